@@ -1,0 +1,41 @@
+# Every target installs what is missing first, so a fresh Debian machine needs nothing else.
+JOBS ?= $(shell nproc)
+export CCACHE_DIR ?= /var/cache/fennivale-ccache
+export CCACHE_MAXSIZE ?= 8G
+CMAKE_GEN = -G Ninja
+
+.PHONY: deps build run test test-sanitize bench fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/app/Fennivale
+
+test: build
+	cd build && ctest -j $(JOBS) --output-on-failure --timeout 900
+
+test-sanitize: deps
+	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQV_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 1800
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+
+fuzz: deps
+	@scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_LIBFUZZER=ON
+	cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
+	@for f in build-fuzz/fuzz/fuzz_*; do t=$${f##*/fuzz_}; echo "== $$t"; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$t || exit 1; done
+
+clean:
+	rm -rf build build-sanitize build-bench build-fuzz
