@@ -1,0 +1,249 @@
+#include "platform/posix/QVMessageQueue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/posix/QVNativeWindowTable.h"
+
+namespace Quivane::Legacy {
+
+namespace {
+
+struct SQueueRegistry {
+  std::mutex mutex;
+  std::unordered_map<uint32_t, std::weak_ptr<QVMessageQueue>> queues;
+};
+
+SQueueRegistry& Registry() {
+  static SQueueRegistry registry;
+  return registry;
+}
+
+bool Passes(const SNativeMessage& message, const QVMessageQueue::SFilter& filter) {
+  if (filter.window == kThreadMessagesOnly) {
+    if (message.window != 0) return false;
+  } else if (filter.window != 0 && message.window != filter.window) {
+    return false;
+  }
+  if (filter.minMessage == 0 && filter.maxMessage == 0) return true;
+  return message.message >= filter.minMessage && message.message <= filter.maxMessage;
+}
+
+}  // namespace
+
+QVMessageQueue::QVMessageQueue(uint32_t threadId)
+    : m_threadId(threadId), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (m_wakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+QVMessageQueue::~QVMessageQueue() {
+  Close();
+  close(m_wakeFd);
+}
+
+bool QVMessageQueue::IsClosed() const {
+  std::lock_guard lock(m_mutex);
+  return m_closed;
+}
+
+void QVMessageQueue::Close() {
+  std::lock_guard lock(m_mutex);
+  m_closed = true;
+  m_posted.clear();
+  // Senders still waiting on this thread get 0 instead of waiting forever.
+  for (auto& sent : m_sent) sent->result.set_value(0);
+  m_sent.clear();
+}
+
+uint32_t QVMessageQueue::CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+std::shared_ptr<QVMessageQueue> QVMessageQueue::ForCurrentThread() {
+  // Closed when the thread ends, even while others still hold the queue, so that
+  // nothing is posted into a queue nobody will read again.
+  struct SOwner {
+    std::shared_ptr<QVMessageQueue> queue;
+    ~SOwner() {
+      if (queue) queue->Close();
+    }
+  };
+  thread_local SOwner own;
+  if (!own.queue) {
+    own.queue.reset(new QVMessageQueue(CurrentThreadId()));
+    SQueueRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.queues[own.queue->m_threadId] = own.queue;
+  }
+  return own.queue;
+}
+
+std::shared_ptr<QVMessageQueue> QVMessageQueue::FindThread(uint32_t threadId) {
+  SQueueRegistry& registry = Registry();
+  std::lock_guard lock(registry.mutex);
+  auto found = registry.queues.find(threadId);
+  if (found == registry.queues.end()) return nullptr;
+  auto queue = found->second.lock();
+  if (!queue || queue->IsClosed()) {
+    registry.queues.erase(found);
+    return nullptr;
+  }
+  return queue;
+}
+
+void QVMessageQueue::Wake() {
+  uint64_t one = 1;
+  ssize_t written = write(m_wakeFd, &one, sizeof one);
+  (void)written;  // a full counter already means "wake up"
+}
+
+void QVMessageQueue::WaitForActivity(int timeoutMs) {
+  pollfd fd{m_wakeFd, POLLIN, 0};
+  int ready = poll(&fd, 1, timeoutMs);
+  if (ready > 0) {
+    uint64_t count;
+    ssize_t got = read(m_wakeFd, &count, sizeof count);
+    (void)got;
+  }
+}
+
+bool QVMessageQueue::Post(const SNativeMessage& message) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_closed) return false;
+    m_posted.push_back(message);
+  }
+  Wake();
+  return true;
+}
+
+int64_t QVMessageQueue::Send(const SNativeMessage& message) {
+  if (CurrentThreadId() == m_threadId) return QVNativeWindowTable::Dispatch(message);
+  auto sent = std::make_unique<SSent>();
+  sent->message = message;
+  std::future<int64_t> result = sent->result.get_future();
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_closed) return 0;
+    m_sent.push_back(std::move(sent));
+  }
+  Wake();
+  // While blocked, keep serving messages sent to this thread, so that two threads
+  // sending to each other cannot deadlock.
+  auto own = FindThread(CurrentThreadId());
+  while (result.wait_for(std::chrono::milliseconds(own ? 5 : 1000)) != std::future_status::ready) {
+    if (own) own->ServeSentMessages();
+  }
+  return result.get();
+}
+
+void QVMessageQueue::PostQuit(int32_t exitCode) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_quitRequested = true;
+    m_exitCode = exitCode;
+  }
+  Wake();
+}
+
+void QVMessageQueue::ServeSentMessages() {
+  for (;;) {
+    std::unique_ptr<SSent> sent;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_sent.empty()) return;
+      sent = std::move(m_sent.front());
+      m_sent.pop_front();
+    }
+    try {
+      sent->result.set_value(QVNativeWindowTable::Dispatch(sent->message));
+    } catch (...) {
+      sent->result.set_exception(std::current_exception());
+    }
+  }
+}
+
+bool QVMessageQueue::TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove) {
+  auto found = std::find_if(m_posted.begin(), m_posted.end(),
+                            [&](const SNativeMessage& m) { return Passes(m, filter); });
+  if (found != m_posted.end()) {
+    message = *found;
+    if (remove) m_posted.erase(found);
+    return true;
+  }
+  if (m_quitRequested) {
+    message = SNativeMessage{0, kMessageQuit, static_cast<uint64_t>(static_cast<uint32_t>(m_exitCode)), 0};
+    if (remove) m_quitRequested = false;
+    return true;
+  }
+  return TakeTimer(message, filter, remove);
+}
+
+bool QVMessageQueue::TakeTimer(SNativeMessage& message, const SFilter& filter, bool remove) {
+  Clock::time_point now = Clock::now();
+  for (STimer& timer : m_timers) {
+    SNativeMessage candidate{timer.window, kMessageTimer, timer.id, 0};
+    if (timer.due > now || !Passes(candidate, filter)) continue;
+    message = candidate;
+    if (remove) timer.due = now + timer.interval;
+    return true;
+  }
+  return false;
+}
+
+int QVMessageQueue::MillisecondsToNextTimer() const {
+  if (m_timers.empty()) return -1;
+  Clock::time_point next = m_timers.front().due;
+  for (const STimer& timer : m_timers) next = std::min(next, timer.due);
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+  return static_cast<int>(std::clamp<int64_t>(wait, 0, 60000));
+}
+
+int QVMessageQueue::Get(SNativeMessage& message, const SFilter& filter) {
+  for (;;) {
+    ServeSentMessages();
+    int timeout;
+    {
+      std::lock_guard lock(m_mutex);
+      if (TakeMessage(message, filter, true)) return message.message == kMessageQuit ? 0 : 1;
+      timeout = MillisecondsToNextTimer();
+    }
+    WaitForActivity(timeout);
+  }
+}
+
+bool QVMessageQueue::Peek(SNativeMessage& message, const SFilter& filter, bool remove) {
+  ServeSentMessages();
+  std::lock_guard lock(m_mutex);
+  return TakeMessage(message, filter, remove);
+}
+
+void QVMessageQueue::SetTimer(NativeWindow window, uint64_t id, std::chrono::milliseconds interval) {
+  {
+    std::lock_guard lock(m_mutex);
+    STimer timer{window, id, interval, Clock::now() + interval};
+    auto found = std::find_if(m_timers.begin(), m_timers.end(),
+                              [&](const STimer& t) { return t.window == window && t.id == id; });
+    if (found != m_timers.end())
+      *found = timer;
+    else
+      m_timers.push_back(timer);
+  }
+  Wake();
+}
+
+bool QVMessageQueue::KillTimer(NativeWindow window, uint64_t id) {
+  std::lock_guard lock(m_mutex);
+  auto found = std::find_if(m_timers.begin(), m_timers.end(),
+                            [&](const STimer& t) { return t.window == window && t.id == id; });
+  if (found == m_timers.end()) return false;
+  m_timers.erase(found);
+  return true;
+}
+
+}  // namespace Quivane::Legacy

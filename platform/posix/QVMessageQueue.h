@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/api/SNativeMessage.h"
+
+namespace Quivane::Legacy {
+
+// The message queue of one thread: posted messages, messages sent from other threads
+// (served before anything else, as the sender is blocked), a quit request and timers.
+// Any thread may post or send; only the owning thread retrieves. A poll on an eventfd
+// lets the owner sleep until something arrives or the next timer is due.
+class QVMessageQueue {
+ public:
+  using SFilter = SNativeMessageFilter;
+
+  ~QVMessageQueue();
+  QVMessageQueue(const QVMessageQueue&) = delete;
+  QVMessageQueue& operator=(const QVMessageQueue&) = delete;
+
+  // The calling thread's queue, made on first use; it lives as long as the thread.
+  static std::shared_ptr<QVMessageQueue> ForCurrentThread();
+  // The queue of a thread that has one and is still alive, else null.
+  static std::shared_ptr<QVMessageQueue> FindThread(uint32_t threadId);
+  // The calling thread's system id.
+  static uint32_t CurrentThreadId();
+
+  uint32_t GetThreadId() const { return m_threadId; }
+  bool IsClosed() const;
+
+  // False once the owning thread has ended.
+  bool Post(const SNativeMessage& message);
+  // Hands the message to the owner's window procedures and waits for the result; served
+  // directly when called on the owning thread. 0 when the owner ends first.
+  int64_t Send(const SNativeMessage& message);
+  void PostQuit(int32_t exitCode);
+
+  // Blocks until a message passes the filter: 1 for a message, 0 for the quit request
+  // (message holds kMessageQuit with the exit code in wParam).
+  int Get(SNativeMessage& message, const SFilter& filter = {});
+  // Looks without blocking: true when a message (or the quit request) passes the filter.
+  bool Peek(SNativeMessage& message, const SFilter& filter, bool remove);
+
+  // Timers post kMessageTimer with wParam = id, at most one pending per timer, and only
+  // when nothing else waits (they are the lowest priority). Setting an existing
+  // (window, id) restarts it with the new interval.
+  void SetTimer(NativeWindow window, uint64_t id, std::chrono::milliseconds interval);
+  bool KillTimer(NativeWindow window, uint64_t id);
+
+ private:
+  struct SSent {
+    SNativeMessage message;
+    std::promise<int64_t> result;
+  };
+  struct STimer {
+    NativeWindow window;
+    uint64_t id;
+    std::chrono::milliseconds interval;
+    std::chrono::steady_clock::time_point due;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  explicit QVMessageQueue(uint32_t threadId);
+  void Close();
+  void Wake();
+  void WaitForActivity(int timeoutMs);
+  void ServeSentMessages();
+  bool TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove);
+  bool TakeTimer(SNativeMessage& message, const SFilter& filter, bool remove);
+  int MillisecondsToNextTimer() const;
+
+  const uint32_t m_threadId;
+  int m_wakeFd;
+  mutable std::mutex m_mutex;
+  std::deque<SNativeMessage> m_posted;
+  std::deque<std::unique_ptr<SSent>> m_sent;
+  std::vector<STimer> m_timers;
+  bool m_quitRequested = false;
+  int32_t m_exitCode = 0;
+  bool m_closed = false;
+};
+
+}  // namespace Quivane::Legacy
