@@ -1,0 +1,86 @@
+#include "foundation/QVExportStream.h"
+
+#include <algorithm>
+
+#include "foundation/QVException.h"
+#include "foundation/QVStream.h"
+#include "foundation/QVString.h"
+
+namespace Quivane {
+
+namespace {
+
+constexpr int32_t kMinimumBufferSize = 16;
+
+}  // namespace
+
+QVExportStream::QVExportStream(std::shared_ptr<QVStream> stream) : m_stream(std::move(stream)) {
+  if (!m_stream || !m_stream->IsWritable()) ThrowQVException(2);
+  m_bufferSize = std::max(m_stream->GetBufferSizeHint(), kMinimumBufferSize);
+}
+
+QVExportStream::~QVExportStream() {
+  try {
+    Flush();
+  } catch (...) {
+    // Nobody can be told here; callers that must know call Flush themselves.
+  }
+}
+
+void QVExportStream::WriteBytes(const void* bytes, int32_t count) {
+  if (count < 0) ThrowQVException(2);
+  if (count <= m_bufferSize) {
+    MemoryCopy(Reserve(count), bytes, count);
+    return;
+  }
+  Flush();
+  m_stream->Seek(static_cast<uint64_t>(m_bufferStart));
+  m_stream->Write(bytes, count);
+  m_bufferStart += count;
+}
+
+void QVExportStream::WriteString(const QVString& text) {
+  int32_t length = text.GetLength();
+  const char16_t* units = text.GetBuffer();
+  WriteUInt32(static_cast<uint32_t>(length));
+  for (int32_t i = 0; i < length; ++i) WriteUInt16(units[i]);
+}
+
+int64_t QVExportStream::GetPosition() const { return IsPending() ? m_pendingPosition : m_bufferStart + m_offset; }
+
+void QVExportStream::SetPosition(int64_t position) {
+  if (position < 0) ThrowQVException(2);
+  if (position == GetPosition()) return;
+  m_pendingPosition = position;
+  int64_t inBuffer = position - m_bufferStart;
+  m_offset = inBuffer >= 0 && inBuffer <= m_writtenEnd ? static_cast<int32_t>(inBuffer) : m_bufferSize + 1;
+}
+
+void QVExportStream::Flush() {
+  if (m_writtenEnd > 0) {
+    m_stream->Seek(static_cast<uint64_t>(m_bufferStart));
+    m_stream->Write(m_bytes, m_writtenEnd);
+  }
+  m_bufferStart = IsPending() ? m_pendingPosition : m_bufferStart + m_offset;
+  m_offset = 0;
+  m_writtenEnd = 0;
+}
+
+int64_t QVExportStream::GetLength() {
+  Flush();
+  return m_stream->GetLength();
+}
+
+uint8_t* QVExportStream::GetBuffer() {
+  if (!m_bytes) m_bytes = m_buffer.SetSize(m_bufferSize);
+  return m_bytes;
+}
+
+void QVExportStream::SetLength(uint64_t length) { m_stream->SetLength(length); }
+
+void QVExportStream::MakeRoom(int32_t count) {
+  if (m_bufferSize - m_offset < count) Flush();
+  GetBuffer();
+}
+
+}  // namespace Quivane
