@@ -56,10 +56,10 @@ bool QVMessageQueue::IsClosed() const {
 void QVMessageQueue::Close() {
   std::lock_guard lock(m_mutex);
   m_closed = true;
-  m_posted.clear();
   // Senders still waiting on this thread get 0 instead of waiting forever.
-  for (auto& sent : m_sent) sent->result.set_value(0);
-  m_sent.clear();
+  for (SEntry& entry : m_entries)
+    if (entry.result) entry.result->set_value(0);
+  m_entries.clear();
 }
 
 uint32_t QVMessageQueue::CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
@@ -116,7 +116,7 @@ bool QVMessageQueue::Post(const SNativeMessage& message) {
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return false;
-    m_posted.push_back(message);
+    m_entries.push_back(SEntry{message, nullptr});
   }
   Wake();
   return true;
@@ -124,13 +124,12 @@ bool QVMessageQueue::Post(const SNativeMessage& message) {
 
 int64_t QVMessageQueue::Send(const SNativeMessage& message) {
   if (CurrentThreadId() == m_threadId) return QVNativeWindowTable::Dispatch(message);
-  auto sent = std::make_unique<SSent>();
-  sent->message = message;
-  std::future<int64_t> result = sent->result.get_future();
+  auto promise = std::make_shared<std::promise<int64_t>>();
+  std::future<int64_t> result = promise->get_future();
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return 0;
-    m_sent.push_back(std::move(sent));
+    m_entries.push_back(SEntry{message, promise});
   }
   Wake();
   // While blocked, keep serving messages sent to this thread, so that two threads
@@ -151,31 +150,51 @@ void QVMessageQueue::PostQuit(int32_t exitCode) {
   Wake();
 }
 
+void QVMessageQueue::Serve(SEntry& sent) {
+  try {
+    sent.result->set_value(QVNativeWindowTable::Dispatch(sent.message));
+  } catch (...) {
+    sent.result->set_exception(std::current_exception());
+  }
+}
+
+// Only a sender waiting for another thread calls this: it serves every message sent to
+// it at once, so that two threads sending to each other cannot deadlock.
 void QVMessageQueue::ServeSentMessages() {
   for (;;) {
-    std::unique_ptr<SSent> sent;
+    SEntry sent;
     {
       std::lock_guard lock(m_mutex);
-      if (m_sent.empty()) return;
-      sent = std::move(m_sent.front());
-      m_sent.pop_front();
+      auto found = std::find_if(m_entries.begin(), m_entries.end(), [](const SEntry& e) { return e.result; });
+      if (found == m_entries.end()) return;
+      sent = std::move(*found);
+      m_entries.erase(found);
     }
-    try {
-      sent->result.set_value(QVNativeWindowTable::Dispatch(sent->message));
-    } catch (...) {
-      sent->result.set_exception(std::current_exception());
-    }
+    Serve(sent);
   }
 }
 
 bool QVMessageQueue::TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove) {
-  auto found = std::find_if(m_posted.begin(), m_posted.end(),
-                            [&](const SNativeMessage& m) { return Passes(m, filter); });
-  if (found != m_posted.end()) {
-    message = *found;
-    if (remove) m_posted.erase(found);
-    return true;
+  for (;;) {
+    SEntry sent;
+    {
+      std::lock_guard lock(m_mutex);
+      auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                [&](const SEntry& e) { return e.result || Passes(e.message, filter); });
+      if (found == m_entries.end()) return TakeQuitOrTimer(message, filter, remove);
+      if (!found->result) {
+        message = found->message;
+        if (remove) m_entries.erase(found);
+        return true;
+      }
+      sent = std::move(*found);
+      m_entries.erase(found);
+    }
+    Serve(sent);  // without the lock: the procedure may post to this queue
   }
+}
+
+bool QVMessageQueue::TakeQuitOrTimer(SNativeMessage& message, const SFilter& filter, bool remove) {
   if (m_quitRequested) {
     message = SNativeMessage{0, kMessageQuit, static_cast<uint64_t>(static_cast<uint32_t>(m_exitCode)), 0};
     if (remove) m_quitRequested = false;
@@ -206,11 +225,10 @@ int QVMessageQueue::MillisecondsToNextTimer() const {
 
 int QVMessageQueue::Get(SNativeMessage& message, const SFilter& filter) {
   for (;;) {
-    ServeSentMessages();
+    if (TakeMessage(message, filter, true)) return message.message == kMessageQuit ? 0 : 1;
     int timeout;
     {
       std::lock_guard lock(m_mutex);
-      if (TakeMessage(message, filter, true)) return message.message == kMessageQuit ? 0 : 1;
       timeout = MillisecondsToNextTimer();
     }
     WaitForActivity(timeout);
@@ -218,8 +236,6 @@ int QVMessageQueue::Get(SNativeMessage& message, const SFilter& filter) {
 }
 
 bool QVMessageQueue::Peek(SNativeMessage& message, const SFilter& filter, bool remove) {
-  ServeSentMessages();
-  std::lock_guard lock(m_mutex);
   return TakeMessage(message, filter, remove);
 }
 

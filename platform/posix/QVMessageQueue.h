@@ -13,7 +13,8 @@
 namespace Quivane::Legacy {
 
 // The message queue of one thread: posted messages, messages sent from other threads
-// (served before anything else, as the sender is blocked), a quit request and timers.
+// (served in their place among the posted ones, so one sender's messages keep their
+// order), a quit request and timers.
 // Any thread may post or send; only the owning thread retrieves. A poll on an eventfd
 // lets the owner sleep until something arrives or the next timer is due.
 class QVMessageQueue {
@@ -54,9 +55,10 @@ class QVMessageQueue {
   bool KillTimer(NativeWindow window, uint64_t id);
 
  private:
-  struct SSent {
+  // A posted message, or a sent one whose sender waits for the result.
+  struct SEntry {
     SNativeMessage message;
-    std::promise<int64_t> result;
+    std::shared_ptr<std::promise<int64_t>> result;
   };
   struct STimer {
     NativeWindow window;
@@ -71,15 +73,17 @@ class QVMessageQueue {
   void Wake();
   void WaitForActivity(int timeoutMs);
   void ServeSentMessages();
+  static void Serve(SEntry& sent);
+  // Serves sent messages met before the first posted message that passes the filter.
   bool TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove);
+  bool TakeQuitOrTimer(SNativeMessage& message, const SFilter& filter, bool remove);
   bool TakeTimer(SNativeMessage& message, const SFilter& filter, bool remove);
   int MillisecondsToNextTimer() const;
 
   const uint32_t m_threadId;
   int m_wakeFd;
   mutable std::mutex m_mutex;
-  std::deque<SNativeMessage> m_posted;
-  std::deque<std::unique_ptr<SSent>> m_sent;
+  std::deque<SEntry> m_entries;
   std::vector<STimer> m_timers;
   bool m_quitRequested = false;
   int32_t m_exitCode = 0;

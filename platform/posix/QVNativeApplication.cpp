@@ -1,0 +1,229 @@
+#include "platform/posix/QVNativeApplication.h"
+
+#include <atomic>
+#include <cctype>
+#include <mutex>
+
+#include "foundation/QVTextEncoding.h"
+#include "platform/posix/QVMessageQueue.h"
+#include "platform/posix/QVNativeWindowTable.h"
+
+namespace Quivane::Legacy {
+
+namespace {
+
+// A launch with this first argument opens no documents.
+constexpr char kQuietLaunchIdentifier[] = "8EC3836A-E062-409B-B99E-8D6B8295B2EA";
+
+std::atomic<QVNativeApplication*> g_application{nullptr};
+std::atomic<NativeWindow> g_messageWindow{0};
+std::atomic<int32_t> g_exitCode{0};
+
+std::mutex& ArgumentsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+// The identifier names the application's process-wide objects, so it must be a UUID
+// in text form without braces: 8-4-4-4-12 hexadecimal digits.
+bool IsUuidText(const QVString& text) {
+  static constexpr int kGroups[] = {8, 4, 4, 4, 12};
+  int32_t position = 0;
+  for (int g = 0; g < 5; ++g) {
+    if (g > 0) {
+      if (position >= text.GetLength() || text.At(position) != u'-') return false;
+      ++position;
+    }
+    for (int i = 0; i < kGroups[g]; ++i, ++position) {
+      if (position >= text.GetLength()) return false;
+      char16_t unit = text.At(position);
+      if (unit > 0x7F || !std::isxdigit(static_cast<int>(unit))) return false;
+    }
+  }
+  return position == text.GetLength();
+}
+
+void Dispatch(const SNativeMessage& message) {
+  if (message.window != 0) QVNativeWindowTable::Dispatch(message);
+}
+
+}  // namespace
+
+QVNativeApplication* QVNativeApplication::Create(const QVNativeApplicationCallbacks& callbacks,
+                                                 const QVString& identifier, uint32_t /*flags*/, void* userObject) {
+  if (g_application.load() != nullptr || !IsUuidText(identifier)) return nullptr;
+  auto* application = new QVNativeApplication();
+  application->m_userObject = userObject;
+  application->m_callbacks = callbacks;
+  application->m_callbacks.destroy = nullptr;  // installed only once creation succeeded
+  application->m_identifier = identifier;
+  try {
+    application->m_messageWindow = QVNativeWindowTable::Register(&MessageWindowProcedure);
+    g_messageWindow = application->m_messageWindow;
+    g_application = application;
+    if (callbacks.create && callbacks.create(application) == 0) {
+      Destroy(application);
+      return nullptr;
+    }
+  } catch (...) {
+    Destroy(application);
+    return nullptr;
+  }
+  application->m_callbacks.destroy = callbacks.destroy;
+  return application;
+}
+
+QVNativeApplication* QVNativeApplication::Get() { return g_application.load(); }
+
+void QVNativeApplication::Destroy(QVNativeApplication* application) {
+  if (!application) return;
+  if (application->m_callbacks.destroy) {
+    try {
+      application->m_callbacks.destroy(application);
+    } catch (...) {
+      // The framework application deletes itself here; nothing may stop the tear-down.
+    }
+  }
+  QVNativeApplication* expected = application;
+  g_application.compare_exchange_strong(expected, nullptr);
+  if (g_messageWindow == application->m_messageWindow) g_messageWindow = 0;
+  QVNativeWindowTable::Unregister(application->m_messageWindow);
+  void (*exitFunction)() = application->m_callbacks.exit;
+  delete application;
+  if (exitFunction) exitFunction();
+}
+
+void QVNativeApplication::SetCommandLine(std::vector<std::string> arguments) {
+  std::lock_guard lock(ArgumentsMutex());
+  Arguments() = std::move(arguments);
+}
+
+int QVNativeApplication::Run(QVNativeApplication* application) {
+  if (!application) return 2;
+  if (application->m_callbacks.start) {
+    SNativeStartRecord record;
+    std::vector<std::string> arguments;
+    {
+      std::lock_guard lock(ArgumentsMutex());
+      arguments = Arguments();
+    }
+    bool quiet = !arguments.empty() && arguments.front() == kQuietLaunchIdentifier;
+    // Linux paths have no short forms to expand: each argument is taken as given.
+    for (auto it = arguments.rbegin(); !quiet && it != arguments.rend(); ++it) {
+      auto file = std::make_shared<QVString>();
+      QVTextEncoding::FromAnsi(*file, reinterpret_cast<const uint8_t*>(it->data()), static_cast<int32_t>(it->size()));
+      record.files.push_back(file);
+    }
+    application->m_callbacks.start(application, &record);
+  }
+  auto queue = QVMessageQueue::ForCurrentThread();
+  SNativeMessage message;
+  while (queue->Get(message) != 0) Dispatch(message);
+  g_exitCode = static_cast<int32_t>(message.wParam);
+  Destroy(application);
+  return 1;
+}
+
+int32_t QVNativeApplication::GetExitCode() { return g_exitCode; }
+
+void QVNativeApplication::QueryQuit(QVNativeApplication* application, int32_t& answer) {
+  answer = 0;
+  if (!application || !application->m_callbacks.quit) return;
+  SNativeQuitRecord record{SNativeQuitRecord::kQuery, 1};
+  application->m_callbacks.quit(application, &record);
+  answer = record.answer;
+}
+
+void QVNativeApplication::NotifyQuit(QVNativeApplication* application) {
+  if (!application || !application->m_callbacks.quit) return;
+  SNativeQuitRecord record{SNativeQuitRecord::kQuit, 0};
+  application->m_callbacks.quit(application, &record);
+}
+
+void QVNativeApplication::RequestQuit(QVNativeApplication* application) {
+  if (!application || !application->m_callbacks.quit) return;
+  int32_t answer = 0;
+  QueryQuit(application, answer);
+  if (answer == 0) return;
+  NotifyQuit(application);
+  QVMessageQueue::ForCurrentThread()->PostQuit(0);
+}
+
+void QVNativeApplication::DeliverPostedCall(QVNativeApplication* application, uint64_t value) {
+  if (application && application->m_callbacks.postedCall) application->m_callbacks.postedCall(application, value);
+}
+
+int64_t QVNativeApplication::MessageWindowProcedure(const SNativeMessage& message) {
+  if (message.message == kMessagePostedCall && message.wParam != 0) DeliverPostedCall(Get(), message.wParam);
+  return 0;
+}
+
+int QVNativeApplication::RunNestedLoop(QVNativeApplication* application, const volatile int32_t& flag) {
+  if (!application) return 3;
+  auto queue = QVMessageQueue::ForCurrentThread();
+  SNativeMessage message;
+  while (flag == 0) {
+    if (queue->Get(message) == 0) {
+      g_exitCode = static_cast<int32_t>(message.wParam);
+      return 2;
+    }
+    Dispatch(message);
+  }
+  return 1;
+}
+
+int QVNativeApplication::DrainMessages() {
+  auto queue = QVMessageQueue::ForCurrentThread();
+  SNativeMessage message;
+  while (queue->Peek(message, {}, false)) {
+    if (queue->Get(message) == 0) {
+      g_exitCode = static_cast<int32_t>(message.wParam);
+      return 2;
+    }
+    Dispatch(message);
+  }
+  return 1;
+}
+
+void QVNativeApplication::WaitForPostedCalls(const volatile int32_t& flag) {
+  NativeWindow window = g_messageWindow;
+  if (window == 0) return;
+  auto queue = QVMessageQueue::ForCurrentThread();
+  SNativeMessage message;
+  while (flag == 0) {
+    if (queue->Get(message, {window, kMessagePostedCall, kMessagePostedCall}) == 0) {
+      // The quit request belongs to the outer loop: hand it back instead of losing it.
+      queue->PostQuit(static_cast<int32_t>(message.wParam));
+      return;
+    }
+    QVNativeWindowTable::Dispatch(message);
+  }
+}
+
+bool QVNativeApplication::PostCall(uint64_t value, bool wait) {
+  NativeWindow window = g_messageWindow;
+  if (window == 0) return false;
+  SNativeMessage message{window, kMessagePostedCall, value, 0};
+  if (!wait) return QVNativeWindowTable::Post(message);
+  QVNativeWindowTable::Send(message);
+  return true;
+}
+
+void* QVNativeApplication::GetUserData(const QVNativeApplication* application) {
+  return application ? application->m_userObject : nullptr;
+}
+
+bool QVNativeApplication::GetIdentifier(const QVNativeApplication* application, QVString& identifier) {
+  if (!application) return false;
+  identifier = application->m_identifier;
+  return true;
+}
+
+NativeWindow QVNativeApplication::GetMessageWindow() { return g_messageWindow; }
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/QVString.h"
+#include "platform/api/SNativeMessage.h"
+
+namespace Quivane::Legacy {
+
+class QVNativeApplication;
+
+// Message that carries a posted call to the user-interface thread.
+constexpr uint32_t kMessagePostedCall = kMessageApp + 2;
+
+// Records handed to the callbacks; they live on the caller's stack for one call.
+struct SNativeStartRecord {
+  int32_t kind = 1;
+  std::vector<std::shared_ptr<QVString>> files;  // the launch documents, last argument first
+  int32_t modifiers = 0;                         // Alt 1, Shift 2, Ctrl 4
+  std::vector<std::shared_ptr<QVString>> GetFiles() const { return files; }
+  int32_t GetModifiers() const { return modifiers; }
+};
+
+struct SNativeQuitRecord {
+  static constexpr int32_t kQuery = 1;
+  static constexpr int32_t kQuit = 2;
+  int32_t kind = kQuery;
+  int32_t answer = 1;  // a query callback stores 0 to refuse
+};
+
+// Records of the window-level slots; they are filled by the window layer.
+struct SNativeOpenFileRecord;
+struct SNativeStateRecord;
+struct SNativeKeyRecord;
+struct SNativeMenuKeyRecord;
+struct SNativeClipboardRecord;
+struct SNativeDisplayRecord;
+struct SNativeDeviceRecord;
+
+// The table of callbacks the framework application supplies; a null slot drops its event.
+struct QVNativeApplicationCallbacks {
+  void (*exit)() = nullptr;
+  int (*create)(QVNativeApplication*) = nullptr;
+  void (*destroy)(QVNativeApplication*) = nullptr;
+  void (*start)(QVNativeApplication*, SNativeStartRecord*) = nullptr;
+  void (*quit)(QVNativeApplication*, SNativeQuitRecord*) = nullptr;
+  void (*openFile)(QVNativeApplication*, SNativeOpenFileRecord*) = nullptr;
+  void (*applicationState)(QVNativeApplication*, SNativeStateRecord*) = nullptr;
+  void (*key)(QVNativeApplication*, SNativeKeyRecord*) = nullptr;
+  void (*menuKey)(QVNativeApplication*, SNativeMenuKeyRecord*) = nullptr;
+  void (*clipboard)(QVNativeApplication*, SNativeClipboardRecord*) = nullptr;
+  void (*display)(QVNativeApplication*, SNativeDisplayRecord*) = nullptr;
+  void (*device)(QVNativeApplication*, SNativeDeviceRecord*) = nullptr;
+  void (*reserved)() = nullptr;
+  void (*postedCall)(QVNativeApplication*, uint64_t) = nullptr;
+};
+
+// The process-wide native side of the framework application: it runs the main and the
+// nested message loops of the user-interface thread and turns process-level events into
+// calls of the callback table. Other threads reach the user-interface thread only through
+// a posted call, which travels as kMessagePostedCall to the application's message window.
+class QVNativeApplication {
+ public:
+  // Null when an application exists already, the identifier is not a UUID, or the create
+  // callback refuses.
+  static QVNativeApplication* Create(const QVNativeApplicationCallbacks& callbacks, const QVString& identifier,
+                                     uint32_t flags, void* userObject);
+  static QVNativeApplication* Get();
+  static void Destroy(QVNativeApplication* application);
+
+  // The arguments of the command line, without the program name; set by the entry point.
+  static void SetCommandLine(std::vector<std::string> arguments);
+
+  // 2 for a null record; else runs until the quit message, destroys the record, returns 1.
+  static int Run(QVNativeApplication* application);
+  static int32_t GetExitCode();
+  static void RequestQuit(QVNativeApplication* application);
+  static void QueryQuit(QVNativeApplication* application, int32_t& answer);
+  static void NotifyQuit(QVNativeApplication* application);
+  static void DeliverPostedCall(QVNativeApplication* application, uint64_t value);
+
+  // 1 once the flag is non-zero, 2 at the quit message (its code kept), 3 on failure.
+  static int RunNestedLoop(QVNativeApplication* application, const volatile int32_t& flag);
+  // Handles what is queued now; 1 when the queue is empty, 2 at the quit message.
+  static int DrainMessages();
+  // While the flag is 0, handles only posted calls; other input waits.
+  static void WaitForPostedCalls(const volatile int32_t& flag);
+  // From any thread: false when there is no application. With wait, blocks until the
+  // user-interface thread has handled the call.
+  static bool PostCall(uint64_t value, bool wait);
+
+  static void* GetUserData(const QVNativeApplication* application);
+  static bool GetIdentifier(const QVNativeApplication* application, QVString& identifier);
+  // The window that receives posted calls (0 when there is no application).
+  static NativeWindow GetMessageWindow();
+
+ private:
+  QVNativeApplication() = default;
+  static int64_t MessageWindowProcedure(const SNativeMessage& message);
+
+  void* m_userObject = nullptr;
+  QVNativeApplicationCallbacks m_callbacks;
+  QVString m_identifier;
+  NativeWindow m_messageWindow = 0;
+};
+
+}  // namespace Quivane::Legacy
