@@ -1,0 +1,7 @@
+#include "db/QVDBException.h"
+
+namespace Quivane {
+
+QVDBException::QVDBException() : QVException(SErrorRecord{0}) {}
+
+}  // namespace Quivane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "db/QVDBSource.h"
+
+namespace Quivane {
+
+// The working object behind the table and row handles. A table statement selects the
+// rows of a table by its condition (and join); a row statement selects one row by its
+// ROWID and runs queued column reads or writes as one batch. A write to a column the
+// driver does not know yet first adds the column, typed by the written value.
+class QVDBStatement {
+ public:
+  enum ERequestKind : int32_t { kRead = 1, kWrite = 2 };
+
+  struct SColumnRequest {
+    int32_t kind = kRead;
+    int32_t result = kBindingNotDone;
+    QVString table;
+    QVString column;
+    std::optional<QVDBVariant> value;
+    std::optional<QVDBRecvVariant> output;
+    int32_t zeroBlobSize = 0;
+    int32_t* sizeOut = nullptr;
+  };
+
+  // A table statement over `table`.
+  QVDBStatement(QVDBSource& driver, const QVString& table);
+  // A row statement for row `rowId` of a table statement: same driver, table and join.
+  QVDBStatement(const QVDBStatement& tableStatement, int32_t rowId);
+
+  QVDBStatement(const QVDBStatement&) = delete;
+  QVDBStatement& operator=(const QVDBStatement&) = delete;
+
+  QVDBSource& GetDriver() const { return *m_driver; }
+  const QVString& GetTable() const { return m_table; }
+  int32_t GetRowId() const { return m_rowId; }
+  bool HasJoin() const { return m_join.has_value(); }
+  bool HasCondition() const { return m_condition && !m_condition->IsEmpty(); }
+
+  void BindRow(int32_t rowId);
+  void SetJoin(const SJoinConditions& conditions);
+  void SetCondition(const QVDBConditional& condition);
+  void SetComplexCondition(const QVDBComplexConditional& condition);
+  void AndCondition(const QVDBConditional& condition);
+  void AndComplexCondition(const QVDBComplexConditional& condition);
+  void ClearCondition() { m_condition.reset(); }
+
+  // --- table operations --------------------------------------------------------------
+  // Both throw QVDBException when their statement fails.
+  int32_t CountRows();
+  // The number of ids stored.
+  int32_t SelectRowIds(int32_t* ids, int32_t capacity);
+  bool FindFirstRowId(int32_t& id);
+  // Adds a row holding only a new key; 0 (nothing added) for a joined or conditioned table.
+  int Insert();
+  int32_t GetLastInsertRowId();
+  // 1 on success, 0 when the statement failed.
+  int DeleteRows();
+  int DeleteRow(int32_t rowId);
+
+  // --- row operations ----------------------------------------------------------------
+  void QueueRead(const QVString& table, const QVString& column, QVDBRecvVariant output);
+  void QueueWrite(const QVString& table, const QVString& column, QVDBVariant value);
+  // Runs the queued requests as one batch: 0 when none are queued, 1 when every request
+  // succeeded. Requests of the other kind, and every failure of the driver, throw
+  // QVDBException.
+  int Execute(bool read);
+  int32_t GetRequestResult(const QVString& table, const QVString& column) const;
+  void ClearRequests() { m_requests.clear(); }
+
+ private:
+  void ExecuteRead();
+  void ExecuteWrite();
+  // Reads a BLOB cell over 1 MiB of this statement's row in pieces, so that it never sits
+  // whole inside SQLite as a selected column would. False when the cell is not such a value.
+  bool ReadLargeCell(SColumnRequest& request);
+  // The row condition AND the caller's condition, either of them optional.
+  QVDBComplexConditional MakeWhere() const;
+  void AddColumnIfMissing(const SColumnRequest& request);
+
+  QVDBSource* m_driver;
+  QVString m_table;
+  std::optional<SJoin> m_join;
+  std::shared_ptr<QVDBComplexConditional> m_condition;
+  std::optional<QVDBConditional> m_rowCondition;
+  int32_t m_limit = 0;
+  int32_t m_rowId = kQVDBNoRowId;
+  std::vector<SColumnRequest> m_requests;
+};
+
+}  // namespace Quivane
