@@ -1,0 +1,49 @@
+#pragma once
+
+#include <boost/signals2/trackable.hpp>
+#include <cstdint>
+#include <functional>
+
+#include "appcore/QVEventSignal.h"
+#include "appcore/QVEventSignalMap.h"
+
+namespace Quivane {
+
+class QVEvent;
+
+// The hub through which an owner (application, model, controller, view) delivers events
+// to handlers connected for one event id or for all events. Handlers bound to the
+// sender's owner through trackable expire when the sender dies.
+class QVEventSender : public boost::signals2::trackable {
+ public:
+  using Routine = std::function<uint32_t(QVEvent&)>;
+
+  QVEventSender();
+  // Binds the owner's delivery routine, which then replaces the default delivery.
+  template <class Owner>
+  QVEventSender(Owner* owner, uint32_t (Owner::*routine)(QVEvent&))
+      : m_ownerRoutine([owner, routine](QVEvent& event) { return (owner->*routine)(event); }) {}
+  QVEventSender(const QVEventSender&) = delete;
+  QVEventSender& operator=(const QVEventSender&) = delete;
+  virtual ~QVEventSender();
+
+  void SetOwnerRoutine(Routine routine);
+
+  QVConnection ConnectEvent(int32_t eventId, const QVEventHandler& handler);
+  QVConnection ConnectAllEvents(const QVEventHandler& handler);
+
+  // Per-id handlers first; the catch-all handlers only when none of them handled it.
+  uint32_t Send(QVEvent& event);
+  // The owner routine when one is bound, else Send.
+  uint32_t Dispatch(QVEvent& event);
+
+  // True once any per-id signal exists (even emptied) or a catch-all handler is connected.
+  bool IsConnected() const;
+
+ private:
+  Routine m_ownerRoutine;
+  QVEventSignal m_allEvents;
+  QVEventSignalMap m_byEventId;
+};
+
+}  // namespace Quivane

@@ -1,0 +1,60 @@
+#include "appcore/QVVault.h"
+
+#include "foundation/QVException.h"
+
+namespace Quivane {
+
+QVVault::QVVault() = default;
+
+QVVault::~QVVault() = default;
+
+void QVVault::SetHooks(SetHook setHook, GetHook getHook, RemoveHook removeHook) {
+  m_setHook = std::move(setHook);
+  m_getHook = std::move(getHook);
+  m_removeHook = std::move(removeHook);
+}
+
+void QVVault::SetValue(uint32_t key, std::any value) {
+  if (m_setHook) {
+    m_setHook(key, value);
+  } else {
+    m_store.Set(key, value);
+  }
+}
+
+const std::any& QVVault::GetValue(uint32_t key) {
+  return m_getHook ? m_getHook(key) : m_store.Find(key);
+}
+
+void QVVault::RemoveValue(uint32_t key) {
+  if (m_removeHook) {
+    m_removeHook(key);
+  } else {
+    m_store.Erase(key);
+  }
+}
+
+void QVVault::SetUInt(uint32_t key, int32_t value) {
+  SetValue(key, static_cast<uint32_t>(value));
+}
+
+bool QVVault::GetUInt(uint32_t key, uint32_t& out) {
+  const uint32_t* stored = std::any_cast<uint32_t>(&GetValue(key));
+  out = stored ? *stored : 0;
+  return stored != nullptr;
+}
+
+bool QVVault::SetFlag(uint32_t key, bool flag) {
+  const uint32_t* stored = std::any_cast<uint32_t>(&GetValue(key));
+  if (stored && (*stored != 0) == flag) {
+    return false;
+  }
+  SetValue(key, static_cast<uint32_t>(flag ? 1 : 0));
+  return true;
+}
+
+void ThrowInvalidStateException() {
+  ThrowQVException(2);
+}
+
+}  // namespace Quivane
