@@ -436,7 +436,9 @@ int QVDBSQLite::ReadColumns(sqlite3_stmt* prepared, int32_t row, SColumnBindings
         break;
       }
       case kDBClassBlob: {
-        // Size first: a large value is streamed below rather than fetched whole here.
+        // A value over 1 MiB is copied into the output in 1 MiB pieces. Row statements
+        // read such cells through a blob stream before they select, so that SQLite never
+        // holds them whole; other selects come here with the value already fetched.
         const int size = sqlite3_column_bytes(prepared, index);
         if (size > kQVDBLargeValueSize) {
           binding.result = ReadLargeValue(binding);

@@ -34,7 +34,11 @@ void QVDBSource::DropTable(const QVString& table) {
   QVString statement(u"DROP TABLE IF EXISTS ");
   AppendSQLIdentifier(statement, table);
   Execute(statement, nullptr);
-  std::erase_if(m_columns, [&](const SKnownColumn& entry) { return IsSameName(*entry.table, table); });
+  // SQLite matches table names ignoring case, so dropping "TOOL" drops "tool": every
+  // spelling must be forgotten, or a later write would trust a column that is gone.
+  std::erase_if(m_columns, [&](const SKnownColumn& entry) {
+    return QVString::IsEqual(*entry.table, table, QVString::kIgnoreCase);
+  });
 }
 
 void QVDBSource::CreateView(const QVString& view, const QVString& selectText, bool temporary) {

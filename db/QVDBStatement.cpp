@@ -8,10 +8,26 @@
 
 namespace Quivane {
 
-QVDBStatement::QVDBStatement(QVDBSource& driver, const QVString& table) : m_driver(&driver), m_table(table) {}
+namespace {
+
+constexpr size_t kTextCacheCapacity = 16;
+
+bool IsSameReference(const SColumnReference& a, const SColumnReference& b) {
+  if (a.table.has_value() != b.table.has_value()) return false;
+  return (!a.table || IsSameName(*a.table, *b.table)) && IsSameName(a.column, b.column);
+}
+
+}  // namespace
+
+QVDBStatement::QVDBStatement(QVDBSource& driver, const QVString& table)
+    : m_driver(&driver), m_table(table), m_texts(std::make_shared<STextCache>()) {}
 
 QVDBStatement::QVDBStatement(const QVDBStatement& tableStatement, int32_t rowId)
-    : m_driver(tableStatement.m_driver), m_table(tableStatement.m_table), m_join(tableStatement.m_join), m_limit(1) {
+    : m_driver(tableStatement.m_driver),
+      m_table(tableStatement.m_table),
+      m_join(tableStatement.m_join),
+      m_limit(1),
+      m_texts(tableStatement.m_texts) {
   BindRow(rowId);
 }
 
@@ -22,6 +38,7 @@ void QVDBStatement::BindRow(int32_t rowId) {
 }
 
 void QVDBStatement::SetJoin(const SJoinConditions& conditions) {
+  m_texts = std::make_shared<STextCache>();  // texts built for the old join no longer fit
   SJoin join;
   join.kind = SJoin::kInner;
   join.conditions = std::make_shared<const SJoinConditions>(conditions);
@@ -69,11 +86,13 @@ bool QVDBStatement::FindFirstRowId(int32_t& id) { return SelectRowIds(&id, 1) ==
 
 int QVDBStatement::Insert() {
   if (HasJoin() || HasCondition()) return 0;
-  SStatementFragment fragment;
-  m_driver->MakeInsertFragment(fragment, m_table);
-  QVString statement;
-  m_driver->JoinFragments(statement, {fragment});
-  m_driver->AppendTerminator(statement);
+  QVString& statement = m_texts->insert;
+  if (statement.GetLength() == 0) {
+    SStatementFragment fragment;
+    m_driver->MakeInsertFragment(fragment, m_table);
+    m_driver->JoinFragments(statement, {fragment});
+    m_driver->AppendTerminator(statement);
+  }
   m_driver->Execute(statement, nullptr);
   return 1;
 }
@@ -161,6 +180,31 @@ int32_t QVDBStatement::GetRequestResult(const QVString& table, const QVString& c
   return kBindingNotDone;
 }
 
+const QVString* QVDBStatement::FindText(int32_t kind, const SColumnReferences& columns) const {
+  // Only a row statement's own condition is known to take nothing but the row id.
+  if (!m_rowCondition || HasCondition()) return nullptr;
+  for (const STextCache::SEntry& entry : m_texts->entries) {
+    if (entry.kind == kind &&
+        std::equal(entry.columns.begin(), entry.columns.end(), columns.begin(), columns.end(), IsSameReference)) {
+      return &entry.text;
+    }
+  }
+  return nullptr;
+}
+
+void QVDBStatement::KeepText(int32_t kind, const SColumnReferences& columns, const QVString& text) {
+  if (!m_rowCondition || HasCondition()) return;
+  std::vector<STextCache::SEntry>& entries = m_texts->entries;
+  if (entries.size() >= kTextCacheCapacity) entries.erase(entries.begin());
+  entries.push_back({kind, columns, text});
+}
+
+SColumnBinding QVDBStatement::RowIdParameter() const {
+  SColumnBinding binding;
+  binding.input.emplace(m_rowId);
+  return binding;
+}
+
 QVDBComplexConditional QVDBStatement::MakeWhere() const {
   QVDBComplexConditional where;
   if (m_rowCondition) where.And(*m_rowCondition);
@@ -219,16 +263,22 @@ void QVDBStatement::ExecuteRead() {
   }
   if (selected.empty()) return;
 
-  STableNames tables{std::make_shared<QVString>(m_table)};
-  if (!m_join && HasCondition()) m_condition->CollectTables(tables);
   QVString statement;
-  m_driver->StartSelect(statement, tables, &columns);
-  if (m_join) m_driver->AppendJoins(statement, *m_join);
-  const QVDBComplexConditional where = MakeWhere();
   SColumnBindings parameters;
-  m_driver->AppendWhere(statement, parameters, &where);
-  if (m_limit > 0) m_driver->AppendLimit(statement, m_limit);
-  m_driver->AppendTerminator(statement);
+  if (const QVString* cached = FindText(kRead, columns)) {
+    statement = *cached;
+    parameters.push_back(RowIdParameter());
+  } else {
+    STableNames tables{std::make_shared<QVString>(m_table)};
+    if (!m_join && HasCondition()) m_condition->CollectTables(tables);
+    m_driver->StartSelect(statement, tables, &columns);
+    if (m_join) m_driver->AppendJoins(statement, *m_join);
+    const QVDBComplexConditional where = MakeWhere();
+    m_driver->AppendWhere(statement, parameters, &where);
+    if (m_limit > 0) m_driver->AppendLimit(statement, m_limit);
+    m_driver->AppendTerminator(statement);
+    KeepText(kRead, columns, statement);
+  }
   m_driver->ExecuteRead(statement, bindings, &parameters);
   for (size_t i = 0; i < selected.size(); ++i) selected[i]->result = bindings[i].result;
 }
@@ -261,10 +311,16 @@ void QVDBStatement::ExecuteWrite() {
     binding.zeroBlobSize = request.zeroBlobSize;
   }
   QVString statement;
-  m_driver->StartUpdate(statement, m_table, &columns);
-  const QVDBComplexConditional where = MakeWhere();
-  m_driver->AppendWhere(statement, bindings, &where);
-  m_driver->AppendTerminator(statement);
+  if (const QVString* cached = FindText(kWrite, columns)) {
+    statement = *cached;
+    bindings.push_back(RowIdParameter());
+  } else {
+    m_driver->StartUpdate(statement, m_table, &columns);
+    const QVDBComplexConditional where = MakeWhere();
+    m_driver->AppendWhere(statement, bindings, &where);
+    m_driver->AppendTerminator(statement);
+    KeepText(kWrite, columns, statement);
+  }
   m_driver->Execute(statement, &bindings);
   for (size_t i = 0; i < m_requests.size(); ++i) m_requests[i].result = bindings[i].result;
 }

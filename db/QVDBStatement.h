@@ -82,6 +82,24 @@ class QVDBStatement {
   // The row condition AND the caller's condition, either of them optional.
   QVDBComplexConditional MakeWhere() const;
   void AddColumnIfMissing(const SColumnRequest& request);
+  // The cached text of a row read or write of these columns, or null.
+  const QVString* FindText(int32_t kind, const SColumnReferences& columns) const;
+  void KeepText(int32_t kind, const SColumnReferences& columns, const QVString& text);
+  // The one parameter of the row condition, as the builder collects it.
+  SColumnBinding RowIdParameter() const;
+
+  // Texts of row reads and writes, built once per column list and shared by the table
+  // statement with all its row statements: the rows of a table are read and written with
+  // the same few column lists, and building a text costs more than running it.
+  struct STextCache {
+    struct SEntry {
+      int32_t kind;
+      SColumnReferences columns;
+      QVString text;
+    };
+    std::vector<SEntry> entries;
+    QVString insert;  // empty until the first insert
+  };
 
   QVDBSource* m_driver;
   QVString m_table;
@@ -91,6 +109,7 @@ class QVDBStatement {
   int32_t m_limit = 0;
   int32_t m_rowId = kQVDBNoRowId;
   std::vector<SColumnRequest> m_requests;
+  std::shared_ptr<STextCache> m_texts;
 };
 
 }  // namespace Quivane

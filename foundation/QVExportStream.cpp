@@ -46,24 +46,28 @@ void QVExportStream::WriteString(const QVString& text) {
   for (int32_t i = 0; i < length; ++i) WriteUInt16(units[i]);
 }
 
-int64_t QVExportStream::GetPosition() const { return IsPending() ? m_pendingPosition : m_bufferStart + m_offset; }
+int64_t QVExportStream::GetPosition() const { return m_pending ? m_pendingPosition : m_bufferStart + Offset(); }
 
 void QVExportStream::SetPosition(int64_t position) {
   if (position < 0) ThrowQVException(2);
   if (position == GetPosition()) return;
+  SyncWrittenEnd();
   m_pendingPosition = position;
   int64_t inBuffer = position - m_bufferStart;
-  m_offset = inBuffer >= 0 && inBuffer <= m_writtenEnd ? static_cast<int32_t>(inBuffer) : m_bufferSize + 1;
+  m_pending = !(inBuffer >= 0 && inBuffer <= m_writtenEnd);
+  PlaceCursor(m_pending ? 0 : static_cast<int32_t>(inBuffer));
 }
 
 void QVExportStream::Flush() {
+  SyncWrittenEnd();
   if (m_writtenEnd > 0) {
     m_stream->Seek(static_cast<uint64_t>(m_bufferStart));
     m_stream->Write(m_bytes, m_writtenEnd);
   }
-  m_bufferStart = IsPending() ? m_pendingPosition : m_bufferStart + m_offset;
-  m_offset = 0;
+  m_bufferStart = m_pending ? m_pendingPosition : m_bufferStart + Offset();
+  m_pending = false;
   m_writtenEnd = 0;
+  PlaceCursor(0);
 }
 
 int64_t QVExportStream::GetLength() {
@@ -72,14 +76,34 @@ int64_t QVExportStream::GetLength() {
 }
 
 uint8_t* QVExportStream::GetBuffer() {
-  if (!m_bytes) m_bytes = m_buffer.SetSize(m_bufferSize);
+  if (!m_bytes) {
+    int32_t offset = Offset();
+    m_bytes = m_buffer.SetSize(m_bufferSize);
+    PlaceCursor(offset);
+  }
   return m_bytes;
 }
 
 void QVExportStream::SetLength(uint64_t length) { m_stream->SetLength(length); }
 
+int32_t QVExportStream::Offset() const {
+  if (m_pending) return m_bufferSize + 1;
+  return m_bytes ? static_cast<int32_t>(m_cursor - m_bytes) : 0;
+}
+
+int32_t QVExportStream::WrittenEnd() const { return m_pending ? m_writtenEnd : std::max(m_writtenEnd, Offset()); }
+
+void QVExportStream::PlaceCursor(int32_t offset) {
+  if (m_pending || !m_bytes) {
+    m_cursor = m_limit = nullptr;
+  } else {
+    m_cursor = m_bytes + offset;
+    m_limit = m_bytes + m_bufferSize;
+  }
+}
+
 void QVExportStream::MakeRoom(int32_t count) {
-  if (m_bufferSize - m_offset < count) Flush();
+  if (m_bufferSize - Offset() < count) Flush();
   GetBuffer();
 }
 

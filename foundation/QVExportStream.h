@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "foundation/QVData.h"
@@ -19,7 +18,8 @@ class QVString;
 // remembered as a pending position and taken at the next flush.
 //
 // The destructor flushes too, but cannot report a failure: a caller that must know the
-// bytes arrived calls Flush, which raises the stream's failure.
+// bytes arrived calls Flush, which raises the stream's failure and keeps the bytes that did
+// not go out in the buffer.
 class QVExportStream {
  public:
   // QVException 2 for a missing or non-writable stream.
@@ -61,37 +61,53 @@ class QVExportStream {
   void SetLength(uint64_t length);
 
  private:
-  bool IsPending() const { return m_offset > m_bufferSize; }
+  // Stores of a value's own width: they cannot alias the writer's pointer members, so the
+  // compiler keeps the write cursor in a register across a run of typed writes.
+  using UnalignedUInt16 = uint16_t __attribute__((aligned(1)));
+  using UnalignedUInt32 = uint32_t __attribute__((aligned(1)));
+  using UnalignedUInt64 = uint64_t __attribute__((aligned(1)));
 
-  // Room for `count` bytes at the write offset; flushes first when they do not fit.
+  int32_t Offset() const;
+  int32_t WrittenEnd() const;
+  void SyncWrittenEnd() { m_writtenEnd = WrittenEnd(); }
+  void PlaceCursor(int32_t offset);
+
+  // Room for `count` bytes at the cursor; flushes first when they do not fit.
   uint8_t* Reserve(int32_t count) {
-    if (m_bytes == nullptr || m_bufferSize - m_offset < count) MakeRoom(count);
-    uint8_t* at = m_bytes + m_offset;
-    m_offset += count;
-    if (m_offset > m_writtenEnd) m_writtenEnd = m_offset;
+    if (m_limit - m_cursor < count) MakeRoom(count);
+    uint8_t* at = m_cursor;
+    m_cursor += count;
     return at;
   }
   void MakeRoom(int32_t count);
 
-  template <class T>
-  void Store(T value, bool bigEndian) {
-    if (bigEndian != (std::endian::native == std::endian::big)) value = ByteSwapped(value);
-    std::memcpy(Reserve(sizeof(T)), &value, sizeof(T));
+  void Store(uint16_t value, bool bigEndian) {
+    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap16(value);
+    *reinterpret_cast<UnalignedUInt16*>(Reserve(2)) = value;
   }
-  template <class T>
-  static T ByteSwapped(T value) {
-    if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(value));
-    if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(value));
-    if constexpr (sizeof(T) == 8) return static_cast<T>(__builtin_bswap64(value));
+  void Store(uint32_t value, bool bigEndian) {
+    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap32(value);
+    *reinterpret_cast<UnalignedUInt32*>(Reserve(4)) = value;
+  }
+  void Store(uint64_t value, bool bigEndian) {
+    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap64(value);
+    *reinterpret_cast<UnalignedUInt64*>(Reserve(8)) = value;
   }
 
   std::shared_ptr<QVStream> m_stream;
   QVData m_buffer;
-  uint8_t* m_bytes = nullptr;  // storage of m_buffer once it is sized
   int32_t m_bufferSize;
   int64_t m_pendingPosition = 0;
   int64_t m_bufferStart = 0;
-  int32_t m_offset = 0;  // m_bufferSize + 1 while a pending position lies outside the buffer
+  // The write offset is m_cursor - m_bytes. While a pending position lies outside the buffer,
+  // or before the buffer is sized, the cursor equals the limit so every write takes the slow
+  // path first.
+  bool m_pending = false;
+  uint8_t* m_bytes = nullptr;
+  uint8_t* m_cursor = nullptr;
+  uint8_t* m_limit = nullptr;
+  // Bytes at the front of the buffer that hold data, as of the last move of the cursor
+  // backwards; the true end is the larger of this and the cursor's offset.
   int32_t m_writtenEnd = 0;
 };
 

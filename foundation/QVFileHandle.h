@@ -51,7 +51,6 @@ class QVFileHandle {
   int64_t GetSize() const;
 
   const QVString& GetPath() const { return m_path; }
-  int32_t GetAccessKind() const { return m_accessKind; }
 
  private:
   SNativeFile m_file;

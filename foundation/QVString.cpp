@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/QVException.h"
+#include "foundation/QVFilePath.h"
 
 namespace Quivane {
 
@@ -467,5 +468,9 @@ bool QVString::ToRational(QVRational& value, const QVString& text) {
 bool QVString::ToRational(QVRational& value, const char16_t* units, int32_t count) {
   return ParseRational(value, 10, units, count);
 }
+
+bool QVString::IsRootPath(const QVString& path) { return ::Quivane::IsRootPath(path); }
+
+void QVString::GetRootPath(QVString& out, const QVString& path) { ::Quivane::GetRootPath(out, path); }
 
 }  // namespace Quivane

@@ -102,6 +102,10 @@ class QVString {
   static bool ToRational(QVRational& value, const QVString& text);
   static bool ToRational(QVRational& value, const char16_t* units, int32_t count);
 
+  // Forward to the path functions of QVFilePath.h.
+  static bool IsRootPath(const QVString& path);
+  static void GetRootPath(QVString& out, const QVString& path);
+
   // printf-style formatting with positional "^N%..." conversions; see QVStringFormatParameter.h.
   static void Format(QVString& out, const QVString& format, const QVStringFormatParameter& p0,
                      const QVStringFormatParameter& p1, const QVStringFormatParameter& p2,

@@ -75,7 +75,7 @@ class Checker {
         int32_t count = argument % 200;
         std::vector<uint8_t> block(static_cast<size_t>(count));
         m_reader.ReadBytes(block.data(), count);
-        Expect(Fits(at, count) && std::equal(block.begin(), block.end(), m_data + at));
+        Expect(count == 0 || (Fits(at, count) && std::equal(block.begin(), block.end(), m_data + at)));
         ExpectAdvanced(at, count);
         break;
       }

@@ -343,7 +343,7 @@ TEST(QVDBSourceTest, KnownColumnsFollowRegistrationAndDrops) {
     EXPECT_EQ(source.IsColumnKnown(QVString(c.table), QVString(c.column)), c.known);
   }
 
-  source.DropTable(QVString(u"t"));
+  source.DropTable(QVString(u"T"));  // SQLite drops "t" too: every spelling is forgotten
   EXPECT_FALSE(source.IsColumnKnown(QVString(u"t"), QVString(u"Name")));
   EXPECT_FALSE(source.IsColumnKnown(QVString(u"t"), QVString(u"Size")));
   EXPECT_TRUE(source.IsColumnKnown(QVString(u"u"), QVString(u"Size")));

@@ -337,5 +337,76 @@ TEST_F(QVDBTableTest, StrangeTableAndColumnNamesStayNames) {
   EXPECT_FALSE(db.IsTableExist(Q("x' OR '1'='1")));
 }
 
+TEST_F(QVDBTableTest, RowsOfOneTableKeepTheirOwnColumnLists) {
+  QVDBTable table;
+  db.CreateTable(table, Q("T"));
+  QVDBTableRow first, second;
+  ASSERT_TRUE(table.InsertRow(first));
+  ASSERT_TRUE(table.InsertRow(second));
+  first.Send(Q("A"), QVDBVariant(1));
+  first.Send(Q("B"), QVDBVariant(2));
+  ASSERT_TRUE(first.ExecuteSend());
+  second.Send(Q("B"), QVDBVariant(20));
+  ASSERT_TRUE(second.ExecuteSend());
+  second.ClearRequests();
+  second.Send(Q("A"), QVDBVariant(10));
+  second.Send(Q("B"), QVDBVariant(30));
+  ASSERT_TRUE(second.ExecuteSend());
+  first.ClearRequests();
+  first.Send(Q("B"), QVDBVariant(3));
+  ASSERT_TRUE(first.ExecuteSend());
+
+  struct Case {
+    int32_t row;
+    std::vector<const char*> columns;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {{first.GetRowId(), {"A", "B"}, {1, 3}},
+                        {second.GetRowId(), {"B", "A"}, {30, 10}},
+                        {second.GetRowId(), {"A"}, {10}},
+                        {first.GetRowId(), {"B"}, {3}}};
+  for (const Case& c : cases) {
+    QVDBTableRow reader;
+    table.GetRow(reader, c.row);
+    std::vector<int> values(c.columns.size(), -1);
+    for (size_t i = 0; i < c.columns.size(); ++i) reader.Recv(Q(c.columns[i]), QVDBRecvVariant(&values[i]));
+    ASSERT_TRUE(reader.ExecuteRecv());
+    EXPECT_EQ(values, c.expected) << c.row << c.columns[0];
+  }
+  ASSERT_EQ(db.Close(), 1);
+  EXPECT_EQ(RunSQLiteShell(path, "SELECT A, B FROM T ORDER BY _QV_ID;"), "1|3\n10|30\n");
+}
+
+TEST_F(QVDBTableTest, JoinedTableSelectsRowsWithAPartner) {
+  QVDBTable owners;
+  db.CreateTable(owners, Q("Owner"));
+  const std::vector<int32_t> ownerIds = InsertValues(owners, {100, 200});
+  QVDBTable items;
+  db.CreateTable(items, Q("Item"));
+  const std::vector<int32_t> itemIds = InsertValues(items, {1, 2, 3});
+  const int32_t ownerOf[] = {ownerIds[1], 999, ownerIds[0]};  // the second item has no owner
+  for (size_t i = 0; i < 3; ++i) {
+    QVDBTableRow row;
+    items.GetRow(row, itemIds[i]);
+    row.Send(Q("OwnerId"), QVDBVariant(ownerOf[i]));
+    ASSERT_TRUE(row.ExecuteSend());
+  }
+
+  QVDBTable joined;
+  db.OpenJoinedTable(joined, Q("Item"),
+                     {std::make_shared<const QVDBConditional>(QVDBConditional::JoinToRowId(
+                         Q("Item"), Q("OwnerId"), QVDBConditional::kEqual, Q("Owner")))});
+  EXPECT_EQ(joined.Count(), 2);
+  std::vector<int32_t> ids;
+  joined.GetRowIds(ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{itemIds[0], itemIds[2]}));
+  QVDBTableRow row;
+  joined.GetRow(row, itemIds[2]);
+  int value = 0;
+  row.Recv(Q("Value"), QVDBRecvVariant(&value));
+  ASSERT_TRUE(row.ExecuteRecv());
+  EXPECT_EQ(value, 3);
+}
+
 }  // namespace
 }  // namespace Quivane

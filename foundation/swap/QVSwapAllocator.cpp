@@ -154,16 +154,24 @@ void QVSwapAllocator::Restore(QVSwapMemoryBlockCollector* collector) {
       SpinLockGuard spin(collector->GetSpinLock());
       collector->AdoptMemory(holder);
     }
-    m_container->SetResident(collector);
     if (collector->HasExtent() && m_swapFile) {
       ++m_readBacks;
       try {
         m_swapFile->ReadCollector(collector);
-      } catch (const QVAllocException&) {
-        // The lock still succeeds; the chunk's stale bytes must not show through.
-        collector->ClearAfterFailedRead();
+      } catch (...) {
+        // The blocks stay swapped out, so a later lock tries the file again; the chunk,
+        // which may hold another collector's bytes, goes back unseen.
+        SMemoryHolder memory;
+        {
+          SpinLockGuard spin(collector->GetSpinLock());
+          memory = collector->TakeMemory();
+        }
+        m_bytesInUse -= memory.size;
+        GiveBackMemory(memory);
+        throw;
       }
     }
+    m_container->SetResident(collector);
   } catch (...) {
     SpinLockGuard spin(collector->GetSpinLock());
     collector->LowerBusy();

@@ -35,6 +35,11 @@ void QVSwapFile::SetCreator(Creator creator) {
   InstalledCreator() = std::move(creator);
 }
 
+bool QVSwapFile::HasCreator() {
+  std::lock_guard<std::mutex> lock(CreatorLock());
+  return static_cast<bool>(InstalledCreator());
+}
+
 QVSwapFile::~QVSwapFile() = default;
 
 }  // namespace Quivane

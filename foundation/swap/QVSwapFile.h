@@ -30,6 +30,7 @@ class QVSwapFile {
                                             int64_t growthBytes, int64_t maximumBytes,
                                             const QVString& folderName);
   static void SetCreator(Creator creator);
+  static bool HasCreator();
 
   QVSwapFile() = default;
   QVSwapFile(const QVSwapFile&) = delete;

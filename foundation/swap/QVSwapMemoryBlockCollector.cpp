@@ -154,9 +154,13 @@ bool QVSwapMemoryBlockCollector::ReadFromFile(QVFileHandle& handle) {
                      static_cast<int32_t>(m_blockSize))) {
       success = false;
     }
-    block->ClearFlags(QVSwapMemoryBlock::kSwappedOut);
   }
-  return success;
+  // All or nothing: after a failure every block still names the file as its only copy.
+  if (!success) return false;
+  for (const auto& weak : m_slots) {
+    if (const auto block = weak.lock()) block->ClearFlags(QVSwapMemoryBlock::kSwappedOut);
+  }
+  return true;
 }
 
 void QVSwapMemoryBlockCollector::ClearAfterFailedRead() {

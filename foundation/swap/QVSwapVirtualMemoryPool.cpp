@@ -104,6 +104,9 @@ void QVSwapVirtualMemoryPool::AllocateFresh(SMemoryHolder& holder,
     compressed->EvictWithoutHook(holder);
   }
   if (holder.IsEmpty() && rawOverBalance()) raw->EvictWithHook(holder);
+  // The balance threshold only orders the victims: over the virtual threshold the raw
+  // allocator gives up its own collectors rather than grow past it.
+  if (holder.IsEmpty() && fromRaw) raw->EvictWithHook(holder);
 }
 
 size_t QVSwapVirtualMemoryPool::GetSpareCount() const {

@@ -210,7 +210,7 @@ TEST(QVSwapAllocatorTest, FailedWriteOutKeepsTheVictimAndItsData) {
   EXPECT_TRUE(Holds(allocator, kept, 0x33));
 }
 
-TEST(QVSwapAllocatorTest, FailedReadBackGivesZerosNotStaleBytes) {
+TEST(QVSwapAllocatorTest, FailedReadBackThrowsAndALaterLockRestoresTheData) {
   SwappingAllocator swapping(1);
   auto& allocator = *swapping.allocator;
   Handle first, second;
@@ -219,7 +219,17 @@ TEST(QVSwapAllocatorTest, FailedReadBackGivesZerosNotStaleBytes) {
   Fill(allocator, first, 0x44);
   Fill(allocator, second, 0x55);  // evicts the first
   swapping.file->failReads = true;
-  EXPECT_TRUE(Holds(allocator, first, 0)) << "the chunk came from the second block";
+  try {
+    allocator.LockBlock(first, true);
+    FAIL() << "a failed read-back must not hand out the chunk's stale bytes";
+  } catch (const QVAllocException& e) {
+    EXPECT_EQ(100, e.GetCode());
+  }
+  EXPECT_FALSE(first->GetCollector()->HasMemory());
+  EXPECT_FALSE(first->GetCollector()->IsBusy());
+  swapping.file->failReads = false;
+  EXPECT_TRUE(Holds(allocator, first, 0x44));
+  EXPECT_TRUE(Holds(allocator, second, 0x55));
 }
 
 TEST(QVSwapAllocatorTest, WithoutSwapFileEvictionNeverLosesData) {

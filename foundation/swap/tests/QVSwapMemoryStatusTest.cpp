@@ -35,10 +35,13 @@ TEST(QVSwapMemoryStatusTest, CompressedCopyIsKeptOnlyWhenItSavesAFifth) {
 }
 
 TEST(QVSwapMemoryStatusTest, MemoryFiguresAreConsistent) {
+  SMemoryHolder chunk;
+  QVAllocator::AllocateVirtualMemory(chunk, QVAllocator::GetShared(), 1 << 20);
   const int64_t used = GetUsedVirtualMemory();
-  EXPECT_GT(used, 0);
+  EXPECT_GE(used, 1 << 20);
   EXPECT_TRUE(IsVirtualMemoryUseWithin(used + (int64_t{1} << 40)));
   EXPECT_FALSE(IsVirtualMemoryUseWithin(0));
+  QVAllocator::ReleaseVirtualMemory(chunk);
   const int64_t all = GetPhysicalMemoryHeadroom(0);
   EXPECT_GE(all, 268435456);
   EXPECT_EQ(all - 67108864, GetPhysicalMemoryHeadroom(67108864));

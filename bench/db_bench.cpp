@@ -1,0 +1,195 @@
+// Writing and reading 10,000 rows of five values in one transaction through the table and
+// row handles, beside the same statements run directly through the SQLite C interface.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/QVDB.h"
+#include "db/QVDBTable.h"
+#include "db/QVDBTableRow.h"
+#include "foundation/QVData.h"
+#include "foundation/QVString.h"
+
+namespace {
+
+using namespace Quivane;
+
+constexpr int kRows = 10000;
+const uint8_t kBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvdbbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    m_path = pattern;
+  }
+  ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
+  std::string File(const char* name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+void WriteRowsQVDB(const std::string& path) {
+  const QVString text(u"brush stroke");
+  const QVData data(kBytes, sizeof kBytes);
+  const QVString columns[] = {QVString("Index"), QVString("Scale"), QVString("Name"), QVString("Data"),
+                              QVString("Stamp")};
+  QVDB db;
+  db.Open(QVDB::kSQLiteDriverTag, QVString(path.c_str()), false);
+  QVDBTable table;
+  db.CreateTable(table, QVString("Layer"));
+  QVDBTableRow row;
+  for (int i = 0; i < kRows; ++i) {
+    table.InsertRow(row);
+    row.Send(columns[0], QVDBVariant(i));
+    row.Send(columns[1], QVDBVariant(i * 0.5));
+    row.Send(columns[2], QVDBVariant(&text));
+    row.Send(columns[3], QVDBVariant(&data));
+    row.Send(columns[4], QVDBVariant(int64_t{i} << 33));
+    row.ExecuteSend();
+  }
+  db.Close();
+}
+
+void WriteRowsBaseline(const std::string& path) {
+  const std::u16string text(u"brush stroke");
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
+               "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* update = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO \"Layer\"(_QV_ID) VALUES(?);", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db,
+                     "UPDATE \"Layer\" SET \"Index\" = ?, \"Scale\" = ?, \"Name\" = ?, \"Data\" = ?, \"Stamp\" = ? "
+                     "WHERE ROWID = ?;",
+                     -1, &update, nullptr);
+  for (int i = 0; i < kRows; ++i) {
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    sqlite3_bind_int64(update, 1, i);
+    sqlite3_bind_double(update, 2, i * 0.5);
+    sqlite3_bind_text16(update, 3, text.data(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+    sqlite3_bind_blob(update, 4, kBytes, sizeof kBytes, SQLITE_STATIC);
+    sqlite3_bind_int64(update, 5, sqlite3_int64{i} << 33);
+    sqlite3_bind_int64(update, 6, id);
+    sqlite3_step(update);
+    sqlite3_reset(update);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_finalize(update);
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void DBInsert_QVDB(benchmark::State& state) {
+  TemporaryFolder folder;
+  int run = 0;
+  for (auto _ : state) WriteRowsQVDB(folder.File(std::to_string(run++).c_str()));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void DBInsert_Baseline(benchmark::State& state) {
+  TemporaryFolder folder;
+  int run = 0;
+  for (auto _ : state) WriteRowsBaseline(folder.File(std::to_string(run++).c_str()));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void DBRead_QVDB(benchmark::State& state) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("rows.sqlite");
+  WriteRowsBaseline(path);
+  const QVString columns[] = {QVString("Index"), QVString("Scale"), QVString("Name"), QVString("Data"),
+                              QVString("Stamp")};
+  for (auto _ : state) {
+    QVDB db;
+    db.Open(QVDB::kSQLiteDriverTag, QVString(path.c_str()), true);
+    QVDBTable table;
+    db.CreateTable(table, QVString("Layer"));
+    QVDBTableRow row;
+    int64_t sum = 0;
+    for (bool more = table.GetFirstRow(row); more; more = table.GetNextRow(row)) {
+      int index = 0;
+      double scale = 0.0;
+      QVString name;
+      QVData data;
+      int64_t stamp = 0;
+      row.Recv(columns[0], QVDBRecvVariant(&index));
+      row.Recv(columns[1], QVDBRecvVariant(&scale));
+      row.Recv(columns[2], QVDBRecvVariant(&name));
+      row.Recv(columns[3], QVDBRecvVariant(&data));
+      row.Recv(columns[4], QVDBRecvVariant(&stamp));
+      row.ExecuteRecv();
+      sum += index + name.GetLength() + data.GetSize() + stamp + static_cast<int64_t>(scale);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void DBRead_Baseline(benchmark::State& state) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("rows.sqlite");
+  WriteRowsBaseline(path);
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"Layer\";", -1, &count, nullptr);
+    sqlite3_step(count);
+    const int rows = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(rows));
+    sqlite3_stmt* select = nullptr;
+    const std::string selectIds = "SELECT \"Layer\".ROWID FROM \"Layer\" LIMIT " + std::to_string(rows) + ";";
+    sqlite3_prepare_v2(db, selectIds.c_str(), -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) ids.push_back(sqlite3_column_int(select, 0));
+    sqlite3_finalize(select);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"Index\", \"Scale\", \"Name\", \"Data\", \"Stamp\" FROM \"Layer\" WHERE ROWID = ? "
+                       "LIMIT 1;",
+                       -1, &read, nullptr);
+    int64_t sum = 0;
+    for (int id : ids) {
+      sqlite3_bind_int64(read, 1, id);
+      if (sqlite3_step(read) == SQLITE_ROW) {
+        const int index = sqlite3_column_int(read, 0);
+        const double scale = sqlite3_column_double(read, 1);
+        const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read, 2));
+        QVString nameText(name, sqlite3_column_bytes16(read, 2) / 2);
+        const void* bytes = sqlite3_column_blob(read, 3);
+        QVData data(bytes, sqlite3_column_bytes(read, 3));
+        const int64_t stamp = sqlite3_column_int64(read, 4);
+        sum += index + nameText.GetLength() + data.GetSize() + stamp + static_cast<int64_t>(scale);
+      }
+      sqlite3_reset(read);
+    }
+    sqlite3_finalize(read);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+}  // namespace
+
+BENCHMARK(DBInsert_QVDB)->Name("DBInsert10k/QVDB")->Unit(benchmark::kMillisecond);
+BENCHMARK(DBInsert_Baseline)->Name("DBInsert10k/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(DBRead_QVDB)->Name("DBRead10k/QVDB")->Unit(benchmark::kMillisecond);
+BENCHMARK(DBRead_Baseline)->Name("DBRead10k/Baseline")->Unit(benchmark::kMillisecond);

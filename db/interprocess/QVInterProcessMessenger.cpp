@@ -1,0 +1,270 @@
+#include "db/interprocess/QVInterProcessMessenger.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "db/interprocess/QVInterProcessFolder.h"
+#include "db/interprocess/SInterProcessName.h"
+#include "foundation/QVData.h"
+#include "foundation/QVException.h"
+#include "foundation/QVTextEncoding.h"
+#include "platform/posix/QVSystemQueries.h"
+
+namespace Quivane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int16_t kEndpointRefused = 2;
+// A sender that stalls cannot hold the endpoint longer than this, nor send more.
+constexpr std::chrono::milliseconds kReceiveTimeout(10000);
+constexpr size_t kMaximumTextBytes = 1 << 20;
+
+std::mutex g_endpointMutex;
+std::unique_ptr<QVInterProcessMessenger> g_endpoint;
+std::mutex g_handlerMutex;
+QVInterProcessMessenger::TextHandler g_handler;
+
+std::string SocketEntry(const QVString& name) {
+  QVString userKey;
+  GetUserNameCode(userKey);
+  QVString joined;
+  QVString::Format(joined, QVString("%s-%s"), name, userKey);
+  return QVInterProcessFolder::ToEntryName(joined) + ".sock";
+}
+
+// The socket's address; a folder path too long for the address goes through the open
+// folder handle instead.
+bool MakeAddress(sockaddr_un& address, const QVInterProcessFolder& folder, const std::string& entry) {
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  std::string path = folder.GetPath() + "/" + entry;
+  if (path.size() >= sizeof(address.sun_path)) {
+    path = "/proc/self/fd/" + std::to_string(folder.GetDescriptor()) + "/" + entry;
+  }
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  return true;
+}
+
+bool PeerIsSameUser(int socket) {
+  ucred credentials{};
+  socklen_t length = sizeof(credentials);
+  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
+}
+
+bool WaitUntil(int descriptor, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) return false;
+    pollfd entry{descriptor, events, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool SendAll(int socket, const uint8_t* bytes, size_t count, Clock::time_point deadline) {
+  while (count > 0) {
+    if (!WaitUntil(socket, POLLOUT, deadline)) return false;
+    const ssize_t sent = send(socket, bytes, count, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return false;
+    }
+    bytes += sent;
+    count -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+bool ConnectBefore(int socket, const sockaddr_un& address, Clock::time_point deadline) {
+  for (;;) {
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return true;
+    // A full backlog answers EAGAIN at once; a busy receiver gets until the deadline.
+    if (errno != EAGAIN && errno != EINTR) return false;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+class SocketCloser {
+ public:
+  explicit SocketCloser(int descriptor) : m_descriptor(descriptor) {}
+  ~SocketCloser() {
+    if (m_descriptor >= 0) close(m_descriptor);
+  }
+  SocketCloser(const SocketCloser&) = delete;
+  SocketCloser& operator=(const SocketCloser&) = delete;
+
+ private:
+  int m_descriptor;
+};
+
+}  // namespace
+
+QVInterProcessMessenger::QVInterProcessMessenger(const std::string& entry)
+    : m_folder(std::make_unique<QVInterProcessFolder>()), m_socketEntry(entry) {
+  // The owner lock decides which process serves the name: a socket file left by an ended
+  // process is replaced, a live owner's never is. The system drops the lock with its owner.
+  const std::string ownerEntry = entry + ".owner";
+  m_ownerLock = openat(m_folder->GetDescriptor(), ownerEntry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  sockaddr_un address{};
+  if (m_ownerLock < 0 || flock(m_ownerLock, LOCK_EX | LOCK_NB) != 0 || !MakeAddress(address, *m_folder, entry)) {
+    ThrowQVException(kEndpointRefused);
+  }
+  unlinkat(m_folder->GetDescriptor(), entry.c_str(), 0);
+  m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int wake[2];
+  if (m_listener < 0 || bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(m_listener, 16) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+    ThrowQVException(kEndpointRefused);
+  }
+  m_wakeRead = wake[0];
+  m_wakeWrite = wake[1];
+  m_thread = std::thread([this] { Listen(); });
+}
+
+QVInterProcessMessenger::~QVInterProcessMessenger() {
+  if (m_thread.joinable()) {
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(m_wakeWrite, &stop, 1);
+    m_thread.join();
+  }
+  if (m_listener >= 0) {
+    unlinkat(m_folder->GetDescriptor(), m_socketEntry.c_str(), 0);
+    close(m_listener);
+  }
+  for (const int descriptor : {m_wakeRead, m_wakeWrite, m_ownerLock}) {
+    if (descriptor >= 0) close(descriptor);
+  }
+}
+
+void QVInterProcessMessenger::Listen() {
+  for (;;) {
+    pollfd entries[2] = {{m_listener, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+    if (poll(entries, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (entries[1].revents != 0) return;
+    const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) continue;
+    Serve(connection);
+    close(connection);
+  }
+}
+
+void QVInterProcessMessenger::Serve(int connection) {
+  if (!PeerIsSameUser(connection)) return;
+  const auto deadline = Clock::now() + kReceiveTimeout;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[4096];
+  for (;;) {
+    if (!WaitUntil(connection, POLLIN, deadline)) return;
+    const ssize_t received = recv(connection, chunk, sizeof(chunk), 0);
+    if (received == 0) break;
+    if (received < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + received);
+    if (bytes.size() > kMaximumTextBytes) return;
+  }
+  QVString text;
+  try {
+    QVTextEncoding::FromUTF8(text, bytes.data(), static_cast<int32_t>(bytes.size()));
+  } catch (const QVException&) {
+    return;
+  }
+  if (text.GetLength() > 0) {
+    TextHandler handler;
+    {
+      std::lock_guard<std::mutex> guard(g_handlerMutex);
+      handler = g_handler;
+    }
+    if (handler) handler(text);
+  }
+  const uint8_t answer = 1;
+  SendAll(connection, &answer, 1, deadline);
+}
+
+void QVInterProcessMessenger::Create(const QVString& ownName) {
+  std::lock_guard<std::mutex> guard(g_endpointMutex);
+  if (g_endpoint) return;
+  QVString userKey;
+  GetUserNameCode(userKey);
+  CreateInterProcessName(ownName, userKey);
+  const std::string entry = SocketEntry(ownName);
+  if (!QVInterProcessFolder::IsPlainName(entry)) ThrowQVException(kEndpointRefused);
+  g_endpoint.reset(new QVInterProcessMessenger(entry));
+}
+
+void QVInterProcessMessenger::Destroy() {
+  std::unique_ptr<QVInterProcessMessenger> endpoint;
+  {
+    std::lock_guard<std::mutex> guard(g_endpointMutex);
+    endpoint = std::move(g_endpoint);
+  }
+  endpoint.reset();
+  DestroyInterProcessName();
+}
+
+int QVInterProcessMessenger::Send(const QVString& targetName, const QVString& text, std::chrono::milliseconds timeout) {
+  RequireInterProcessName();
+  const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+  const std::string entry = SocketEntry(targetName);
+  if (!QVInterProcessFolder::IsPlainName(entry)) return 0;
+  std::unique_ptr<QVInterProcessFolder> folder;
+  try {
+    folder = std::make_unique<QVInterProcessFolder>();
+  } catch (const QVException&) {
+    return 0;
+  }
+  sockaddr_un address{};
+  if (!MakeAddress(address, *folder, entry)) return 0;
+  const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (connection < 0) return 0;
+  SocketCloser closer(connection);
+  if (!ConnectBefore(connection, address, deadline) || !PeerIsSameUser(connection)) return 0;
+  QVData bytes;
+  QVTextEncoding::ToUTF8(bytes, text);
+  if (!SendAll(connection, bytes.GetBuffer(), static_cast<size_t>(bytes.GetSize()), deadline) ||
+      shutdown(connection, SHUT_WR) != 0) {
+    return 0;
+  }
+  uint8_t answer = 0;
+  for (;;) {
+    if (!WaitUntil(connection, POLLIN, deadline)) return 0;
+    const ssize_t received = recv(connection, &answer, 1, 0);
+    if (received == 1) return answer != 0 ? 1 : 0;
+    if (received == 0 || (errno != EAGAIN && errno != EINTR)) return 0;
+  }
+}
+
+void QVInterProcessMessenger::SetTextHandler(TextHandler handler) {
+  RequireInterProcessName();
+  std::lock_guard<std::mutex> guard(g_handlerMutex);
+  g_handler = std::move(handler);
+}
+
+int SendInterProcessText(const QVString& targetName, const QVString& text, std::chrono::milliseconds timeout) {
+  return QVInterProcessMessenger::Send(targetName, text, timeout);
+}
+
+void SetInterProcessTextHandler(QVInterProcessMessenger::TextHandler handler) {
+  QVInterProcessMessenger::SetTextHandler(std::move(handler));
+}
+
+}  // namespace Quivane
