@@ -7,8 +7,8 @@ namespace Quivane {
 class QVDB;
 
 // Opens the preference file at `path` (a program path, backslash form) read-write,
-// creating it when missing. The database layer takes the system's form of a path, so the
-// path crosses here; one that names nothing on this system throws QVFileException 103.
+// creating it when missing; a path that names nothing on this system throws
+// QVFileException 103.
 void OpenPreferenceDatabaseFile(QVDB& database, const QVString& path);
 
 }  // namespace Quivane

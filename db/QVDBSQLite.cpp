@@ -10,6 +10,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
+#include "foundation/QVFilePath.h"
 #include "foundation/QVTextEncoding.h"
 
 namespace Quivane {
@@ -52,7 +53,11 @@ QVDBSQLite::~QVDBSQLite() { Close(); }
 
 void QVDBSQLite::Open(const QVString& path, bool readOnly) {
   m_inMemory = path == QVString(":memory:");
-  const std::string utf8 = ToUTF8Text(path);
+  std::string utf8;
+  if (m_inMemory)
+    utf8 = ToUTF8Text(path);
+  else if (!ToSystemPath(utf8, path))
+    ThrowQVFileException(103, path);
   const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   const int rc = sqlite3_open_v2(utf8.c_str(), &m_connection, flags, nullptr);
   if (rc != SQLITE_OK) ThrowQVFileException(103, path);

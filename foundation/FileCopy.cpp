@@ -19,7 +19,6 @@
 #include "foundation/QVImportStream.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/SLocalDateTime.h"
-#include "foundation/SystemStreamPath.h"
 
 namespace Quivane {
 namespace {
@@ -229,9 +228,9 @@ void CollectFileCopyEntries(std::vector<FileCopyEntry>& entries, int64_t& total,
 }
 
 void CopyFileContents(const QVString& written, const QVString& source, QVData& buffer, int64_t& done) {
-  auto input = std::make_shared<QVFileStream>(SystemStreamPath(source), 2, 1, 0);
+  auto input = std::make_shared<QVFileStream>(source, 2, 1, 0);
   QVImportStream reader(input);
-  auto output = std::make_shared<QVFileStream>(SystemStreamPath(written), 3, 2, 1);
+  auto output = std::make_shared<QVFileStream>(written, 3, 2, 1);
   QVExportStream writer(output);
   int64_t length = reader.GetLength();
   uint8_t* bytes = buffer.GetWritableBuffer();

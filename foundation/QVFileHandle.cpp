@@ -1,36 +1,16 @@
 #include "foundation/QVFileHandle.h"
 
-#include <cstring>
-
-#include "foundation/QVData.h"
 #include "foundation/QVFileException.h"
-#include "foundation/QVTextEncoding.h"
+#include "foundation/QVFilePath.h"
 
 namespace Quivane {
 
-namespace {
-
-// The system takes file names as UTF-8. A path without a UTF-8 form, or with a zero unit
-// that would silently cut it short, names no file.
-bool SystemPath(const QVString& path, std::string& utf8) {
-  QVData bytes;
-  try {
-    QVTextEncoding::ToUTF8(bytes, path);
-  } catch (const QVException&) {
-    return false;
-  }
-  const char* text = reinterpret_cast<const char*>(bytes.GetBuffer());
-  if (bytes.GetSize() == 0 || std::memchr(text, 0, static_cast<size_t>(bytes.GetSize()))) return false;
-  utf8.assign(text, static_cast<size_t>(bytes.GetSize()));
-  return true;
-}
-
-}  // namespace
-
 QVFileHandle::QVFileHandle(const QVString& path, int32_t openMode, int32_t accessKind, int32_t flags)
     : m_path(path), m_openMode(openMode), m_accessKind(accessKind), m_flags(flags) {
+  // A path without a system form (no UTF-8 form, a zero unit, a drive or server) names
+  // no file here.
   std::string utf8;
-  if (!SystemPath(path, utf8) || !NativeFileOpen(&m_file, utf8, openMode, accessKind, flags)) {
+  if (!ToSystemPath(utf8, path) || !NativeFileOpen(&m_file, utf8, openMode, accessKind, flags)) {
     ThrowQVFileException(103, path);
   }
 }

@@ -18,7 +18,6 @@
 #include "foundation/QVImportStream.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVTemporaryFilePath.h"
-#include "foundation/SystemStreamPath.h"
 #include "foundation/QVTextEncoding.h"
 
 namespace Quivane {
@@ -109,7 +108,7 @@ void FormZipTime(ZipEntry& entry) {
 }
 
 void WriteMemberData(QVExportStream& output, ZipEntry& entry, z_stream& deflater, QVData& input, QVData& compressed) {
-  QVFileStream file(SystemStreamPath(*entry.path), 2, 1, 0);
+  QVFileStream file(*entry.path, 2, 1, 0);
   QVImportStream reader(std::shared_ptr<QVStream>(&file, [](QVStream*) {}));
   int64_t crcPosition = WriteZipLocalHeader(output, entry);
   if (deflateReset(&deflater) != Z_OK) ThrowQVException(1);
@@ -316,7 +315,7 @@ void RunZipArchive(QVEvent& event) {
 
   QVTemporaryFilePath temporary(archivePath);
   {
-    auto file = std::make_shared<QVFileStream>(SystemStreamPath(temporary.GetPath()), 3, 2, 0);
+    auto file = std::make_shared<QVFileStream>(temporary.GetPath(), 3, 2, 0);
     QVExportStream output(file);
     if (lastSource.GetLength() == 0) ThrowQVFileException(303, lastSource);
     QVString baseFolder;

@@ -28,10 +28,7 @@ QVString DecodeUTF8(const std::string& bytes) {
 
 void QVApplicationRegistration::ReadFile(const QVString& path) {
   m_pairs.clear();
-  // File handles take the system's separator, not the program's backslash form.
-  QVString systemPath;
-  BackslashToSlash(systemPath, path);
-  QVFileHandle file(systemPath, QVFileHandle::kOpenExisting, QVFileHandle::kAccessSharedRead, 0);
+  QVFileHandle file(path, QVFileHandle::kOpenExisting, QVFileHandle::kAccessSharedRead, 0);
   // Only the length known at the start is read: a short read is a read error, never a
   // silently shortened file, and a file that grows meanwhile cannot make us read on and on.
   int64_t length = file.GetSize();

@@ -216,6 +216,30 @@ TEST_F(QVDBTest, OpenFailureRaisesFileError103) {
   EXPECT_FALSE(db.IsOpen());
 }
 
+TEST_F(QVDBTest, ProgramPathsInBackslashFormNameTheSystemFile) {
+  std::string system = folder.File("program-form.sqlite");
+  std::string backslashed = system;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  {
+    QVDB db;
+    db.Open(QVDB::kSQLiteDriverTag, Q(backslashed), false);
+    QVDBTable table;
+    db.CreateTable(table, QVString(u"T"));
+    EXPECT_EQ(db.Close(), 1);
+  }
+  EXPECT_EQ(RunSQLiteShell(system, "SELECT name FROM sqlite_master WHERE name = 'T';"), "T\n");
+
+  QVDB db;
+  try {
+    db.Open(QVDB::kSQLiteDriverTag, QVString(u"C:\\doc.sqlite"), false);
+    FAIL() << "a drive path names no file here";
+  } catch (const QVFileException& e) {
+    EXPECT_EQ(e.GetCode(), 103);
+  }
+  db.Close();
+}
+
 TEST_F(QVDBTest, MemoryCopiesLoadAndSaveWholeDatabases) {
   {
     QVDB file;

@@ -16,6 +16,7 @@
 #include "foundation/QVDataStream.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVFileHandle.h"
+#include "foundation/QVFilePath.h"
 #include "foundation/QVFileStream.h"
 #include "foundation/QVString.h"
 
@@ -96,6 +97,26 @@ TEST(QVDataStream, WritesDoNotMoveThePosition) {
   stream.Read(read, 3);
   EXPECT_EQ(std::string(read, 3), "Ycd");
   EXPECT_EQ(stream.GetPosition(), 1);
+}
+
+TEST(QVDataStream, SequentialWritesGrowTheStorageGeometrically) {
+  // A buffered writer appends 64 KiB at a time; each growth copies what was written,
+  // so the number of growths must stay logarithmic in the length.
+  QVDataStream stream;
+  const std::string piece(65536, 'p');
+  int growths = 0;
+  int32_t capacity = -1;
+  for (int i = 0; i < 256; ++i) {
+    stream.Seek(stream.GetLength());
+    stream.Write(piece.data(), static_cast<int32_t>(piece.size()));
+    QVData data;
+    stream.SwapData(data);
+    if (data.GetCapacity() != capacity) ++growths;
+    capacity = data.GetCapacity();
+    stream.SwapData(data);
+  }
+  EXPECT_EQ(stream.GetLength(), 256 * 65536);
+  EXPECT_LE(growths, 24);  // growing by the slack alone would grow 256 times
 }
 
 TEST(QVDataStream, WritingBeyondTheEndFillsTheGapWithZeros) {
@@ -257,6 +278,19 @@ TEST_F(QVFileStreamTest, NamesReachTheSystemAsUTF8) {
   path.Append(QVString(u"\u00E9t\u00E9-\u6F2B\u753B.bin"));
   { QVFileStream(path, QVFileHandle::kCreateNew, QVFileHandle::kAccessWrite, 0).Write("x", 1); }
   EXPECT_EQ(ReadFile("\xC3\xA9t\xC3\xA9-\xE6\xBC\xAB\xE7\x94\xBB.bin"), "x");
+}
+
+TEST_F(QVFileStreamTest, ProgramPathsInBackslashFormNameSystemFiles) {
+  // The program holds "/tmp/x" as "\\tmp\\x"; a handle must open the same file either way.
+  QVString slashed = QPath("both.bin");
+  QVString backslashed;
+  SlashToBackslash(backslashed, slashed);
+  { QVFileStream(backslashed, QVFileHandle::kCreateNew, QVFileHandle::kAccessWrite, 0).Write("b", 1); }
+  EXPECT_EQ(ReadFile("both.bin"), "b");
+  for (const char16_t* unusable : {u"C:\\x.bin", u"\\\\host\\share\\x.bin"}) {
+    EXPECT_EQ(CodeOf([&] { QVFileStream(QVString(unusable), QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite, 0); }),
+              103);
+  }
 }
 
 TEST_F(QVFileStreamTest, WriteRefusedByTheDeviceRaisesCode101) {
