@@ -1,6 +1,7 @@
 #include "appcore/QVEventSender.h"
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVEventPool.h"
 
 namespace Quivane {
 
@@ -41,5 +42,7 @@ uint32_t QVEventSender::Dispatch(QVEvent& event) {
 bool QVEventSender::IsConnected() const {
   return !m_allEvents.empty() || !m_byEventId.IsEmpty();
 }
+
+void QVEventSender::Post(const QVEvent& event) { QVEventPool::GetInstance().PostToSender(*this, event); }
 
 }  // namespace Quivane

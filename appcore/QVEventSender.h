@@ -36,6 +36,9 @@ class QVEventSender : public boost::signals2::trackable {
   uint32_t Send(QVEvent& event);
   // The owner routine when one is bound, else Send.
   uint32_t Dispatch(QVEvent& event);
+  // Delivers a copy through Dispatch later, on the user-interface thread, by way of the
+  // event pool; a sender destroyed before then receives nothing.
+  void Post(const QVEvent& event);
 
   // True once any per-id signal exists (even emptied) or a catch-all handler is connected.
   bool IsConnected() const;

@@ -274,5 +274,21 @@ TEST_F(QVEventPoolTest, PostToSenderDeliversToALiveSenderOnly) {
   EXPECT_EQ(pool.GetCount(), 0u);
 }
 
+TEST_F(QVEventPoolTest, SenderPostDeliversLaterThroughItsOwnerRoutine) {
+  ASSERT_NE(StartApplication(), nullptr);
+  std::vector<int32_t> routed;
+  QVEventSender sender;
+  sender.SetOwnerRoutine([&routed](QVEvent& event) {
+    routed.push_back(event.GetEventID());
+    return uint32_t{1};
+  });
+  sender.Post(QVEvent(7));
+  sender.Post(QVEvent(8));
+  EXPECT_TRUE(routed.empty());
+  EXPECT_EQ(QVNativeApplication::DrainMessages(), 1);
+  EXPECT_EQ(routed, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(QVEventPool::GetInstance().GetCount(), 0u);
+}
+
 }  // namespace
 }  // namespace Quivane
