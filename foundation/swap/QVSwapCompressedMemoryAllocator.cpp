@@ -81,8 +81,12 @@ QVSwapCompressedMemoryAllocator::AcquireThreadResource(
   QVAutoCriticalSection lock(&m_resourceLock);
   ResourceList& list =
       kind == ResourceKind::kCompression ? m_compressionResources : m_decompressionResources;
+  // A resource is handed out only while nobody else holds it (the list's reference is
+  // the only one), so its lock never makes the caller wait: eviction compresses while
+  // holding a collector's stripe, and a thread holding a busy resource may be waiting
+  // for that very stripe.
   for (const auto& resource : list) {
-    if (resource->owner.lock() == block) return resource;
+    if (resource.use_count() == 1 && resource->owner.lock() == block) return resource;
   }
   for (const auto& resource : list) {
     if (resource.use_count() == 1) {

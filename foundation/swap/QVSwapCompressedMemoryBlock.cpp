@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/CriticalSectionTryGuard.h"
 #include "foundation/QVAutoCriticalSection.h"
 #include "foundation/QVException.h"
 #include "foundation/swap/QVCompressedMemoryStream.h"
@@ -166,7 +167,9 @@ void QVSwapCompressedMemoryBlock::CompressHeld(bool makeCurrent, bool duringEvic
     if (duringEviction && !m_rawBlock->HasFlags(QVSwapMemoryBlock::kValid)) return;
     m_state = 0;
     const auto resource = m_allocator->AcquireThreadResource(Kind::kCompression, shared_from_this());
-    QVAutoCriticalSection inUse(&resource->lock);
+    // Eviction holds a collector's stripe, so from there locks are only tried.
+    CriticalSectionTryGuard inUse(&resource->lock, duringEviction);
+    if (!inUse.IsHeld()) return;
     QVCompressedMemoryStream& stream = *resource->stream;
     stream.EnsureCapacity(QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(m_rawSize)));
     int32_t length = stream.GetCapacity();

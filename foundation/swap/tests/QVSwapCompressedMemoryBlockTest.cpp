@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <random>
 #include <thread>
 #include <vector>
@@ -76,10 +79,10 @@ void Put(const Handle& block, const std::vector<uint8_t>& frame) {
 }
 
 struct SwapMemory {
-  explicit SwapMemory(int32_t stripes = 1) {
+  explicit SwapMemory(int32_t stripes = 1, int64_t budget = kBudget) {
     QVSegmentedSwapFile::Install();
     allocator = QVSwapCompressedMemoryAllocator::Create(QVSwapCompressedMemoryAllocator::kChunkBytes);
-    hasFile = allocator->Setup(kBudget, folder.Folders(), 67108864, 2147483648LL,
+    hasFile = allocator->Setup(budget, folder.Folders(), 67108864, 2147483648LL,
                                QVString("blocks"), stripes, 1);
   }
   ~SwapMemory() { QVSwapFile::SetCreator(nullptr); }
@@ -113,6 +116,37 @@ TEST(QVSwapCompressedMemoryBlockTest, BlocksSurviveEvictionToSwapFilesUnderASmal
   memory.allocator.reset();
   EXPECT_EQ(1, raw.use_count()) << "only this test still holds the raw allocator";
   raw.reset();
+  EXPECT_TRUE(memory.folder.SwapFiles("blocks").empty());
+}
+
+// Peak resident set of this process, from the kernel's high-water mark.
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+
+TEST(QVSwapSoakTest, TwoThousandRandomTilesStayNearA128MiBBudget) {
+  // 640 MiB of incompressible tiles through a 128 MiB budget: the resident set must stay
+  // near the budget while every tile comes back intact from the swap files.
+  constexpr int64_t kLargeBudget = int64_t{128} << 20;
+  constexpr uint32_t kTiles = 2048;
+  auto noise = [](uint32_t i) { return TileBytes(3 * i + 2); };
+  SwapMemory memory(4, kLargeBudget);
+  ASSERT_EQ(1, memory.hasFile);
+  std::vector<Handle> blocks;
+  for (uint32_t i = 0; i < kTiles; ++i) {
+    blocks.push_back(memory.Make());
+    Write(blocks.back(), noise(i));
+  }
+  for (uint32_t i = 0; i < kTiles; ++i) ASSERT_TRUE(Holds(blocks[i], noise(i))) << i;
+  EXPECT_GT(memory.allocator->GetRawAllocator()->GetStatistics().writeOuts, 0);
+  EXPECT_LT(PeakResidentBytes(), kLargeBudget + (int64_t{96} << 20));
+  std::printf("peak resident: %lld bytes\n", static_cast<long long>(PeakResidentBytes()));
+  blocks.clear();
+  memory.allocator.reset();
   EXPECT_TRUE(memory.folder.SwapFiles("blocks").empty());
 }
 
@@ -209,6 +243,9 @@ TEST(QVSwapCompressedMemoryBlockTest, ABlockGetsBackTheResourceItUsedLast) {
   const auto other = memory.allocator->AcquireThreadResource(Kind::kCompression, second);
   EXPECT_NE(held, other) << "a held resource is not shared";
   const auto* previous = held.get();
+  // While another holder still has it, the block gets a free resource instead of waiting.
+  const auto whileBusy = memory.allocator->AcquireThreadResource(Kind::kCompression, first);
+  EXPECT_NE(previous, whileBusy.get());
   held.reset();
   EXPECT_EQ(previous, memory.allocator->AcquireThreadResource(Kind::kCompression, first).get());
 }
