@@ -1,12 +1,16 @@
-// Swap compression of image tiles against a bare zlib level-1 deflate of the same tiles.
+// Swap compression of image tiles against a bare zlib level-1 deflate of the same tiles,
+// and how locking resident blocks scales over threads.
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "foundation/swap/QVSwapCompressedMemoryBlock.h"
 #include "foundation/swap/QVZLibSwapCompressor.h"
 
 namespace {
@@ -57,7 +61,44 @@ void Baseline(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+// Four tiles fill one chunk, so each thread's blocks share a collector only with each other.
+constexpr int32_t kBlocksPerThread = 4;
+
+std::shared_ptr<Quivane::QVSwapCompressedMemoryAllocator> s_lockAllocator;
+std::vector<Quivane::QVSwapCompressedMemoryBlock::Handle> s_lockBlocks;
+
+// Every thread locks and unlocks its own resident blocks. The first thread makes all
+// blocks, one thread's after another, before the run starts; the others wait for it at
+// the start of the loop, and all have left the loop before it tears them down.
+void LockUnlock(benchmark::State& state) {
+  if (state.thread_index() == 0) {
+    s_lockAllocator = Quivane::QVSwapCompressedMemoryAllocator::Create(
+        Quivane::QVSwapCompressedMemoryAllocator::kChunkBytes);
+    s_lockBlocks.assign(static_cast<size_t>(state.threads() * kBlocksPerThread), nullptr);
+    for (auto& block : s_lockBlocks) {
+      Quivane::QVSwapCompressedMemoryBlock::Create(block, s_lockAllocator, kTileBytes);
+      block->Lock(false);  // makes the block resident
+      block->Unlock();
+    }
+  }
+  const size_t first = static_cast<size_t>(state.thread_index() * kBlocksPerThread);
+  for (auto _ : state) {
+    for (size_t i = first; i < first + kBlocksPerThread; ++i) {
+      Quivane::QVSwapCompressedMemoryBlock& block = *s_lockBlocks[i];
+      benchmark::DoNotOptimize(block.Lock(false));
+      block.Unlock();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kBlocksPerThread);
+  if (state.thread_index() == 0) {
+    s_lockBlocks.clear();
+    s_lockAllocator.reset();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(LockUnlock)->Name("LockUnlock/Baseline")->Threads(1)->UseRealTime();
+BENCHMARK(LockUnlock)->Name("LockUnlock/EightThreads")->Threads(8)->UseRealTime();
 BENCHMARK(SwapCompressor)->Name("TileCompress/QVZLibSwapCompressor");
 BENCHMARK(Baseline)->Name("TileCompress/Baseline");
