@@ -36,7 +36,7 @@ std::string Environment(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-// The XDG specifications ignore values that are not absolute paths.
+// The XDG base directory rules ignore values that are not absolute paths.
 std::string AbsoluteEnvironment(const char* name) {
   std::string value = Environment(name);
   return !value.empty() && value[0] == '/' ? value : std::string();

@@ -117,10 +117,10 @@ class QVString {
   template <class... Args>
     requires(sizeof...(Args) < 10)
   static void Format(QVString& out, const QVString& format, const Args&... args);
-  // One printf specification ("%-8.3f") with one value; a specification that the value
+  // One printf directive ("%-8.3f") with one value; a directive that the value
   // cannot serve, or that is malformed, gives an empty text.
-  static void FormatOne(QVString& out, const QVString& specification, int64_t value);
-  static void FormatOne(QVString& out, const QVString& specification, double value);
+  static void FormatOne(QVString& out, const QVString& directive, int64_t value);
+  static void FormatOne(QVString& out, const QVString& directive, double value);
 
   friend bool operator==(const QVString& a, const QVString& b) { return IsEqual(a, b); }
   friend std::strong_ordering operator<=>(const QVString& a, const QVString& b) {

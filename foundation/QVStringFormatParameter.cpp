@@ -8,7 +8,7 @@ namespace Quivane {
 
 namespace {
 
-// The 18 characters that end a conversion specification.
+// The 18 characters that end a conversion directive.
 bool IsConversion(char16_t unit) {
   switch (unit) {
     case u'd': case u'i': case u'u': case u'o': case u'x': case u'X':
@@ -28,10 +28,10 @@ bool IsRealConversion(char16_t c) {
   return c == u'e' || c == u'E' || c == u'f' || c == u'F' || c == u'g' || c == u'G';
 }
 
-// One printf specification taken apart: flags, width and precision are kept as text
+// One printf directive taken apart: flags, width and precision are kept as text
 // for the C library, the size modifier is read with the Windows meanings (a plain or
 // "l" integer is 32 bits, "I64"/"ll"/"I" 64 bits).
-struct SSpecification {
+struct SDirective {
   std::string flags;
   std::string width;
   std::string precision;  // with its '.'
@@ -43,7 +43,7 @@ bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 // False for anything outside '%' [flags] [width] [.precision] [size] conversion, and for
 // '*': the single value cannot also supply a width or a precision.
-bool ParseSpecification(const QVString& text, SSpecification& spec) {
+bool ParseDirective(const QVString& text, SDirective& spec) {
   const char16_t* u = text.GetBuffer();
   const int32_t length = text.GetLength();
   int32_t i = 0;
@@ -101,7 +101,7 @@ void Print(QVString& out, const std::string& format, Value value, int placeholde
   }
 }
 
-void PrintInteger(QVString& out, const SSpecification& spec, int64_t value) {
+void PrintInteger(QVString& out, const SDirective& spec, int64_t value) {
   const int bits = IntegerBits(spec.size);
   if (bits == 0) {
     out.Empty();
@@ -120,7 +120,7 @@ void PrintInteger(QVString& out, const SSpecification& spec, int64_t value) {
   }
 }
 
-void PrintCharacter(QVString& out, const SSpecification& spec, int64_t value) {
+void PrintCharacter(QVString& out, const SDirective& spec, int64_t value) {
   if (!(spec.size.empty() || spec.size == u"h" || spec.size == u"l" || spec.size == u"w")) {
     out.Empty();
     return;
@@ -132,7 +132,7 @@ void PrintCharacter(QVString& out, const SSpecification& spec, int64_t value) {
 }
 
 // A 64-bit pointer prints as sixteen upper-case hexadecimal digits, as on Windows.
-void PrintPointer(QVString& out, const SSpecification& spec, int64_t value) {
+void PrintPointer(QVString& out, const SDirective& spec, int64_t value) {
   if (!spec.size.empty()) {
     out.Empty();
     return;
@@ -184,9 +184,9 @@ QVString QVStringFormatParameter::AsString() const {
   return QVString();
 }
 
-void QVString::FormatOne(QVString& out, const QVString& specification, int64_t value) {
-  SSpecification spec;
-  if (!ParseSpecification(specification, spec)) {
+void QVString::FormatOne(QVString& out, const QVString& directive, int64_t value) {
+  SDirective spec;
+  if (!ParseDirective(directive, spec)) {
     out.Empty();
   } else if (IsIntegerConversion(spec.conversion)) {
     PrintInteger(out, spec, value);
@@ -199,9 +199,9 @@ void QVString::FormatOne(QVString& out, const QVString& specification, int64_t v
   }
 }
 
-void QVString::FormatOne(QVString& out, const QVString& specification, double value) {
-  SSpecification spec;
-  if (!ParseSpecification(specification, spec) || !IsRealConversion(spec.conversion) ||
+void QVString::FormatOne(QVString& out, const QVString& directive, double value) {
+  SDirective spec;
+  if (!ParseDirective(directive, spec) || !IsRealConversion(spec.conversion) ||
       !(spec.size.empty() || spec.size == u"l" || spec.size == u"L")) {
     out.Empty();
     return;
@@ -212,19 +212,19 @@ void QVString::FormatOne(QVString& out, const QVString& specification, double va
 
 namespace {
 
-void AppendPiece(QVString& out, const QVString& specification, char16_t conversion,
+void AppendPiece(QVString& out, const QVString& directive, char16_t conversion,
                  const QVStringFormatParameter& parameter) {
   QVString piece;
   if (IsIntegerConversion(conversion)) {
-    QVString::FormatOne(piece, specification, parameter.AsInteger());
+    QVString::FormatOne(piece, directive, parameter.AsInteger());
   } else if (IsRealConversion(conversion)) {
-    QVString::FormatOne(piece, specification, parameter.AsDouble());
+    QVString::FormatOne(piece, directive, parameter.AsDouble());
   } else if (conversion == u'c') {
-    QVString::FormatOne(piece, specification, int64_t{parameter.AsCharacter()});
+    QVString::FormatOne(piece, directive, int64_t{parameter.AsCharacter()});
   } else if (conversion == u's') {
     piece = parameter.AsString();  // flags, width and precision do not apply
   } else if (conversion == u'p') {
-    QVString::FormatOne(piece, specification, parameter.AsPointer());
+    QVString::FormatOne(piece, directive, parameter.AsPointer());
   }
   out.Append(piece);
 }

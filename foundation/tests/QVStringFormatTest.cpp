@@ -148,7 +148,7 @@ TEST(QVStringFormat, ShortCallsFillZeros) {
 TEST(QVStringFormat, FormatOneReplacesOutput) {
   QVString out("previous");
   QVString::FormatOne(out, QVString(u"%-6.2f|"), 2.0);
-  EXPECT_TRUE(out.View() == u"") << "text after the conversion is not a specification";
+  EXPECT_TRUE(out.View() == u"") << "text after the conversion is not a directive";
   QVString::FormatOne(out, QVString(u"%-6.2f"), 2.0);
   EXPECT_TRUE(out.View() == u"2.00  ");
   QVString::FormatOne(out, QVString(u"%08I64X"), int64_t{0xBEEF});
