@@ -51,6 +51,7 @@ QVString P(const std::string& systemPath) {
 std::string Scratch() { return fs::path(SourceTree()).parent_path().string() + "/out"; }
 
 void TreeCopyFramework(benchmark::State& state) {
+  SourceTree();  // made before timing, not inside the first measured round
   for (auto _ : state) {
     fs::remove_all(Scratch());
     CopyFilePath(P(Scratch()), P(SourceTree()));
@@ -59,6 +60,7 @@ void TreeCopyFramework(benchmark::State& state) {
 }
 
 void TreeCopyBaseline(benchmark::State& state) {
+  SourceTree();  // made before timing, not inside the first measured round
   for (auto _ : state) {
     fs::remove_all(Scratch());
     if (system(("cp -r " + SourceTree() + " " + Scratch()).c_str()) != 0) state.SkipWithError("cp failed");
@@ -67,6 +69,7 @@ void TreeCopyBaseline(benchmark::State& state) {
 }
 
 void ZipFramework(benchmark::State& state) {
+  SourceTree();  // made before timing, not inside the first measured round
   for (auto _ : state) {
     fs::remove(Scratch() + ".zip");
     ZipFilePath(P(Scratch() + ".zip"), P(SourceTree()));
@@ -75,6 +78,7 @@ void ZipFramework(benchmark::State& state) {
 }
 
 void ZipBaseline(benchmark::State& state) {
+  SourceTree();  // made before timing, not inside the first measured round
   std::string command = "cd " + fs::path(SourceTree()).parent_path().string() + " && zip -6 -q -r " + Scratch() + ".zip tree";
   for (auto _ : state) {
     fs::remove(Scratch() + ".zip");

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -9,16 +12,15 @@
 
 #include "appcore/QVEvent.h"
 #include "foundation/QVException.h"
-#include "foundation/QVExportStream.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVFileOperations.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVFilePathEnumerator.h"
-#include "foundation/QVFileStream.h"
+#include "foundation/QVFileHandle.h"
 #include "foundation/QVFileSystem.h"
-#include "foundation/QVImportStream.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/SLocalDateTime.h"
+#include "foundation/SNativeFile.h"
 
 namespace Quivane {
 namespace {
@@ -26,6 +28,8 @@ namespace {
 const QVNamedIdentifier kFileCopyParameterKey("", "", 0);
 
 constexpr int32_t kBufferSize = 1048576;
+// One call copies at most this much, so a huge file is not one uninterruptible request.
+constexpr int64_t kKernelCopyChunk = 1 << 30;
 // Enough of the name to recognise a leftover, short enough that the hidden name fits
 // the system's name limit whatever the original's length.
 constexpr size_t kStagingTitleUnits = 64;
@@ -146,6 +150,41 @@ void RenameIntoPlace(std::vector<FileCopyEntry>& entries) {
   }
 }
 
+// A native file open for the scope, closed on the way out.
+struct OpenNativeFile {
+  OpenNativeFile(const QVString& path, int32_t openMode, int32_t accessKind, int32_t flags) {
+    std::string system;
+    if (!ToSystemPath(system, path) || !NativeFileOpen(&file, system, openMode, accessKind, flags)) {
+      ThrowQVFileException(103, path);
+    }
+  }
+  ~OpenNativeFile() { NativeFileClose(&file); }
+  OpenNativeFile(const OpenNativeFile&) = delete;
+  OpenNativeFile& operator=(const OpenNativeFile&) = delete;
+
+  SNativeFile file;
+};
+
+// Copies up to `length` bytes from the start of `input` with copy_file_range, so the data
+// moves inside the kernel instead of through a user buffer; returns the bytes copied and
+// leaves both positions after them. Stops early on any refusal or error: the caller
+// copies the rest itself and reports what fails there.
+int64_t CopyInKernel(SNativeFile& input, SNativeFile& output, int64_t length) {
+  loff_t from = input.position;
+  loff_t to = output.position;
+  int64_t copied = 0;
+  while (copied < length) {
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(length - copied, kKernelCopyChunk));
+    const ssize_t moved = copy_file_range(input.descriptor, &from, output.descriptor, &to, chunk, 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) break;
+    copied += moved;
+  }
+  input.position += copied;
+  output.position += copied;
+  return copied;
+}
+
 void ApplySourceAttributes(const FileCopyEntry& entry) {
   const QVString& destination = *entry.destination;
   try {
@@ -228,21 +267,22 @@ void CollectFileCopyEntries(std::vector<FileCopyEntry>& entries, int64_t& total,
 }
 
 void CopyFileContents(const QVString& written, const QVString& source, QVData& buffer, int64_t& done) {
-  auto input = std::make_shared<QVFileStream>(source, 2, 1, 0);
-  QVImportStream reader(input);
-  auto output = std::make_shared<QVFileStream>(written, 3, 2, 1);
-  QVExportStream writer(output);
-  int64_t length = reader.GetLength();
+  // Opened with the same modes, kinds and locks as file streams would use.
+  OpenNativeFile input(source, QVFileHandle::kOpenExisting, QVFileHandle::kAccessRead, 0);
+  OpenNativeFile output(written, QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite, QVFileHandle::kFlagHidden);
+  const int64_t length = NativeFileSize(&input.file);
+  int64_t copied = CopyInKernel(input.file, output.file, length);
+  done += copied;
+  // The rest (all of it where the kernel cannot copy between these files) goes through
+  // the buffer, whose short reads and writes name the file that failed.
   uint8_t* bytes = buffer.GetWritableBuffer();
-  for (int64_t copied = 0; copied < length;) {
-    int32_t count = static_cast<int32_t>(std::min<int64_t>(length - copied, buffer.GetSize()));
-    reader.ReadBytes(bytes, count);
-    writer.WriteBytes(bytes, count);
+  while (copied < length) {
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(length - copied, buffer.GetSize()));
+    if (NativeFileRead(&input.file, bytes, count) != count) ThrowQVFileException(100, source);
+    if (NativeFileWrite(&output.file, bytes, count) != count) ThrowQVFileException(101, written);
     copied += count;
     done += count;
   }
-  // The destructor would flush too, but could not report a full disk.
-  writer.Flush();
 }
 
 void RollBackFileCopy(std::vector<FileCopyEntry>& entries) {
