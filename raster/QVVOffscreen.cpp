@@ -348,6 +348,10 @@ void QVVOffscreen::FillBlock(uint8_t* bytes) const {
     std::memset(image, static_cast<int>(values[0] >> 24), n);
     return;
   }
+  if (c == 1 && values.size() == 1) {
+    std::memset(image, static_cast<int>(values[0] >> 24), n);
+    return;
+  }
   // One pixel is built once, then repeated over the plane.
   const size_t step = static_cast<size_t>(layout.OffsetImagePixelBytes);
   for (size_t k = 0; k < values.size(); ++k) StoreAtWidth(image + k * c, AtWidth(values[k], c), c);
@@ -396,6 +400,11 @@ bool QVVOffscreen::HasBlockMemory(int32_t index) const {
 
 bool QVVOffscreen::HasBlockMemoryAt(int32_t x, int32_t y) const {
   return HasBlockMemory(GetBlockIndex(x, y));
+}
+
+bool QVVOffscreen::IsBlockMemoryResident(int32_t index) const {
+  if (!HasBlockMemory(index)) return false;
+  return m_blocks[static_cast<size_t>(index)].GetMemory()->HasData();
 }
 
 int32_t QVVOffscreen::ShareBlock(QVVOffscreen* target, int32_t index, QVVOffscreen* source,

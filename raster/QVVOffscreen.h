@@ -103,6 +103,8 @@ class QVVOffscreen : public QVElement {
   QVVOffscreenBlock& GetBlock(int32_t index);
   bool HasBlockMemory(int32_t index) const;
   bool HasBlockMemoryAt(int32_t x, int32_t y) const;
+  // Whether the block's memory holds its contents; false outside the table or without memory.
+  bool IsBlockMemoryResident(int32_t index) const;
   static int32_t ShareBlock(QVVOffscreen* target, int32_t index, QVVOffscreen* source,
                             int32_t sourceIndex);
   bool IsModified() const;

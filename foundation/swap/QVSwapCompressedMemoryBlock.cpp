@@ -153,6 +153,11 @@ bool QVSwapCompressedMemoryBlock::HasCompressedCopy() {
   return static_cast<bool>(m_compressedBlock);
 }
 
+bool QVSwapCompressedMemoryBlock::HasData() {
+  SpinLockGuard spin(m_spinLock);
+  return m_compressedBlock || (m_rawBlock && m_rawBlock->HasFlags(QVSwapMemoryBlock::kValid));
+}
+
 void QVSwapCompressedMemoryBlock::Compress(bool makeCurrent) {
   SpinLockGuard spin(m_spinLock);
   CompressHeld(makeCurrent, false);

@@ -19,7 +19,8 @@ class QVSwapMemoryBlock;
 // State 1: the copy holds the current data; state 0: the raw bytes do (a copy, if any,
 // equals them). Public operations take the block's spin lock for their whole run; the
 // ...Held operations expect the caller to hold it.
-class QVSwapCompressedMemoryBlock : public std::enable_shared_from_this<QVSwapCompressedMemoryBlock> {
+// Aligned to a cache line, since every lock and unlock writes its spin lock word.
+class alignas(64) QVSwapCompressedMemoryBlock : public std::enable_shared_from_this<QVSwapCompressedMemoryBlock> {
  public:
   using Handle = std::shared_ptr<QVSwapCompressedMemoryBlock>;
   using AllocatorPointer = std::shared_ptr<QVSwapCompressedMemoryAllocator>;
@@ -47,6 +48,8 @@ class QVSwapCompressedMemoryBlock : public std::enable_shared_from_this<QVSwapCo
   void Touch(bool write);
   void Compress(bool makeCurrent);
   bool HasCompressedCopy();
+  // Whether the block holds contents: written raw bytes or a compressed copy.
+  bool HasData();
   void CopyTo(uint8_t* destination);
   void CopyFrom(const Handle& other);
 
