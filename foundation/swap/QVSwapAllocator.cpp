@@ -1,6 +1,7 @@
 #include "foundation/swap/QVSwapAllocator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/CriticalSectionTryGuard.h"
 #include "foundation/QVAllocException.h"
@@ -129,8 +130,23 @@ void QVSwapAllocator::UnlockBlock(const BlockHandle& handle) {
 uint8_t* QVSwapAllocator::LockAndStamp(QVSwapMemoryBlockCollector* collector,
                                        QVSwapMemoryBlock* block, bool readOnly) {
   uint8_t* address = collector->LockSlot(block, readOnly);
-  collector->SetLastUse(m_lockClock.fetch_add(1, std::memory_order_relaxed) + 1);
+  collector->SetLastUse(AdvanceLockClock());
   return address;
+}
+
+uint64_t QVSwapAllocator::AdvanceLockClock() {
+  // Every lock writing the shared clock would make all locking threads fight over its cache
+  // line, so each thread adds its locks in batches and stamps with the clock plus the locks
+  // it has not added yet. A thread locking only this allocator thus stamps its own locks
+  // exactly one apart; other threads' unadded locks (under a batch each) are little beside
+  // how long ago an evicted collector was last used. A batch goes to whichever allocator
+  // the thread locks when it fills.
+  thread_local uint64_t t_pendingTicks = 0;
+  if (++t_pendingTicks < kClockBatch) {
+    return m_lockClock.load(std::memory_order_relaxed) + t_pendingTicks;
+  }
+  const uint64_t ticks = std::exchange(t_pendingTicks, 0);
+  return m_lockClock.fetch_add(ticks, std::memory_order_relaxed) + ticks;
 }
 
 void QVSwapAllocator::Restore(QVSwapMemoryBlockCollector* collector) {

@@ -38,6 +38,8 @@ class QVSwapAllocator {
   static constexpr int32_t kCompressedKind = 1;
   static constexpr int32_t kBlockStep = 8192;
   static constexpr uint64_t kSortInterval = 5000;
+  // Locks a thread counts before adding them to the shared lock clock.
+  static constexpr uint64_t kClockBatch = 256;
   // Memory left to the rest of the system before the last-resort allocation gives up.
   static constexpr int64_t kPhysicalReserve = 67108864;
 
@@ -89,6 +91,7 @@ class QVSwapAllocator {
 
   uint8_t* LockAndStamp(QVSwapMemoryBlockCollector* collector, QVSwapMemoryBlock* block,
                         bool readOnly);
+  uint64_t AdvanceLockClock();
   void Restore(QVSwapMemoryBlockCollector* collector);
   void GiveBackMemory(SMemoryHolder& memory);
   void FinishEviction(QVSwapMemoryBlockCollector* victim, SMemoryHolder& holder);

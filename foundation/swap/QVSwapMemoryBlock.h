@@ -13,7 +13,9 @@ class QVSwapMemoryBlockCollector;
 // The handle of one slot of a collector: the bytes of one raw image block or of one
 // compressed copy live there. Held by shared pointer; the last holder's release gives the
 // slot back to its allocator.
-class QVSwapMemoryBlock {
+// Aligned to a cache line: a write lock sets its flags, which must not slow down threads
+// locking neighbouring blocks.
+class alignas(64) QVSwapMemoryBlock {
  public:
   static constexpr uint32_t kModified = 1;    // changed since the last write-out
   static constexpr uint32_t kValid = 2;       // the bytes were initialised

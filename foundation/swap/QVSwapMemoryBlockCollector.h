@@ -32,7 +32,9 @@ struct SSwapExtent {
 // Callers hold the collector's spin lock around LockSlot, UnlockSlot, the busy count and
 // memory moves, and its stripe (see QVSwapMemoryBlockCollectorContainer) around slot
 // allocation and freeing, memory moves, extent changes and file transfers.
-class QVSwapMemoryBlockCollector {
+// Aligned to a cache line: its lock word and counts are written by every lock of its
+// blocks, which must not slow down threads locking the blocks of a neighbouring collector.
+class alignas(64) QVSwapMemoryBlockCollector {
  public:
   QVSwapMemoryBlockCollector(std::weak_ptr<QVSwapAllocator> owner, uint32_t blockSize,
                              uint32_t blockCount);

@@ -39,6 +39,13 @@ bool Holds(QVSwapAllocator& allocator, const Handle& handle, uint8_t value) {
   return true;
 }
 
+void LockAndUnlock(QVSwapAllocator& allocator, const Handle& handle, uint64_t times) {
+  for (uint64_t i = 0; i < times; ++i) {
+    ASSERT_NE(nullptr, allocator.LockBlock(handle, true));
+    allocator.UnlockBlock(handle);
+  }
+}
+
 // An allocator with a swap file from the test maker, evicting as soon as it holds
 // `budgetChunks` chunks.
 struct SwappingAllocator {
@@ -98,6 +105,32 @@ TEST(QVSwapAllocatorTest, CollectorsGrowLazilyAndFillBeforeANewOneIsMade) {
   for (int i = 0; i < 8; ++i) handles[i].reset();
   EXPECT_EQ(0, allocator->GetBytesInUse());
   EXPECT_EQ(1, allocator->GetContainer().GetCollectorCount());
+}
+
+// Threads add their locks to the shared clock in batches; each run below is a fresh thread,
+// so it starts with no locks left unadded.
+TEST(QVSwapAllocatorTest, LastUseCountsEveryLockOfAThreadAcrossClockBatches) {
+  auto allocator = QVSwapAllocator::Create(kChunk, 1 << 30, QVSwapAllocator::kRawKind);
+  std::vector<Handle> handles(2);
+  for (auto& handle : handles) allocator->Allocate(handle, kChunk);  // two collectors
+  constexpr uint64_t kLocks = 1000;
+  std::thread([&] {
+    LockAndUnlock(*allocator, handles[0], 1);
+    LockAndUnlock(*allocator, handles[1], kLocks);
+  }).join();
+  EXPECT_EQ(1u, handles[0]->GetCollector()->GetLastUse());
+  EXPECT_EQ(kLocks + 1, handles[1]->GetCollector()->GetLastUse());
+  EXPECT_EQ(kLocks + 1 - (kLocks + 1) % QVSwapAllocator::kClockBatch, allocator->GetLockClock());
+
+  // Concurrent threads lose no tick: each adds its full batches.
+  std::vector<std::thread> threads;
+  for (const auto& handle : handles) {
+    threads.emplace_back([&allocator, handle] { LockAndUnlock(*allocator, handle, kLocks); });
+  }
+  for (auto& thread : threads) thread.join();
+  const uint64_t added = 2 * (kLocks - kLocks % QVSwapAllocator::kClockBatch);
+  EXPECT_EQ(kLocks + 1 - (kLocks + 1) % QVSwapAllocator::kClockBatch + added,
+            allocator->GetLockClock());
 }
 
 TEST(QVSwapAllocatorTest, StaysWithinItsBudgetAndRestoresEvictedBlocks) {
