@@ -1,5 +1,7 @@
 #include "db/QVDBIdentifier.h"
 
+#include <cstring>
+
 #include "db/QVDBException.h"
 
 namespace Quivane {
@@ -54,6 +56,9 @@ void RequirePlainIdentifier(const QVString& name) {
   if (!IsPlainIdentifier(name)) throw QVDBException();
 }
 
-bool IsSameName(const QVString& a, const QVString& b) { return QVString::IsEqual(a, b); }
+bool IsSameName(const QVString& a, const QVString& b) {
+  return a.GetLength() == b.GetLength() &&
+         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0;
+}
 
 }  // namespace Quivane

@@ -3,7 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
+#include <forward_list>
 
 #include "db/QVDBBlobSQLite.h"
 #include "db/QVDBException.h"
@@ -28,6 +29,12 @@ int32_t BindingValueSize(const SColumnBinding& binding) {
   return size;
 }
 
+bool IsSameText(const QVString& a, const QVString& b) {
+  if (a.GetLength() != b.GetLength()) return false;
+  return a.GetBuffer() == b.GetBuffer() ||
+         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0;
+}
+
 bool IsLargeBlob(const SColumnBinding& binding) {
   return binding.input && binding.input->GetValueClass() == kDBClassBlob &&
          BindingValueSize(binding) > kQVDBLargeValueSize;
@@ -42,7 +49,9 @@ std::string ToUTF8Text(const QVString& text) {
 }
 
 struct QVDBSQLite::SCachedStatement {
-  std::u16string text;
+  // A copy of the caller's text: callers run the same text object again and again, and
+  // a copy shares its units, so most lookups end at comparing two addresses.
+  QVString text;
   sqlite3_stmt* statement = nullptr;
   bool inUse = false;
 };
@@ -234,7 +243,7 @@ int QVDBSQLite::Prepare(const QVString& statement, sqlite3_stmt*& prepared) {
   if (m_connection == nullptr) return SQLITE_MISUSE;
   const std::u16string_view text = statement.View();
   auto found = std::find_if(m_cache.begin(), m_cache.end(),
-                            [&](const auto& entry) { return !entry->inUse && entry->text == text; });
+                            [&](const auto& entry) { return !entry->inUse && IsSameText(entry->text, statement); });
   if (found != m_cache.end()) {
     std::rotate(m_cache.begin(), found, found + 1);
     m_cache.front()->inUse = true;
@@ -256,7 +265,7 @@ int QVDBSQLite::Prepare(const QVString& statement, sqlite3_stmt*& prepared) {
     }
   }
   auto entry = std::make_unique<SCachedStatement>();
-  entry->text = std::u16string(text);
+  entry->text = statement;
   entry->statement = prepared;
   entry->inUse = true;
   m_cache.insert(m_cache.begin(), std::move(entry));
@@ -279,8 +288,9 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
   if (prepareCode != SQLITE_OK) return prepareCode;
 
   // Bytes of small stream values, bound without a copy inside SQLite, so they must stay
-  // where they are until the statement is released.
-  std::deque<QVData> streamBuffers;
+  // where they are until the statement is released. (A list that is empty allocates
+  // nothing: almost every statement has no stream value.)
+  std::forward_list<QVData> streamBuffers;
   bool failed = parameters != nullptr && !BindParameters(prepared, *parameters, streamBuffers);
   int32_t row = 0;
   while (!failed) {
@@ -307,7 +317,7 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
 }
 
 bool QVDBSQLite::BindParameters(sqlite3_stmt* prepared, SColumnBindings& parameters,
-                                std::deque<QVData>& streamBuffers) {
+                                std::forward_list<QVData>& streamBuffers) {
   if (sqlite3_bind_parameter_count(prepared) != static_cast<int>(parameters.size())) return false;
   for (size_t i = 0; i < parameters.size(); ++i) {
     SColumnBinding& binding = parameters[i];
@@ -347,7 +357,7 @@ bool QVDBSQLite::BindParameters(sqlite3_stmt* prepared, SColumnBindings& paramet
           if (size > kQVDBLargeValueSize) {
             rc = sqlite3_bind_zeroblob(prepared, index, size);
           } else if (value.IsStream()) {
-            QVData& buffer = streamBuffers.emplace_back();
+            QVData& buffer = streamBuffers.emplace_front();
             value.ReadStream(buffer, 0, size);
             rc = sqlite3_bind_blob(prepared, index, buffer.GetBuffer(), buffer.GetSize(), SQLITE_STATIC);
           } else if (!value.GetBinary(bytes, size)) {

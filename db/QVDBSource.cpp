@@ -1,5 +1,7 @@
 #include "db/QVDBSource.h"
 
+#include <string>
+
 #include "db/QVDBException.h"
 
 namespace Quivane {
@@ -15,6 +17,38 @@ void AppendColumnReference(QVString& statement, const SColumnReference& column) 
     statement.Append(u".");
   }
   AppendSQLColumn(statement, column.column);
+}
+
+// 1 for a TEXT cell or a BLOB cell over the largest piece, else 0. typeof() reads no cell
+// content and length() reads none of a BLOB; length() of a TEXT cell counts characters
+// and would load it, so text is decided by its type alone.
+void AppendLargeCellTest(QVString& statement, const SColumnReference& column) {
+  static const QVString limit(std::to_string(kQVDBLargeValueSize).c_str());
+  statement.Append(u"CASE typeof(");
+  AppendColumnReference(statement, column);
+  statement.Append(u") WHEN 'text' THEN 1 WHEN 'blob' THEN length(");
+  AppendColumnReference(statement, column);
+  statement.Append(u") > ");
+  statement.Append(limit);
+  statement.Append(u" ELSE 0 END");
+}
+
+void AppendSelectedColumn(QVString& statement, const SColumnReference& column) {
+  switch (column.form) {
+    case SColumnReference::kSmallValue:
+      statement.Append(u"CASE WHEN ");
+      AppendLargeCellTest(statement, column);
+      statement.Append(u" THEN NULL ELSE ");
+      AppendColumnReference(statement, column);
+      statement.Append(u" END");
+      break;
+    case SColumnReference::kLargeCellTest:
+      AppendLargeCellTest(statement, column);
+      break;
+    default:
+      AppendColumnReference(statement, column);
+      break;
+  }
 }
 
 }  // namespace
@@ -36,8 +70,8 @@ void QVDBSource::DropTable(const QVString& table) {
   Execute(statement, nullptr);
   // SQLite matches table names ignoring case, so dropping "TOOL" drops "tool": every
   // spelling must be forgotten, or a later write would trust a column that is gone.
-  std::erase_if(m_columns, [&](const SKnownColumn& entry) {
-    return QVString::IsEqual(*entry.table, table, QVString::kIgnoreCase);
+  std::erase_if(m_columns, [&](const auto& entry) {
+    return QVString::IsEqual(entry.first, table, QVString::kIgnoreCase);
   });
 }
 
@@ -64,10 +98,8 @@ int32_t QVDBSource::CountRows(const QVString& table, const SJoin* join, const QV
 }
 
 bool QVDBSource::IsColumnKnown(const QVString& table, const QVString& column) const {
-  for (const SKnownColumn& entry : m_columns) {
-    if (IsSameName(*entry.table, table) && IsSameName(*entry.column, column)) return true;
-  }
-  return false;
+  const auto found = m_columns.find(table);
+  return found != m_columns.end() && found->second.contains(column);
 }
 
 void QVDBSource::MakeAlterTableFragment(SStatementFragment& fragment, const QVString& table) {
@@ -137,7 +169,7 @@ void QVDBSource::StartSelect(QVString& statement, STableNames& tables, const SCo
   if (columns != nullptr) {
     for (size_t i = 0; i < columns->size(); ++i) {
       statement.Append(i == 0 ? u" " : u", ");
-      AppendColumnReference(statement, (*columns)[i]);
+      AppendSelectedColumn(statement, (*columns)[i]);
     }
   } else {
     statement.Append(u" *");
@@ -199,16 +231,13 @@ void QVDBSource::SetOption(int32_t) {}
 
 void QVDBSource::RegisterColumns(const QVString& table, const QVString* column) {
   if (column != nullptr) {
-    if (!IsColumnKnown(table, *column)) {
-      m_columns.push_back({std::make_shared<const QVString>(table), std::make_shared<const QVString>(*column)});
-    }
+    m_columns[table].insert(*column);
     return;
   }
   std::vector<SColumnInfo> columns;
   GetColumns(columns, table, nullptr);
-  auto tableName = std::make_shared<const QVString>(table);
   for (const SColumnInfo& info : columns) {
-    if (info.name && !IsColumnKnown(table, *info.name)) m_columns.push_back({tableName, info.name});
+    if (info.name) m_columns[table].insert(*info.name);
   }
 }
 

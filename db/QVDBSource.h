@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/QVDBComplexConditional.h"
@@ -67,10 +69,16 @@ struct SColumnInfo {
   int32_t typeClass = kDBClassNull;
 };
 
-// A column of a SELECT or UPDATE, qualified by its table when one is given.
+// A column of a SELECT or UPDATE, qualified by its table when one is given. In a SELECT
+// the form decides what the result column holds: the cell; the cell only when it can be
+// read whole (NULL for a TEXT cell or a BLOB cell over kQVDBLargeValueSize); or 1 for such
+// a cell and 0 for any other. Neither guarded form loads the content of a large cell.
 struct SColumnReference {
+  enum EForm : int32_t { kValue = 0, kSmallValue = 1, kLargeCellTest = 2 };
+
   std::optional<QVString> table;
   QVString column;
+  int32_t form = kValue;
 };
 
 using SColumnReferences = std::vector<SColumnReference>;
@@ -174,12 +182,16 @@ class QVDBSource {
                             const SJoin* join, const QVDBComplexConditional* condition);
 
  private:
-  struct SKnownColumn {
-    std::shared_ptr<const QVString> table;
-    std::shared_ptr<const QVString> column;
+  struct SSameName {
+    bool operator()(const QVString& a, const QVString& b) const { return IsSameName(a, b); }
   };
+  template <class T>
+  using NameMap = std::unordered_map<QVString, T, std::hash<QVString>, SSameName>;
+  using NameSet = std::unordered_set<QVString, std::hash<QVString>, SSameName>;
 
-  std::vector<SKnownColumn> m_columns;
+  // Column names by table name, both compared as IsSameName does: every row read and
+  // write asks here once per column.
+  NameMap<NameSet> m_columns;
 };
 
 }  // namespace Quivane

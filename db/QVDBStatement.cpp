@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kTextCacheCapacity = 16;
 
 bool IsSameReference(const SColumnReference& a, const SColumnReference& b) {
-  if (a.table.has_value() != b.table.has_value()) return false;
+  if (a.form != b.form || a.table.has_value() != b.table.has_value()) return false;
   return (!a.table || IsSameName(*a.table, *b.table)) && IsSameName(a.column, b.column);
 }
 
@@ -23,18 +23,24 @@ QVDBStatement::QVDBStatement(QVDBSource& driver, const QVString& table)
     : m_driver(&driver), m_table(table), m_texts(std::make_shared<STextCache>()) {}
 
 QVDBStatement::QVDBStatement(const QVDBStatement& tableStatement, int32_t rowId)
-    : m_driver(tableStatement.m_driver),
-      m_table(tableStatement.m_table),
-      m_join(tableStatement.m_join),
-      m_limit(1),
-      m_texts(tableStatement.m_texts) {
+    : m_driver(tableStatement.m_driver) {
+  BindToRow(tableStatement, rowId);
+}
+
+void QVDBStatement::BindToRow(const QVDBStatement& tableStatement, int32_t rowId) {
+  m_driver = tableStatement.m_driver;
+  m_table = tableStatement.m_table;
+  m_join = tableStatement.m_join;
+  m_condition.reset();
+  m_limit = 1;
+  m_requests.clear();
+  m_texts = tableStatement.m_texts;
   BindRow(rowId);
 }
 
 void QVDBStatement::BindRow(int32_t rowId) {
   m_rowId = rowId;
-  m_rowCondition = m_join ? QVDBConditional::ForRowId(m_table, QVDBConditional::kEqual, QVDBVariant(rowId))
-                          : QVDBConditional::ForRowId(QVDBConditional::kEqual, QVDBVariant(rowId));
+  m_isRowStatement = true;
 }
 
 void QVDBStatement::SetJoin(const SJoinConditions& conditions) {
@@ -182,7 +188,7 @@ int32_t QVDBStatement::GetRequestResult(const QVString& table, const QVString& c
 
 const QVString* QVDBStatement::FindText(int32_t kind, const SColumnReferences& columns) const {
   // Only a row statement's own condition is known to take nothing but the row id.
-  if (!m_rowCondition || HasCondition()) return nullptr;
+  if (!m_isRowStatement || HasCondition()) return nullptr;
   for (const STextCache::SEntry& entry : m_texts->entries) {
     if (entry.kind == kind &&
         std::equal(entry.columns.begin(), entry.columns.end(), columns.begin(), columns.end(), IsSameReference)) {
@@ -193,7 +199,7 @@ const QVString* QVDBStatement::FindText(int32_t kind, const SColumnReferences& c
 }
 
 void QVDBStatement::KeepText(int32_t kind, const SColumnReferences& columns, const QVString& text) {
-  if (!m_rowCondition || HasCondition()) return;
+  if (!m_isRowStatement || HasCondition()) return;
   std::vector<STextCache::SEntry>& entries = m_texts->entries;
   if (entries.size() >= kTextCacheCapacity) entries.erase(entries.begin());
   entries.push_back({kind, columns, text});
@@ -207,16 +213,21 @@ SColumnBinding QVDBStatement::RowIdParameter() const {
 
 QVDBComplexConditional QVDBStatement::MakeWhere() const {
   QVDBComplexConditional where;
-  if (m_rowCondition) where.And(*m_rowCondition);
+  if (m_isRowStatement) {
+    where.And(m_join ? QVDBConditional::ForRowId(m_table, QVDBConditional::kEqual, QVDBVariant(m_rowId))
+                     : QVDBConditional::ForRowId(QVDBConditional::kEqual, QVDBVariant(m_rowId)));
+  }
   if (HasCondition()) where.And(*m_condition);
   return where;
 }
 
+bool QVDBStatement::MayReadLargeCell(const SColumnRequest& request) const {
+  return !m_join && !HasCondition() && m_rowId != kQVDBNoRowId && request.sizeOut == nullptr &&
+         request.output->GetValueClass() == kDBClassBlob;
+}
+
 bool QVDBStatement::ReadLargeCell(SColumnRequest& request) {
-  if (m_join || HasCondition() || m_rowId == kQVDBNoRowId || request.sizeOut != nullptr ||
-      request.output->GetValueClass() != kDBClassBlob) {
-    return false;
-  }
+  if (!MayReadLargeCell(request)) return false;
   std::shared_ptr<QVDBBlobSource> blob = m_driver->CreateBlobStream();
   if (!blob) return false;
   try {
@@ -241,46 +252,70 @@ bool QVDBStatement::ReadLargeCell(SColumnRequest& request) {
 }
 
 void QVDBStatement::ExecuteRead() {
-  SColumnReferences columns;
-  SColumnBindings bindings;
-  std::vector<SColumnRequest*> selected;
+  m_selected.clear();
   for (SColumnRequest& request : m_requests) {
+    request.withheld = 0;
     if (!m_driver->IsColumnKnown(request.table, request.column)) {
       request.result = kBindingUnknownColumn;
       continue;
     }
-    if (ReadLargeCell(request)) continue;
-    SColumnReference& reference = columns.emplace_back();
+    m_selected.push_back(&request);
+  }
+  // One select reads every cell that can be read whole and tells which ones may be large,
+  // without loading those. They are then read as they always were: a BLOB over 1 MiB in
+  // pieces, anything else (a TEXT cell read as bytes) by a select of its own.
+  SelectColumns(true);
+  std::erase_if(m_selected, [](const SColumnRequest* request) { return request->withheld == 0; });
+  std::erase_if(m_selected, [&](SColumnRequest* request) { return ReadLargeCell(*request); });
+  SelectColumns(false);
+}
+
+void QVDBStatement::SelectColumns(bool guarded) {
+  if (m_selected.empty()) return;
+  m_columns.clear();
+  m_bindings.clear();
+  m_parameters.clear();
+  auto addColumn = [&](SColumnRequest& request, int32_t form) -> SColumnBinding& {
+    SColumnReference& reference = m_columns.emplace_back();
     if (m_join) reference.table = request.table;
     reference.column = request.column;
-    SColumnBinding& binding = bindings.emplace_back();
-    binding.table = request.table;
-    binding.column = request.column;
+    reference.form = form;
+    return m_bindings.emplace_back();
+  };
+  for (SColumnRequest* request : m_selected) {
+    const bool guard = guarded && MayReadLargeCell(*request);
+    SColumnBinding& binding = addColumn(*request, guard ? SColumnReference::kSmallValue : SColumnReference::kValue);
+    binding.table = request->table;
+    binding.column = request->column;
     binding.rowId = m_rowId;
-    binding.output = request.output;
-    binding.sizeOut = request.sizeOut;
-    selected.push_back(&request);
+    binding.output = request->output;
+    binding.sizeOut = request->sizeOut;
   }
-  if (selected.empty()) return;
+  // The tests come after all values, so that value i stays result column i.
+  for (SColumnRequest* request : m_selected) {
+    if (guarded && MayReadLargeCell(*request)) {
+      addColumn(*request, SColumnReference::kLargeCellTest).output.emplace(&request->withheld);
+    }
+  }
 
-  QVString statement;
-  SColumnBindings parameters;
-  if (const QVString* cached = FindText(kRead, columns)) {
-    statement = *cached;
-    parameters.push_back(RowIdParameter());
+  QVString built;
+  const QVString* statement = FindText(kRead, m_columns);
+  if (statement != nullptr) {
+    m_parameters.push_back(RowIdParameter());
   } else {
     STableNames tables{std::make_shared<QVString>(m_table)};
     if (!m_join && HasCondition()) m_condition->CollectTables(tables);
-    m_driver->StartSelect(statement, tables, &columns);
-    if (m_join) m_driver->AppendJoins(statement, *m_join);
+    m_driver->StartSelect(built, tables, &m_columns);
+    if (m_join) m_driver->AppendJoins(built, *m_join);
     const QVDBComplexConditional where = MakeWhere();
-    m_driver->AppendWhere(statement, parameters, &where);
-    if (m_limit > 0) m_driver->AppendLimit(statement, m_limit);
-    m_driver->AppendTerminator(statement);
-    KeepText(kRead, columns, statement);
+    m_driver->AppendWhere(built, m_parameters, &where);
+    if (m_limit > 0) m_driver->AppendLimit(built, m_limit);
+    m_driver->AppendTerminator(built);
+    KeepText(kRead, m_columns, built);
+    statement = &built;
   }
-  m_driver->ExecuteRead(statement, bindings, &parameters);
-  for (size_t i = 0; i < selected.size(); ++i) selected[i]->result = bindings[i].result;
+  m_driver->ExecuteRead(*statement, m_bindings, &m_parameters);
+  for (size_t i = 0; i < m_selected.size(); ++i) m_selected[i]->result = m_bindings[i].result;
 }
 
 void QVDBStatement::AddColumnIfMissing(const SColumnRequest& request) {
@@ -297,32 +332,33 @@ void QVDBStatement::AddColumnIfMissing(const SColumnRequest& request) {
 }
 
 void QVDBStatement::ExecuteWrite() {
-  SColumnReferences columns;
-  SColumnBindings bindings;
+  m_columns.clear();
+  m_bindings.clear();
   for (const SColumnRequest& request : m_requests) {
     AddColumnIfMissing(request);
-    SColumnReference& reference = columns.emplace_back();
+    SColumnReference& reference = m_columns.emplace_back();
     reference.column = request.column;
-    SColumnBinding& binding = bindings.emplace_back();
+    SColumnBinding& binding = m_bindings.emplace_back();
     binding.table = request.table;
     binding.column = request.column;
     binding.rowId = m_rowId;
     binding.input = request.value;
     binding.zeroBlobSize = request.zeroBlobSize;
   }
-  QVString statement;
-  if (const QVString* cached = FindText(kWrite, columns)) {
-    statement = *cached;
-    bindings.push_back(RowIdParameter());
+  QVString built;
+  const QVString* statement = FindText(kWrite, m_columns);
+  if (statement != nullptr) {
+    m_bindings.push_back(RowIdParameter());
   } else {
-    m_driver->StartUpdate(statement, m_table, &columns);
+    m_driver->StartUpdate(built, m_table, &m_columns);
     const QVDBComplexConditional where = MakeWhere();
-    m_driver->AppendWhere(statement, bindings, &where);
-    m_driver->AppendTerminator(statement);
-    KeepText(kWrite, columns, statement);
+    m_driver->AppendWhere(built, m_bindings, &where);
+    m_driver->AppendTerminator(built);
+    KeepText(kWrite, m_columns, built);
+    statement = &built;
   }
-  m_driver->Execute(statement, &bindings);
-  for (size_t i = 0; i < m_requests.size(); ++i) m_requests[i].result = bindings[i].result;
+  m_driver->Execute(*statement, &m_bindings);
+  for (size_t i = 0; i < m_requests.size(); ++i) m_requests[i].result = m_bindings[i].result;
 }
 
 }  // namespace Quivane

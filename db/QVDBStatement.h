@@ -26,12 +26,18 @@ class QVDBStatement {
     std::optional<QVDBRecvVariant> output;
     int32_t zeroBlobSize = 0;
     int32_t* sizeOut = nullptr;
+    // Set by a guarded select when the cell was left out for being possibly large.
+    int withheld = 0;
   };
 
   // A table statement over `table`.
   QVDBStatement(QVDBSource& driver, const QVString& table);
   // A row statement for row `rowId` of a table statement: same driver, table and join.
   QVDBStatement(const QVDBStatement& tableStatement, int32_t rowId);
+  // Makes this statement the row statement for row `rowId` of a table statement, dropping
+  // any queued requests but keeping the buffers, so that moving from row to row allocates
+  // nothing.
+  void BindToRow(const QVDBStatement& tableStatement, int32_t rowId);
 
   QVDBStatement(const QVDBStatement&) = delete;
   QVDBStatement& operator=(const QVDBStatement&) = delete;
@@ -76,9 +82,15 @@ class QVDBStatement {
  private:
   void ExecuteRead();
   void ExecuteWrite();
+  // Whether a request may meet a cell too large to select whole: a BLOB read of a row
+  // statement's own row, without join or condition, which the blob stream can reach.
+  bool MayReadLargeCell(const SColumnRequest& request) const;
   // Reads a BLOB cell over 1 MiB of this statement's row in pieces, so that it never sits
   // whole inside SQLite as a selected column would. False when the cell is not such a value.
   bool ReadLargeCell(SColumnRequest& request);
+  // One SELECT of the columns of m_selected. With `guarded`, the cells MayReadLargeCell
+  // allows are selected only when they can be read whole, else marked `withheld`.
+  void SelectColumns(bool guarded);
   // The row condition AND the caller's condition, either of them optional.
   QVDBComplexConditional MakeWhere() const;
   void AddColumnIfMissing(const SColumnRequest& request);
@@ -105,10 +117,16 @@ class QVDBStatement {
   QVString m_table;
   std::optional<SJoin> m_join;
   std::shared_ptr<QVDBComplexConditional> m_condition;
-  std::optional<QVDBConditional> m_rowCondition;
+  // A row statement selects its row by ROWID = m_rowId.
+  bool m_isRowStatement = false;
   int32_t m_limit = 0;
   int32_t m_rowId = kQVDBNoRowId;
   std::vector<SColumnRequest> m_requests;
+  // Working lists of one batch, kept between batches for their capacity.
+  std::vector<SColumnRequest*> m_selected;
+  SColumnReferences m_columns;
+  SColumnBindings m_bindings;
+  SColumnBindings m_parameters;
   std::shared_ptr<STextCache> m_texts;
 };
 

@@ -9,8 +9,17 @@ QVDBTableRow::QVDBTableRow() = default;
 QVDBTableRow::~QVDBTableRow() = default;
 
 void QVDBTableRow::Bind(const QVDBStatement& tableStatement, int32_t rowId) {
-  m_statement.reset();
-  m_statement = std::make_unique<QVDBStatement>(tableStatement, rowId);
+  if (!m_statement) {
+    m_statement = std::make_unique<QVDBStatement>(tableStatement, rowId);
+  } else {
+    // Enumerations bind one handle to row after row: the statement and its buffers stay.
+    try {
+      m_statement->BindToRow(tableStatement, rowId);
+    } catch (...) {
+      m_statement.reset();
+      throw;
+    }
+  }
   m_rowId = rowId;
 }
 

@@ -15,7 +15,11 @@
 using namespace Quivane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const int initialized = InitializeSwapMemory();
+  static const int initialized = [] {
+    const int result = InitializeSwapMemory();
+    if (result == 1) std::atexit(TerminateSwapMemory);
+    return result;
+  }();
   if (initialized != 1 || size > (1u << 20)) return 0;
   auto stream = std::make_shared<QVDataStream>();
   if (size > 0) stream->Write(data, static_cast<int32_t>(size));

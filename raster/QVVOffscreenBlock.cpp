@@ -1,13 +1,16 @@
 #include "raster/QVVOffscreenBlock.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/QVAllocException.h"
+#include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "foundation/QVString.h"
 #include "foundation/swap/QVCompressedMemoryStream.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "raster/OneBitBlock.h"
 
 namespace Quivane {
 
@@ -280,6 +283,74 @@ void QVVOffscreenBlock::LoadCompressed(QVImportStream& stream, int32_t compresse
   QVSwapCompressedMemoryBlock::SetCompressedData(loaded, compressed);
   ReleaseMemory();
   m_memory = std::move(loaded);
+}
+
+namespace {
+
+constexpr int16_t kBadArgument = 2;
+
+// The working layout of a stored one-bit layout, which must be the one-bit layout of its
+// format exactly: its plane offsets decide where bits are read and written.
+SBlockLayout CheckedWorkingLayout(const SBlockLayout& stored) {
+  SBlockLayout oneBit;
+  SetOneBitBlockLayout(oneBit, stored.ChannelOrder);
+  if ((stored.ChannelOrder != 0x01 && stored.ChannelOrder != 0x11) || !(oneBit == stored)) {
+    ThrowQVException(kBadArgument);
+  }
+  SBlockLayout working;
+  SetWorkingBlockLayout(working, stored.ChannelOrder);
+  return working;
+}
+
+}  // namespace
+
+void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                           const SBlockLayout& storedLayout, const QVVOffscreenBlock& block) {
+  const SBlockLayout working = CheckedWorkingLayout(storedLayout);
+  if (block.HasMemory() && block.GetBufferBytes() != GetBlockBytes(storedLayout)) ThrowQVException(kBadArgument);
+  QVVOffscreenBlock expanded;
+  expanded.Setup(working);
+  if (block.HasMemory()) {
+    std::vector<uint8_t> packed(block.GetBufferBytes());
+    block.GetMemory()->CopyTo(packed.data());
+    bool isNew = false;
+    uint8_t* target = expanded.LockWrite(isNew);
+    if (target == nullptr) ThrowQVAllocException(kOutOfMemory, expanded.GetBufferBytes());
+    UnpackOneBitBlock(target, working.OffsetImageBlockBytes, packed.data(), storedLayout.ChannelOrder,
+                      storedLayout.OffsetImageBlockBytes, working.HorizontalBlockWide, working.VerticalBlockWide);
+    expanded.UnlockWrite();
+  }
+  expanded.WriteChunk(stream, blockIndex, chunkLength);
+}
+
+int32_t ReadOneBitBlockChunk(QVImportStream& stream, int32_t blockIndex, const SBlockLayout& storedLayout,
+                             QVVOffscreenBlock& block) {
+  const SBlockLayout working = CheckedWorkingLayout(storedLayout);
+  if (block.GetBufferBytes() != GetBlockBytes(storedLayout)) ThrowQVException(kBadArgument);
+  QVVOffscreenBlock expanded;
+  expanded.Setup(working);
+  const int32_t result = expanded.ReadChunk(stream, blockIndex);
+  if (result == 0) return 0;
+  if (expanded.HasMemory()) {
+    const uint8_t* source = expanded.LockRead();
+    bool isNew = false;
+    uint8_t* target = nullptr;
+    try {
+      target = block.LockWrite(isNew);
+    } catch (...) {
+      expanded.UnlockRead();
+      throw;
+    }
+    if (target != nullptr) {
+      PackOneBitBlock(target, storedLayout.OffsetImageBlockBytes, source, storedLayout.ChannelOrder,
+                      working.OffsetImageBlockBytes, working.HorizontalBlockWide, working.VerticalBlockWide);
+      block.UnlockWrite();
+    }
+    expanded.UnlockRead();
+    if (target == nullptr) ThrowQVAllocException(kOutOfMemory, block.GetBufferBytes());
+  }
+  block.MarkChanged();
+  return result;
 }
 
 }  // namespace Quivane

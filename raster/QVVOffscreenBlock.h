@@ -100,4 +100,14 @@ class QVVOffscreenBlock {
   QVSwapCompressedMemoryBlock::Handle m_memory;
 };
 
+// One-bit images are stored as 8-bit blocks (samples 0 or 255) so that files always hold
+// byte samples. `storedLayout` is the one-bit layout of format 1 or 0x11 the block uses;
+// another layout raises QVException 2.
+void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                           const SBlockLayout& storedLayout, const QVVOffscreenBlock& block);
+// Reads an 8-bit chunk into a one-bit block: a sample of 128 or more becomes a set bit.
+// Returns ReadChunk's result; the block is changed only when the chunk was read.
+int32_t ReadOneBitBlockChunk(QVImportStream& stream, int32_t blockIndex, const SBlockLayout& storedLayout,
+                             QVVOffscreenBlock& block);
+
 }  // namespace Quivane

@@ -72,9 +72,31 @@ bool IsBlockLayoutAddressable(const SBlockLayout& layout) {
   };
   if (!sideMatches(layout.HorizontalBlockWide, layout.HorizontalBlockShift)) return false;
   if (!sideMatches(layout.VerticalBlockWide, layout.VerticalBlockShift)) return false;
+  const int32_t c = layout.ChannelBytes;
+  if (c != 1 && c != 2 && c != 4) return false;
   if (layout.OffsetImageRowBytes < 0 || layout.OffsetAlphaRowBytes < 0) return false;
   const int64_t bytes = GetBlockBytes(layout);
-  return bytes > 0 && bytes <= std::numeric_limits<int32_t>::max();
+  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return false;
+  // Every pixel a fill or a scan reaches must lie inside the block's memory.
+  const int64_t width = layout.HorizontalBlockWide;
+  const int64_t height = layout.VerticalBlockWide;
+  const int64_t alphaRow = (layout.ChannelOrder & 1) ? layout.OffsetAlphaRowBytes : 0;
+  if (layout.ChannelOrder & 1) {
+    const int64_t needed = layout.bitPacked != 0 ? (width + 7) / 8 : width * layout.OffsetAlphaPixelBytes;
+    if (layout.OffsetAlphaPixelBytes != c || alphaRow < needed) return false;
+  }
+  if (layout.ChannelOrder & 0x70) {
+    const int64_t k = layout.ChannelImageCount;
+    if (k != 1 && k != 4) return false;
+    const int64_t pixel = layout.OffsetImagePixelBytes;
+    const int64_t needed = layout.bitPacked != 0 ? (width * k + 7) / 8 : width * pixel;
+    if ((layout.bitPacked == 0 && pixel < k * c) || layout.OffsetImageRowBytes < needed) return false;
+    if (layout.OffsetImageBlockBytes < height * alphaRow ||
+        layout.OffsetImageBlockBytes + height * layout.OffsetImageRowBytes > bytes) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace Quivane

@@ -36,8 +36,9 @@ void SetWorkingBlockLayout(SBlockLayout& layout, int32_t pixelFormat);
 // Bytes of one block's memory. The sum is taken in 64 bits so that a damaged record
 // cannot wrap it; see IsBlockLayoutAddressable.
 int64_t GetBlockBytes(const SBlockLayout& layout);
-// True when the block size is a power of two matching its shift and one block's memory
-// fits a signed 32-bit byte count: all block arithmetic of such a layout stays in range.
+// True when the block size is a power of two matching its shift, one block's memory fits
+// a signed 32-bit byte count, and both planes lie inside it: all block arithmetic of such
+// a layout stays in range, whatever record a file held.
 bool IsBlockLayoutAddressable(const SBlockLayout& layout);
 
 }  // namespace Quivane

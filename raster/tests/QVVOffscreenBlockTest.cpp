@@ -108,7 +108,24 @@ TEST(SBlockLayoutTest, DamagedRecordsAreNotAddressable) {
   hugeRows.OffsetImageRowBytes = 1 << 24;
   SBlockLayout negative = layout;
   negative.OffsetAlphaRowBytes = -256;
-  for (const SBlockLayout& bad : {wrongShift, hugeRows, negative}) EXPECT_FALSE(IsBlockLayoutAddressable(bad));
+  SBlockLayout overlapping = layout;
+  overlapping.OffsetImageBlockBytes = 100;
+  SBlockLayout beyondEnd = layout;
+  beyondEnd.OffsetImageBlockBytes = 65537;
+  SBlockLayout wideChannels = layout;
+  wideChannels.ChannelBytes = 3;
+  SBlockLayout narrowRows = layout;
+  narrowRows.OffsetAlphaRowBytes = 255;
+  narrowRows.OffsetImageRowBytes = 257;
+  for (const SBlockLayout& bad :
+       {wrongShift, hugeRows, negative, overlapping, beyondEnd, wideChannels, narrowRows}) {
+    EXPECT_FALSE(IsBlockLayoutAddressable(bad));
+  }
+  for (int32_t format : {0x01, 0x11}) {
+    SBlockLayout packed;
+    SetOneBitBlockLayout(packed, format);
+    EXPECT_TRUE(IsBlockLayoutAddressable(packed));
+  }
 }
 
 TEST(QVVOffscreenBlockStateTest, TransitionsAndModificationCounts) {
@@ -295,6 +312,83 @@ TEST_F(QVVOffscreenBlockTest, DamagedChunksReadAsEmptyBlocks) {
     EXPECT_EQ(327680u, target.GetBufferBytes());
     EXPECT_LE(in.GetPosition(), static_cast<int64_t>(bytes.size()));
   }
+}
+
+SBlockLayout OneBitLayout(int32_t format) {
+  SBlockLayout layout;
+  SetOneBitBlockLayout(layout, format);
+  return layout;
+}
+
+// An 8-bit 0x11 block chunk whose every sample is `sample`.
+std::vector<uint8_t> EightBitChunk(uint8_t sample) {
+  SBlockLayout working;
+  SetWorkingBlockLayout(working, 0x11);
+  Block block;
+  block.Setup(working);
+  bool isNew = false;
+  uint8_t* bytes = block.LockWrite(isNew);
+  std::memset(bytes, sample, block.GetBufferBytes());
+  block.UnlockWrite();
+  int32_t length = 0;
+  return WriteChunkBytes(block, 2, length);
+}
+
+TEST_F(QVVOffscreenBlockTest, OneBitBlocksTravelAsEightBitChunks) {
+  Block packed;
+  packed.Setup(OneBitLayout(0x11));
+  bool isNew = false;
+  uint8_t* bits = packed.LockWrite(isNew);
+  std::memset(bits, 0xFF, 8192);           // alpha all set
+  for (int32_t i = 0; i < 8192; ++i) bits[8192 + i] = static_cast<uint8_t>(i % 2 ? 0xA5 : 0x00);
+  packed.UnlockWrite();
+
+  auto data = std::make_shared<QVDataStream>();
+  int32_t length = 0;
+  {
+    QVExportStream out(data);
+    WriteOneBitBlockChunk(out, 2, length, OneBitLayout(0x11), packed);
+    out.Flush();
+  }
+  const std::vector<uint8_t> chunk = StreamBytes(data);
+  ASSERT_EQ(static_cast<size_t>(length), chunk.size());
+  EXPECT_EQ(131072u, BigEndianAt(chunk, 50)) << "written as an 8-bit block";
+
+  SBlockLayout working;
+  SetWorkingBlockLayout(working, 0x11);
+  Block expanded;
+  expanded.Setup(working);
+  QVImportStream in(StreamOf(chunk));
+  ASSERT_EQ(1, expanded.ReadChunk(in, 2));
+  const std::vector<uint8_t> samples = BlockBytes(expanded);
+  EXPECT_EQ(std::vector<uint8_t>(65536, 255), std::vector<uint8_t>(samples.begin(), samples.begin() + 65536));
+  // Image byte 1 of row 0 is 0xA5 = 10100101: samples 8 to 15.
+  EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 0, 0, 255, 0, 255}),
+            std::vector<uint8_t>(samples.begin() + 65536 + 8, samples.begin() + 65536 + 16));
+  EXPECT_EQ(0, samples[65536]);
+
+  Block back;
+  back.Setup(OneBitLayout(0x11));
+  QVImportStream again(StreamOf(chunk));
+  ASSERT_EQ(1, ReadOneBitBlockChunk(again, 2, OneBitLayout(0x11), back));
+  EXPECT_EQ(BlockBytes(packed), BlockBytes(back)) << "packed again bit for bit";
+}
+
+TEST_F(QVVOffscreenBlockTest, EightBitSamplesBecomeBitsAtHalfScale) {
+  for (const auto& [sample, expected] : {std::pair<uint8_t, uint8_t>{127, 0x00}, {128, 0xFF}, {0, 0x00}, {255, 0xFF}}) {
+    Block packed;
+    packed.Setup(OneBitLayout(0x11));
+    QVImportStream in(StreamOf(EightBitChunk(sample)));
+    ASSERT_EQ(1, ReadOneBitBlockChunk(in, 2, OneBitLayout(0x11), packed));
+    EXPECT_EQ(std::vector<uint8_t>(16384, expected), BlockBytes(packed)) << int{sample};
+    EXPECT_EQ(0u, packed.GetFlags());
+  }
+  Block packed;
+  packed.Setup(OneBitLayout(0x11));
+  QVImportStream in(StreamOf(EightBitChunk(200)));
+  EXPECT_EQ(0, ReadOneBitBlockChunk(in, 5, OneBitLayout(0x11), packed));
+  EXPECT_FALSE(packed.HasMemory());
+  EXPECT_THROW(ReadOneBitBlockChunk(in, 2, OneBitLayout(0x01), packed), QVException) << "layout of another size";
 }
 
 }  // namespace

@@ -89,6 +89,20 @@ TEST_F(QVVOffscreenTest, BlockGeometry) {
   EXPECT_THROW(image->GetBlock(2), std::out_of_range);
 }
 
+TEST_F(QVVOffscreenTest, BlockMemoryIsResidentOnceWrittenOrCompressed) {
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupFourChannel(300, 200, 1);
+  EXPECT_FALSE(image->IsBlockMemoryResident(0));   // no memory yet
+  EXPECT_FALSE(image->IsBlockMemoryResident(-1));  // outside the table
+  EXPECT_FALSE(image->IsBlockMemoryResident(2));
+  ASSERT_NE(nullptr, image->LockBlock(0, true, nullptr));
+  image->UnlockBlock(0, true);
+  EXPECT_TRUE(image->IsBlockMemoryResident(0));
+  image->GetBlock(0).GetMemory()->Compress(true);
+  EXPECT_TRUE(image->IsBlockMemoryResident(0));
+  EXPECT_FALSE(image->IsBlockMemoryResident(1));
+}
+
 TEST_F(QVVOffscreenTest, FillOfNewMemoryAndOfReadBuffers) {
   auto image = QVVOffscreen::CreateShared();
   image->SetupFourChannel(300, 200, 1);
@@ -117,6 +131,14 @@ TEST_F(QVVOffscreenTest, FillOfNewMemoryAndOfReadBuffers) {
   EXPECT_EQ(0x1234, words[65536]) << "image values start at byte 131072";
   EXPECT_EQ(0x1234, words[131071]);
   gray->UnlockBlock(0, true);
+
+  auto grayBytes = QVVOffscreen::CreateShared();
+  grayBytes->SetupGrayAlpha(10, 10, 1);
+  grayBytes->SetInitColor(SInitColor{1, 0x80000000, {0x7F000000}});
+  const uint8_t* plane = grayBytes->LockBlock(0, true, nullptr);
+  EXPECT_EQ((std::vector<uint8_t>{0x80, 0x80, 0x7F, 0x7F}),
+            (std::vector<uint8_t>{plane[0], plane[65535], plane[65536], plane[131071]}));
+  grayBytes->UnlockBlock(0, true);
 
   auto plain = QVVOffscreen::CreateShared();
   plain->SetupSingleChannel(10, 10, 1);
@@ -197,8 +219,11 @@ TEST_F(QVVOffscreenTest, CloneSharesEveryBlockAndCopiesOnFirstWrite) {
     bytes[0] = static_cast<uint8_t>(i);
     image->UnlockBlock(i, true);
   }
+  image->SetInitColor(SInitColor{1, 0x12345678, {}});
   const int64_t before = RawBytesInUse();
   auto clone = QVVOffscreen::CloneWithContents(image);
+  EXPECT_EQ(image->GetInitColor(), clone->GetInitColor());
+  EXPECT_EQ(image->GetBlockData(), clone->GetBlockData());
   EXPECT_EQ(before, RawBytesInUse()) << "a clone of 10,000 blocks allocates no pixel bytes";
   ASSERT_EQ(10000, clone->GetBlockCount());
   for (int32_t i = 0; i < 10000; ++i) ASSERT_EQ(image->GetBlock(i).GetMemory(), clone->GetBlock(i).GetMemory());
@@ -305,11 +330,19 @@ TEST_F(QVVOffscreenTest, WriteRegistrationsOfTwoThreads) {
   EXPECT_EQ(0, markSame);
   EXPECT_EQ(1, markOther);
   EXPECT_EQ(0, image->MarkBlockChanged(1)) << "block 1 is held by the other thread";
+  ASSERT_NE(nullptr, image->LockBlock(1, true, nullptr));
+  image->UnlockBlock(1, true);
+  image->DiscardBlock(1);
+  EXPECT_TRUE(image->HasBlockMemory(1)) << "a held block is not discarded";
+  image->ReleaseBlockBuffers();
+  EXPECT_TRUE(image->HasBlockMemory(1)) << "nothing is released while accessors are registered";
   EXPECT_TRUE(image->HasWriteRegistration());
   image->UnregisterAccess(Accessor(b));
   EXPECT_EQ(1, image->MarkBlockChanged(1));
   image->UnregisterAccess(Accessor(a));
   EXPECT_FALSE(image->HasRegistrations());
+  image->DiscardBlock(1);
+  EXPECT_FALSE(image->HasBlockMemory(1));
 }
 
 }  // namespace

@@ -1,0 +1,411 @@
+#include "raster/QVVOffscreenCursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/QVAllocator.h"
+#include "raster/OneBitBlock.h"
+#include "raster/QVChannel.h"
+#include "raster/QVRGBColor.h"
+#include "raster/QVVOffscreen.h"
+
+namespace Quivane {
+
+namespace {
+
+uint32_t SampleMax(int32_t channelBytes) {
+  if (channelBytes == 1) return 0xFF;
+  if (channelBytes == 2) return 0xFFFF;
+  return 0xFFFFFFFF;
+}
+
+// A 32-bit channel value at the sample width: its top bits.
+uint32_t AtWidth(uint32_t raw, int32_t channelBytes) {
+  if (channelBytes == 1) return raw >> 24;
+  if (channelBytes == 2) return raw >> 16;
+  return raw;
+}
+
+uint32_t Load(const uint8_t* at, int32_t channelBytes) {
+  if (channelBytes == 1) return *at;
+  if (channelBytes == 2) {
+    uint16_t narrow;
+    std::memcpy(&narrow, at, 2);
+    return narrow;
+  }
+  uint32_t wide;
+  std::memcpy(&wide, at, 4);
+  return wide;
+}
+
+void Store(uint8_t* at, uint32_t value, int32_t channelBytes) {
+  if (channelBytes == 1) {
+    *at = static_cast<uint8_t>(value);
+  } else if (channelBytes == 2) {
+    const auto narrow = static_cast<uint16_t>(value);
+    std::memcpy(at, &narrow, 2);
+  } else {
+    std::memcpy(at, &value, 4);
+  }
+}
+
+// How many of blue, green, red a pixel write may store: a gray pixel has one sample, a
+// one-channel image none (its colour address is the alpha plane's start).
+int32_t WritableColorSamples(const SBlockLayout& layout) {
+  switch (layout.ChannelOrder & 0x70) {
+    case 0x10:
+      return 1;
+    case 0x20:
+    case 0x40:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+uint32_t Mix(uint32_t fill, uint32_t value, uint32_t old, uint32_t max) {
+  const uint64_t sum = uint64_t{fill} * value + uint64_t{max - fill} * old;
+  return static_cast<uint32_t>(sum / max);
+}
+
+}  // namespace
+
+void QVVOffscreenCursor::SBufferFree::operator()(uint8_t* bytes) const { QVAllocator::Free(bytes); }
+
+QVVOffscreenCursor::QVVOffscreenCursor(const QVVOffscreen* offscreen) { SetLayouts(offscreen); }
+
+QVVOffscreenCursor::~QVVOffscreenCursor() = default;
+
+void QVVOffscreenCursor::SetLayouts(const QVVOffscreen* offscreen) {
+  if (offscreen != nullptr) {
+    m_storedLayout = offscreen->GetBlockData();
+  } else {
+    SetDefaultBlockLayout(m_storedLayout);
+  }
+  m_layout = m_storedLayout;
+  m_converting = m_storedLayout.bitPacked != 0 ? 1 : 0;
+  if (m_converting != 0) SetWorkingBlockLayout(m_layout, m_storedLayout.ChannelOrder);
+}
+
+void QVVOffscreenCursor::AdoptLayout(const QVVOffscreen* offscreen) {
+  if (offscreen == nullptr || m_locked || offscreen->GetBlockData() == m_storedLayout) return;
+  SetLayouts(offscreen);
+  // Buffers sized for the old layout would be too small for the new one.
+  m_scratch.reset();
+  for (SCacheEntry& entry : m_cache) entry = SCacheEntry{};
+}
+
+void QVVOffscreenCursor::ForgetWorkingCopies() {
+  for (SCacheEntry& entry : m_cache) entry.blockIndex = -1;
+}
+
+void QVVOffscreenCursor::ClearPointers() {
+  m_alpha = nullptr;
+  m_color = nullptr;
+}
+
+void QVVOffscreenCursor::SetPointers(int32_t localX, int32_t localY) {
+  const ptrdiff_t x = localX;
+  const ptrdiff_t y = localY;
+  m_alpha = m_blockData + y * m_layout.OffsetAlphaRowBytes + x * m_layout.OffsetAlphaPixelBytes;
+  m_color = m_blockData + m_layout.OffsetImageBlockBytes + x * m_layout.OffsetImagePixelBytes +
+            y * m_layout.OffsetImageRowBytes;
+}
+
+void QVVOffscreenCursor::UpdatePointers() {
+  if (m_blockData == nullptr || m_blockIndex < 0) {
+    ClearPointers();
+    return;
+  }
+  SetPointers(m_x & (m_layout.HorizontalBlockWide - 1), m_y & (m_layout.VerticalBlockWide - 1));
+}
+
+int32_t QVVOffscreenCursor::MoveTo(QVVOffscreen* offscreen, int32_t x, int32_t y, bool write) {
+  const bool inside = offscreen != nullptr && x >= 0 && y >= 0 &&
+                      static_cast<uint32_t>(x) < offscreen->GetWidth() &&
+                      static_cast<uint32_t>(y) < offscreen->GetHeight();
+  if (!inside) {
+    ReleaseBlock(offscreen, write);
+    m_x = x;
+    m_y = y;
+    return 0;
+  }
+  const int32_t index = (x >> m_layout.HorizontalBlockShift) +
+                        (y >> m_layout.VerticalBlockShift) * offscreen->GetHorizontalBlockCount();
+  if (index != m_blockIndex) {
+    ReleaseBlock(offscreen, write);
+    AcquireBlock(offscreen, index, write);
+  }
+  m_x = x;
+  m_y = y;
+  UpdatePointers();
+  return m_blockData != nullptr ? 1 : 0;
+}
+
+void QVVOffscreenCursor::NextPixel(QVVOffscreen* offscreen, bool write) {
+  const int32_t next = m_x + 1;
+  if ((next & (m_layout.HorizontalBlockWide - 1)) != 0) {
+    m_x = next;
+    if (m_alpha != nullptr) m_alpha += m_layout.OffsetAlphaPixelBytes;
+    if (m_color != nullptr) m_color += m_layout.OffsetImagePixelBytes;
+    return;
+  }
+  if (offscreen != nullptr && next >= 0 && static_cast<uint32_t>(next) < offscreen->GetWidth()) {
+    NextBlock(offscreen, write);
+    return;
+  }
+  m_x = next;
+  ReleaseBlock(offscreen, write);
+}
+
+void QVVOffscreenCursor::NextBlock(QVVOffscreen* offscreen, bool write) {
+  const int32_t held = m_blockIndex;
+  ReleaseBlock(offscreen, write);
+  const int32_t shift = m_layout.HorizontalBlockShift;
+  // Column 0 of the next block, so that position and addresses always agree.
+  const int32_t nextX = ((m_x >> shift) + 1) << shift;
+  m_x = nextX;
+  const bool inRow = offscreen != nullptr && held >= 0 &&
+                     static_cast<uint32_t>(nextX) < offscreen->GetWidth();
+  if (!inRow) return;
+  AcquireBlock(offscreen, held + 1, write);
+  UpdatePointers();
+}
+
+void QVVOffscreenCursor::AcquireBlock(QVVOffscreen* offscreen, int32_t index, bool write) {
+  m_blockIndex = index;
+  uint8_t* scratch = nullptr;
+  if (!write && offscreen->DoesInitialize() != 0) {
+    if (!m_scratch) {
+      const auto bytes = static_cast<int32_t>(GetBlockBytes(m_storedLayout));
+      m_scratch.reset(static_cast<uint8_t*>(QVAllocator::VirtualAllocate(QVAllocator::GetShared(), bytes)));
+    }
+    scratch = m_scratch.get();
+  }
+  uint8_t* data = offscreen->LockBlock(index, write, scratch);
+  m_locked = data != nullptr && data != scratch;
+  m_lockedForWrite = write;
+  if (data == nullptr || m_converting == 0) {
+    m_blockData = data;
+    return;
+  }
+  m_storedData = data;
+  bool unpack = false;
+  SCacheEntry& entry = TakeCacheEntry(index, unpack);
+  if (unpack) {
+    UnpackOneBitBlock(entry.buffer.get(), m_layout.OffsetImageBlockBytes, data, m_storedLayout.ChannelOrder,
+                      m_storedLayout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide, m_layout.VerticalBlockWide);
+  }
+  m_blockData = entry.buffer.get();
+}
+
+QVVOffscreenCursor::SCacheEntry& QVVOffscreenCursor::TakeCacheEntry(int32_t index, bool& unpack) {
+  for (SCacheEntry& entry : m_cache) {
+    if (entry.blockIndex == index) {
+      unpack = false;
+      return entry;
+    }
+  }
+  auto free = std::find_if(m_cache.begin(), m_cache.end(), [](const SCacheEntry& e) { return e.blockIndex < 0; });
+  SCacheEntry& entry = free != m_cache.end() ? *free : m_cache[0];
+  // Dropped before allocating, so a failed allocation leaves no entry claiming the block.
+  entry.blockIndex = -1;
+  if (!entry.buffer) {
+    const auto bytes = static_cast<int32_t>(GetBlockBytes(m_layout));
+    entry.buffer.reset(static_cast<uint8_t*>(QVAllocator::VirtualAllocate(QVAllocator::GetShared(), bytes)));
+  }
+  entry.blockIndex = index;
+  unpack = true;
+  return entry;
+}
+
+void QVVOffscreenCursor::ReleaseBlock(QVVOffscreen* offscreen, bool write) {
+  if (m_blockIndex >= 0 && m_blockData != nullptr && write) WriteBack(true);
+  if (m_locked && offscreen != nullptr) offscreen->UnlockBlock(m_blockIndex, m_lockedForWrite);
+  m_locked = false;
+  // No block is held any more: the next move into the same block locks it again.
+  m_blockIndex = -1;
+  m_blockData = nullptr;
+  m_storedData = nullptr;
+  ClearPointers();
+}
+
+void QVVOffscreenCursor::WriteBack(bool freeEntries) {
+  // Packing into a block locked only for reading would write into memory that may be
+  // shared with another image.
+  if (m_converting == 0 || m_storedData == nullptr || m_blockData == nullptr || !m_lockedForWrite) return;
+  PackOneBitBlock(m_storedData, m_storedLayout.OffsetImageBlockBytes, m_blockData, m_storedLayout.ChannelOrder,
+                  m_layout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide, m_layout.VerticalBlockWide);
+  if (!freeEntries) return;
+  for (SCacheEntry& entry : m_cache) {
+    if (entry.blockIndex == m_blockIndex) entry.blockIndex = -1;
+  }
+}
+
+void QVVOffscreenCursor::SetPixelValues(uint32_t alpha, uint32_t blue, uint32_t green, uint32_t red) {
+  if (m_alpha == nullptr) return;
+  const int32_t c = m_layout.ChannelBytes;
+  const uint32_t values[3] = {blue, green, red};
+  const int32_t samples = WritableColorSamples(m_layout);
+  for (int32_t k = 0; k < samples; ++k) Store(m_color + k * c, values[k], c);
+  if (c == 1 && samples == 3) m_color[3] = static_cast<uint8_t>(alpha);
+  Store(m_alpha, alpha, c);
+}
+
+void QVVOffscreenCursor::SetColor(const QVRGBColor& color) {
+  const int32_t c = m_layout.ChannelBytes;
+  SetPixelValues(SampleMax(c), AtWidth(color.GetBlue(), c), AtWidth(color.GetGreen(), c),
+                 AtWidth(color.GetRed(), c));
+}
+
+void QVVOffscreenCursor::BlendColor(uint32_t fill, uint32_t blue, uint32_t green, uint32_t red) {
+  if (m_alpha == nullptr || fill == 0) return;
+  const int32_t c = m_layout.ChannelBytes;
+  const uint32_t max = SampleMax(c);
+  fill = std::min(fill, max);
+  const uint32_t values[3] = {blue & max, green & max, red & max};
+  const int32_t samples = WritableColorSamples(m_layout);
+  for (int32_t k = 0; k < samples; ++k) {
+    uint8_t* at = m_color + k * c;
+    Store(at, fill == max ? values[k] : Mix(fill, values[k], Load(at, c), max), c);
+  }
+  Store(m_alpha, max, c);
+}
+
+void QVVOffscreenCursor::BlendValue(uint32_t fill, uint32_t value) {
+  if (m_alpha == nullptr || fill == 0) return;
+  const int32_t c = m_layout.ChannelBytes;
+  const uint32_t max = SampleMax(c);
+  fill = std::min(fill, max);
+  if (WritableColorSamples(m_layout) > 0) {
+    Store(m_color, fill == max ? (value & max) : Mix(fill, value & max, Load(m_color, c), max), c);
+  }
+  Store(m_alpha, max, c);
+}
+
+void QVVOffscreenCursor::BlendColorWithChannel(const QVRGBColor& color, const QVChannel& channel) {
+  const int32_t c = m_layout.ChannelBytes;
+  BlendColor(AtWidth(channel.GetRaw(), c), AtWidth(color.GetBlue(), c), AtWidth(color.GetGreen(), c),
+             AtWidth(color.GetRed(), c));
+}
+
+void QVVOffscreenCursor::BlendOver(uint32_t alpha, uint32_t blue, uint32_t green, uint32_t red) {
+  if (m_layout.ChannelBytes != 1 || alpha >= 255) {
+    BlendColor(alpha, blue, green, red);
+    return;
+  }
+  if (m_alpha == nullptr || alpha == 0) return;
+  const int32_t old = *m_alpha;
+  if (old == 255) {
+    BlendColor(alpha, blue, green, red);
+    return;
+  }
+  const uint32_t values[3] = {blue & 0xFF, green & 0xFF, red & 0xFF};
+  const int32_t samples = WritableColorSamples(m_layout);
+  if (old == 0) {
+    for (int32_t k = 0; k < samples; ++k) m_color[k] = static_cast<uint8_t>(values[k]);
+    *m_alpha = static_cast<uint8_t>(alpha);
+    return;
+  }
+  // 15-bit fixed point: the source weight, the covered alpha, and the source's share of it.
+  const int64_t s = (int64_t{alpha} * 257 + 1) >> 1;
+  const int64_t total = (s * 255 + old * (32768 - s)) >> 15;
+  const int64_t share = std::min<int64_t>(s * 255 / total, 32768);
+  for (int32_t k = 0; k < samples; ++k) {
+    const int64_t mixed = (m_color[k] * (32768 - share) + values[k] * share + 16384) >> 15;
+    m_color[k] = static_cast<uint8_t>(std::clamp<int64_t>(mixed, 0, 255));
+  }
+  *m_alpha = static_cast<uint8_t>(std::min<int64_t>(total, 255));
+}
+
+SRect QVVOffscreenCursor::HeldBlockRect() const {
+  const int32_t hs = m_layout.HorizontalBlockShift;
+  const int32_t vs = m_layout.VerticalBlockShift;
+  const int32_t left = (m_x >> hs) << hs;
+  const int32_t top = (m_y >> vs) << vs;
+  return SRect{left, top, left + m_layout.HorizontalBlockWide, top + m_layout.VerticalBlockWide};
+}
+
+void QVVOffscreenCursor::FillBlock(const QVRGBColor& color, const QVChannel* channel) {
+  if (m_blockData == nullptr) return;
+  FillArea(SRect{0, 0, m_layout.HorizontalBlockWide, m_layout.VerticalBlockWide}, color, channel);
+}
+
+void QVVOffscreenCursor::FillRect(const SRect& rect, const QVRGBColor& color, const QVChannel* channel) {
+  if (m_blockData == nullptr) return;
+  const SRect block = HeldBlockRect();
+  SRect local = rect;
+  if (local.Intersect(block) == 0) return;
+  local.Offset(-block.left, -block.top);
+  FillArea(local, color, channel);
+}
+
+uint32_t QVVOffscreenCursor::GrayOf(const QVRGBColor& color) const {
+  const int32_t c = m_layout.ChannelBytes;
+  const double max = SampleMax(c);
+  const double luminance = (0.298912 * AtWidth(color.GetRed(), c) + 0.586611 * AtWidth(color.GetGreen(), c) +
+                            0.114478 * AtWidth(color.GetBlue(), c)) /
+                           max;
+  return static_cast<uint32_t>(max * std::clamp(luminance, 0.0, 1.0) + 0.50000001);
+}
+
+void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, const QVChannel* channel) {
+  const int32_t format = m_layout.ChannelOrder;
+  if (channel == nullptr || (format & 1) == 0) {
+    FillAreaPlain(local, color);
+    return;
+  }
+  if ((format & 0x70) == 0x40) return;
+  const int32_t c = m_layout.ChannelBytes;
+  const uint32_t fill = AtWidth(channel->GetRaw(), c);
+  const uint32_t gray = GrayOf(color);
+  const uint32_t blue = AtWidth(color.GetBlue(), c);
+  const uint32_t green = AtWidth(color.GetGreen(), c);
+  const uint32_t red = AtWidth(color.GetRed(), c);
+  // The pixel blends work on the current addresses: walk them over the area, then put
+  // the cursor's own back.
+  uint8_t* const savedAlpha = m_alpha;
+  uint8_t* const savedColor = m_color;
+  for (int32_t y = local.top; y < local.bottom; ++y) {
+    for (int32_t x = local.left; x < local.right; ++x) {
+      SetPointers(x, y);
+      if ((format & 0x70) == 0) {
+        Store(m_alpha, fill, c);
+      } else if ((format & 0x70) == 0x10) {
+        BlendValue(fill, gray);
+      } else {
+        BlendColor(fill, blue, green, red);
+      }
+    }
+  }
+  m_alpha = savedAlpha;
+  m_color = savedColor;
+}
+
+void QVVOffscreenCursor::FillAreaPlain(const SRect& local, const QVRGBColor& color) {
+  const SBlockLayout& l = m_layout;
+  const int32_t c = l.ChannelBytes;
+  const uint32_t max = SampleMax(c);
+  const int32_t kind = l.ChannelOrder & 0x70;
+  // One pixel of each plane is built once, then copied along the rows.
+  uint8_t alphaPixel[4];
+  Store(alphaPixel, max, c);
+  uint8_t colorPixel[16];
+  const uint32_t values[4] = {kind == 0x10 ? GrayOf(color) : AtWidth(color.GetBlue(), c),
+                              AtWidth(color.GetGreen(), c), AtWidth(color.GetRed(), c), max};
+  const int32_t samples = kind == 0x10 ? 1 : 4;
+  for (int32_t k = 0; k < samples; ++k) Store(colorPixel + k * c, values[k], c);
+  for (int32_t y = local.top; y < local.bottom; ++y) {
+    for (int32_t x = local.left; x < local.right; ++x) {
+      uint8_t* alpha = m_blockData + static_cast<ptrdiff_t>(y) * l.OffsetAlphaRowBytes +
+                       static_cast<ptrdiff_t>(x) * l.OffsetAlphaPixelBytes;
+      if (l.ChannelOrder & 1) std::memcpy(alpha, alphaPixel, static_cast<size_t>(c));
+      if (kind == 0) continue;
+      uint8_t* pixel = m_blockData + l.OffsetImageBlockBytes + static_cast<ptrdiff_t>(y) * l.OffsetImageRowBytes +
+                       static_cast<ptrdiff_t>(x) * l.OffsetImagePixelBytes;
+      std::memcpy(pixel, colorPixel, static_cast<size_t>(samples * c));
+    }
+  }
+}
+
+}  // namespace Quivane
