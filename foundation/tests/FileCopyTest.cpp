@@ -13,6 +13,7 @@
 
 #include "appcore/QVEvent.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/FileTestFolder.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
 
@@ -20,19 +21,6 @@ using namespace Quivane;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/qvcopyXXXXXX";
-    m_path = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(m_path); }
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 QVString P(const std::string& systemPath) {
   QVString out;
@@ -75,8 +63,8 @@ class FileCopy : public ::testing::Test {
     WriteFile(source + "/sub/b.bin", std::string(3 * 1048576 + 5, 'b'));
     WriteFile(source + "/sub/zero", "");
   }
-  TempFolder temp;
-  std::string source = temp.Path() + "/src";
+  QuivaneFileTests::FileTestFolder temp;
+  std::string source = temp.System().string() + "/src";
 };
 
 }  // namespace
@@ -84,18 +72,18 @@ class FileCopy : public ::testing::Test {
 TEST_F(FileCopy, CopiesTreeToNewDestinationWithTimes) {
   struct utimbuf times = {1000000000, 1200000000};
   ASSERT_EQ(utime((source + "/a.txt").c_str(), &times), 0);
-  std::string destination = temp.Path() + "/dst";
+  std::string destination = temp.System().string() + "/dst";
   CopyFilePath(P(destination), P(source));
   EXPECT_EQ(Tree(destination), Tree(source));
   struct stat status;
   ASSERT_EQ(stat((destination + "/a.txt").c_str(), &status), 0);
   EXPECT_EQ(status.st_mtime, 1200000000);
   // Nothing but the source and the copy: no hidden working names are left.
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.System().string()), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileCopy, MergesOntoExistingFolderReplacingFiles) {
-  std::string destination = temp.Path() + "/dst";
+  std::string destination = temp.System().string() + "/dst";
   fs::create_directories(destination + "/sub");
   WriteFile(destination + "/a.txt", "old a");
   WriteFile(destination + "/only.txt", "stays");
@@ -106,11 +94,11 @@ TEST_F(FileCopy, MergesOntoExistingFolderReplacingFiles) {
 }
 
 TEST_F(FileCopy, CopiesSingleFileOntoExistingFile) {
-  std::string destination = temp.Path() + "/copy.txt";
+  std::string destination = temp.System().string() + "/copy.txt";
   WriteFile(destination, "old");
   CopyFilePath(P(destination), P(source + "/a.txt"));
-  EXPECT_EQ(Tree(temp.Path())["copy.txt"], "new a");
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(Tree(temp.System().string())["copy.txt"], "new a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.System().string()), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileCopy, FailuresLeaveTheDestinationAsItWas) {
@@ -134,19 +122,19 @@ TEST_F(FileCopy, FailuresLeaveTheDestinationAsItWas) {
       {"file onto a folder", [](const std::string& d) { fs::create_directories(d); }, "/dst", "/src/a.txt", 300},
   };
   for (const Case& c : cases) {
-    TempFolder target;
-    c.prepare(target.Path() + c.destination);
-    std::map<std::string, std::string> before = Tree(target.Path());
-    int code = CodeOf([&] { CopyFilePath(P(target.Path() + c.destination), P(temp.Path() + c.source)); });
+    QuivaneFileTests::FileTestFolder target;
+    c.prepare(target.System().string() + c.destination);
+    std::map<std::string, std::string> before = Tree(target.System().string());
+    int code = CodeOf([&] { CopyFilePath(P(target.System().string() + c.destination), P(temp.System().string() + c.source)); });
     EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_EQ(Tree(target.Path()), before) << c.what;
+    EXPECT_EQ(Tree(target.System().string()), before) << c.what;
   }
 }
 
 TEST_F(FileCopy, FailedRenameRestoresReplacedFiles) {
   // The destination folder lies so deep that the source's long name no longer fits a
   // system path, while the short hidden working names still do: the final renames fail.
-  std::string destination = temp.Path() + "/dst";
+  std::string destination = temp.System().string() + "/dst";
   while (destination.size() < 3900) destination += "/" + std::string(120, 'd');
   fs::create_directories(destination);
   std::string longName(240, 'n');
@@ -161,8 +149,8 @@ TEST_F(FileCopy, FailedRenameRestoresReplacedFiles) {
 }
 
 TEST_F(FileCopy, MissingSourceCopiesNothing) {
-  std::string destination = temp.Path() + "/dst";
-  CopyFilePath(P(destination), P(temp.Path() + "/nothing"));
+  std::string destination = temp.System().string() + "/dst";
+  CopyFilePath(P(destination), P(temp.System().string() + "/nothing"));
   EXPECT_FALSE(fs::exists(destination));
 }
 

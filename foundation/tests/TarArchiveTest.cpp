@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/tests/FileTestFolder.h"
+
 using namespace Quivane;
 
 namespace {
@@ -37,19 +39,6 @@ std::string RunCommand(const std::string& command) {
   pclose(pipe);
   return output;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/qvtarXXXXXX";
-    m_path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(m_path); }
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
 
 }  // namespace
 
@@ -164,8 +153,8 @@ TEST(TarArchive, ReaderRefusesNamesOutsideTheTarget) {
 }
 
 TEST(TarArchive, GnuTarListsOurArchiveAndWeReadItsArchive) {
-  TempFolder folder;
-  std::filesystem::path ours = folder.Path() / "ours.tar";
+  QuivaneFileTests::FileTestFolder folder;
+  std::filesystem::path ours = folder.System() / "ours.tar";
   {
     std::ofstream out(ours, std::ios::binary);
     std::istringstream in("hello");
@@ -176,10 +165,10 @@ TEST(TarArchive, GnuTarListsOurArchiveAndWeReadItsArchive) {
   EXPECT_NE(listing.find("dir/hello.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" 5 "), std::string::npos) << listing;
 
-  std::filesystem::create_directories(folder.Path() / "src" / "sub");
-  std::ofstream(folder.Path() / "src" / "sub" / "a.txt") << "abc";
-  std::filesystem::path theirs = folder.Path() / "theirs.tar";
-  RunCommand("cd " + (folder.Path() / "src").string() + " && tar --format=ustar -cf " + theirs.string() +
+  std::filesystem::create_directories(folder.System() / "src" / "sub");
+  std::ofstream(folder.System() / "src" / "sub" / "a.txt") << "abc";
+  std::filesystem::path theirs = folder.System() / "theirs.tar";
+  RunCommand("cd " + (folder.System() / "src").string() + " && tar --format=ustar -cf " + theirs.string() +
              " --no-recursion sub sub/a.txt");
   std::ifstream in(theirs, std::ios::binary);
   std::string name;

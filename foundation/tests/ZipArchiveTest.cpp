@@ -16,6 +16,7 @@
 
 #include "appcore/QVEvent.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/FileTestFolder.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
 
@@ -23,19 +24,6 @@ using namespace Quivane;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/qvzipXXXXXX";
-    m_path = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(m_path); }
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 QVString P(const std::string& systemPath) {
   QVString out;
@@ -98,14 +86,14 @@ class ZipArchive : public ::testing::Test {
 }  // namespace
 
 TEST_F(ZipArchive, FolderTreePassesBothCheckersAndExtractsIdentically) {
-  TempFolder temp;
-  std::string pack = temp.Path() + "/pack";
+  QuivaneFileTests::FileTestFolder temp;
+  std::string pack = temp.System().string() + "/pack";
   fs::create_directories(pack + "/sub/empty");
   WriteFile(pack + "/a.txt", "hello hello hello hello");
   WriteFile(pack + "/zero.bin", "");
   WriteFile(pack + "/sub/big.bin", RandomBytes(3 * 1048576 + 17, 7));
   WriteFile(pack + "/sub/\xC3\xA9t\xC3\xA9.txt", "summer");
-  std::string archive = temp.Path() + "/out.zip";
+  std::string archive = temp.System().string() + "/out.zip";
   ZipFilePath(P(archive), P(pack));
 
   int status = -1;
@@ -122,7 +110,7 @@ TEST_F(ZipArchive, FolderTreePassesBothCheckersAndExtractsIdentically) {
   }
   EXPECT_EQ(std::count(described.begin(), described.end(), '\n'), 1 + 7) << described;
 
-  std::string out = temp.Path() + "/x";
+  std::string out = temp.System().string() + "/x";
   RunCommand("python3 -m zipfile -e " + archive + " " + out);
   EXPECT_EQ(ReadFile(out + "/pack/sub/big.bin"), ReadFile(pack + "/sub/big.bin"));
   EXPECT_EQ(ReadFile(out + "/pack/sub/\xC3\xA9t\xC3\xA9.txt"), "summer");
@@ -132,11 +120,11 @@ TEST_F(ZipArchive, FolderTreePassesBothCheckersAndExtractsIdentically) {
 TEST_F(ZipArchive, SliceBoundariesAndSingleFileLayout) {
   // One slice exactly, one byte over, and the smallest deflated file.
   for (size_t size : {size_t{1}, size_t{1048576}, size_t{1048577}}) {
-    TempFolder temp;
-    std::string source = temp.Path() + "/data.bin";
+    QuivaneFileTests::FileTestFolder temp;
+    std::string source = temp.System().string() + "/data.bin";
     std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
     WriteFile(source, bytes);
-    std::string archive = temp.Path() + "/one.zip";
+    std::string archive = temp.System().string() + "/one.zip";
     ZipFilePath(P(archive), P(source));
     std::string zip = ReadFile(archive);
     ASSERT_GE(zip.size(), 30u + 8 + 46 + 8 + 22);
@@ -164,9 +152,9 @@ TEST_F(ZipArchive, Crc32MatchesKnownValues) {
 }
 
 TEST_F(ZipArchive, MissingSourceGivesEndRecordAlone) {
-  TempFolder temp;
-  std::string archive = temp.Path() + "/empty.zip";
-  ZipFilePath(P(archive), P(temp.Path() + "/nothing"));
+  QuivaneFileTests::FileTestFolder temp;
+  std::string archive = temp.System().string() + "/empty.zip";
+  ZipFilePath(P(archive), P(temp.System().string() + "/nothing"));
   std::string zip = ReadFile(archive);
   ASSERT_EQ(zip.size(), 22u);
   EXPECT_EQ(zip.substr(0, 4), std::string("PK\x05\x06", 4));
@@ -174,12 +162,12 @@ TEST_F(ZipArchive, MissingSourceGivesEndRecordAlone) {
 }
 
 TEST_F(ZipArchive, PreEpochDateIsClampedTo1980) {
-  TempFolder temp;
-  std::string source = temp.Path() + "/old.txt";
+  QuivaneFileTests::FileTestFolder temp;
+  std::string source = temp.System().string() + "/old.txt";
   WriteFile(source, "old");
   struct utimbuf times = {0, 86400 * 365};  // 1971
   ASSERT_EQ(utime(source.c_str(), &times), 0);
-  std::string archive = temp.Path() + "/old.zip";
+  std::string archive = temp.System().string() + "/old.zip";
   ZipFilePath(P(archive), P(source));
   std::string described = Describe(archive);
   EXPECT_NE(described.find("old.txt 8 0x800 3 5 "), std::string::npos) << described;
@@ -187,18 +175,18 @@ TEST_F(ZipArchive, PreEpochDateIsClampedTo1980) {
 }
 
 TEST_F(ZipArchive, SourceListPacksInOrderAndRefusesPathsOutsideTheBase) {
-  TempFolder temp;
-  fs::create_directories(temp.Path() + "/base/inner");
-  WriteFile(temp.Path() + "/base/one.txt", "1");
-  WriteFile(temp.Path() + "/base/inner/two.txt", "22");
-  WriteFile(temp.Path() + "/outside.txt", "3");
-  std::string archive = temp.Path() + "/list.zip";
+  QuivaneFileTests::FileTestFolder temp;
+  fs::create_directories(temp.System().string() + "/base/inner");
+  WriteFile(temp.System().string() + "/base/one.txt", "1");
+  WriteFile(temp.System().string() + "/base/inner/two.txt", "22");
+  WriteFile(temp.System().string() + "/outside.txt", "3");
+  std::string archive = temp.System().string() + "/list.zip";
   {
     QVEvent event;
     SetZipArchivePath(event, P(archive));
     auto list = GetZipSourceList(event);
-    list->push_back(std::make_shared<QVString>(P(temp.Path() + "/base/one.txt")));
-    list->push_back(std::make_shared<QVString>(P(temp.Path() + "/base/inner")));
+    list->push_back(std::make_shared<QVString>(P(temp.System().string() + "/base/one.txt")));
+    list->push_back(std::make_shared<QVString>(P(temp.System().string() + "/base/inner")));
     RunZipArchive(event);
     std::string described = Describe(archive);
     EXPECT_EQ(described.find("one.txt"), 5u) << described;
@@ -210,27 +198,27 @@ TEST_F(ZipArchive, SourceListPacksInOrderAndRefusesPathsOutsideTheBase) {
     QVEvent event;
     SetZipArchivePath(event, P(archive));
     auto list = GetZipSourceList(event);
-    list->push_back(std::make_shared<QVString>(P(temp.Path() + "/outside.txt")));
-    list->push_back(std::make_shared<QVString>(P(temp.Path() + "/base/one.txt")));
+    list->push_back(std::make_shared<QVString>(P(temp.System().string() + "/outside.txt")));
+    list->push_back(std::make_shared<QVString>(P(temp.System().string() + "/base/one.txt")));
     EXPECT_EQ(CodeOf([&] { RunZipArchive(event); }), 1);
   }
   EXPECT_EQ(ReadFile(archive), "previous");
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.System().string()), fs::directory_iterator()), 3);
 }
 
 TEST_F(ZipArchive, FailedWriteKeepsThePreviousArchiveAndLeavesNoTemporary) {
-  TempFolder temp;
-  std::string pack = temp.Path() + "/pack";
+  QuivaneFileTests::FileTestFolder temp;
+  std::string pack = temp.System().string() + "/pack";
   fs::create_directories(pack);
-  std::string archive = temp.Path() + "/keep.zip";
+  std::string archive = temp.System().string() + "/keep.zip";
   WriteFile(archive, "previous");
   // A path that exists at collection but not as a file when opened: a folder would be
   // collected as a folder, so use a dangling link, which exists as a name only.
-  fs::create_symlink(temp.Path() + "/gone", pack + "/link");
+  fs::create_symlink(temp.System().string() + "/gone", pack + "/link");
   int code = CodeOf([&] { ZipFilePath(P(archive), P(pack)); });
   EXPECT_NE(code, 0);
   EXPECT_EQ(ReadFile(archive), "previous");
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.System().string()), fs::directory_iterator()), 2);
 }
 
 TEST_F(ZipArchive, EmptySourceIsRefusedAndAccessorsDefaultToEmpty) {
@@ -246,9 +234,9 @@ TEST_F(ZipArchive, EmptySourceIsRefusedAndAccessorsDefaultToEmpty) {
   GetZipSourcePath(event, text);
   EXPECT_TRUE(QVString::IsEqual(text, "\\tmp\\a"));
 
-  TempFolder temp;
+  QuivaneFileTests::FileTestFolder temp;
   QVEvent noSource;
-  SetZipArchivePath(noSource, P(temp.Path() + "/none.zip"));
+  SetZipArchivePath(noSource, P(temp.System().string() + "/none.zip"));
   EXPECT_EQ(CodeOf([&] { RunZipArchive(noSource); }), 303);
-  EXPECT_FALSE(fs::exists(temp.Path() + "/none.zip"));
+  EXPECT_FALSE(fs::exists(temp.System().string() + "/none.zip"));
 }
