@@ -25,14 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QVData attribute(data + 4, static_cast<int32_t>(attributeLength));
   const QVData blockData(data + 4 + attributeLength, static_cast<int32_t>(size - 4 - attributeLength));
   QVVOffscreen::Pointer image = QVVOffscreen::CreateShared();
-  int32_t refresh = 0;
   try {
-    QVVOffscreenStorage::ReadBlobs(*image, attribute, blockData, refresh);
+    QVVOffscreenStorage::ReadBlobs(*image, attribute, blockData);
   } catch (const QVException& e) {
     if (e.GetCode() != QVVOffscreenStorage::kReadError && e.GetCode() != 400) std::abort();
     return 0;
   }
-  if (refresh != 0 && refresh != 1) std::abort();
+  if (image->GetRefreshOnSave() != 0 && image->GetRefreshOnSave() != 1) std::abort();
   const auto blockBytes = static_cast<uint32_t>(GetBlockBytes(image->GetBlockData()));
   for (int32_t i = 0; i < image->GetBlockCount(); ++i) {
     if (!image->HasBlockMemory(i)) continue;

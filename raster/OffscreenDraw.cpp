@@ -7,6 +7,7 @@
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVBlockGetter.h"
+#include "raster/SCopyArea.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 
@@ -229,18 +230,82 @@ int32_t PolygonWith(QVVOffscreen& image, const std::vector<SPoint>& points, cons
   return 1;
 }
 
-}  // namespace
-
-void DrawAccessorLine(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                      const QVRGBColor& color, const QVChannel* opacity, const SRect& clip) {
-  if (accessor.GetOffscreen() == nullptr) return;
-  LineWith(accessor, x0, y0, x1, y1, PixelPen(*accessor.GetOffscreen(), color, opacity), clip);
+// Calls `apply(pixel, maskValue, x, y)` for every destination pixel of the clipped area
+// whose mask value is not 0, one piece lying in one block of each image at a time.
+template <typename Apply>
+int32_t ThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                    QVVOffscreen& mask, int32_t maskX, int32_t maskY, Apply apply) {
+  if (mask.GetChannelBytes() != 1 || mask.IsBitPacked()) return 0;
+  // The pixels are written as four bytes each: any other layout would be written past.
+  if (destination.GetPixelFormat() != QVVOffscreen::kFourChannel || destination.GetChannelBytes() != 1) return 0;
+  SCopyArea area{x, y, width, height, maskX, maskY};
+  if (!area.Clip(destination, mask)) return 1;
+  QVVOffscreenAccessor out(&destination);
+  QVVOffscreenAccessor in(&mask);
+  if (out.BeginRect(1, area.Destination()) == 0 || in.BeginRect(0, area.Source()) == 0) return 0;
+  area.ForEachPiece(destination, mask, [&](const SRect& piece) {
+    if (!mask.HasBlockMemoryAt(piece.left, piece.top)) return;
+    const int32_t left = piece.left + area.OffsetX();
+    const int32_t top = piece.top + area.OffsetY();
+    if (in.MoveTo(piece.left, piece.top) == 0 || out.MoveTo(left, top) == 0) return;
+    for (int32_t row = 0; row < piece.GetHeight(); ++row) {
+      const uint8_t* values = in.GetAlpha() + static_cast<ptrdiff_t>(row) * in.GetAlphaRowBytes();
+      uint8_t* pixel = out.GetPixel() + static_cast<ptrdiff_t>(row) * out.GetPixelRowBytes();
+      for (int32_t column = 0; column < piece.GetWidth(); ++column, pixel += out.GetPixelStep()) {
+        const uint8_t m = values[static_cast<ptrdiff_t>(column) * in.GetAlphaStep()];
+        if (m != 0) apply(pixel, m, left + column, top + row);
+      }
+    }
+  });
+  return 1;
 }
 
-void EraseAccessorLine(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                       const SRect& clip) {
-  if (accessor.GetOffscreen() == nullptr) return;
-  LineWith(accessor, x0, y0, x1, y1, PixelPen::Eraser(*accessor.GetOffscreen()), clip);
+}  // namespace
+
+int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                               QVVOffscreen& mask, int32_t maskX, int32_t maskY, QVVOffscreen& pattern) {
+  const uint32_t side = pattern.GetWidth();
+  const bool square = side != 0 && side == pattern.GetHeight() && (side & (side - 1)) == 0 && side <= 256;
+  // Pattern pixels are read as four bytes each from its first block.
+  if (!square || pattern.GetPixelFormat() != QVVOffscreen::kFourChannel || pattern.GetChannelBytes() != 1) return 0;
+  QVVOffscreenAccessor source(&pattern);
+  if (source.BeginAll(0) == 0 || !pattern.HasBlockMemory(0) || source.MoveTo(0, 0) == 0) return 0;
+  const uint8_t* first = source.GetPixel();
+  const int32_t step = source.GetPixelStep();
+  const int32_t rowBytes = source.GetPixelRowBytes();
+  const uint32_t wrap = side - 1;
+  return ThroughMask(destination, x, y, width, height, mask, maskX, maskY,
+                     [&](uint8_t* pixel, uint8_t, int32_t px, int32_t py) {
+                       const uint8_t* from = first + static_cast<ptrdiff_t>(static_cast<uint32_t>(py) & wrap) * rowBytes +
+                                             static_cast<ptrdiff_t>(static_cast<uint32_t>(px) & wrap) * step;
+                       pixel[0] = from[0];
+                       pixel[1] = from[1];
+                       pixel[2] = from[2];
+                     });
+}
+
+int32_t InvertColorThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                               QVVOffscreen& mask, int32_t maskX, int32_t maskY, const QVRGBColor& color) {
+  const uint8_t colorBytes[3] = {color.GetBlue8(), color.GetGreen8(), color.GetRed8()};
+  return ThroughMask(destination, x, y, width, height, mask, maskX, maskY,
+                     [&](uint8_t* pixel, uint8_t m, int32_t, int32_t) {
+                       for (int32_t k = 0; k < 3; ++k) {
+                         const uint32_t p = pixel[k];
+                         const uint32_t e = (~uint32_t{colorBytes[k]} ^ p) & 0xFF;
+                         pixel[k] = static_cast<uint8_t>(m == 255 ? e : (m * e + p * (255 - m)) / 255);
+                       }
+                     });
+}
+
+void QVVOffscreenAccessor::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const QVRGBColor& color,
+                                    const QVChannel* opacity, const SRect& clip) {
+  if (m_offscreen == nullptr) return;
+  LineWith(*this, x0, y0, x1, y1, PixelPen(*m_offscreen, color, opacity), clip);
+}
+
+void QVVOffscreenAccessor::EraseLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const SRect& clip) {
+  if (m_offscreen == nullptr) return;
+  LineWith(*this, x0, y0, x1, y1, PixelPen::Eraser(*m_offscreen), clip);
 }
 
 int32_t DrawOffscreenLine(QVVOffscreen& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -250,20 +315,19 @@ int32_t DrawOffscreenLine(QVVOffscreen& image, int32_t x0, int32_t y0, int32_t x
   if (area.Intersect(image.GetBounds()) == 0) return 1;
   QVVOffscreenAccessor accessor(&image);
   if (accessor.BeginRect(1, area) == 0) return 0;
-  DrawAccessorLine(accessor, x0, y0, x1, y1, color, opacity, span);
+  accessor.DrawLine(x0, y0, x1, y1, color, opacity, span);
   return 1;
 }
 
-int32_t DrawOffscreenRectFrame(QVVOffscreen& image, const SRect& rect, const QVRGBColor& color,
-                               const QVChannel* opacity) {
+int32_t QVVOffscreen::DrawRectFrame(const SRect& rect, const QVRGBColor& color, const QVChannel* opacity) {
   const int32_t l = rect.left;
   const int32_t t = rect.top;
   const int32_t r = rect.right - 1;
   const int32_t b = rect.bottom - 1;
-  return DrawOffscreenLine(image, l, t, r, t, color, opacity) != 0 &&
-                 DrawOffscreenLine(image, l, b, r, b, color, opacity) != 0 &&
-                 DrawOffscreenLine(image, l, t, l, b, color, opacity) != 0 &&
-                 DrawOffscreenLine(image, r, t, r, b, color, opacity) != 0
+  return DrawOffscreenLine(*this, l, t, r, t, color, opacity) != 0 &&
+                 DrawOffscreenLine(*this, l, b, r, b, color, opacity) != 0 &&
+                 DrawOffscreenLine(*this, l, t, l, b, color, opacity) != 0 &&
+                 DrawOffscreenLine(*this, r, t, r, b, color, opacity) != 0
              ? 1
              : 0;
 }

@@ -19,18 +19,10 @@ class QVVOffscreenAccessor;
 // erased pixel's alpha becomes 0. Routines that register their own access return 0,
 // changing nothing, when another thread holds the area for writing, else 1.
 
-// Bresenham line from (x0, y0) to (x1, y1), both ends included, on an accessor already
-// open for writing; only points inside `clip` and the image are written.
-void DrawAccessorLine(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                      const QVRGBColor& color, const QVChannel* opacity, const SRect& clip);
-void EraseAccessorLine(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                       const SRect& clip);
-// The same line under its own access over the rectangle spanned by the two ends.
+// QVVOffscreenAccessor::DrawLine under its own access over the rectangle spanned by the
+// two ends.
 int32_t DrawOffscreenLine(QVVOffscreen& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                           const QVRGBColor& color, const QVChannel* opacity);
-// A one-pixel frame along the inside of `rect`; 0 as soon as one side is refused.
-int32_t DrawOffscreenRectFrame(QVVOffscreen& image, const SRect& rect, const QVRGBColor& color,
-                               const QVChannel* opacity);
 
 // A disc of the diameter centred in `rect`, drawn only inside `rect` and the image, its
 // rim feathered over up to 1.5 pixels. A diameter of 1 or less gives one pixel at the
@@ -46,5 +38,21 @@ int32_t FillOffscreenPolygon(QVVOffscreen& image, const std::vector<SPoint>& poi
                              const QVChannel* opacity, const SRect* clip, int32_t excludeRight);
 int32_t EraseOffscreenPolygon(QVVOffscreen& image, const std::vector<SPoint>& points, const SRect* clip,
                               int32_t excludeRight);
+
+// Through a mask (1-byte channels, its alpha plane the mask values): the area of
+// `width` x `height` at (x, y) of the destination, over the mask from (maskX, maskY), cut
+// to both images (see ClipOffscreenPair). Only colour destinations with 1-byte channels
+// are changed; their alpha is left. Mask blocks without memory are skipped. 1 when done
+// or nothing is left after clipping, 0 for refused accesses or unsupported images.
+//
+// Where the mask is not 0 the pixel's first three bytes take the pattern's pixel at
+// (x mod side, y mod side). The pattern is a colour image with 1-byte channels, square
+// with a power-of-two side of at most one block, its block written.
+int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                               QVVOffscreen& mask, int32_t maskX, int32_t maskY, QVVOffscreen& pattern);
+// Each of the blue, green and red bytes p becomes e = (NOT q) XOR p, q the colour's
+// byte, weighted by the mask value m: (m e + (255 - m) p) / 255. Black inverts.
+int32_t InvertColorThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                               QVVOffscreen& mask, int32_t maskX, int32_t maskY, const QVRGBColor& color);
 
 }  // namespace Quivane

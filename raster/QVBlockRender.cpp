@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "raster/QVBlendMode.h"
 #include "raster/QVBlockRenderKernel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -12,8 +11,6 @@
 namespace Quivane {
 
 namespace {
-
-using Blend8 = QVBlendMode<uint8_t>;
 
 // How a blend mode takes its effective alpha and source colour.
 enum class EModeClass { None, Separable, Sourced, AlphaOnly, Replace };
@@ -27,54 +24,34 @@ struct SModeEntry {
   PixelRule rule = nullptr;
 };
 
-template <int Mode>
-void SeparableRule(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool update, int64_t) {
-  Blend8::Separable<Mode>(s, d, A, e, update);
-}
-
 constexpr std::array<SModeEntry, 36> MakeModeTable() {
   std::array<SModeEntry, 36> table{};
-  table[1] = {EModeClass::Separable, &SeparableRule<1>};
-  table[2] = {EModeClass::Separable,
-              [](const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool u, int64_t) {
-                Blend8::Multiply(s, d, A, e, u);
-              }};
-  table[3] = {EModeClass::Separable, &SeparableRule<3>};
-  table[4] = {EModeClass::Separable, &SeparableRule<4>};
-  table[5] = {EModeClass::Separable, &SeparableRule<5>};
-  table[7] = {EModeClass::Separable, &SeparableRule<7>};
-  table[8] = {EModeClass::Separable, &SeparableRule<8>};
-  table[9] = {EModeClass::Separable, &SeparableRule<9>};
-  table[10] = {EModeClass::Separable,
-               [](const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool u, int64_t) {
-                 Blend8::GlowDodge(s, d, A, e, u);
-               }};
-  table[11] = {EModeClass::Separable, &SeparableRule<11>};
-  table[12] = {EModeClass::Separable, &SeparableRule<12>};
-  table[14] = {EModeClass::Separable, &SeparableRule<14>};
-  table[15] = {EModeClass::Separable, &SeparableRule<15>};
-  table[16] = {EModeClass::Separable, &SeparableRule<16>};
-  table[21] = {EModeClass::Separable, &SeparableRule<21>};
-  table[27] = {EModeClass::AlphaOnly,
-               [](const uint8_t*, uint8_t*, uint8_t& A, int64_t e, bool, int64_t) { Blend8::Erase(A, e); }};
-  table[29] = {EModeClass::Sourced,
-               [](const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool u, int64_t) {
-                 Blend8::Behind(s, d, A, e, u);
-               }};
-  table[31] = {EModeClass::Replace,
-               [](const uint8_t* s, uint8_t* d, uint8_t& A, int64_t k, bool u, int64_t target) {
-                 Blend8::Replace(s, d, A, k, target, u);
-               }};
-  table[32] = {EModeClass::AlphaOnly,
-               [](const uint8_t*, uint8_t* d, uint8_t& A, int64_t e, bool, int64_t) { Blend8::Burn(d, A, e); }};
-  table[33] = {EModeClass::AlphaOnly,
-               [](const uint8_t*, uint8_t* d, uint8_t& A, int64_t e, bool, int64_t) { Blend8::Dodge(d, A, e); }};
-  table[34] = {EModeClass::Sourced,
-               [](const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool u, int64_t) {
-                 Blend8::ReplaceWhereStronger(s, d, A, e, u);
-               }};
-  table[35] = {EModeClass::AlphaOnly,
-               [](const uint8_t*, uint8_t*, uint8_t& A, int64_t e, bool, int64_t) { Blend8::HardErase(A, e); }};
+  for (int mode : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21}) table[mode].modeClass = EModeClass::Separable;
+  for (int mode : {27, 32, 33, 35}) table[mode].modeClass = EModeClass::AlphaOnly;
+  for (int mode : {29, 34}) table[mode].modeClass = EModeClass::Sourced;
+  table[31].modeClass = EModeClass::Replace;
+  table[1].rule = &ApplyBlendRule<1>;
+  table[2].rule = &ApplyBlendRule<2>;
+  table[3].rule = &ApplyBlendRule<3>;
+  table[4].rule = &ApplyBlendRule<4>;
+  table[5].rule = &ApplyBlendRule<5>;
+  table[7].rule = &ApplyBlendRule<7>;
+  table[8].rule = &ApplyBlendRule<8>;
+  table[9].rule = &ApplyBlendRule<9>;
+  table[10].rule = &ApplyBlendRule<10>;
+  table[11].rule = &ApplyBlendRule<11>;
+  table[12].rule = &ApplyBlendRule<12>;
+  table[14].rule = &ApplyBlendRule<14>;
+  table[15].rule = &ApplyBlendRule<15>;
+  table[16].rule = &ApplyBlendRule<16>;
+  table[21].rule = &ApplyBlendRule<21>;
+  table[27].rule = &ApplyBlendRule<27>;
+  table[29].rule = &ApplyBlendRule<29>;
+  table[31].rule = &ApplyBlendRule<31>;
+  table[32].rule = &ApplyBlendRule<32>;
+  table[33].rule = &ApplyBlendRule<33>;
+  table[34].rule = &ApplyBlendRule<34>;
+  table[35].rule = &ApplyBlendRule<35>;
   return table;
 }
 
@@ -403,6 +380,11 @@ void QVBlockRender::RenderCopy() {
 void QVBlockRender::RenderBlendMode() {
   const SModeEntry entry = FindMode(blendMode);
   if (entry.rule == nullptr) return;
+  if (blendRowLoops != 0 && !UsesToneColors() && GetSourceKind() == EPixelKind::Color &&
+      GetDestinationKind() == EPixelKind::Color) {
+    RenderBlendModeRows();
+    return;
+  }
   const bool update = updateAlpha != 0;
   const bool singleDestination = GetDestinationKind() == EPixelKind::SingleChannel;
   // Two-tone with a mask threshold cuts the effective alpha of the modes that use it.
@@ -449,6 +431,28 @@ void QVBlockRender::RenderBlendMode() {
                           static_cast<uint8_t>(px.s[2])};
     entry.rule(s, d, *da, px.e, update, target);
   });
+}
+
+void QVBlockRender::RenderBlendModeRows() {
+  SBlendRowKernel kernel;
+  kernel.mode = blendMode;
+  kernel.opacity = static_cast<uint32_t>(opacity);
+  kernel.update = updateAlpha != 0;
+  kernel.aligned = aligned != 0;
+  kernel.maskCut = maskColorType != 0;
+  kernel.maskThreshold = maskThreshold;
+  kernel.sourceStep = sourceColorStep;
+  kernel.destinationStep = destinationColorStep;
+  for (int32_t y = 0; y < height; ++y) {
+    SBlendRow row;
+    row.sourceColor = sourceColor + y * sourceColorRowBytes;
+    row.sourceAlpha = sourceAlpha + y * sourceAlphaRowBytes;
+    row.mask = mask != nullptr ? mask + y * maskRowBytes : nullptr;
+    row.destinationColor = destinationColor + y * destinationColorRowBytes;
+    row.destinationAlpha = destinationAlpha + y * destinationAlphaRowBytes;
+    row.width = width;
+    ComposeBlendRow(kernel, row);
+  }
 }
 
 void QVBlockRender::RenderSingleChannel() {

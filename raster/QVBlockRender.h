@@ -46,7 +46,9 @@ struct SBlendSource {
 // Plug-in point of the blend modes: Render composes normal (0) and copy (30) itself. For
 // the other modes it works out e and s of each pixel (layer colour and colour type as each
 // mode class takes them) and calls the mode's per-pixel rule of QVBlendMode<uint8_t>
-// (raster/QVBlendMode.h) through a per-mode table in QVBlockRender.cpp:
+// (raster/QVBlendMode.h) through ApplyBlendRule (raster/QVBlockRenderKernel.h); a colour
+// source in its own colours goes through ComposeBlendRow, the same rules inlined in a row
+// loop:
 //   separable 1-5, 7-9, 11, 12, 14-16, 21: Separable<Mode>(s, d, A, e, update)
 //   2 Multiply, 10 GlowDodge, 27 Erase, 29 Behind, 31 Replace (coverage k, target T),
 //   32 Burn, 33 Dodge, 34 ReplaceWhereStronger, 35 HardErase.
@@ -147,6 +149,10 @@ class QVBlockRender {
   int32_t sourceColorStep = 0;
   int32_t destinationColorStep = 0;
   uint32_t sourceDefaultAlpha = 0;
+  // 0 keeps every blend mode on the general per-pixel loop, so that the row loops (taken
+  // for a colour source in its own colours onto a colour destination) can be checked
+  // against it.
+  int32_t blendRowLoops = 1;
 
  private:
   // Sample maximum and threshold of a 32-bit fraction at the source's sample width.
@@ -157,6 +163,7 @@ class QVBlockRender {
   void RenderNormalColorRows();
   void RenderCopy();
   void RenderBlendMode();
+  void RenderBlendModeRows();
   void RenderSingleChannel();
   void RenderGray();
   void RenderGrayErase();

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstring>
 
 namespace Quivane {
@@ -121,12 +122,212 @@ __attribute__((target("avx2"))) int32_t ComposeAvx2(const SNormalRowKernel& k, c
   return x;
 }
 
+
+// ---- Blend modes ----
+
+// Effective alpha of a pixel (a != 0, m != 0) as the compositor's general loop takes it:
+// opacity, then the mask weighting or cutting it; replace takes the coverage instead.
+template <int Mode>
+inline int64_t RowEffectiveAlpha(const SBlendRowKernel& k, const uint8_t* mk, uint32_t a, uint32_t m) {
+  if constexpr (Mode == 31) {
+    return mk != nullptr ? (m * a) / 255 : a;
+  } else {
+    const uint32_t e = (k.opacity * a) / 256;
+    if (mk == nullptr) return e;
+    if (k.maskCut) return m < k.maskThreshold ? 0 : e;
+    return (m * e) / 255;
+  }
+}
+
+template <int Mode>
+void BlendScalar(const SBlendRowKernel& k, const SBlendRow& row, int32_t from, int32_t to) {
+  const int64_t target = (static_cast<int64_t>(k.opacity) * 255) / 256;
+  const uint8_t* sa = row.sourceAlpha;
+  const uint8_t* mk = row.mask;
+  for (int32_t x = from; x < to; ++x) {
+    if (k.aligned && (x & 7) == 0 && x + 8 <= to &&
+        (Load8(sa + x) == 0 || (mk != nullptr && Load8(mk + x) == 0))) {
+      x += 7;
+      continue;
+    }
+    const uint32_t a = sa[x];
+    const uint32_t m = mk != nullptr ? mk[x] : 255;
+    if (a == 0 || m == 0) continue;
+    const uint8_t* sp = row.sourceColor + x * k.sourceStep;
+    const uint8_t s[3] = {sp[0], sp[1], sp[2]};
+    ApplyBlendRule<Mode>(s, row.destinationColor + x * k.destinationStep, row.destinationAlpha[x],
+                         RowEffectiveAlpha<Mode>(k, mk, a, m), k.update, target);
+  }
+}
+
+// Eight four-byte pixels whose destination alpha is full (or kept and not 0) under multiply
+// or screen, as 16-bit lanes (two registers of four pixels' four channels). Over such pixels
+// the alpha never changes and the rules reduce to the integer formulas below, which give the
+// rules' bytes exactly (the tests compare every source and destination byte pair).
+//
+// x / 255 for x < 66052 is (x * 32897) >> 23, the high half of x * 32897 shifted by 7.
+__attribute__((target("avx2"))) inline __m256i DivideBy255(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<int16_t>(32897))), 7);
+}
+
+// Multiply with the destination alpha taken as full. At e = 255 the rule is
+// (255 d s + M^2/2) / M^2, that is (d s + 127) / 255. Below, it is d - q with
+// q = (P + M^2/2) / M^2, P = u d, u = (255 - s) e, plus one where the rule's quotient is
+// negative and rounds toward zero (q < d - s). With u = 255 u1 + u0,
+// q = (u1 d + 127 + (u0 d + 127) / 255) / 255, every step within 16 bits; u0 d, below 2^16,
+// comes out of the wrapped products as u d - 255 u1 d.
+__attribute__((target("avx2"))) inline __m256i MultiplyLanes(__m256i s, __m256i d, __m256i e, __m256i full,
+                                                             bool anyFull) {
+  const __m256i c127 = _mm256_set1_epi16(127);
+  const __m256i u = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), s), e);
+  const __m256i a1 = _mm256_mullo_epi16(DivideBy255(u), d);
+  const __m256i u0d = _mm256_sub_epi16(_mm256_mullo_epi16(u, d), _mm256_sub_epi16(_mm256_slli_epi16(a1, 8), a1));
+  const __m256i low = DivideBy255(_mm256_add_epi16(u0d, c127));
+  __m256i q = DivideBy255(_mm256_add_epi16(_mm256_add_epi16(a1, c127), low));
+  q = _mm256_sub_epi16(q, _mm256_cmpgt_epi16(_mm256_sub_epi16(d, s), q));
+  const __m256i part = _mm256_sub_epi16(d, q);
+  if (!anyFull) return part;
+  const __m256i whole = DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(d, s), c127));
+  return _mm256_blendv_epi8(part, whole, full);
+}
+
+// Screen over an opaque (or kept) alpha: B = s + d - (s d + 127) / 255, and below e = 255
+// Mix(d, B, W(e)) = d + mulhrs(B - d, W(e)), exact for W(e) < 32768.
+__attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d, __m256i e, __m256i full) {
+  const __m256i blend = _mm256_sub_epi16(
+      _mm256_add_epi16(s, d), DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(s, d), _mm256_set1_epi16(127))));
+  const __m256i w = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(257)), _mm256_set1_epi16(1)), 1);
+  const __m256i mixed = _mm256_add_epi16(d, _mm256_mulhrs_epi16(_mm256_sub_epi16(blend, d), w));
+  return _mm256_blendv_epi8(mixed, blend, full);
+}
+
+template <int Mode>
+__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i s, __m256i d, __m256i e, __m256i full,
+                                                          bool anyFull) {
+  // The rules store the low byte of their value, as a byte cast does.
+  const __m256i value = Mode == 2 ? MultiplyLanes(s, d, e, full, anyFull) : ScreenLanes(s, d, e, full);
+  return _mm256_and_si256(value, _mm256_set1_epi16(255));
+}
+
+template <int Mode>
+__attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row, int32_t x) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi32(255);
+  const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.sourceAlpha + x)));
+  const __m256i A =
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.destinationAlpha + x)));
+  __m256i e = _mm256_srli_epi32(_mm256_mullo_epi32(a, _mm256_set1_epi32(static_cast<int32_t>(k.opacity))), 8);
+  __m256i skipped = _mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(A, zero));
+  if (row.mask != nullptr) {
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.mask + x)));
+    skipped = _mm256_or_si256(skipped, _mm256_cmpeq_epi32(m, zero));
+    if (k.maskCut) {
+      const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.maskThreshold)), m);
+      e = _mm256_andnot_si256(below, e);
+    } else {
+      // m e <= 65025: the 16-bit division by 255 holds in the low half of each lane.
+      e = _mm256_and_si256(DivideBy255(_mm256_mullo_epi32(m, e)), c255);
+    }
+  }
+  if (k.update) {
+    const __m256i translucent = _mm256_andnot_si256(_mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, c255)),
+                                                     _mm256_set1_epi32(-1));
+    if (!_mm256_testz_si256(translucent, translucent)) return false;
+  }
+  // Per-pixel values spread over the pixel's four 16-bit channel lanes.
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                             1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                              8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i full = _mm256_cmpeq_epi32(e, c255);
+  const bool anyFull = !_mm256_testz_si256(full, full);
+  __m256i* target = reinterpret_cast<__m256i*>(row.destinationColor + 4 * x);
+  const __m256i sourcePixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.sourceColor + 4 * x));
+  const __m256i destinationPixels = _mm256_loadu_si256(target);
+  const __m256i low = BlendLanes<Mode>(_mm256_unpacklo_epi8(sourcePixels, zero),
+                                       _mm256_unpacklo_epi8(destinationPixels, zero),
+                                       _mm256_shuffle_epi8(e, spreadLow), _mm256_shuffle_epi8(full, spreadLow), anyFull);
+  const __m256i high = BlendLanes<Mode>(_mm256_unpackhi_epi8(sourcePixels, zero),
+                                        _mm256_unpackhi_epi8(destinationPixels, zero),
+                                        _mm256_shuffle_epi8(e, spreadHigh), _mm256_shuffle_epi8(full, spreadHigh), anyFull);
+  const __m256i kept = _mm256_or_si256(skipped, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), destinationPixels, kept));
+  return true;
+}
+
+template <int Mode>
+__attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, const SBlendRow& row) {
+  int32_t x = 0;
+  for (; x + 8 <= row.width; x += 8) {
+    if (Load8(row.sourceAlpha + x) == 0 || (row.mask != nullptr && Load8(row.mask + x) == 0)) continue;
+    if (!BlendGroupAvx2<Mode>(k, row, x)) BlendScalar<Mode>(k, row, x, x + 8);
+  }
+  BlendScalar<Mode>(k, row, x, row.width);
+}
+
+bool HasAvx2();
+
+template <int Mode>
+void BlendRow(const SBlendRowKernel& k, const SBlendRow& row) {
+  if constexpr (Mode == 2 || Mode == 8) {
+    if (k.vector && k.sourceStep == 4 && k.destinationStep == 4 && HasAvx2()) {
+      BlendRowAvx2<Mode>(k, row);
+      return;
+    }
+  }
+  BlendScalar<Mode>(k, row, 0, row.width);
+}
+
+using BlendRowFunction = void (*)(const SBlendRowKernel&, const SBlendRow&);
+
+constexpr std::array<BlendRowFunction, 36> MakeBlendRowTable() {
+  std::array<BlendRowFunction, 36> table{};
+  table[1] = &BlendRow<1>;
+  table[2] = &BlendRow<2>;
+  table[3] = &BlendRow<3>;
+  table[4] = &BlendRow<4>;
+  table[5] = &BlendRow<5>;
+  table[7] = &BlendRow<7>;
+  table[8] = &BlendRow<8>;
+  table[9] = &BlendRow<9>;
+  table[10] = &BlendRow<10>;
+  table[11] = &BlendRow<11>;
+  table[12] = &BlendRow<12>;
+  table[14] = &BlendRow<14>;
+  table[15] = &BlendRow<15>;
+  table[16] = &BlendRow<16>;
+  table[21] = &BlendRow<21>;
+  table[27] = &BlendRow<27>;
+  table[29] = &BlendRow<29>;
+  table[31] = &BlendRow<31>;
+  table[32] = &BlendRow<32>;
+  table[33] = &BlendRow<33>;
+  table[34] = &BlendRow<34>;
+  table[35] = &BlendRow<35>;
+  return table;
+}
+
+constexpr std::array<BlendRowFunction, 36> kBlendRows = MakeBlendRowTable();
+
+BlendRowFunction FindBlendRow(int32_t mode) {
+  if (mode < 0 || mode >= static_cast<int32_t>(kBlendRows.size())) return nullptr;
+  return kBlendRows[static_cast<size_t>(mode)];
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") != 0;
   return has;
 }
 
 }  // namespace
+
+bool HasBlendRule(int32_t mode) { return FindBlendRow(mode) != nullptr; }
+
+void ComposeBlendRow(const SBlendRowKernel& kernel, const SBlendRow& row) {
+  const BlendRowFunction function = FindBlendRow(kernel.mode);
+  if (function != nullptr && row.width > 0) function(kernel, row);
+}
 
 void ComposeNormalRow(const SNormalRowKernel& kernel, const uint8_t* sourceColor, const uint8_t* sourceAlpha,
                       uint8_t* destinationColor, uint8_t* destinationAlpha, int32_t width) {

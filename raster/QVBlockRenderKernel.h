@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/QVBlendMode.h"
+
 namespace Quivane {
 
 // The normal rule (source over with straight alpha, 15-bit fixed point) on one pixel of
@@ -49,5 +51,68 @@ struct SNormalRowKernel {
 // pixel; uses the vector unit when the processor has one wide enough.
 void ComposeNormalRow(const SNormalRowKernel& kernel, const uint8_t* sourceColor, const uint8_t* sourceAlpha,
                       uint8_t* destinationColor, uint8_t* destinationAlpha, int32_t width);
+
+// The per-pixel rule of blend mode `Mode` (every mode but normal and copy) on 8-bit
+// samples: e is the effective alpha, or the coverage for replace (31), whose target alpha
+// is `target`. One place maps modes to rules, for the row loops and the general loop alike.
+template <int Mode>
+inline void ApplyBlendRule(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool update, int64_t target) {
+  using Blend8 = QVBlendMode<uint8_t>;
+  if constexpr (Mode == 2) {
+    Blend8::Multiply(s, d, A, e, update);
+  } else if constexpr (Mode == 10) {
+    Blend8::GlowDodge(s, d, A, e, update);
+  } else if constexpr (Mode == 27) {
+    Blend8::Erase(A, e);
+  } else if constexpr (Mode == 29) {
+    Blend8::Behind(s, d, A, e, update);
+  } else if constexpr (Mode == 31) {
+    Blend8::Replace(s, d, A, e, target, update);
+  } else if constexpr (Mode == 32) {
+    Blend8::Burn(d, A, e);
+  } else if constexpr (Mode == 33) {
+    Blend8::Dodge(d, A, e);
+  } else if constexpr (Mode == 34) {
+    Blend8::ReplaceWhereStronger(s, d, A, e, update);
+  } else if constexpr (Mode == 35) {
+    Blend8::HardErase(A, e);
+  } else {
+    Blend8::template Separable<Mode>(s, d, A, e, update);
+  }
+}
+
+// Settings of a blend mode's rule on rows of a colour source without layer colour or colour
+// type (the source colour is the pixel's own), onto a colour destination.
+struct SBlendRowKernel {
+  int32_t mode = 0;
+  uint32_t opacity = 256;
+  bool update = true;
+  bool aligned = false;
+  // With a mask: cut at maskThreshold instead of weighting the effective alpha.
+  bool maskCut = false;
+  uint32_t maskThreshold = 128;
+  int32_t sourceStep = 4;
+  int32_t destinationStep = 4;
+  // False keeps to the portable loop, so that both loops can be checked on one machine.
+  bool vector = true;
+};
+
+// The planes of one row; mask is null without a mask.
+struct SBlendRow {
+  const uint8_t* sourceColor = nullptr;
+  const uint8_t* sourceAlpha = nullptr;
+  const uint8_t* mask = nullptr;
+  uint8_t* destinationColor = nullptr;
+  uint8_t* destinationAlpha = nullptr;
+  int32_t width = 0;
+};
+
+// True when `mode` has a per-pixel rule (and so a row loop).
+bool HasBlendRule(int32_t mode);
+
+// Composes one row with the mode's rule inlined. Gives the same bytes as the compositor's
+// general per-pixel loop; multiply and screen use the vector unit on four-byte pixels when
+// the processor has one wide enough.
+void ComposeBlendRow(const SBlendRowKernel& kernel, const SBlendRow& row);
 
 }  // namespace Quivane

@@ -51,12 +51,29 @@ uint32_t LoadAtWidth(const uint8_t* at, int32_t channelBytes) {
   return wide;
 }
 
+// The first sample of [from, to) in a row of byte samples whose value differs, or `to`;
+// eight bytes are compared at a time while they all hold the value.
+int32_t FirstDiffering(const uint8_t* row, int32_t from, int32_t to, uint32_t value, int32_t channelBytes) {
+  uint8_t sample[4];
+  std::memcpy(sample, &value, 4);
+  uint8_t pattern[8];
+  for (int32_t k = 0; k < 8; ++k) pattern[k] = sample[k % channelBytes];
+  const int32_t perWord = 8 / channelBytes;
+  int32_t x = from;
+  while (x + perWord <= to && std::memcmp(row + static_cast<size_t>(x) * channelBytes, pattern, 8) == 0) x += perWord;
+  while (x < to && LoadAtWidth(row + static_cast<size_t>(x) * channelBytes, channelBytes) == value) ++x;
+  return x;
+}
+
 }  // namespace
 
 QVVOffscreen::Pointer QVVOffscreen::CreateShared() { return CreateSharedWithIndex(0); }
 
-QVVOffscreen::Pointer QVVOffscreen::CreateSharedWithIndex(int32_t index) {
-  auto offscreen = std::make_shared<QVVOffscreen>(nullptr, nullptr, index);
+QVVOffscreen::Pointer QVVOffscreen::CreateSharedWithIndex(int32_t index) { return CreateShared(nullptr, nullptr, index); }
+
+QVVOffscreen::Pointer QVVOffscreen::CreateShared(const std::shared_ptr<QVElementScheme>& scheme,
+                                                 const std::shared_ptr<QVElement>& owner, int32_t index) {
+  auto offscreen = std::make_shared<QVVOffscreen>(scheme, owner, index);
   offscreen->m_weakSelf = offscreen;
   return offscreen;
 }
@@ -655,16 +672,15 @@ int32_t QVVOffscreen::GetContentBoundsCached(SRect& out) {
 int32_t QVVOffscreen::ScanAlpha(const SRect& area, uint32_t value, SRect& out) {
   out = SRect{};
   if (area.IsEmpty()) return 0;
-  const SRect aligned = AlignToBlocks(area);
-  const int32_t w = m_blockData.HorizontalBlockWide;
-  const int32_t h = m_blockData.VerticalBlockWide;
-  for (int64_t top = aligned.top; top < aligned.bottom; top += h) {
-    for (int64_t left = aligned.left; left < aligned.right; left += w) {
-      SRect part{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
-                 static_cast<int32_t>(top + h)};
-      if (part.Intersect(area) == 0) continue;
-      ScanBlock(GetBlockIndex(part.left, part.top), part, value, out);
-    }
+  // Only blocks with memory are read: a never-written block is the fill alpha throughout,
+  // so it is either wholly content or not content at all.
+  const bool unwrittenIsContent = GetFillAlpha() != value;
+  for (int32_t index = 0; static_cast<size_t>(index) < m_blocks.size(); ++index) {
+    const bool written = m_blocks[static_cast<size_t>(index)].HasMemory();
+    if (!written && !unwrittenIsContent) continue;
+    SRect part = GetBlockRect(index);
+    if (part.Intersect(area) == 0) continue;
+    ScanBlock(index, part, value, out);
   }
   return out.IsEmpty() ? 0 : 1;
 }
@@ -690,9 +706,16 @@ void QVVOffscreen::ScanBlock(int32_t index, const SRect& part, uint32_t value, S
     return LoadAtWidth(row + static_cast<size_t>(lx) * layout.OffsetAlphaPixelBytes, layout.ChannelBytes) !=
            value;
   };
+  // Byte samples lie back to back in a row, so a row is searched a word at a time.
+  const bool contiguous = layout.bitPacked == 0 && layout.OffsetAlphaPixelBytes == layout.ChannelBytes;
   for (int32_t y = part.top; y < part.bottom; ++y) {
     int32_t first = part.left;
-    while (first < part.right && !differs(first, y)) ++first;
+    if (contiguous) {
+      const uint8_t* row = bytes + static_cast<size_t>(y - originY) * layout.OffsetAlphaRowBytes;
+      first = originX + FirstDiffering(row, part.left - originX, part.right - originX, value, layout.ChannelBytes);
+    } else {
+      while (first < part.right && !differs(first, y)) ++first;
+    }
     if (first == part.right) continue;
     int32_t last = part.right - 1;
     while (!differs(last, y)) --last;

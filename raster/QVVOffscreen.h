@@ -14,6 +14,8 @@
 
 namespace Quivane {
 
+class QVChannel;
+class QVRGBColor;
 class QVVOffscreenAccessor;
 
 // A raster image cut into square blocks (256 x 256 pixels). A block owns pixel memory only
@@ -42,6 +44,9 @@ class QVVOffscreen : public QVElement {
   // Each maker sets the weak self reference right after the shared one is made.
   static Pointer CreateShared();
   static Pointer CreateSharedWithIndex(int32_t index);
+  // An element of a document: its scheme, owning element and index.
+  static Pointer CreateShared(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+                              int32_t index);
   static Pointer CloneWithContents(const Pointer& offscreen);
 
   QVVOffscreen(const std::shared_ptr<QVElementScheme>& scheme,
@@ -82,6 +87,10 @@ class QVVOffscreen : public QVElement {
   uint32_t DoesInitialize() const { return m_initColor.DoInitialize; }
   const SInitColor& GetInitColor() const { return m_initColor; }
   uint32_t GetFillAlphaRaw() const;
+  // 1 when the next save must rewrite every block's memory (the stored update states were
+  // missing when the image was read); a save resets it.
+  int32_t GetRefreshOnSave() const { return m_refreshOnSave; }
+  void SetRefreshOnSave(int32_t refresh) { m_refreshOnSave = refresh; }
   uint32_t GetFillAlpha() const;
 
   int32_t GetBlockIndex(int32_t x, int32_t y) const;
@@ -93,6 +102,11 @@ class QVVOffscreen : public QVElement {
   int32_t FindContentBounds(SRect& out);
   int32_t GetContentBoundsCached(SRect& out);
   int32_t GetAllocatedBounds(SRect& out) const;
+
+  // A one-pixel frame along the inside of `rect` drawn as four lines, each under its own
+  // write access; 0 as soon as one is refused (defined with the shape routines of
+  // OffscreenDraw.h).
+  int32_t DrawRectFrame(const SRect& rect, const QVRGBColor& color, const QVChannel* opacity);
 
   // Block memory. A write lock of a never-written block allocates it (filled with the
   // fill value when the image has one); a read lock of one gives null, or `buffer` filled

@@ -63,6 +63,38 @@ int32_t WritableColorSamples(const SBlockLayout& layout) {
   }
 }
 
+// `count` bytes from `at` take `pattern` over and over: one copy, then copies of what is
+// already written, doubling each time, so that a row costs a handful of memcpy calls.
+void RepeatPattern(uint8_t* at, size_t count, const uint8_t* pattern, size_t patternBytes) {
+  size_t done = std::min(patternBytes, count);
+  std::memcpy(at, pattern, done);
+  while (done < count) {
+    const size_t chunk = std::min(done, count - done);
+    std::memcpy(at + done, at, chunk);
+    done += chunk;
+  }
+}
+
+// One plane of an area: `rows` rows `rowBytes` apart, each `pixels` copies of a pixel of
+// `pixelBytes` bytes (the plane's pixel step). The first row is built, the others copied
+// from it; a pixel whose bytes are all alike is a plain memset.
+void FillPlane(uint8_t* first, ptrdiff_t rowBytes, int32_t rows, int32_t pixels, const uint8_t* pixel,
+               int32_t pixelBytes) {
+  if (rows <= 0 || pixels <= 0) return;
+  const size_t rowLength = static_cast<size_t>(pixels) * static_cast<size_t>(pixelBytes);
+  const bool uniform = std::all_of(pixel, pixel + pixelBytes, [&](uint8_t b) { return b == pixel[0]; });
+  if (uniform && rowBytes == static_cast<ptrdiff_t>(rowLength)) {
+    std::memset(first, pixel[0], rowLength * static_cast<size_t>(rows));
+    return;
+  }
+  if (uniform) {
+    std::memset(first, pixel[0], rowLength);
+  } else {
+    RepeatPattern(first, rowLength, pixel, static_cast<size_t>(pixelBytes));
+  }
+  for (int32_t row = 1; row < rows; ++row) std::memcpy(first + row * rowBytes, first, rowLength);
+}
+
 uint32_t Mix(uint32_t fill, uint32_t value, uint32_t old, uint32_t max) {
   const uint64_t sum = uint64_t{fill} * value + uint64_t{max - fill} * old;
   return static_cast<uint32_t>(sum / max);
@@ -358,6 +390,14 @@ void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, c
   if ((format & 0x70) == 0x40) return;
   const int32_t c = m_layout.ChannelBytes;
   const uint32_t fill = AtWidth(channel->GetRaw(), c);
+  if ((format & 0x70) == 0) {
+    // A mask takes the opacity as its alpha: one value repeated over the plane.
+    uint8_t alphaPixel[4];
+    Store(alphaPixel, fill, c);
+    FillPlane(AreaStart(local, 0, m_layout.OffsetAlphaPixelBytes, m_layout.OffsetAlphaRowBytes),
+              m_layout.OffsetAlphaRowBytes, local.GetHeight(), local.GetWidth(), alphaPixel, c);
+    return;
+  }
   const uint32_t gray = GrayOf(color);
   const uint32_t blue = AtWidth(color.GetBlue(), c);
   const uint32_t green = AtWidth(color.GetGreen(), c);
@@ -369,9 +409,7 @@ void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, c
   for (int32_t y = local.top; y < local.bottom; ++y) {
     for (int32_t x = local.left; x < local.right; ++x) {
       SetPointers(x, y);
-      if ((format & 0x70) == 0) {
-        Store(m_alpha, fill, c);
-      } else if ((format & 0x70) == 0x10) {
+      if ((format & 0x70) == 0x10) {
         BlendValue(fill, gray);
       } else {
         BlendColor(fill, blue, green, red);
@@ -382,30 +420,33 @@ void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, c
   m_color = savedColor;
 }
 
+uint8_t* QVVOffscreenCursor::AreaStart(const SRect& local, int32_t planeOffset, int32_t pixelBytes,
+                                      int32_t rowBytes) const {
+  return m_blockData + planeOffset + static_cast<ptrdiff_t>(local.top) * rowBytes +
+         static_cast<ptrdiff_t>(local.left) * pixelBytes;
+}
+
 void QVVOffscreenCursor::FillAreaPlain(const SRect& local, const QVRGBColor& color) {
   const SBlockLayout& l = m_layout;
   const int32_t c = l.ChannelBytes;
   const uint32_t max = SampleMax(c);
   const int32_t kind = l.ChannelOrder & 0x70;
-  // One pixel of each plane is built once, then copied along the rows.
-  uint8_t alphaPixel[4];
-  Store(alphaPixel, max, c);
+  if (local.IsEmpty()) return;
+  if (l.ChannelOrder & 1) {
+    uint8_t alphaPixel[4];
+    Store(alphaPixel, max, c);
+    FillPlane(AreaStart(local, 0, l.OffsetAlphaPixelBytes, l.OffsetAlphaRowBytes), l.OffsetAlphaRowBytes,
+              local.GetHeight(), local.GetWidth(), alphaPixel, c);
+  }
+  if (kind == 0) return;
+  // A gray pixel is one sample; colour and CMYK pixels are four, the last one full scale.
   uint8_t colorPixel[16];
   const uint32_t values[4] = {kind == 0x10 ? GrayOf(color) : AtWidth(color.GetBlue(), c),
                               AtWidth(color.GetGreen(), c), AtWidth(color.GetRed(), c), max};
   const int32_t samples = kind == 0x10 ? 1 : 4;
   for (int32_t k = 0; k < samples; ++k) Store(colorPixel + k * c, values[k], c);
-  for (int32_t y = local.top; y < local.bottom; ++y) {
-    for (int32_t x = local.left; x < local.right; ++x) {
-      uint8_t* alpha = m_blockData + static_cast<ptrdiff_t>(y) * l.OffsetAlphaRowBytes +
-                       static_cast<ptrdiff_t>(x) * l.OffsetAlphaPixelBytes;
-      if (l.ChannelOrder & 1) std::memcpy(alpha, alphaPixel, static_cast<size_t>(c));
-      if (kind == 0) continue;
-      uint8_t* pixel = m_blockData + l.OffsetImageBlockBytes + static_cast<ptrdiff_t>(y) * l.OffsetImageRowBytes +
-                       static_cast<ptrdiff_t>(x) * l.OffsetImagePixelBytes;
-      std::memcpy(pixel, colorPixel, static_cast<size_t>(samples * c));
-    }
-  }
+  FillPlane(AreaStart(local, l.OffsetImageBlockBytes, l.OffsetImagePixelBytes, l.OffsetImageRowBytes),
+            l.OffsetImageRowBytes, local.GetHeight(), local.GetWidth(), colorPixel, samples * c);
 }
 
 }  // namespace Quivane

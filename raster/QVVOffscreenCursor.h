@@ -100,6 +100,8 @@ class QVVOffscreenCursor {
   SRect HeldBlockRect() const;
   void FillArea(const SRect& local, const QVRGBColor& color, const QVChannel* channel);
   void FillAreaPlain(const SRect& local, const QVRGBColor& color);
+  // The address of a local area's top-left sample in the plane at `planeOffset`.
+  uint8_t* AreaStart(const SRect& local, int32_t planeOffset, int32_t pixelBytes, int32_t rowBytes) const;
   uint32_t GrayOf(const QVRGBColor& color) const;
 
   int32_t m_x = -1;

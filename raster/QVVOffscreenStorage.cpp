@@ -160,9 +160,9 @@ void QVVOffscreenStorage::DefineSchemes(QVElementSchemeArray& schemes) {
   }
 }
 
-bool QVVOffscreenStorage::Save(QVDB& database, QVVOffscreen& offscreen, bool force, int32_t& refreshOnSave) {
-  const bool written = SaveToDB(database, offscreen, refreshOnSave != 0, force);
-  refreshOnSave = 0;
+bool QVVOffscreenStorage::Save(QVDB& database, QVVOffscreen& offscreen, bool force) {
+  const bool written = SaveToDB(database, offscreen, offscreen.GetRefreshOnSave() != 0, force);
+  offscreen.SetRefreshOnSave(0);
   return written;
 }
 
@@ -436,8 +436,7 @@ void QVVOffscreenStorage::ReadBlocks(QVVOffscreen& offscreen, QVImportStream& st
   }
 }
 
-void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute, const QVData& blockData,
-                                    int32_t& refreshOnSave) {
+void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute, const QVData& blockData) {
   SStoredOffscreenAttribute stored;
   if (ReadAttribute(attribute, stored) == 0 || !IsValidAttribute(stored)) ThrowQVException(kReadError);
   LayOut(offscreen, stored.width, stored.height, stored.layout);
@@ -447,6 +446,7 @@ void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attri
   ReadBlocks(offscreen, stream, count, stored.expanded != 0);
 
   std::vector<int32_t> pending;
+  offscreen.SetRefreshOnSave(0);
   if (ReadBlockStatus(stream, pending) != 0) {
     const int32_t known = std::min(count, static_cast<int32_t>(pending.size()));
     for (int32_t i = 0; i < known; ++i) {
@@ -460,14 +460,14 @@ void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attri
     // Without stored states nothing derived can be trusted: the next save refreshes every
     // block.
     offscreen.MarkRectUpToDate(offscreen.GetBounds());
-    refreshOnSave = 1;
+    offscreen.SetRefreshOnSave(1);
   }
   // What was just read is what the document holds.
   offscreen.ClearModified();
 }
 
 void QVVOffscreenStorage::LoadFromOffscreenRow(QVDB& database, QVVOffscreen& offscreen, QVDBTable& table,
-                                               QVDBTableRow& row, int32_t& refreshOnSave) {
+                                               QVDBTableRow& row) {
   auto attribute = std::make_shared<QVData>();
   auto blockData = std::make_shared<QVData>();
   row.Recv(QVString("Attribute"), QVDBRecvVariant(&attribute));
@@ -476,7 +476,7 @@ void QVVOffscreenStorage::LoadFromOffscreenRow(QVDB& database, QVVOffscreen& off
   if (row.GetRecvResult(QVString("Attribute")) != 1) ThrowQVException(kReadError);
   // A row without block data holds an image whose blocks are all fill.
   if (row.GetRecvResult(QVString("BlockData")) != 1 || !blockData) blockData = std::make_shared<QVData>();
-  ReadBlobs(offscreen, *attribute, *blockData, refreshOnSave);
+  ReadBlobs(offscreen, *attribute, *blockData);
 }
 
 void QVVOffscreenStorage::LoadFromVOffscreenRow(QVDB& database, QVVOffscreen& offscreen, QVDBTable& table,
@@ -563,7 +563,7 @@ QVVOffscreen::Pointer QVVOffscreenStorage::LoadShared(QVDB& database, const std:
   table.Bind(database, scheme->GetTableName());
   QVDBTableRow row;
   if (!SelectElementRow(table, row, scheme, index, owner.get())) return nullptr;
-  auto offscreen = std::make_shared<QVVOffscreen>(scheme, owner, index);
+  auto offscreen = QVVOffscreen::CreateShared(scheme, owner, index);
   LoadFromVOffscreenRow(database, *offscreen, table, row);
   return offscreen;
 }

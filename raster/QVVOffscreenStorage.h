@@ -43,8 +43,8 @@ class QVVOffscreenStorage {
 
   static void DefineSchemes(QVElementSchemeArray& schemes);
 
-  // SaveToDB with refresh = `refreshOnSave`, which is then reset to 0.
-  static bool Save(QVDB& database, QVVOffscreen& offscreen, bool force, int32_t& refreshOnSave);
+  // SaveToDB with the image's refresh-on-save flag, which is then reset to 0.
+  static bool Save(QVDB& database, QVVOffscreen& offscreen, bool force);
   // Writes the element's row unless it exists, `force` is false and no block changed since
   // the last save; true when it was written. A row without a scheme raises QVException 2.
   static bool SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool refresh, bool force);
@@ -76,14 +76,13 @@ class QVVOffscreenStorage {
   // makes, one chunk length per block.
   static bool IsValidAttribute(const SStoredOffscreenAttribute& attribute);
 
-  // Lays the image out from both blobs and reads its blocks; `refreshOnSave` becomes 1 when
-  // the update states are missing. A refused attribute raises QVException kReadError;
+  // Lays the image out from both blobs and reads its blocks; its refresh-on-save flag
+  // becomes 1 when the update states are missing, else 0. A refused attribute raises QVException kReadError;
   // blocks whose chunks are missing or damaged read as fill.
-  static void ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute, const QVData& blockData,
-                        int32_t& refreshOnSave);
+  static void ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute, const QVData& blockData);
   // Reads the selected "Offscreen" row into the element.
   static void LoadFromOffscreenRow(QVDB& database, QVVOffscreen& offscreen, QVDBTable& table,
-                                   QVDBTableRow& row, int32_t& refreshOnSave);
+                                   QVDBTableRow& row);
   // Reads a selected row of the older "VOffscreen" table. Its block count column
   // "VOffscreenWholeBlockCount" is not declared by the scheme: when the row lacks it, every
   // block of the grid is read from a present block binary. QVException kReadError for

@@ -80,9 +80,9 @@ TEST_F(OffscreenDrawTest, AccessorLinesDrawAndEraseOnlyInsideTheClip) {
   auto image = MakeMask(8, 8);
   QVVOffscreenAccessor accessor(image.get());
   ASSERT_EQ(1, accessor.BeginRect(1, SRect{0, 0, 8, 8}));
-  DrawAccessorLine(accessor, 0, 0, 7, 7, kWhite, nullptr, SRect{2, 2, 5, 5});
-  DrawAccessorLine(accessor, 0, 6, 7, 6, kWhite, nullptr, SRect{0, 0, 8, 8});
-  EraseAccessorLine(accessor, 3, 6, 5, 6, SRect{0, 0, 8, 8});
+  accessor.DrawLine(0, 0, 7, 7, kWhite, nullptr, SRect{2, 2, 5, 5});
+  accessor.DrawLine(0, 6, 7, 6, kWhite, nullptr, SRect{0, 0, 8, 8});
+  accessor.EraseLine(3, 6, 5, 6, SRect{0, 0, 8, 8});
   accessor.End();
   EXPECT_EQ((Rows{"........", "........", "..#.....", "...#....", "....#...", "........", "###...##", "........"}),
             PixelProbe(*image).Mask(SRect{0, 0, 8, 8}));
@@ -90,10 +90,10 @@ TEST_F(OffscreenDrawTest, AccessorLinesDrawAndEraseOnlyInsideTheClip) {
 
 TEST_F(OffscreenDrawTest, FrameRunsAlongTheInsideOfTheRectangle) {
   auto image = MakeMask();
-  EXPECT_EQ(1, DrawOffscreenRectFrame(*image, SRect{1, 1, 6, 5}, kWhite, nullptr));
+  EXPECT_EQ(1, image->DrawRectFrame(SRect{1, 1, 6, 5}, kWhite, nullptr));
   EXPECT_EQ((Rows{"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}),
             PixelProbe(*image).Mask(SRect{0, 0, 8, 6}));
-  EXPECT_EQ(1, DrawOffscreenRectFrame(*image, SRect{250, 250, 262, 258}, kWhite, nullptr));
+  EXPECT_EQ(1, image->DrawRectFrame(SRect{250, 250, 262, 258}, kWhite, nullptr));
   PixelProbe probe(*image);
   EXPECT_EQ(255u, probe.Alpha(261, 257));
   EXPECT_EQ(255u, probe.Alpha(255, 250));
@@ -105,7 +105,7 @@ TEST_F(OffscreenDrawTest, LinesAreRefusedWhileAnotherThreadWrites) {
   QVVOffscreenAccessor holder(image.get());
   std::thread([&] { ASSERT_EQ(1, holder.BeginRect(1, SRect{0, 0, 10, 10})); }).join();
   EXPECT_EQ(0, DrawOffscreenLine(*image, 0, 0, 5, 0, kWhite, nullptr));
-  EXPECT_EQ(0, DrawOffscreenRectFrame(*image, SRect{0, 0, 5, 5}, kWhite, nullptr));
+  EXPECT_EQ(0, image->DrawRectFrame(SRect{0, 0, 5, 5}, kWhite, nullptr));
   EXPECT_EQ(0, FillOffscreenPolygon(*image, {{0, 0}, {4, 0}, {4, 4}}, kWhite, nullptr, nullptr, 0));
   EXPECT_EQ(0, DrawAntialiasedDisc(*image, SRect{0, 0, 4, 4}, 4, kWhite, nullptr));
   EXPECT_EQ(0, PixelProbe(*image).BlocksWithMemory());
@@ -253,6 +253,74 @@ TEST_F(OffscreenDrawTest, PolygonAcrossBlocksAndErasing) {
   EXPECT_EQ(0u, probe.Alpha(257, 258));
   EXPECT_EQ(0xFFFFu, probe.Alpha(258, 258));
   EXPECT_EQ(0xFFFFu, probe.Alpha(251, 252));
+}
+
+// Reads the blue, green and red bytes of a colour pixel, or {-1} where it has no memory.
+std::vector<int> ColorAt(QVVOffscreen& image, int32_t x, int32_t y) {
+  QVVOffscreenAccessor accessor(&image);
+  if (accessor.BeginRect(0, SRect{x, y, x + 1, y + 1}) == 0 || accessor.MoveTo(x, y) == 0) return {-1};
+  return {accessor.GetPixel()[0], accessor.GetPixel()[1], accessor.GetPixel()[2]};
+}
+
+void PutMask(QVVOffscreen& mask, int32_t x, int32_t y, uint8_t value) {
+  QVVOffscreenAccessor accessor(&mask);
+  ASSERT_EQ(1, accessor.BeginRect(1, SRect{x, y, x + 1, y + 1}));
+  ASSERT_EQ(1, accessor.MoveTo(x, y));
+  *accessor.GetAlpha() = value;
+}
+
+TEST_F(OffscreenDrawTest, PatternThroughMaskTilesThePatternWhereTheMaskIsSet) {
+  auto destination = MakeImage(0x21, 1, 300, 300);
+  ASSERT_EQ(1, FillOffscreenRect(*destination, destination->GetBounds(), QVRGBColor::From8(1, 2, 3), nullptr));
+  auto pattern = MakeImage(0x21, 1, 2, 2);
+  ASSERT_EQ(1, FillOffscreenRect(*pattern, SRect{0, 0, 2, 2}, QVRGBColor::From8(0, 0, 200), nullptr));
+  ASSERT_EQ(1, FillOffscreenRect(*pattern, SRect{1, 0, 2, 1}, QVRGBColor::From8(0, 100, 0), nullptr));
+  auto mask = MakeMask();
+  // The mask is read from (10, 10) onto (-5, 250): the destination area starts at (0, 250)
+  // over mask pixel (15, 10), and reaches across the destination's block edge at 256.
+  for (const SPoint& p : {SPoint{15, 10}, SPoint{16, 10}, SPoint{15, 17}, SPoint{14, 10}}) PutMask(*mask, p.x, p.y, 9);
+  EXPECT_EQ(1, DrawPatternThroughMask(*destination, -5, 250, 40, 40, *mask, 10, 10, *pattern));
+  // Pattern pixel (x mod 2, y mod 2): (1, 0) is green, the others blue.
+  EXPECT_EQ((std::vector<int>{200, 0, 0}), ColorAt(*destination, 0, 250));
+  EXPECT_EQ((std::vector<int>{0, 100, 0}), ColorAt(*destination, 1, 250));
+  EXPECT_EQ((std::vector<int>{200, 0, 0}), ColorAt(*destination, 0, 257));
+  EXPECT_EQ((std::vector<int>{3, 2, 1}), ColorAt(*destination, 2, 250)) << "mask 0 leaves the pixel";
+  EXPECT_EQ((std::vector<int>{3, 2, 1}), ColorAt(*destination, 299, 299));
+
+  auto gray = MakeImage(0x11, 1, 300, 300);
+  auto oddPattern = MakeImage(0x21, 1, 3, 3);
+  ASSERT_EQ(1, FillOffscreenRect(*oddPattern, SRect{0, 0, 3, 3}, kWhite, nullptr));
+  EXPECT_EQ(0, DrawPatternThroughMask(*gray, 0, 0, 10, 10, *mask, 0, 0, *pattern)) << "not a colour image";
+  EXPECT_EQ(0, DrawPatternThroughMask(*destination, 0, 0, 10, 10, *mask, 0, 0, *oddPattern)) << "side 3";
+  auto unwritten = MakeImage(0x21, 1, 4, 4);
+  EXPECT_EQ(0, DrawPatternThroughMask(*destination, 0, 0, 10, 10, *mask, 0, 0, *unwritten));
+  auto wideMask = MakeImage(0x01, 2, 300, 300);
+  EXPECT_EQ(0, DrawPatternThroughMask(*destination, 0, 0, 10, 10, *wideMask, 0, 0, *pattern));
+  EXPECT_EQ(1, DrawPatternThroughMask(*destination, 300, 0, 10, 10, *mask, 0, 0, *pattern)) << "nothing left";
+}
+
+TEST_F(OffscreenDrawTest, InvertColorThroughMaskWeighsByTheMask) {
+  struct Case {
+    uint8_t m;
+    QVRGBColor color;
+    std::vector<int> expected;  // from blue 10, green 100, red 200
+  };
+  const Case cases[] = {
+      {255, QVRGBColor::From8(0, 0, 0), {245, 155, 55}},
+      {255, QVRGBColor::From8(255, 255, 255), {10, 100, 200}},
+      {128, QVRGBColor::From8(0, 0, 0), {(128 * 245 + 10 * 127) / 255, (128 * 155 + 100 * 127) / 255, (128 * 55 + 200 * 127) / 255}},
+      {0, QVRGBColor::From8(0, 0, 0), {10, 100, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.m});
+    auto destination = MakeImage(0x21, 1, 300, 300);
+    ASSERT_EQ(1, FillOffscreenRect(*destination, SRect{0, 0, 300, 300}, QVRGBColor::From8(200, 100, 10), nullptr));
+    auto mask = MakeMask();
+    PutMask(*mask, 260, 3, c.m);
+    EXPECT_EQ(1, InvertColorThroughMask(*destination, 0, 0, 300, 300, *mask, 0, 0, c.color));
+    EXPECT_EQ(c.expected, ColorAt(*destination, 260, 3));
+    EXPECT_EQ((std::vector<int>{10, 100, 200}), ColorAt(*destination, 261, 3));
+  }
 }
 
 }  // namespace

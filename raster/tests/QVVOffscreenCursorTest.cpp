@@ -1,5 +1,7 @@
 #include "raster/QVVOffscreenCursor.h"
 
+#include <algorithm>
+
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -141,6 +143,55 @@ TEST_F(QVVOffscreenCursorTest, FillBlockByFormat) {
       }
     }
     cursor.ReleaseBlock(image.get(), true);
+  }
+}
+
+// Area fills write whole rows at once; they must leave exactly the bytes that filling the
+// same pixels one at a time leaves, padding and untouched pixels included.
+TEST_F(QVVOffscreenCursorTest, AreaFillsMatchPixelByPixelFills) {
+  struct Format {
+    int32_t code;
+    int32_t channelBytes;  // 0: one bit per sample
+  };
+  const Format formats[] = {{0x01, 1}, {0x01, 2}, {0x01, 4}, {0x11, 1}, {0x11, 2}, {0x11, 4},
+                            {0x21, 1}, {0x21, 2}, {0x21, 4}, {0x41, 1}, {0x41, 2}, {0x41, 4},
+                            {0x01, 0}, {0x11, 0}};
+  const QVRGBColor color = QVRGBColor::FromRaw(0x12345678u, 0x9ABCDEF0u, 0x0FEDCBA9u);
+  const QVChannel partial = QVChannel::FromRaw(0x80402010u);
+  const QVChannel* channels[] = {nullptr, &partial};
+  const SRect areas[] = {SRect{0, 0, 256, 256}, SRect{3, 5, 200, 77}, SRect{255, 0, 256, 256}};
+  for (const Format& f : formats) {
+    for (const QVChannel* channel : channels) {
+      for (const SRect& area : areas) {
+        SCOPED_TRACE(testing::Message() << std::hex << f.code << " c" << f.channelBytes << " channel "
+                                        << (channel != nullptr) << " area " << std::dec << area.left << ","
+                                        << area.top << "," << area.right << "," << area.bottom);
+        auto fast = f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
+        auto slow = f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
+        QVVOffscreenCursor fastCursor(fast.get());
+        QVVOffscreenCursor slowCursor(slow.get());
+        ASSERT_EQ(1, fastCursor.MoveTo(fast.get(), 0, 0, true));
+        ASSERT_EQ(1, slowCursor.MoveTo(slow.get(), 0, 0, true));
+        const auto bytes = static_cast<size_t>(GetBlockBytes(fastCursor.GetLayout()));
+        for (size_t i = 0; i < bytes; ++i) {
+          fastCursor.GetBlockData()[i] = slowCursor.GetBlockData()[i] = static_cast<uint8_t>(i * 131 + 7);
+        }
+        if (area.GetWidth() == 256 && area.GetHeight() == 256) {
+          fastCursor.FillBlock(color, channel);
+        } else {
+          fastCursor.FillRect(area, color, channel);
+        }
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+          for (int32_t x = area.left; x < area.right; ++x) slowCursor.FillRect(SRect{x, y, x + 1, y + 1}, color, channel);
+        }
+        const uint8_t* a = fastCursor.GetBlockData();
+        const uint8_t* b = slowCursor.GetBlockData();
+        const size_t firstDiff = static_cast<size_t>(std::mismatch(a, a + bytes, b).first - a);
+        EXPECT_EQ(bytes, firstDiff) << "first differing byte";
+        fastCursor.ReleaseBlock(fast.get(), true);
+        slowCursor.ReleaseBlock(slow.get(), true);
+      }
+    }
   }
 }
 

@@ -113,23 +113,19 @@ class QVVOffscreenStorageTest : public SwapMemoryTest {
     layer = TestElement::Create(doc.layer, canvas, 2);
   }
 
-  QVVOffscreen::Pointer NewImage() { return std::make_shared<QVVOffscreen>(doc.offscreen, layer, kOffscreenIndex); }
+  QVVOffscreen::Pointer NewImage() { return QVVOffscreen::CreateShared(doc.offscreen, layer, kOffscreenIndex); }
 
   void Open(QVDB& db) { db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(path), false); }
 
-  bool SaveImage(QVVOffscreen& image, bool force, int32_t& refresh) {
+  bool SaveImage(QVVOffscreen& image, bool force) {
     QVDB db;
     Open(db);
-    const bool written = QVVOffscreenStorage::Save(db, image, force, refresh);
+    const bool written = QVVOffscreenStorage::Save(db, image, force);
     db.Close();
     return written;
   }
-  bool SaveImage(QVVOffscreen& image, bool force) {
-    int32_t refresh = 0;
-    return SaveImage(image, force, refresh);
-  }
 
-  QVVOffscreen::Pointer LoadImage(int32_t& refresh) {
+  QVVOffscreen::Pointer LoadImage() {
     QVDB db;
     Open(db);
     QVDBTable table;
@@ -137,12 +133,8 @@ class QVVOffscreenStorageTest : public SwapMemoryTest {
     QVDBTableRow row;
     EXPECT_TRUE(SelectElementRow(table, row, doc.offscreen, kOffscreenIndex, layer.get()));
     QVVOffscreen::Pointer image = NewImage();
-    QVVOffscreenStorage::LoadFromOffscreenRow(db, *image, table, row, refresh);
+    QVVOffscreenStorage::LoadFromOffscreenRow(db, *image, table, row);
     return image;
-  }
-  QVVOffscreen::Pointer LoadImage() {
-    int32_t refresh = 0;
-    return LoadImage(refresh);
   }
 
   std::string Sql(const std::string& sql) const { return RunSQLiteShell(path, sql); }
@@ -395,8 +387,7 @@ TEST_F(QVVOffscreenStorageTest, ChunksOfOtherBlocksAreTriedForTheNextBlock) {
   // Only block 1's chunk; both in order; a chunk for a block the image lacks, then block 1.
   for (const SCase& c : {SCase{{1}, false, true}, SCase{{0, 1}, true, true}, SCase{{1, 0}, false, true}}) {
     QVVOffscreen::Pointer image = NewImage();
-    int32_t refresh = 0;
-    QVVOffscreenStorage::ReadBlobs(*image, attribute, BuildBlockData(c.chunks, true, source.get()), refresh);
+    QVVOffscreenStorage::ReadBlobs(*image, attribute, BuildBlockData(c.chunks, true, source.get()));
     EXPECT_EQ(image->HasBlockMemory(0), c.has0);
     EXPECT_EQ(image->HasBlockMemory(1), c.has1);
     if (c.has1) {
@@ -410,26 +401,24 @@ TEST_F(QVVOffscreenStorageTest, MissingBlockStatusLoadsUpToDateAndRefreshesOnNex
   source->Create(300, 200, 1, 0x01);
   Paint(*source, {0});
   QVVOffscreen::Pointer image = NewImage();
-  int32_t refresh = 0;
   QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}),
-                                 BuildBlockData({0, 1}, false, source.get()), refresh);
-  EXPECT_EQ(refresh, 1);
+                                 BuildBlockData({0, 1}, false, source.get()));
+  EXPECT_EQ(image->GetRefreshOnSave(), 1);
   EXPECT_TRUE(image->IsBlockUpToDate(0));
   EXPECT_TRUE(image->IsBlockUpToDate(1));
   EXPECT_EQ(BlockBytes(*image, 0), BlockBytes(*source, 0));
-  EXPECT_TRUE(SaveImage(*image, false, refresh));
-  EXPECT_EQ(refresh, 0);
-  int32_t reloadedRefresh = 0;
-  QVVOffscreen::Pointer reloaded = LoadImage(reloadedRefresh);
-  EXPECT_EQ(reloadedRefresh, 0);
+  EXPECT_TRUE(SaveImage(*image, false));
+  EXPECT_EQ(image->GetRefreshOnSave(), 0);
+  QVVOffscreen::Pointer reloaded = LoadImage();
+  EXPECT_EQ(reloaded->GetRefreshOnSave(), 0);
   EXPECT_EQ(BlockBytes(*reloaded, 0), BlockBytes(*source, 0));
 
   // With the states: the stored ones.
   QVVOffscreen::Pointer withStatus = NewImage();
-  refresh = 0;
+  withStatus->SetRefreshOnSave(1);
   QVVOffscreenStorage::ReadBlobs(*withStatus, BuildAttributeBlob(SAttributeFields{}),
-                                 BuildBlockData({0, 1}, true, source.get()), refresh);
-  EXPECT_EQ(refresh, 0);
+                                 BuildBlockData({0, 1}, true, source.get()));
+  EXPECT_EQ(withStatus->GetRefreshOnSave(), 0) << "the stored states replace an earlier request";
   EXPECT_TRUE(withStatus->IsBlockUpToDate(0));
   EXPECT_FALSE(withStatus->IsBlockUpToDate(1));
 }
@@ -460,15 +449,14 @@ TEST_F(QVVOffscreenStorageTest, AttributesThatNoFormatMakesAreRefusedWithReadErr
     SAttributeFields fields;
     c.change(fields);
     QVVOffscreen::Pointer image = NewImage();
-    int32_t refresh = 0;
     const QVData attribute = BuildAttributeBlob(fields);
     if (std::string(c.name) == "valid") {
-      EXPECT_NO_THROW(QVVOffscreenStorage::ReadBlobs(*image, attribute, QVData(), refresh));
+      EXPECT_NO_THROW(QVVOffscreenStorage::ReadBlobs(*image, attribute, QVData()));
       EXPECT_EQ(image->GetBlockCount(), 2);
       continue;
     }
     try {
-      QVVOffscreenStorage::ReadBlobs(*image, attribute, QVData(), refresh);
+      QVVOffscreenStorage::ReadBlobs(*image, attribute, QVData());
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const QVException& e) {
       EXPECT_EQ(e.GetCode(), QVVOffscreenStorage::kReadError) << c.name;
@@ -489,19 +477,17 @@ TEST_F(QVVOffscreenStorageTest, DamagedChunkReadsAsFillAndLaterBlocksStillLoad) 
     QVData damaged = good;
     damaged.GetWritableBuffer()[offset] ^= 0x5A;
     QVVOffscreen::Pointer image = NewImage();
-    int32_t refresh = 0;
-    QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}), damaged, refresh);
+    QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}), damaged);
     EXPECT_FALSE(image->HasBlockMemory(0)) << offset;
     EXPECT_EQ(BlockBytes(*image, 1), BlockBytes(*source, 1)) << offset;
   }
   // Cut off inside block 1: block 0 intact, block 1 empty.
   QVData cut(good.GetBuffer(), firstLength + 70);
   QVVOffscreen::Pointer image = NewImage();
-  int32_t refresh = 0;
-  QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}), cut, refresh);
+  QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}), cut);
   EXPECT_EQ(BlockBytes(*image, 0), BlockBytes(*source, 0));
   EXPECT_FALSE(image->HasBlockMemory(1));
-  EXPECT_EQ(refresh, 1);
+  EXPECT_EQ(image->GetRefreshOnSave(), 1);
 }
 
 class QVVOffscreenLegacyTest : public QVVOffscreenStorageTest {
@@ -515,7 +501,7 @@ class QVVOffscreenLegacyTest : public QVVOffscreenStorageTest {
     Open(db);
     QVDBTable table;
     table.Bind(db, QVString("VOffscreen"));
-    auto element = std::make_shared<QVVOffscreen>(doc.schemes->Find(QVString("VOffscreen")), layer, 4);
+    auto element = QVVOffscreen::CreateShared(doc.schemes->Find(QVString("VOffscreen")), layer, 4);
     QVDBTableRow row;
     bool isNew = false;
     element->SetRowCondition(table, row, isNew);
@@ -573,6 +559,8 @@ TEST_F(QVVOffscreenLegacyTest, WholeBlockCountDecidesWhichBlocksAreRead) {
     WriteRow(*source, c.wholeCount, 0, 1);
     QVVOffscreen::Pointer image = LoadLegacy();
     ASSERT_TRUE(image) << c.wholeCount;
+    EXPECT_EQ(image->GetSharedThis(), image) << "the element refers to itself";
+    EXPECT_EQ(image->GetIndex(), 4);
     EXPECT_EQ(image->GetWidth(), 300u);
     EXPECT_EQ(image->GetFillAlpha(), 255u);
     EXPECT_EQ(image->HasBlockMemory(0), c.has0) << c.wholeCount;

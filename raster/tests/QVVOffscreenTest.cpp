@@ -281,6 +281,38 @@ TEST_F(QVVOffscreenTest, ContentBounds) {
   EXPECT_EQ((SRect{0, 0, 600, 100}), bounds);
 }
 
+TEST_F(QVVOffscreenTest, ContentBoundsFindOneSampleAtEveryWidthAndColumn) {
+  // Only the top byte of the sample differs from 0, so each byte of a sample is compared.
+  const uint32_t samples[] = {0x80, 0x8000, 0x80000000};
+  const int32_t widths[] = {1, 2, 4};
+  const int32_t columns[] = {0, 1, 7, 8, 13, 254, 255, 256, 259, 599};
+  for (int32_t w = 0; w < 3; ++w) {
+    for (int32_t x : columns) {
+      SCOPED_TRACE(testing::Message() << "width " << widths[w] << " column " << x);
+      auto image = QVVOffscreen::CreateShared();
+      image->SetupSingleChannel(600, 300, widths[w]);
+      const int32_t index = image->GetBlockIndex(x, 270);
+      uint8_t* bytes = image->LockBlock(index, true, nullptr);
+      ASSERT_NE(nullptr, bytes);
+      std::memcpy(bytes + (270 - 256) * 256 * widths[w] + (x & 255) * widths[w], &samples[w],
+                  static_cast<size_t>(widths[w]));
+      image->UnlockBlock(index, true);
+      ASSERT_NE(nullptr, image->LockBlock(0, true, nullptr)) << "a written block holding nothing";
+      image->UnlockBlock(0, true);
+      SRect bounds;
+      EXPECT_EQ(1, image->GetContentBounds(bounds, nullptr));
+      EXPECT_EQ((SRect{x, 270, x + 1, 271}), bounds);
+      // Under an opaque fill the never-written blocks are content, the two written ones
+      // are transparent but for the sample: with the sample in block 3 (below block 0)
+      // nothing left of it is content.
+      image->SetInitColor(SInitColor{1, 0xFFFFFFFF, {}});
+      EXPECT_EQ(1, image->FindContentBounds(bounds));
+      const SRect expected = index == 3 ? SRect{x, 0, 600, 300} : SRect{0, 0, 600, 300};
+      EXPECT_EQ(expected, bounds);
+    }
+  }
+}
+
 TEST_F(QVVOffscreenTest, UpdateStateOverRectangles) {
   auto image = QVVOffscreen::CreateShared();
   image->SetupFourChannel(600, 300, 1);
