@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "raster/OffscreenSample.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVBlockGetter.h"
@@ -10,33 +11,6 @@
 
 namespace Quivane {
 namespace {
-
-void StoreAtWidth(uint8_t* at, uint32_t value, int32_t channelBytes) {
-  if (channelBytes == 1) {
-    *at = static_cast<uint8_t>(value);
-  } else if (channelBytes == 2) {
-    const uint16_t narrow = static_cast<uint16_t>(value);
-    std::memcpy(at, &narrow, 2);
-  } else {
-    std::memcpy(at, &value, 4);
-  }
-}
-
-uint32_t LoadAtWidth(const uint8_t* at, int32_t channelBytes) {
-  if (channelBytes == 1) return *at;
-  if (channelBytes == 2) {
-    uint16_t narrow;
-    std::memcpy(&narrow, at, 2);
-    return narrow;
-  }
-  uint32_t wide;
-  std::memcpy(&wide, at, 4);
-  return wide;
-}
-
-uint32_t FullScale(int32_t channelBytes) {
-  return channelBytes == 1 ? 0xFFu : channelBytes == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-}
 
 SRect ClipToImage(const QVVOffscreen& image, const SRect& rect) {
   SRect clipped = rect;
@@ -77,7 +51,7 @@ void FillSamples(const SPlaneRun& run, uint32_t value, int32_t channelBytes) {
       std::memset(at, static_cast<int>(value), static_cast<size_t>(run.count));
       continue;
     }
-    for (int32_t i = 0; i < run.count; ++i) StoreAtWidth(at + static_cast<size_t>(i) * run.step, value, channelBytes);
+    for (int32_t i = 0; i < run.count; ++i) StoreSample(at + static_cast<size_t>(i) * run.step, value, channelBytes);
   }
 }
 
@@ -95,7 +69,7 @@ bool AlphaEquals(const SPlaneRun& run, uint32_t value, int32_t channelBytes) {
   for (int32_t row = 0; row < run.rows; ++row) {
     const uint8_t* at = run.first + static_cast<size_t>(row) * run.rowBytes;
     for (int32_t i = 0; i < run.count; ++i) {
-      if (LoadAtWidth(at + static_cast<size_t>(i) * run.step, channelBytes) != value) return false;
+      if (LoadSample(at + static_cast<size_t>(i) * run.step, channelBytes) != value) return false;
     }
   }
   return true;
@@ -169,7 +143,7 @@ int32_t InvertOffscreenAlpha(QVVOffscreen& image, const SRect& rect) {
   if (accessor.BeginRect(1, area) == 0) return 0;
   if ((image.GetPixelFormat() & 1) == 0) return 1;
   const int32_t c = accessor.GetChannelBytes();
-  const uint32_t full = FullScale(c);
+  const uint32_t full = SampleMaximum(c);
   QVVBlockGetter parts(accessor);
   SRect part;
   while (parts.Next(part) != 0) {
@@ -177,7 +151,7 @@ int32_t InvertOffscreenAlpha(QVVOffscreen& image, const SRect& rect) {
     const SPlaneRun run = AlphaRun(accessor, part);
     for (int32_t row = 0; row < run.rows; ++row) {
       uint8_t* at = run.first + static_cast<size_t>(row) * run.rowBytes;
-      for (int32_t i = 0; i < run.count; ++i, at += run.step) StoreAtWidth(at, full - LoadAtWidth(at, c), c);
+      for (int32_t i = 0; i < run.count; ++i, at += run.step) StoreSample(at, full - LoadSample(at, c), c);
     }
   }
   return 1;

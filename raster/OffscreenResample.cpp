@@ -8,6 +8,7 @@
 #include "appcore/SRectD.h"
 #include "foundation/QVException.h"
 #include "raster/OffscreenCopy.h"
+#include "raster/OffscreenSample.h"
 #include "raster/QVMipmapLevels.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -24,35 +25,6 @@ int32_t FixedFloor(Fixed value) { return static_cast<int32_t>(value >> 32); }
 // The top 8 bits of the fractional part.
 uint32_t FixedFraction8(Fixed value) { return static_cast<uint32_t>((value >> 24) & 0xFF); }
 double FixedToDouble(Fixed value) { return static_cast<double>(value) / 4294967296.0; }
-
-uint32_t FullScale(int32_t bytes) {
-  if (bytes == 1) return 0xFF;
-  if (bytes == 2) return 0xFFFF;
-  return 0xFFFFFFFF;
-}
-
-uint32_t ReadSample(const uint8_t* at, int32_t bytes) {
-  if (bytes == 1) return *at;
-  if (bytes == 2) {
-    uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-  }
-  uint32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-
-void WriteSample(uint8_t* at, int32_t bytes, uint32_t value) {
-  if (bytes == 1) {
-    *at = static_cast<uint8_t>(value);
-  } else if (bytes == 2) {
-    const uint16_t narrow = static_cast<uint16_t>(value);
-    std::memcpy(at, &narrow, 2);
-  } else {
-    std::memcpy(at, &value, 4);
-  }
-}
 
 // Colour samples each pixel stores, and how many of them carry colour: the fourth
 // sample of the four-channel format is not colour and is never averaged.
@@ -101,7 +73,7 @@ struct SSourceReader {
   SPixel Unallocated() const {
     SPixel pixel;
     pixel.alpha = fill;
-    for (int32_t k = 0; k < colors; ++k) pixel.color[k] = FullScale(bytes);
+    for (int32_t k = 0; k < colors; ++k) pixel.color[k] = SampleMaximum(bytes);
     return pixel;
   }
 
@@ -111,9 +83,9 @@ struct SSourceReader {
     }
     SPixel pixel;
     pixel.allocated = true;
-    pixel.alpha = ReadSample(access.GetAlpha(), bytes);
+    pixel.alpha = LoadSample(access.GetAlpha(), bytes);
     const uint8_t* color = access.GetPixel();
-    for (int32_t k = 0; k < colors && color != nullptr; ++k) pixel.color[k] = ReadSample(color + k * bytes, bytes);
+    for (int32_t k = 0; k < colors && color != nullptr; ++k) pixel.color[k] = LoadSample(color + k * bytes, bytes);
     return pixel;
   }
 };
@@ -126,13 +98,13 @@ struct SDestinationPixel {
   int32_t storedColors;
 
   void Store(const SPixel& pixel, int32_t colors) const {
-    WriteSample(alpha, bytes, pixel.alpha);
+    StoreSample(alpha, pixel.alpha, bytes);
     if (color == nullptr) return;
     if (pixel.alpha == 0) {
-      for (int32_t k = 0; k < storedColors; ++k) WriteSample(color + k * bytes, bytes, FullScale(bytes));
+      for (int32_t k = 0; k < storedColors; ++k) StoreSample(color + k * bytes, SampleMaximum(bytes), bytes);
       return;
     }
-    for (int32_t k = 0; k < colors; ++k) WriteSample(color + k * bytes, bytes, pixel.color[k]);
+    for (int32_t k = 0; k < colors; ++k) StoreSample(color + k * bytes, pixel.color[k], bytes);
   }
 };
 
@@ -553,7 +525,7 @@ SPixel ReducePixel(SSourceReader& reader, int32_t x, int32_t y, int32_t k, int32
   if (count == 0) return result;
   result.alpha = static_cast<uint32_t>(alphaSum >> (2 * k));
   // Where every pixel is opaque the mean is a shift.
-  const bool opaque = alphaSum >= (static_cast<uint64_t>(FullScale(reader.bytes)) << (2 * k));
+  const bool opaque = alphaSum >= (static_cast<uint64_t>(SampleMaximum(reader.bytes)) << (2 * k));
   for (int32_t c = 0; c < colors; ++c) {
     result.color[c] = static_cast<uint32_t>(opaque ? colorSum[c] >> (2 * k) : colorSum[c] / count);
   }
@@ -656,7 +628,7 @@ int32_t HalveOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscr
     if (area.Intersect(half) == 0) continue;
     ForEachDestinationPixel(writing, area, [&](int32_t x, int32_t y, const SDestinationPixel& out) {
       SPixel pixel = HalvePixel(reader, x, y, colors);
-      if (fourChannel) pixel.color[3] = FullScale(reader.bytes);
+      if (fourChannel) pixel.color[3] = SampleMaximum(reader.bytes);
       out.Store(pixel, fourChannel ? 4 : colors);
     });
   }
@@ -690,9 +662,9 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
         out.Store(pixel, colors);
         return;
       }
-      WriteSample(out.alpha, out.bytes, 0);
+      StoreSample(out.alpha, 0, out.bytes);
       for (int32_t c = 0; c < out.storedColors && out.color != nullptr; ++c) {
-        WriteSample(out.color + c * out.bytes, out.bytes, 0);
+        StoreSample(out.color + c * out.bytes, 0, out.bytes);
       }
     });
   }

@@ -8,6 +8,7 @@
 
 #include "foundation/QVAllocException.h"
 #include "foundation/QVAutoCriticalSection.h"
+#include "raster/OffscreenSample.h"
 
 namespace Quivane {
 
@@ -21,36 +22,6 @@ bool Overlaps(const SRect& a, const SRect& b) {
   return common.Intersect(b) != 0;
 }
 
-// A channel value at a width of 1, 2 or 4 bytes: its top bits.
-uint32_t AtWidth(uint32_t value, int32_t channelBytes) {
-  if (channelBytes == 1) return value >> 24;
-  if (channelBytes == 2) return value >> 16;
-  return value;
-}
-
-void StoreAtWidth(uint8_t* at, uint32_t value, int32_t channelBytes) {
-  if (channelBytes == 1) {
-    *at = static_cast<uint8_t>(value);
-  } else if (channelBytes == 2) {
-    const auto narrow = static_cast<uint16_t>(value);
-    std::memcpy(at, &narrow, 2);
-  } else {
-    std::memcpy(at, &value, 4);
-  }
-}
-
-uint32_t LoadAtWidth(const uint8_t* at, int32_t channelBytes) {
-  if (channelBytes == 1) return *at;
-  if (channelBytes == 2) {
-    uint16_t narrow;
-    std::memcpy(&narrow, at, 2);
-    return narrow;
-  }
-  uint32_t wide;
-  std::memcpy(&wide, at, 4);
-  return wide;
-}
-
 // The first sample of [from, to) in a row of byte samples whose value differs, or `to`;
 // eight bytes are compared at a time while they all hold the value.
 int32_t FirstDiffering(const uint8_t* row, int32_t from, int32_t to, uint32_t value, int32_t channelBytes) {
@@ -61,7 +32,7 @@ int32_t FirstDiffering(const uint8_t* row, int32_t from, int32_t to, uint32_t va
   const int32_t perWord = 8 / channelBytes;
   int32_t x = from;
   while (x + perWord <= to && std::memcmp(row + static_cast<size_t>(x) * channelBytes, pattern, 8) == 0) x += perWord;
-  while (x < to && LoadAtWidth(row + static_cast<size_t>(x) * channelBytes, channelBytes) == value) ++x;
+  while (x < to && LoadSample(row + static_cast<size_t>(x) * channelBytes, channelBytes) == value) ++x;
   return x;
 }
 
@@ -306,7 +277,7 @@ uint32_t QVVOffscreen::GetFillAlphaRaw() const {
 
 uint32_t QVVOffscreen::GetFillAlpha() const {
   if (m_initColor.DoInitialize == 0) return 0;
-  return AtWidth(m_initColor.AlphaValue, m_blockData.ChannelBytes);
+  return FromFullScale(m_initColor.AlphaValue, m_blockData.ChannelBytes);
 }
 
 bool QVVOffscreen::InImage(int32_t x, int32_t y) const {
@@ -348,11 +319,11 @@ void QVVOffscreen::FillBlock(uint8_t* bytes) const {
                        ? static_cast<size_t>(layout.VerticalBlockWide) * layout.OffsetAlphaRowBytes
                        : static_cast<size_t>(layout.HorizontalBlockWide) * layout.VerticalBlockWide;
   if (layout.ChannelOrder & 1) {
-    const uint32_t alpha = AtWidth(m_initColor.AlphaValue, c);
+    const uint32_t alpha = FromFullScale(m_initColor.AlphaValue, c);
     if (c == 1) {
       std::memset(bytes, static_cast<int>(alpha), n);
     } else {
-      for (size_t i = 0; i < n; ++i) StoreAtWidth(bytes + i * c, alpha, c);
+      for (size_t i = 0; i < n; ++i) StoreSample(bytes + i * c, alpha, c);
     }
   }
   const auto& values = m_initColor.ImageValues;
@@ -371,7 +342,7 @@ void QVVOffscreen::FillBlock(uint8_t* bytes) const {
   }
   // One pixel is built once, then repeated over the plane.
   const size_t step = static_cast<size_t>(layout.OffsetImagePixelBytes);
-  for (size_t k = 0; k < values.size(); ++k) StoreAtWidth(image + k * c, AtWidth(values[k], c), c);
+  for (size_t k = 0; k < values.size(); ++k) StoreSample(image + k * c, FromFullScale(values[k], c), c);
   for (size_t i = 1; i < n; ++i) std::memcpy(image + i * step, image, step);
 }
 
@@ -703,7 +674,7 @@ void QVVOffscreen::ScanBlock(int32_t index, const SRect& part, uint32_t value, S
       const int32_t shift = 7 - (lx & 7);
       return ((row[lx >> 3] >> shift) & 1u) != ((value >> shift) & 1u);
     }
-    return LoadAtWidth(row + static_cast<size_t>(lx) * layout.OffsetAlphaPixelBytes, layout.ChannelBytes) !=
+    return LoadSample(row + static_cast<size_t>(lx) * layout.OffsetAlphaPixelBytes, layout.ChannelBytes) !=
            value;
   };
   // Byte samples lie back to back in a row, so a row is searched a word at a time.

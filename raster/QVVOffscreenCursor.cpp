@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/QVAllocator.h"
+#include "raster/OffscreenSample.h"
 #include "raster/OneBitBlock.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
@@ -12,42 +13,6 @@
 namespace Quivane {
 
 namespace {
-
-uint32_t SampleMax(int32_t channelBytes) {
-  if (channelBytes == 1) return 0xFF;
-  if (channelBytes == 2) return 0xFFFF;
-  return 0xFFFFFFFF;
-}
-
-// A 32-bit channel value at the sample width: its top bits.
-uint32_t AtWidth(uint32_t raw, int32_t channelBytes) {
-  if (channelBytes == 1) return raw >> 24;
-  if (channelBytes == 2) return raw >> 16;
-  return raw;
-}
-
-uint32_t Load(const uint8_t* at, int32_t channelBytes) {
-  if (channelBytes == 1) return *at;
-  if (channelBytes == 2) {
-    uint16_t narrow;
-    std::memcpy(&narrow, at, 2);
-    return narrow;
-  }
-  uint32_t wide;
-  std::memcpy(&wide, at, 4);
-  return wide;
-}
-
-void Store(uint8_t* at, uint32_t value, int32_t channelBytes) {
-  if (channelBytes == 1) {
-    *at = static_cast<uint8_t>(value);
-  } else if (channelBytes == 2) {
-    const auto narrow = static_cast<uint16_t>(value);
-    std::memcpy(at, &narrow, 2);
-  } else {
-    std::memcpy(at, &value, 4);
-  }
-}
 
 // How many of blue, green, red a pixel write may store: a gray pixel has one sample, a
 // one-channel image none (its colour address is the alpha plane's start).
@@ -279,46 +244,46 @@ void QVVOffscreenCursor::SetPixelValues(uint32_t alpha, uint32_t blue, uint32_t 
   const int32_t c = m_layout.ChannelBytes;
   const uint32_t values[3] = {blue, green, red};
   const int32_t samples = WritableColorSamples(m_layout);
-  for (int32_t k = 0; k < samples; ++k) Store(m_color + k * c, values[k], c);
+  for (int32_t k = 0; k < samples; ++k) StoreSample(m_color + k * c, values[k], c);
   if (c == 1 && samples == 3) m_color[3] = static_cast<uint8_t>(alpha);
-  Store(m_alpha, alpha, c);
+  StoreSample(m_alpha, alpha, c);
 }
 
 void QVVOffscreenCursor::SetColor(const QVRGBColor& color) {
   const int32_t c = m_layout.ChannelBytes;
-  SetPixelValues(SampleMax(c), AtWidth(color.GetBlue(), c), AtWidth(color.GetGreen(), c),
-                 AtWidth(color.GetRed(), c));
+  SetPixelValues(SampleMaximum(c), FromFullScale(color.GetBlue(), c), FromFullScale(color.GetGreen(), c),
+                 FromFullScale(color.GetRed(), c));
 }
 
 void QVVOffscreenCursor::BlendColor(uint32_t fill, uint32_t blue, uint32_t green, uint32_t red) {
   if (m_alpha == nullptr || fill == 0) return;
   const int32_t c = m_layout.ChannelBytes;
-  const uint32_t max = SampleMax(c);
+  const uint32_t max = SampleMaximum(c);
   fill = std::min(fill, max);
   const uint32_t values[3] = {blue & max, green & max, red & max};
   const int32_t samples = WritableColorSamples(m_layout);
   for (int32_t k = 0; k < samples; ++k) {
     uint8_t* at = m_color + k * c;
-    Store(at, fill == max ? values[k] : Mix(fill, values[k], Load(at, c), max), c);
+    StoreSample(at, fill == max ? values[k] : Mix(fill, values[k], LoadSample(at, c), max), c);
   }
-  Store(m_alpha, max, c);
+  StoreSample(m_alpha, max, c);
 }
 
 void QVVOffscreenCursor::BlendValue(uint32_t fill, uint32_t value) {
   if (m_alpha == nullptr || fill == 0) return;
   const int32_t c = m_layout.ChannelBytes;
-  const uint32_t max = SampleMax(c);
+  const uint32_t max = SampleMaximum(c);
   fill = std::min(fill, max);
   if (WritableColorSamples(m_layout) > 0) {
-    Store(m_color, fill == max ? (value & max) : Mix(fill, value & max, Load(m_color, c), max), c);
+    StoreSample(m_color, fill == max ? (value & max) : Mix(fill, value & max, LoadSample(m_color, c), max), c);
   }
-  Store(m_alpha, max, c);
+  StoreSample(m_alpha, max, c);
 }
 
 void QVVOffscreenCursor::BlendColorWithChannel(const QVRGBColor& color, const QVChannel& channel) {
   const int32_t c = m_layout.ChannelBytes;
-  BlendColor(AtWidth(channel.GetRaw(), c), AtWidth(color.GetBlue(), c), AtWidth(color.GetGreen(), c),
-             AtWidth(color.GetRed(), c));
+  BlendColor(FromFullScale(channel.GetRaw(), c), FromFullScale(color.GetBlue(), c), FromFullScale(color.GetGreen(), c),
+             FromFullScale(color.GetRed(), c));
 }
 
 void QVVOffscreenCursor::BlendOver(uint32_t alpha, uint32_t blue, uint32_t green, uint32_t red) {
@@ -374,9 +339,9 @@ void QVVOffscreenCursor::FillRect(const SRect& rect, const QVRGBColor& color, co
 
 uint32_t QVVOffscreenCursor::GrayOf(const QVRGBColor& color) const {
   const int32_t c = m_layout.ChannelBytes;
-  const double max = SampleMax(c);
-  const double luminance = (0.298912 * AtWidth(color.GetRed(), c) + 0.586611 * AtWidth(color.GetGreen(), c) +
-                            0.114478 * AtWidth(color.GetBlue(), c)) /
+  const double max = SampleMaximum(c);
+  const double luminance = (0.298912 * FromFullScale(color.GetRed(), c) + 0.586611 * FromFullScale(color.GetGreen(), c) +
+                            0.114478 * FromFullScale(color.GetBlue(), c)) /
                            max;
   return static_cast<uint32_t>(max * std::clamp(luminance, 0.0, 1.0) + 0.50000001);
 }
@@ -389,19 +354,19 @@ void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, c
   }
   if ((format & 0x70) == 0x40) return;
   const int32_t c = m_layout.ChannelBytes;
-  const uint32_t fill = AtWidth(channel->GetRaw(), c);
+  const uint32_t fill = FromFullScale(channel->GetRaw(), c);
   if ((format & 0x70) == 0) {
     // A mask takes the opacity as its alpha: one value repeated over the plane.
     uint8_t alphaPixel[4];
-    Store(alphaPixel, fill, c);
+    StoreSample(alphaPixel, fill, c);
     FillPlane(AreaStart(local, 0, m_layout.OffsetAlphaPixelBytes, m_layout.OffsetAlphaRowBytes),
               m_layout.OffsetAlphaRowBytes, local.GetHeight(), local.GetWidth(), alphaPixel, c);
     return;
   }
   const uint32_t gray = GrayOf(color);
-  const uint32_t blue = AtWidth(color.GetBlue(), c);
-  const uint32_t green = AtWidth(color.GetGreen(), c);
-  const uint32_t red = AtWidth(color.GetRed(), c);
+  const uint32_t blue = FromFullScale(color.GetBlue(), c);
+  const uint32_t green = FromFullScale(color.GetGreen(), c);
+  const uint32_t red = FromFullScale(color.GetRed(), c);
   // The pixel blends work on the current addresses: walk them over the area, then put
   // the cursor's own back.
   uint8_t* const savedAlpha = m_alpha;
@@ -429,22 +394,22 @@ uint8_t* QVVOffscreenCursor::AreaStart(const SRect& local, int32_t planeOffset, 
 void QVVOffscreenCursor::FillAreaPlain(const SRect& local, const QVRGBColor& color) {
   const SBlockLayout& l = m_layout;
   const int32_t c = l.ChannelBytes;
-  const uint32_t max = SampleMax(c);
+  const uint32_t max = SampleMaximum(c);
   const int32_t kind = l.ChannelOrder & 0x70;
   if (local.IsEmpty()) return;
   if (l.ChannelOrder & 1) {
     uint8_t alphaPixel[4];
-    Store(alphaPixel, max, c);
+    StoreSample(alphaPixel, max, c);
     FillPlane(AreaStart(local, 0, l.OffsetAlphaPixelBytes, l.OffsetAlphaRowBytes), l.OffsetAlphaRowBytes,
               local.GetHeight(), local.GetWidth(), alphaPixel, c);
   }
   if (kind == 0) return;
   // A gray pixel is one sample; colour and CMYK pixels are four, the last one full scale.
   uint8_t colorPixel[16];
-  const uint32_t values[4] = {kind == 0x10 ? GrayOf(color) : AtWidth(color.GetBlue(), c),
-                              AtWidth(color.GetGreen(), c), AtWidth(color.GetRed(), c), max};
+  const uint32_t values[4] = {kind == 0x10 ? GrayOf(color) : FromFullScale(color.GetBlue(), c),
+                              FromFullScale(color.GetGreen(), c), FromFullScale(color.GetRed(), c), max};
   const int32_t samples = kind == 0x10 ? 1 : 4;
-  for (int32_t k = 0; k < samples; ++k) Store(colorPixel + k * c, values[k], c);
+  for (int32_t k = 0; k < samples; ++k) StoreSample(colorPixel + k * c, values[k], c);
   FillPlane(AreaStart(local, l.OffsetImageBlockBytes, l.OffsetImagePixelBytes, l.OffsetImageRowBytes),
             l.OffsetImageRowBytes, local.GetHeight(), local.GetWidth(), colorPixel, samples * c);
 }
