@@ -217,7 +217,8 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
   const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.sourceAlpha + x)));
   const __m256i A =
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.destinationAlpha + x)));
-  __m256i e = _mm256_srli_epi32(_mm256_mullo_epi32(a, _mm256_set1_epi32(static_cast<int32_t>(k.opacity))), 8);
+  // a x opacity and m x e stay below 2^16 (opacity is at most 256 here): 16-bit products.
+  __m256i e = _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int32_t>(k.opacity))), 8);
   __m256i skipped = _mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(A, zero));
   if (row.mask != nullptr) {
     const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.mask + x)));
@@ -226,8 +227,7 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
       const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.maskThreshold)), m);
       e = _mm256_andnot_si256(below, e);
     } else {
-      // m e <= 65025: the 16-bit division by 255 holds in the low half of each lane.
-      e = _mm256_and_si256(DivideBy255(_mm256_mullo_epi32(m, e)), c255);
+      e = _mm256_and_si256(DivideBy255(_mm256_mullo_epi16(m, e)), c255);
     }
   }
   if (k.update) {
@@ -258,10 +258,23 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
 
 template <int Mode>
 __attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, const SBlendRow& row) {
+  // Private copies: the byte stores could otherwise alias the settings and force reloads.
+  const SBlendRowKernel settings = k;
+  const SBlendRow planes = row;
+  // Groups that need the translucent rule are noted and done afterwards, so that the vector
+  // loop makes no call (a call would clobber every vector register holding a constant).
   int32_t x = 0;
-  for (; x + 8 <= row.width; x += 8) {
-    if (Load8(row.sourceAlpha + x) == 0 || (row.mask != nullptr && Load8(row.mask + x) == 0)) continue;
-    if (!BlendGroupAvx2<Mode>(k, row, x)) BlendScalar<Mode>(k, row, x, x + 8);
+  while (x + 8 <= planes.width) {
+    const int32_t from = x;
+    uint64_t pending = 0;
+    for (int32_t group = 0; group < 64 && x + 8 <= planes.width; ++group, x += 8) {
+      if (Load8(planes.sourceAlpha + x) == 0 || (planes.mask != nullptr && Load8(planes.mask + x) == 0)) continue;
+      if (!BlendGroupAvx2<Mode>(settings, planes, x)) pending |= uint64_t{1} << group;
+    }
+    for (; pending != 0; pending &= pending - 1) {
+      const int32_t at = from + 8 * __builtin_ctzll(pending);
+      BlendScalar<Mode>(k, row, at, at + 8);
+    }
   }
   BlendScalar<Mode>(k, row, x, row.width);
 }
@@ -271,7 +284,7 @@ bool HasAvx2();
 template <int Mode>
 void BlendRow(const SBlendRowKernel& k, const SBlendRow& row) {
   if constexpr (Mode == 2 || Mode == 8) {
-    if (k.vector && k.sourceStep == 4 && k.destinationStep == 4 && HasAvx2()) {
+    if (k.vector && k.opacity <= 256 && k.sourceStep == 4 && k.destinationStep == 4 && HasAvx2()) {
       BlendRowAvx2<Mode>(k, row);
       return;
     }
