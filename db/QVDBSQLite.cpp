@@ -426,27 +426,37 @@ int QVDBSQLite::ReadColumns(sqlite3_stmt* prepared, int32_t row, SColumnBindings
       binding.result = kBindingDone;
       continue;
     }
-    if (sqlite3_column_type(prepared, index) == SQLITE_NULL) {
-      binding.result = kBindingNullValue;
-      continue;
-    }
     QVDBRecvVariant* output = binding.output ? &*binding.output : nullptr;
     const int32_t valueClass = output != nullptr ? output->GetValueClass() : kDBClassNull;
+    // Each call into SQLite takes the connection's lock, so the type of a cell is asked
+    // only where the accessor's answer cannot tell NULL from a value.
+    const auto isNull = [&] { return sqlite3_column_type(prepared, index) == SQLITE_NULL; };
     binding.result = kBindingFailed;
     switch (valueClass) {
       case kDBClassInteger:
-        output->SetInteger(sqlite3_column_int64(prepared, index));
-        binding.result = kBindingDone;
+        if (isNull()) {
+          binding.result = kBindingNullValue;
+        } else {
+          output->SetInteger(sqlite3_column_int64(prepared, index));
+          binding.result = kBindingDone;
+        }
         break;
       case kDBClassReal:
-        output->SetReal(sqlite3_column_double(prepared, index));
-        binding.result = kBindingDone;
+        if (isNull()) {
+          binding.result = kBindingNullValue;
+        } else {
+          output->SetReal(sqlite3_column_double(prepared, index));
+          binding.result = kBindingDone;
+        }
         break;
       case kDBClassText: {
+        // Null units mean a NULL cell, or a failed conversion of any other.
         const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(prepared, index));
         if (units != nullptr) {
           output->SetText(units, sqlite3_column_bytes16(prepared, index) / 2);
           binding.result = kBindingDone;
+        } else if (isNull()) {
+          binding.result = kBindingNullValue;
         }
         break;
       }
@@ -458,8 +468,13 @@ int QVDBSQLite::ReadColumns(sqlite3_stmt* prepared, int32_t row, SColumnBindings
         if (size > kQVDBLargeValueSize) {
           binding.result = ReadLargeValue(binding);
         } else if (size == 0) {
-          output->SetBinary(nullptr, 0);
-          binding.result = kBindingDone;
+          // A NULL cell has no bytes either.
+          if (isNull()) {
+            binding.result = kBindingNullValue;
+          } else {
+            output->SetBinary(nullptr, 0);
+            binding.result = kBindingDone;
+          }
         } else if (const void* bytes = sqlite3_column_blob(prepared, index)) {
           output->SetBinary(bytes, size);
           binding.result = kBindingDone;
@@ -467,6 +482,7 @@ int QVDBSQLite::ReadColumns(sqlite3_stmt* prepared, int32_t row, SColumnBindings
         break;
       }
       default:
+        if (isNull()) binding.result = kBindingNullValue;
         break;
     }
     if (binding.result == kBindingFailed) return -1;

@@ -1,5 +1,6 @@
 #include "db/QVDBSource.h"
 
+#include <atomic>
 #include <string>
 
 #include "db/QVDBException.h"
@@ -51,9 +52,14 @@ void AppendSelectedColumn(QVString& statement, const SColumnReference& column) {
   }
 }
 
+uint64_t NewKnownColumnsStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
-QVDBSource::QVDBSource() = default;
+QVDBSource::QVDBSource() : m_knownColumnsStamp(NewKnownColumnsStamp()) {}
 
 QVDBSource::~QVDBSource() = default;
 
@@ -73,6 +79,7 @@ void QVDBSource::DropTable(const QVString& table) {
   std::erase_if(m_columns, [&](const auto& entry) {
     return QVString::IsEqual(entry.first, table, QVString::kIgnoreCase);
   });
+  m_knownColumnsStamp = NewKnownColumnsStamp();
 }
 
 void QVDBSource::CreateView(const QVString& view, const QVString& selectText, bool temporary) {

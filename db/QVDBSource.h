@@ -139,6 +139,9 @@ class QVDBSource {
                                const QVDBComplexConditional* condition) = 0;
   virtual int32_t GetLastInsertRowId() = 0;
   virtual bool IsColumnKnown(const QVString& table, const QVString& column) const;
+  // A stamp no other driver shares, renewed whenever known columns are forgotten. While it
+  // stays the same, a column found known stays known, so callers may keep the answer.
+  uint64_t GetKnownColumnsStamp() const { return m_knownColumnsStamp; }
   // The table's (or the join's) result columns; their number, or -1 on failure.
   virtual int32_t GetColumns(std::vector<SColumnInfo>& columns, const QVString& table, const SJoin* join) = 0;
 
@@ -192,6 +195,7 @@ class QVDBSource {
   // Column names by table name, both compared as IsSameName does: every row read and
   // write asks here once per column.
   NameMap<NameSet> m_columns;
+  uint64_t m_knownColumnsStamp;
 };
 
 }  // namespace Quivane

@@ -11,10 +11,16 @@ namespace Quivane {
 namespace {
 
 constexpr size_t kTextCacheCapacity = 16;
+constexpr size_t kKnownColumnCapacity = 64;
+
+// IsSameName, shortened for the usual case of two copies sharing their units.
+bool IsSameNameQuick(const QVString& a, const QVString& b) {
+  return (a.GetBuffer() == b.GetBuffer() && a.GetLength() == b.GetLength()) || IsSameName(a, b);
+}
 
 bool IsSameReference(const SColumnReference& a, const SColumnReference& b) {
   if (a.form != b.form || a.table.has_value() != b.table.has_value()) return false;
-  return (!a.table || IsSameName(*a.table, *b.table)) && IsSameName(a.column, b.column);
+  return (!a.table || IsSameNameQuick(*a.table, *b.table)) && IsSameNameQuick(a.column, b.column);
 }
 
 }  // namespace
@@ -255,7 +261,7 @@ void QVDBStatement::ExecuteRead() {
   m_selected.clear();
   for (SColumnRequest& request : m_requests) {
     request.withheld = 0;
-    if (!m_driver->IsColumnKnown(request.table, request.column)) {
+    if (!IsColumnKnown(request)) {
       request.result = kBindingUnknownColumn;
       continue;
     }
@@ -318,8 +324,22 @@ void QVDBStatement::SelectColumns(bool guarded) {
   for (size_t i = 0; i < m_selected.size(); ++i) m_selected[i]->result = m_bindings[i].result;
 }
 
+bool QVDBStatement::IsColumnKnown(const SColumnRequest& request) {
+  if (m_knownStamp != m_driver->GetKnownColumnsStamp()) {
+    m_known.clear();
+    m_knownStamp = m_driver->GetKnownColumnsStamp();
+  }
+  for (const SKnownColumn& known : m_known) {
+    if (IsSameNameQuick(known.column, request.column) && IsSameNameQuick(known.table, request.table)) return true;
+  }
+  if (!m_driver->IsColumnKnown(request.table, request.column)) return false;
+  if (m_known.size() >= kKnownColumnCapacity) m_known.clear();
+  m_known.push_back({request.table, request.column});
+  return true;
+}
+
 void QVDBStatement::AddColumnIfMissing(const SColumnRequest& request) {
-  if (m_driver->IsColumnKnown(request.table, request.column)) return;
+  if (IsColumnKnown(request)) return;
   const int32_t typeClass = request.value ? request.value->GetValueClass() : kDBClassBlob;
   std::vector<SStatementFragment> fragments(2);
   m_driver->MakeAlterTableFragment(fragments[0], request.table);

@@ -94,6 +94,8 @@ class QVDBStatement {
   // The row condition AND the caller's condition, either of them optional.
   QVDBComplexConditional MakeWhere() const;
   void AddColumnIfMissing(const SColumnRequest& request);
+  // The driver's IsColumnKnown, answered from m_known when the names were found known before.
+  bool IsColumnKnown(const SColumnRequest& request);
   // The cached text of a row read or write of these columns, or null.
   const QVString* FindText(int32_t kind, const SColumnReferences& columns) const;
   void KeepText(int32_t kind, const SColumnReferences& columns, const QVString& text);
@@ -128,6 +130,15 @@ class QVDBStatement {
   SColumnBindings m_bindings;
   SColumnBindings m_parameters;
   std::shared_ptr<STextCache> m_texts;
+  // Columns the driver answered known since it last forgot any. A row handle reads and
+  // writes the same few names row after row, and the copies queued share their units, so
+  // a lookup here mostly compares addresses where the driver would hash both names.
+  struct SKnownColumn {
+    QVString table;
+    QVString column;
+  };
+  std::vector<SKnownColumn> m_known;
+  uint64_t m_knownStamp = 0;
 };
 
 }  // namespace Quivane
