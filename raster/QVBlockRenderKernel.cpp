@@ -164,38 +164,56 @@ void BlendScalar(const SBlendRowKernel& k, const SBlendRow& row, int32_t from, i
 // or screen, as 16-bit lanes (two registers of four pixels' four channels). Over such pixels
 // the alpha never changes and the rules reduce to the integer formulas below, which give the
 // rules' bytes exactly (the tests compare every source and destination byte pair).
-//
+
+// The 16-bit constants live in registers for the whole row: made opaque to the compiler, so
+// that it keeps them there instead of building them again (three instructions each) in
+// every group of the loop.
+struct SLaneConstants {
+  __m256i byteMax, round, reciprocal;
+};
+
+__attribute__((target("avx2"))) inline SLaneConstants MakeLaneConstants() {
+  SLaneConstants c{_mm256_set1_epi16(255), _mm256_set1_epi16(127),
+                   _mm256_set1_epi16(static_cast<int16_t>(32897))};
+  asm("" : "+x"(c.byteMax), "+x"(c.round), "+x"(c.reciprocal));
+  return c;
+}
+
 // x / 255 for x < 66052 is (x * 32897) >> 23, the high half of x * 32897 shifted by 7.
-__attribute__((target("avx2"))) inline __m256i DivideBy255(__m256i x) {
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<int16_t>(32897))), 7);
+__attribute__((target("avx2"))) inline __m256i DivideBy255(__m256i x, const SLaneConstants& c) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, c.reciprocal), 7);
+}
+
+// (u d + 32512) / 65025 for u <= 65025, d <= 255, as x / 65025 = (x / 255) / 255 with
+// x = u d + 32512 = 256 h + b: h = u d / 256 + 127 (the high half of u (256 d), plus 127), b the low
+// byte of u d, and x / 255 = h + (h + b) / 255; h + b and x / 255 stay below 65154.
+__attribute__((target("avx2"))) inline __m256i DivideProductBy65025(__m256i u, __m256i d, const SLaneConstants& c) {
+  const __m256i h = _mm256_add_epi16(_mm256_mulhi_epu16(u, _mm256_slli_epi16(d, 8)), c.round);
+  const __m256i b = _mm256_and_si256(_mm256_mullo_epi16(u, d), c.byteMax);
+  return DivideBy255(_mm256_add_epi16(h, DivideBy255(_mm256_add_epi16(h, b), c)), c);
 }
 
 // Multiply with the destination alpha taken as full. At e = 255 the rule is
 // (255 d s + M^2/2) / M^2, that is (d s + 127) / 255. Below, it is d - q with
 // q = (P + M^2/2) / M^2, P = u d, u = (255 - s) e, plus one where the rule's quotient is
-// negative and rounds toward zero (q < d - s). With u = 255 u1 + u0,
-// q = (u1 d + 127 + (u0 d + 127) / 255) / 255, every step within 16 bits; u0 d, below 2^16,
-// comes out of the wrapped products as u d - 255 u1 d.
+// negative and rounds toward zero (q < d - s).
 __attribute__((target("avx2"))) inline __m256i MultiplyLanes(__m256i s, __m256i d, __m256i e, __m256i full,
-                                                             bool anyFull) {
-  const __m256i c127 = _mm256_set1_epi16(127);
-  const __m256i u = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), s), e);
-  const __m256i a1 = _mm256_mullo_epi16(DivideBy255(u), d);
-  const __m256i u0d = _mm256_sub_epi16(_mm256_mullo_epi16(u, d), _mm256_sub_epi16(_mm256_slli_epi16(a1, 8), a1));
-  const __m256i low = DivideBy255(_mm256_add_epi16(u0d, c127));
-  __m256i q = DivideBy255(_mm256_add_epi16(_mm256_add_epi16(a1, c127), low));
+                                                             bool anyFull, const SLaneConstants& c) {
+  const __m256i u = _mm256_mullo_epi16(_mm256_sub_epi16(c.byteMax, s), e);
+  __m256i q = DivideProductBy65025(u, d, c);
   q = _mm256_sub_epi16(q, _mm256_cmpgt_epi16(_mm256_sub_epi16(d, s), q));
   const __m256i part = _mm256_sub_epi16(d, q);
   if (!anyFull) return part;
-  const __m256i whole = DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(d, s), c127));
+  const __m256i whole = DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(d, s), c.round), c);
   return _mm256_blendv_epi8(part, whole, full);
 }
 
 // Screen over an opaque (or kept) alpha: B = s + d - (s d + 127) / 255, and below e = 255
 // Mix(d, B, W(e)) = d + mulhrs(B - d, W(e)), exact for W(e) < 32768.
-__attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d, __m256i e, __m256i full) {
+__attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d, __m256i e, __m256i full,
+                                                           const SLaneConstants& c) {
   const __m256i blend = _mm256_sub_epi16(
-      _mm256_add_epi16(s, d), DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(s, d), _mm256_set1_epi16(127))));
+      _mm256_add_epi16(s, d), DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(s, d), c.round), c));
   const __m256i w = _mm256_srli_epi16(
       _mm256_add_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(257)), _mm256_set1_epi16(1)), 1);
   const __m256i mixed = _mm256_add_epi16(d, _mm256_mulhrs_epi16(_mm256_sub_epi16(blend, d), w));
@@ -204,14 +222,15 @@ __attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d,
 
 template <int Mode>
 __attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i s, __m256i d, __m256i e, __m256i full,
-                                                          bool anyFull) {
+                                                          bool anyFull, const SLaneConstants& c) {
   // The rules store the low byte of their value, as a byte cast does.
-  const __m256i value = Mode == 2 ? MultiplyLanes(s, d, e, full, anyFull) : ScreenLanes(s, d, e, full);
-  return _mm256_and_si256(value, _mm256_set1_epi16(255));
+  const __m256i value = Mode == 2 ? MultiplyLanes(s, d, e, full, anyFull, c) : ScreenLanes(s, d, e, full, c);
+  return _mm256_and_si256(value, c.byteMax);
 }
 
 template <int Mode>
-__attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row, int32_t x) {
+__attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row, int32_t x,
+                                                           const SLaneConstants& c) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c255 = _mm256_set1_epi32(255);
   const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.sourceAlpha + x)));
@@ -227,7 +246,7 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
       const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.maskThreshold)), m);
       e = _mm256_andnot_si256(below, e);
     } else {
-      e = _mm256_and_si256(DivideBy255(_mm256_mullo_epi16(m, e)), c255);
+      e = _mm256_and_si256(DivideBy255(_mm256_mullo_epi16(m, e), c), c255);
     }
   }
   if (k.update) {
@@ -247,10 +266,10 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
   const __m256i destinationPixels = _mm256_loadu_si256(target);
   const __m256i low = BlendLanes<Mode>(_mm256_unpacklo_epi8(sourcePixels, zero),
                                        _mm256_unpacklo_epi8(destinationPixels, zero),
-                                       _mm256_shuffle_epi8(e, spreadLow), _mm256_shuffle_epi8(full, spreadLow), anyFull);
+                                       _mm256_shuffle_epi8(e, spreadLow), _mm256_shuffle_epi8(full, spreadLow), anyFull, c);
   const __m256i high = BlendLanes<Mode>(_mm256_unpackhi_epi8(sourcePixels, zero),
                                         _mm256_unpackhi_epi8(destinationPixels, zero),
-                                        _mm256_shuffle_epi8(e, spreadHigh), _mm256_shuffle_epi8(full, spreadHigh), anyFull);
+                                        _mm256_shuffle_epi8(e, spreadHigh), _mm256_shuffle_epi8(full, spreadHigh), anyFull, c);
   const __m256i kept = _mm256_or_si256(skipped, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
   _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), destinationPixels, kept));
   return true;
@@ -263,13 +282,14 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, cons
   const SBlendRow planes = row;
   // Groups that need the translucent rule are noted and done afterwards, so that the vector
   // loop makes no call (a call would clobber every vector register holding a constant).
+  const SLaneConstants constants = MakeLaneConstants();
   int32_t x = 0;
   while (x + 8 <= planes.width) {
     const int32_t from = x;
     uint64_t pending = 0;
     for (int32_t group = 0; group < 64 && x + 8 <= planes.width; ++group, x += 8) {
       if (Load8(planes.sourceAlpha + x) == 0 || (planes.mask != nullptr && Load8(planes.mask + x) == 0)) continue;
-      if (!BlendGroupAvx2<Mode>(settings, planes, x)) pending |= uint64_t{1} << group;
+      if (!BlendGroupAvx2<Mode>(settings, planes, x, constants)) pending |= uint64_t{1} << group;
     }
     for (; pending != 0; pending &= pending - 1) {
       const int32_t at = from + 8 * __builtin_ctzll(pending);

@@ -157,5 +157,26 @@ TEST(QVBlockRenderRowsTest, MultiplyAndScreenMatchOverEveryBytePair) {
   }
 }
 
+// Multiply's vector division by 65025 over its whole input: every source and destination
+// byte pair at every effective alpha (full opacity, so the effective alpha is the source's).
+TEST(QVBlockRenderRowsTest, MultiplyMatchesOverEveryBytePairAndEffectiveAlpha) {
+  SBlock start(256, 256);
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 256; ++x) {
+      const size_t i = static_cast<size_t>(y * 256 + x);
+      for (int c = 0; c < 4; ++c) {
+        start.sc[4 * i + static_cast<size_t>(c)] = static_cast<uint8_t>(x);
+        start.dc[4 * i + static_cast<size_t>(c)] = static_cast<uint8_t>(y);
+      }
+    }
+  }
+  std::fill(start.da.begin(), start.da.end(), uint8_t{255});
+  for (int32_t e = 1; e <= 255; ++e) {
+    SCOPED_TRACE(::testing::Message() << "effective alpha " << e);
+    std::fill(start.sa.begin(), start.sa.end(), static_cast<uint8_t>(e));
+    ExpectRowLoopsMatch(start, 2, 256, true, EMask::None, true);
+  }
+}
+
 }  // namespace
 }  // namespace Quivane
