@@ -2,32 +2,22 @@
 #include <pixman.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "bench/RasterBenchBlock.h"
 #include "raster/QVBlockRender.h"
 
 namespace {
 
 using Quivane::QVBlockRender;
 
-constexpr int kSide = 256;  // one block
+using RasterBench::kSide;
 
-// A layer block with the usual mix of empty, opaque and antialiased pixels over an opaque
-// composite block.
-struct SComposeData {
-  std::vector<uint8_t> sourceColor, sourceAlpha, destinationColor, destinationAlpha;
+// The layer block of the composition benchmarks, and the same pixels premultiplied for
+// pixman.
+struct SComposeData : RasterBench::SBlockPlanes {
   std::vector<uint32_t> pixmanSource, pixmanDestination;
-  SComposeData()
-      : sourceColor(kSide * kSide * 4), sourceAlpha(kSide * kSide), destinationColor(kSide * kSide * 4),
-        destinationAlpha(kSide * kSide, 255), pixmanSource(kSide * kSide), pixmanDestination(kSide * kSide) {
-    std::mt19937 rng(1);
-    for (auto& byte : sourceColor) byte = static_cast<uint8_t>(rng());
-    for (auto& byte : destinationColor) byte = static_cast<uint8_t>(rng());
-    for (auto& byte : sourceAlpha) {
-      const uint32_t pick = rng() % 4;
-      byte = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<uint8_t>(rng());
-    }
+  SComposeData() : SBlockPlanes(1), pixmanSource(kSide * kSide), pixmanDestination(kSide * kSide) {
     for (size_t i = 0; i < pixmanSource.size(); ++i) {
       const uint32_t a = sourceAlpha[i];
       uint32_t pixel = a << 24;
@@ -41,20 +31,7 @@ struct SComposeData {
 
 void ComposeNormalQV(benchmark::State& state) {
   SComposeData data;
-  QVBlockRender render;
-  render.sourceColor = data.sourceColor.data();
-  render.sourceAlpha = data.sourceAlpha.data();
-  render.destinationColor = data.destinationColor.data();
-  render.destinationAlpha = data.destinationAlpha.data();
-  render.width = kSide;
-  render.height = kSide;
-  render.aligned = 1;
-  render.sourceColorRowBytes = kSide * 4;
-  render.sourceAlphaRowBytes = kSide;
-  render.destinationColorRowBytes = kSide * 4;
-  render.destinationAlphaRowBytes = kSide;
-  render.sourceColorStep = 4;
-  render.destinationColorStep = 4;
+  QVBlockRender render = RasterBench::MakeBlockRender(data);
   for (auto _ : state) {
     render.Render();
     benchmark::DoNotOptimize(data.destinationColor.data());
