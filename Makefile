@@ -4,7 +4,7 @@ export CCACHE_DIR ?= /var/cache/fennivale-ccache
 export CCACHE_MAXSIZE ?= 8G
 CMAKE_GEN = -G Ninja
 
-.PHONY: deps build run test test-sanitize bench fuzz clean
+.PHONY: deps build run test test-sanitize bench fuzz format check-format clean
 
 deps:
 	@scripts/install-deps
@@ -16,7 +16,7 @@ build: deps
 run: build
 	./build/app/Fennivale
 
-test: build
+test: build check-format
 	cd build && ctest -j $(JOBS) --output-on-failure --timeout 900
 
 test-sanitize: deps
@@ -36,6 +36,12 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target $$(cd build-fuzz && ninja -t targets all | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
 	@for f in build-fuzz/fuzz/fuzz_*; do t=$${f##*/fuzz_}; echo "== $$t"; \
 	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$t || exit 1; done
+
+format: deps
+	@scripts/check-format fix
+
+check-format: deps
+	@scripts/check-format
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz

@@ -4,9 +4,7 @@
 
 namespace Quivane {
 
-QVAutoModalMode::QVAutoModalMode(QVModalMode& mode) : m_mode(&mode) {
-  m_mode->Activate();
-}
+QVAutoModalMode::QVAutoModalMode(QVModalMode& mode) : m_mode(&mode) { m_mode->Activate(); }
 
 QVAutoModalMode::~QVAutoModalMode() {
   try {

@@ -9,8 +9,6 @@ QVAutoSignalConnectionListBlocker::QVAutoSignalConnectionListBlocker(QVSignalCon
   m_list->Block();
 }
 
-QVAutoSignalConnectionListBlocker::~QVAutoSignalConnectionListBlocker() {
-  m_list->Unblock();
-}
+QVAutoSignalConnectionListBlocker::~QVAutoSignalConnectionListBlocker() { m_list->Unblock(); }
 
 }  // namespace Quivane

@@ -29,9 +29,7 @@ void CreateBusySignals() {
   }
 }
 
-void DestroyBusySignals() {
-  g_busySignals.reset();
-}
+void DestroyBusySignals() { g_busySignals.reset(); }
 
 void SetBusy(bool enter) {
   if (!g_busySignals) {
@@ -46,9 +44,7 @@ void SetBusy(bool enter) {
   }
 }
 
-bool IsBusy() {
-  return g_busyCount > 0;
-}
+bool IsBusy() { return g_busyCount > 0; }
 
 QVConnection ConnectBusyHandler(const QVEventHandler& handler, uint32_t eventId) {
   if (!g_busySignals) {

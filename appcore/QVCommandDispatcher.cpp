@@ -25,9 +25,7 @@ QVCommandDispatcher::QVCommandDispatcher(int32_t standalone, int32_t exclusive, 
   }
 }
 
-QVCommandDispatcher::~QVCommandDispatcher() {
-  Unlink();
-}
+QVCommandDispatcher::~QVCommandDispatcher() { Unlink(); }
 
 QVConnection QVCommandDispatcher::Connect(uint32_t commandId, const QVEventHandler& handler) {
   return m_handlers.Connect(commandId, handler);
@@ -66,13 +64,9 @@ void QVCommandDispatcher::Unlink() {
   m_previous = nullptr;
 }
 
-bool QVCommandDispatcher::IsUnlinked() const {
-  return !m_next && !m_previous && g_front != this;
-}
+bool QVCommandDispatcher::IsUnlinked() const { return !m_next && !m_previous && g_front != this; }
 
-QVCommandDispatcher* QVCommandDispatcher::GetFront() {
-  return g_front;
-}
+QVCommandDispatcher* QVCommandDispatcher::GetFront() { return g_front; }
 
 bool QVCommandDispatcher::CanPassOn(uint32_t commandId, bool fromShortcut) const {
   if (m_passList.count(commandId) != 0) {
@@ -177,13 +171,9 @@ uint32_t QVCommandDispatcher::QueryThenExecute(uint32_t commandId, int32_t argum
   }
 }
 
-uint32_t PerformCommandEvent(QVEvent& event) {
-  return QVCommandDispatcher::OfferEvent(event, false);
-}
+uint32_t PerformCommandEvent(QVEvent& event) { return QVCommandDispatcher::OfferEvent(event, false); }
 
-uint32_t PerformShortcutCommandEvent(QVEvent& event) {
-  return QVCommandDispatcher::OfferEvent(event, true);
-}
+uint32_t PerformShortcutCommandEvent(QVEvent& event) { return QVCommandDispatcher::OfferEvent(event, true); }
 
 uint32_t PerformCommand(uint32_t commandId, int32_t argument) {
   return QVCommandDispatcher::QueryThenExecute(commandId, argument, false);

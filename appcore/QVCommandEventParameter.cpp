@@ -8,9 +8,7 @@ const QVNamedIdentifier CommandExecuteEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier CommandQueryEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier CommandParameterKey(nullptr, nullptr, 0);
 
-QVCommandEventParameter::QVCommandEventParameter(uint32_t eventId) : m_eventId(0) {
-  SetEventID(eventId);
-}
+QVCommandEventParameter::QVCommandEventParameter(uint32_t eventId) : m_eventId(0) { SetEventID(eventId); }
 
 QVCommandEventParameter::QVCommandEventParameter(const QVEvent& event) : m_eventId(0) {
   ReadFromEvent(event);

@@ -18,7 +18,8 @@ namespace {
 class ControllerStamp {
  public:
   ControllerStamp(QVEvent& event, const std::shared_ptr<QVController>& controller)
-      : m_event(event), m_key(EventControllerKey.GetID()),
+      : m_event(event),
+        m_key(EventControllerKey.GetID()),
         m_hadValue(event.GetParameters().Contains(m_key)),
         m_saved(event.GetParameters().Find(m_key)) {
     m_event.SetController(controller);
@@ -67,9 +68,7 @@ void QVController::Close() {
 
 void QVController::Initialize() {}
 
-std::shared_ptr<QVView> QVController::CreateView() {
-  return nullptr;
-}
+std::shared_ptr<QVView> QVController::CreateView() { return nullptr; }
 
 void QVController::SetupView(const std::shared_ptr<QVView>&) {}
 
@@ -78,21 +77,13 @@ void QVController::Update() {
   SendEvent(event);
 }
 
-uint32_t QVController::OnEvent(QVEvent&) {
-  return 0;
-}
+uint32_t QVController::OnEvent(QVEvent&) { return 0; }
 
-void QVController::SetVaultValue(uint32_t key, std::any& value) {
-  m_vault->GetStore().Set(key, value);
-}
+void QVController::SetVaultValue(uint32_t key, std::any& value) { m_vault->GetStore().Set(key, value); }
 
-const std::any& QVController::GetVaultValue(uint32_t key) {
-  return m_vault->GetStore().Find(key);
-}
+const std::any& QVController::GetVaultValue(uint32_t key) { return m_vault->GetStore().Find(key); }
 
-void QVController::RemoveVaultValue(uint32_t key) {
-  m_vault->GetStore().Erase(key);
-}
+void QVController::RemoveVaultValue(uint32_t key) { m_vault->GetStore().Erase(key); }
 
 std::shared_ptr<QVView> QVController::GetView() {
   if (!m_view) {

@@ -26,13 +26,9 @@ const std::any& QVEncyclopedia::Find(uint32_t key) const {
   return it == m_entries.end() ? kEmptyValue : it->second;
 }
 
-void QVEncyclopedia::Set(uint32_t key, std::any& value) {
-  m_entries[key].swap(value);
-}
+void QVEncyclopedia::Set(uint32_t key, std::any& value) { m_entries[key].swap(value); }
 
-void QVEncyclopedia::Erase(uint32_t key) {
-  m_entries.erase(key);
-}
+void QVEncyclopedia::Erase(uint32_t key) { m_entries.erase(key); }
 
 void QVEncyclopedia::SetController(uint32_t key, const std::shared_ptr<QVController>& controller) {
   SetValue(key, controller);

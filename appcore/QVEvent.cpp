@@ -22,9 +22,7 @@ QVEvent& QVEvent::operator=(const QVEvent& other) {
 
 QVEvent::~QVEvent() = default;
 
-void QVEvent::EraseValue(uint32_t key) {
-  m_parameters.Erase(key);
-}
+void QVEvent::EraseValue(uint32_t key) { m_parameters.Erase(key); }
 
 void QVEvent::CopyValue(uint32_t key, const QVEvent& source, uint32_t sourceKey) {
   std::any clone(source.m_parameters.Find(sourceKey));

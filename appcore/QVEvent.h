@@ -11,9 +11,9 @@ namespace Quivane {
 class QVController;
 
 // Keys every part of the framework may find in an event's parameter store.
-extern const QVNamedIdentifier EventViewKey;        // the view the event is being delivered to
-extern const QVNamedIdentifier EventReplySignalKey; // handlers to call when a posted event is processed
-extern const QVNamedIdentifier EventControllerKey;  // the controller that sends the event
+extern const QVNamedIdentifier EventViewKey;         // the view the event is being delivered to
+extern const QVNamedIdentifier EventReplySignalKey;  // handlers to call when a posted event is processed
+extern const QVNamedIdentifier EventControllerKey;   // the controller that sends the event
 
 // A notification: what happened (the event id) and its details (typed values under
 // integer keys). Copies clone every value, so a copy can be changed freely.

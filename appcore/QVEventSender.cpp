@@ -9,9 +9,7 @@ QVEventSender::QVEventSender() = default;
 
 QVEventSender::~QVEventSender() = default;
 
-void QVEventSender::SetOwnerRoutine(Routine routine) {
-  m_ownerRoutine = std::move(routine);
-}
+void QVEventSender::SetOwnerRoutine(Routine routine) { m_ownerRoutine = std::move(routine); }
 
 QVConnection QVEventSender::ConnectEvent(int32_t eventId, const QVEventHandler& handler) {
   return m_byEventId.Connect(static_cast<uint32_t>(eventId), handler);
@@ -39,9 +37,7 @@ uint32_t QVEventSender::Dispatch(QVEvent& event) {
   return Send(event);
 }
 
-bool QVEventSender::IsConnected() const {
-  return !m_allEvents.empty() || !m_byEventId.IsEmpty();
-}
+bool QVEventSender::IsConnected() const { return !m_allEvents.empty() || !m_byEventId.IsEmpty(); }
 
 void QVEventSender::Post(const QVEvent& event) { QVEventPool::GetInstance().PostToSender(*this, event); }
 

@@ -15,7 +15,7 @@ class QVEvent;
 // non-zero when they handled it; results are OR-ed. Handlers run without the signal's
 // lock held, so a handler may connect or disconnect handlers of the same signal.
 using QVEventSignal = boost::signals2::signal<uint32_t(QVEvent&), QVSignalCombinerOr, int, std::less<int>,
-                                             std::function<uint32_t(QVEvent&)>>;
+                                              std::function<uint32_t(QVEvent&)>>;
 using QVEventHandler = QVEventSignal::slot_type;
 using QVConnection = boost::signals2::connection;
 

@@ -23,7 +23,8 @@ const QVNamedIdentifier IconKindWarning(kFrameworkOwner, "iconkindwarning", 1);
 const QVNamedIdentifier IconKindError(kFrameworkOwner, "iconkinderror", 1);
 const QVNamedIdentifier ColorSliderViewToHSVCommand(kFrameworkOwner, "colorsliderviewtohsv", 1);
 const QVNamedIdentifier ColorSliderViewToHLSCommand(kFrameworkOwner, "colorsliderviewtohls", 1);
-const QVNamedIdentifier ColorSliderViewShowColorIconCommand(kFrameworkOwner, "colorsliderviewshowcoloricon", 1);
+const QVNamedIdentifier ColorSliderViewShowColorIconCommand(kFrameworkOwner, "colorsliderviewshowcoloricon",
+                                                            1);
 const QVNamedIdentifier ColorCircleViewToHSVCommand(kFrameworkOwner, "colorcircleviewtohsv", 1);
 const QVNamedIdentifier ColorCircleViewToHLSCommand(kFrameworkOwner, "colorcircleviewtohls", 1);
 const QVNamedIdentifier ColorGuideSliderHueCommand(kFrameworkOwner, "colorguidesliderhue", 1);

@@ -51,9 +51,7 @@ void QVModalMode::Unlink() {
   }
 }
 
-bool QVModalMode::IsInactive() const {
-  return !m_next && !m_previous && GetCurrentModalMode() != this;
-}
+bool QVModalMode::IsInactive() const { return !m_next && !m_previous && GetCurrentModalMode() != this; }
 
 QVConnection QVModalMode::Connect(uint32_t eventId, const QVEventHandler& handler) {
   return m_handlers.Connect(eventId, handler);

@@ -45,9 +45,7 @@ void CreateModalModeManager() {
   }
 }
 
-void DestroyModalModeManager() {
-  g_manager.reset();
-}
+void DestroyModalModeManager() { g_manager.reset(); }
 
 QVModalModeManager& GetModalModeManager() {
   if (!g_manager) {
@@ -56,13 +54,9 @@ QVModalModeManager& GetModalModeManager() {
   return *g_manager;
 }
 
-QVModalMode* GetCurrentModalMode() {
-  return GetModalModeManager().GetCurrent();
-}
+QVModalMode* GetCurrentModalMode() { return GetModalModeManager().GetCurrent(); }
 
-bool IsModalModeActive() {
-  return GetCurrentModalMode() != nullptr;
-}
+bool IsModalModeActive() { return GetCurrentModalMode() != nullptr; }
 
 uint32_t GetCurrentModalKind() {
   QVModalMode* mode = GetCurrentModalMode();

@@ -28,7 +28,9 @@ void Deliver(QVEvent& event) {
 
 }  // namespace
 
-void QVPostedEventReceiver::SetApplicationHandler(Handler handler) { ApplicationHandler() = std::move(handler); }
+void QVPostedEventReceiver::SetApplicationHandler(Handler handler) {
+  ApplicationHandler() = std::move(handler);
+}
 
 void QVPostedEventReceiver::Receive(Legacy::QVNativeApplication* /*application*/, uint64_t key) {
   try {

@@ -4,9 +4,7 @@ namespace Quivane {
 
 QVSignalConnectionList::QVSignalConnectionList() : m_blockCount(0) {}
 
-QVSignalConnectionList::~QVSignalConnectionList() {
-  DisconnectAll();
-}
+QVSignalConnectionList::~QVSignalConnectionList() { DisconnectAll(); }
 
 void QVSignalConnectionList::Add(const boost::signals2::connection& connection) {
   m_connections.push_back(connection);

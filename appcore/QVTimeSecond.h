@@ -40,7 +40,9 @@ class QVTimeSecond {
   friend auto operator<=>(const QVTimeSecond& a, const QVTimeSecond& b) {
     return a.m_nanoseconds <=> b.m_nanoseconds;
   }
-  friend bool operator==(const QVTimeSecond& a, const QVTimeSecond& b) { return a.m_nanoseconds == b.m_nanoseconds; }
+  friend bool operator==(const QVTimeSecond& a, const QVTimeSecond& b) {
+    return a.m_nanoseconds == b.m_nanoseconds;
+  }
   // Saturates at the ends of the 64-bit range, so a due time far away stays far away.
   friend QVTimeSecond operator+(const QVTimeSecond& a, const QVTimeSecond& b);
 

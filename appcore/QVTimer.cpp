@@ -59,8 +59,9 @@ void StopTick() {
 
 STimerInfo* FindEntry(const QVTimer* owner, int32_t id) {
   if (!g_table) return nullptr;
-  auto found = std::find_if(g_table->begin(), g_table->end(),
-                            [owner, id](const STimerInfo& entry) { return entry.owner == owner && entry.id == id; });
+  auto found = std::find_if(g_table->begin(), g_table->end(), [owner, id](const STimerInfo& entry) {
+    return entry.owner == owner && entry.id == id;
+  });
   return found == g_table->end() ? nullptr : &*found;
 }
 
@@ -104,7 +105,8 @@ void QVTimer::KillTimer(int32_t id) {
   if (known == m_ids.end()) return;
   m_ids.erase(known);
   if (!g_table) return;
-  std::erase_if(*g_table, [this, id](const STimerInfo& entry) { return entry.owner == this && entry.id == id; });
+  std::erase_if(*g_table,
+                [this, id](const STimerInfo& entry) { return entry.owner == this && entry.id == id; });
   if (g_table->empty()) StopTick();
 }
 

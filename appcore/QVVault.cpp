@@ -22,9 +22,7 @@ void QVVault::SetValue(uint32_t key, std::any value) {
   }
 }
 
-const std::any& QVVault::GetValue(uint32_t key) {
-  return m_getHook ? m_getHook(key) : m_store.Find(key);
-}
+const std::any& QVVault::GetValue(uint32_t key) { return m_getHook ? m_getHook(key) : m_store.Find(key); }
 
 void QVVault::RemoveValue(uint32_t key) {
   if (m_removeHook) {
@@ -34,9 +32,7 @@ void QVVault::RemoveValue(uint32_t key) {
   }
 }
 
-void QVVault::SetUInt(uint32_t key, int32_t value) {
-  SetValue(key, static_cast<uint32_t>(value));
-}
+void QVVault::SetUInt(uint32_t key, int32_t value) { SetValue(key, static_cast<uint32_t>(value)); }
 
 bool QVVault::GetUInt(uint32_t key, uint32_t& out) {
   const uint32_t* stored = std::any_cast<uint32_t>(&GetValue(key));
@@ -53,8 +49,6 @@ bool QVVault::SetFlag(uint32_t key, bool flag) {
   return true;
 }
 
-void ThrowInvalidStateException() {
-  ThrowQVException(2);
-}
+void ThrowInvalidStateException() { ThrowQVException(2); }
 
 }  // namespace Quivane

@@ -9,9 +9,7 @@ namespace {
 
 // Halves away from zero; the extra 1e-8 absorbs the error of a quotient that should
 // land exactly on .5, so such values still round outward.
-int32_t RoundHalfAway(double v) {
-  return static_cast<int32_t>(v >= 0.0 ? v + 0.50000001 : v - 0.50000001);
-}
+int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v >= 0.0 ? v + 0.50000001 : v - 0.50000001); }
 
 }  // namespace
 
@@ -116,21 +114,39 @@ int SRect::IntersectOffset(const SRect& r, int32_t dx, int32_t dy) {
 
 SPoint SRect::GetCorner(int i) const {
   switch (i) {
-    case 0: return SPoint{left, top};
-    case 1: return SPoint{right, top};
-    case 2: return SPoint{right, bottom};
-    case 3: return SPoint{left, bottom};
-    default: return SPoint{};
+    case 0:
+      return SPoint{left, top};
+    case 1:
+      return SPoint{right, top};
+    case 2:
+      return SPoint{right, bottom};
+    case 3:
+      return SPoint{left, bottom};
+    default:
+      return SPoint{};
   }
 }
 
 void SRect::SetCorner(SPoint p, int i) {
   switch (i) {
-    case 0: left = p.x; top = p.y; break;
-    case 1: right = p.x; top = p.y; break;
-    case 2: right = p.x; bottom = p.y; break;
-    case 3: left = p.x; bottom = p.y; break;
-    default: break;
+    case 0:
+      left = p.x;
+      top = p.y;
+      break;
+    case 1:
+      right = p.x;
+      top = p.y;
+      break;
+    case 2:
+      right = p.x;
+      bottom = p.y;
+      break;
+    case 3:
+      left = p.x;
+      bottom = p.y;
+      break;
+    default:
+      break;
   }
 }
 

@@ -85,18 +85,24 @@ void SRectD::Include(SPointD p) {
 
 SPointD SRectD::GetCorner(int i) const {
   switch (i) {
-    case 0: return leftTop;
-    case 1: return SPointD{rightBottom.x, leftTop.y};
-    case 2: return rightBottom;
-    case 3: return SPointD{leftTop.x, rightBottom.y};
-    default: return SPointD{};
+    case 0:
+      return leftTop;
+    case 1:
+      return SPointD{rightBottom.x, leftTop.y};
+    case 2:
+      return rightBottom;
+    case 3:
+      return SPointD{leftTop.x, rightBottom.y};
+    default:
+      return SPointD{};
   }
 }
 
 SRect SRectD::GetEnclosingRect() const {
   if (IsEmpty()) return SRect{};
   return SRect{static_cast<int32_t>(std::floor(leftTop.x)), static_cast<int32_t>(std::floor(leftTop.y)),
-               static_cast<int32_t>(std::ceil(rightBottom.x)), static_cast<int32_t>(std::ceil(rightBottom.y))};
+               static_cast<int32_t>(std::ceil(rightBottom.x)),
+               static_cast<int32_t>(std::ceil(rightBottom.y))};
 }
 
 }  // namespace Quivane

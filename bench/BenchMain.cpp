@@ -26,7 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       size_t first = name.find('/');
       if (first == std::string::npos) continue;
       size_t second = name.find('/', first + 1);
-      std::string variant = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+      std::string variant =
+          name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
       std::string key = name.substr(0, first) + (second == std::string::npos ? "" : name.substr(second));
       // Variants that differ only in their thread count compare with one baseline, so a
       // multi-threaded variant's ratio shows how it scales.

@@ -63,17 +63,19 @@ void WriteRowsBaseline(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db,
-               "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
-               "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
+      "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
+      nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* update = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO \"Layer\"(_QV_ID) VALUES(?);", -1, &insert, nullptr);
-  sqlite3_prepare_v2(db,
-                     "UPDATE \"Layer\" SET \"Index\" = ?, \"Scale\" = ?, \"Name\" = ?, \"Data\" = ?, \"Stamp\" = ? "
-                     "WHERE ROWID = ?;",
-                     -1, &update, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "UPDATE \"Layer\" SET \"Index\" = ?, \"Scale\" = ?, \"Name\" = ?, \"Data\" = ?, \"Stamp\" = ? "
+      "WHERE ROWID = ?;",
+      -1, &update, nullptr);
   for (int i = 0; i < kRows; ++i) {
     sqlite3_step(insert);
     sqlite3_reset(insert);
@@ -160,10 +162,11 @@ void DBRead_Baseline(benchmark::State& state) {
     while (sqlite3_step(select) == SQLITE_ROW) ids.push_back(sqlite3_column_int(select, 0));
     sqlite3_finalize(select);
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT \"Index\", \"Scale\", \"Name\", \"Data\", \"Stamp\" FROM \"Layer\" WHERE ROWID = ? "
-                       "LIMIT 1;",
-                       -1, &read, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT \"Index\", \"Scale\", \"Name\", \"Data\", \"Stamp\" FROM \"Layer\" WHERE ROWID = ? "
+        "LIMIT 1;",
+        -1, &read, nullptr);
     int64_t sum = 0;
     for (int id : ids) {
       sqlite3_bind_int64(read, 1, id);

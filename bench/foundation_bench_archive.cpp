@@ -28,7 +28,8 @@ const std::string& SourceTree() {
       std::string sub = folder + "/f" + std::to_string(f);
       fs::create_directories(sub);
       for (int i = 0; i < 8; ++i) {
-        for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = (b % 4096 < 2048) ? static_cast<char>(random()) : "pixel row "[b % 10];
+        for (size_t b = 0; b < bytes.size(); ++b)
+          bytes[b] = (b % 4096 < 2048) ? static_cast<char>(random()) : "pixel row "[b % 10];
         std::ofstream(sub + "/d" + std::to_string(i) + ".bin", std::ios::binary) << bytes;
       }
     }
@@ -79,7 +80,8 @@ void ZipFramework(benchmark::State& state) {
 
 void ZipBaseline(benchmark::State& state) {
   SourceTree();  // made before timing, not inside the first measured round
-  std::string command = "cd " + fs::path(SourceTree()).parent_path().string() + " && zip -6 -q -r " + Scratch() + ".zip tree";
+  std::string command =
+      "cd " + fs::path(SourceTree()).parent_path().string() + " && zip -6 -q -r " + Scratch() + ".zip tree";
   for (auto _ : state) {
     fs::remove(Scratch() + ".zip");
     if (system(command.c_str()) != 0) state.SkipWithError("zip failed");

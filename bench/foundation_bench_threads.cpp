@@ -46,8 +46,8 @@ void PostToUserInterface_QVThread(benchmark::State& state) {
   Quivane::QVEventPool::Create();
   Quivane::Legacy::QVNativeApplicationCallbacks callbacks;
   callbacks.postedCall = &ReceiveEvent;
-  QVNativeApplication* application =
-      QVNativeApplication::Create(callbacks, Quivane::QVString(u"3E8A1F20-4B6C-4D7E-8F90-A1B2C3D4E5F6"), 0, nullptr);
+  QVNativeApplication* application = QVNativeApplication::Create(
+      callbacks, Quivane::QVString(u"3E8A1F20-4B6C-4D7E-8F90-A1B2C3D4E5F6"), 0, nullptr);
   if (!application) {
     state.SkipWithError("no application");
     return;
@@ -104,5 +104,13 @@ void PostToUserInterface_Baseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PostToUserInterface_QVThread)->Name("PostToUserInterface/QVThread")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(PostToUserInterface_Baseline)->Name("PostToUserInterface/Baseline")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PostToUserInterface_QVThread)
+    ->Name("PostToUserInterface/QVThread")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(PostToUserInterface_Baseline)
+    ->Name("PostToUserInterface/Baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();

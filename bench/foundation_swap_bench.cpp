@@ -1,13 +1,12 @@
 // Swap compression of image tiles against a bare zlib level-1 deflate of the same tiles,
 // and how locking resident blocks scales over threads.
+#include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "foundation/swap/QVSwapCompressedMemoryBlock.h"

@@ -1,14 +1,13 @@
 // Offscreen copies share block memory: a clone against copying the same number of shared
 // pointers, the first write to a shared block against copying one block's bytes, and
 // loading a pixel-block chunk against a bare zlib inflate of the same compressed bytes.
+#include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/QVDataStream.h"
 #include "foundation/QVExportStream.h"
@@ -93,7 +92,8 @@ std::vector<uint8_t> PaintedChunk() {
   auto image = QVVOffscreen::CreateShared();
   image->SetupFourChannel(256, 256, 1);
   uint8_t* bytes = image->LockBlock(0, true, nullptr);
-  for (int32_t i = 0; i < kBlockBytes; ++i) bytes[i] = static_cast<uint8_t>((i / 4 % 256 + i / 1024) / 2 + i % 4);
+  for (int32_t i = 0; i < kBlockBytes; ++i)
+    bytes[i] = static_cast<uint8_t>((i / 4 % 256 + i / 1024) / 2 + i % 4);
   image->UnlockBlock(0, true);
   auto data = std::make_shared<QVDataStream>();
   {

@@ -1,9 +1,9 @@
 // Multiply and screen layers composed over an opaque block, against normal mode composing
 // the same pixels. The source is a brush-like mix: opaque, translucent and empty pixels.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "bench/RasterBenchBlock.h"
 #include "raster/QVBlockRender.h"

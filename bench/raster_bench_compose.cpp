@@ -23,8 +23,8 @@ struct SComposeData : RasterBench::SBlockPlanes {
       uint32_t pixel = a << 24;
       for (int c = 0; c < 3; ++c) pixel |= ((sourceColor[i * 4 + c] * a + 127) / 255) << (8 * c);
       pixmanSource[i] = pixel;
-      pixmanDestination[i] = 0xFF000000u | (destinationColor[i * 4 + 2] << 16) | (destinationColor[i * 4 + 1] << 8) |
-                             destinationColor[i * 4];
+      pixmanDestination[i] = 0xFF000000u | (destinationColor[i * 4 + 2] << 16) |
+                             (destinationColor[i * 4 + 1] << 8) | destinationColor[i * 4];
     }
   }
 };
@@ -42,7 +42,8 @@ void ComposeNormalQV(benchmark::State& state) {
 
 void ComposeNormalPixman(benchmark::State& state) {
   SComposeData data;
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, data.pixmanSource.data(), kSide * 4);
+  pixman_image_t* source =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, data.pixmanSource.data(), kSide * 4);
   pixman_image_t* destination =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, data.pixmanDestination.data(), kSide * 4);
   for (auto _ : state) {

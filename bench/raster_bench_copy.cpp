@@ -1,10 +1,10 @@
 // Copying a 2048 x 2048 8-bit RGBA layer (64 blocks) onto another of the same layout at the
 // same place, block by block, against one memcpy per block of the same bytes.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "raster/OffscreenCopy.h"
@@ -39,8 +39,7 @@ void BlockCopyAligned(benchmark::State& state) {
   auto source = WrittenLayer(1);
   auto destination = WrittenLayer(2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        CopyOffscreenRect(destination.get(), 0, 0, kSide, kSide, source.get(), 0, 0, 0));
+    benchmark::DoNotOptimize(CopyOffscreenRect(destination.get(), 0, 0, kSide, kSide, source.get(), 0, 0, 0));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 5);

@@ -1,10 +1,10 @@
 // Whole-block fill and clear of an offscreen against memset of the same bytes, and the
 // content bounds of a sparse 16k x 16k image against scanning just its written bytes.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "raster/OffscreenFill.h"

@@ -1,12 +1,11 @@
 // Saving a 35-megapixel 8-bit RGBA layer (7000 x 5000, 560 blocks) into its stored blobs,
 // blocks compressed on std::thread workers, against zlib level-1 compression alone of the
 // same block bytes on one thread.
+#include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "foundation/QVDataStream.h"
 #include "foundation/QVExportStream.h"

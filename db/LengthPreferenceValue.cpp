@@ -16,7 +16,8 @@ void EncodeLength(QVExportStream& out, const SLength& length) {
 
 }  // namespace
 
-int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key, const SLength& length) {
+int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
+                         const SLength& length) {
   return WritePreferenceBlob(prefs, table, key, [&](QVExportStream& out) { EncodeLength(out, length); });
 }
 

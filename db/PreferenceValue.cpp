@@ -91,7 +91,8 @@ int ReadPreferenceBlob(QVPreference& prefs, const QVString& table, const QVStrin
   }
 }
 
-int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key, const QVRational& value) {
+int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
+                         const QVRational& value) {
   return WritePreferenceBlob(prefs, table, key, [&](QVExportStream& out) { EncodeRational(out, value); });
 }
 
@@ -111,12 +112,14 @@ int ReadPreferenceValue(QVPreference& prefs, const QVString& table, const QVStri
 
 int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
                          const std::vector<QVRational>& values) {
-  return WritePreferenceBlob(prefs, table, key, [&](QVExportStream& out) { EncodeRationalList(out, values); });
+  return WritePreferenceBlob(prefs, table, key,
+                             [&](QVExportStream& out) { EncodeRationalList(out, values); });
 }
 
 void WriteDefaultPreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
                                  const std::vector<QVRational>& values) {
-  WriteDefaultPreferenceBlob(prefs, table, key, [&](QVExportStream& out) { EncodeRationalList(out, values); });
+  WriteDefaultPreferenceBlob(prefs, table, key,
+                             [&](QVExportStream& out) { EncodeRationalList(out, values); });
 }
 
 int ReadPreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,

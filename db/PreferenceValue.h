@@ -33,7 +33,8 @@ int ReadPreferenceBlob(QVPreference& prefs, const QVString& table, const QVStrin
 
 // A rational: numerator and denominator, signed 64-bit each. Read back normalised; a zero
 // denominator, or a fraction whose normalising would overflow, counts as damaged.
-int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key, const QVRational& value);
+int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
+                         const QVRational& value);
 void WriteDefaultPreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
                                  const QVRational& value);
 int ReadPreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key, QVRational& value);

@@ -103,7 +103,8 @@ void QVDB::CreateTable(QVDBTable& tableHandle, const QVString& table) {
   m_driver->CreateTable(table);
 }
 
-void QVDB::OpenJoinedTable(QVDBTable& tableHandle, const QVString& table, const SJoinConditions& joinConditions) {
+void QVDB::OpenJoinedTable(QVDBTable& tableHandle, const QVString& table,
+                           const SJoinConditions& joinConditions) {
   Bind(tableHandle, table);
   tableHandle.m_statement->SetJoin(joinConditions);
 }

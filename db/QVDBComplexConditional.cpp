@@ -41,8 +41,10 @@ void QVDBComplexConditional::CollectValues(std::vector<QVDBVariant>& values) con
 void QVDBComplexConditional::CollectTables(std::vector<std::shared_ptr<QVString>>& tables) const {
   for (const SEntry& entry : m_entries) {
     if (entry.condition) {
-      if (entry.condition->GetLeftTable()) tables.push_back(std::make_shared<QVString>(*entry.condition->GetLeftTable()));
-      if (entry.condition->GetRightTable()) tables.push_back(std::make_shared<QVString>(*entry.condition->GetRightTable()));
+      if (entry.condition->GetLeftTable())
+        tables.push_back(std::make_shared<QVString>(*entry.condition->GetLeftTable()));
+      if (entry.condition->GetRightTable())
+        tables.push_back(std::make_shared<QVString>(*entry.condition->GetRightTable()));
     } else {
       entry.group->CollectTables(tables);
     }

@@ -17,9 +17,9 @@ QVDBConditional::QVDBConditional(const QVString& column, int32_t op, QVDBVariant
 QVDBConditional::QVDBConditional(const QVString& table, const QVString& column, int32_t op, QVDBVariant value)
     : m_leftTable(table), m_leftColumn(column), m_value(std::move(value)), m_operator(op) {}
 
-QVDBConditional::QVDBConditional(std::optional<QVString> leftTable, std::optional<QVString> leftColumn, int32_t op,
-                                 std::optional<QVString> rightTable, std::optional<QVString> rightColumn,
-                                 std::optional<QVDBVariant> value)
+QVDBConditional::QVDBConditional(std::optional<QVString> leftTable, std::optional<QVString> leftColumn,
+                                 int32_t op, std::optional<QVString> rightTable,
+                                 std::optional<QVString> rightColumn, std::optional<QVDBVariant> value)
     : m_leftTable(std::move(leftTable)),
       m_leftColumn(std::move(leftColumn)),
       m_rightTable(std::move(rightTable)),
@@ -35,13 +35,13 @@ QVDBConditional QVDBConditional::ForRowId(const QVString& table, int32_t op, QVD
   return QVDBConditional(table, QVString(kQVDBRowIdColumn), op, std::move(value));
 }
 
-QVDBConditional QVDBConditional::JoinFromRowId(const QVString& leftTable, int32_t op, const QVString& rightTable,
-                                               const QVString& rightColumn) {
+QVDBConditional QVDBConditional::JoinFromRowId(const QVString& leftTable, int32_t op,
+                                               const QVString& rightTable, const QVString& rightColumn) {
   return QVDBConditional(leftTable, QVString(kQVDBRowIdColumn), op, rightTable, rightColumn, std::nullopt);
 }
 
-QVDBConditional QVDBConditional::JoinToRowId(const QVString& leftTable, const QVString& leftColumn, int32_t op,
-                                             const QVString& rightTable) {
+QVDBConditional QVDBConditional::JoinToRowId(const QVString& leftTable, const QVString& leftColumn,
+                                             int32_t op, const QVString& rightTable) {
   return QVDBConditional(leftTable, leftColumn, op, rightTable, QVString(kQVDBRowIdColumn), std::nullopt);
 }
 

@@ -58,7 +58,8 @@ void RequirePlainIdentifier(const QVString& name) {
 
 bool IsSameName(const QVString& a, const QVString& b) {
   return a.GetLength() == b.GetLength() &&
-         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0;
+         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) ==
+             0;
 }
 
 }  // namespace Quivane

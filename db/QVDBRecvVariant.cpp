@@ -59,11 +59,14 @@ QVDBRecvVariant::QVDBRecvVariant(uint64_t* target) : m_kind(7), m_value(NonNull(
 QVDBRecvVariant::QVDBRecvVariant(float* target) : m_kind(8), m_value(NonNull(target)) {}
 QVDBRecvVariant::QVDBRecvVariant(double* target) : m_kind(9), m_value(NonNull(target)) {}
 QVDBRecvVariant::QVDBRecvVariant(QVString* target) : m_kind(10), m_value(NonNull(target)) {}
-QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVString>* target) : m_kind(11), m_value(SharedTarget(target)) {}
+QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVString>* target)
+    : m_kind(11), m_value(SharedTarget(target)) {}
 QVDBRecvVariant::QVDBRecvVariant(QVData* target) : m_kind(13), m_value(NonNull(target)) {}
-QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVData>* target) : m_kind(14), m_value(SharedTarget(target)) {}
+QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVData>* target)
+    : m_kind(14), m_value(SharedTarget(target)) {}
 QVDBRecvVariant::QVDBRecvVariant(QVStream* target) : m_kind(15), m_value(NonNull(target)) {}
-QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVStream>* target) : m_kind(16), m_value(SharedTarget(target)) {}
+QVDBRecvVariant::QVDBRecvVariant(std::shared_ptr<QVStream>* target)
+    : m_kind(16), m_value(SharedTarget(target)) {}
 
 QVDBRecvVariant::QVDBRecvVariant(void* buffer, uint32_t capacity) : m_kind(12) {
   if (buffer == nullptr && capacity != 0) throw QVDBException();
@@ -84,17 +87,38 @@ uint32_t QVDBRecvVariant::GetReceivedCount() const {
 
 void QVDBRecvVariant::SetInteger(int64_t value) {
   switch (m_kind) {
-    case 0: Store<int8_t>(m_value, value); break;
-    case 1: Store<uint8_t>(m_value, value); break;
-    case 2: Store<int16_t>(m_value, value); break;
-    case 3: Store<uint16_t>(m_value, value); break;
-    case 4: Store<int32_t>(m_value, value); break;
-    case 5: Store<uint32_t>(m_value, value); break;
-    case 6: Store<int64_t>(m_value, value); break;
-    case 7: Store<uint64_t>(m_value, value); break;
-    case 8: *std::any_cast<float*>(m_value) = static_cast<float>(value); break;
-    case 9: *std::any_cast<double*>(m_value) = static_cast<double>(value); break;
-    default: break;
+    case 0:
+      Store<int8_t>(m_value, value);
+      break;
+    case 1:
+      Store<uint8_t>(m_value, value);
+      break;
+    case 2:
+      Store<int16_t>(m_value, value);
+      break;
+    case 3:
+      Store<uint16_t>(m_value, value);
+      break;
+    case 4:
+      Store<int32_t>(m_value, value);
+      break;
+    case 5:
+      Store<uint32_t>(m_value, value);
+      break;
+    case 6:
+      Store<int64_t>(m_value, value);
+      break;
+    case 7:
+      Store<uint64_t>(m_value, value);
+      break;
+    case 8:
+      *std::any_cast<float*>(m_value) = static_cast<float>(value);
+      break;
+    case 9:
+      *std::any_cast<double*>(m_value) = static_cast<double>(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -144,7 +168,8 @@ void QVDBRecvVariant::AppendBinary(const void* bytes, int32_t count, int32_t tot
   if (m_kind == 12) {
     SOutBinary& binary = std::any_cast<SOutBinary&>(m_value);
     if (static_cast<uint64_t>(binary.received) + static_cast<uint64_t>(count) > binary.capacity) return;
-    if (count > 0) std::memcpy(static_cast<uint8_t*>(binary.buffer) + binary.received, bytes, static_cast<size_t>(count));
+    if (count > 0)
+      std::memcpy(static_cast<uint8_t*>(binary.buffer) + binary.received, bytes, static_cast<size_t>(count));
     binary.received += static_cast<uint32_t>(count);
   } else if (m_kind == 13 || m_kind == 14) {
     QVData* data = GetData();

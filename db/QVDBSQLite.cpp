@@ -32,7 +32,8 @@ int32_t BindingValueSize(const SColumnBinding& binding) {
 bool IsSameText(const QVString& a, const QVString& b) {
   if (a.GetLength() != b.GetLength()) return false;
   return a.GetBuffer() == b.GetBuffer() ||
-         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0;
+         std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) ==
+             0;
 }
 
 bool IsLargeBlob(const SColumnBinding& binding) {
@@ -101,9 +102,11 @@ void QVDBSQLite::Execute(const QVString& statement, SColumnBindings* parameters)
   if (Run(statement, parameters, nullptr) != SQLITE_OK) throw QVDBException();
 }
 
-void QVDBSQLite::ExecuteRead(const QVString& statement, SColumnBindings& columns, SColumnBindings* parameters) {
-  const int rc = Run(statement, parameters,
-                     [&](sqlite3_stmt* prepared, int32_t row) { return ReadColumns(prepared, row, columns); });
+void QVDBSQLite::ExecuteRead(const QVString& statement, SColumnBindings& columns,
+                             SColumnBindings* parameters) {
+  const int rc = Run(statement, parameters, [&](sqlite3_stmt* prepared, int32_t row) {
+    return ReadColumns(prepared, row, columns);
+  });
   if (rc != SQLITE_OK) throw QVDBException();
 }
 
@@ -161,8 +164,8 @@ bool QVDBSQLite::IsTableExist(const QVString& table) {
   // The name travels as a bound value, never inside the text.
   SColumnBindings parameters(1);
   parameters[0].input.emplace(&table);
-  const int32_t count =
-      QueryInteger(QVString("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?;"), &parameters);
+  const int32_t count = QueryInteger(
+      QVString("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?;"), &parameters);
   // A schema that cannot be read is a failure, not an answer.
   if (count < 0) throw QVDBException();
   return count > 0;
@@ -242,23 +245,26 @@ int QVDBSQLite::Prepare(const QVString& statement, sqlite3_stmt*& prepared) {
   prepared = nullptr;
   if (m_connection == nullptr) return SQLITE_MISUSE;
   const std::u16string_view text = statement.View();
-  auto found = std::find_if(m_cache.begin(), m_cache.end(),
-                            [&](const auto& entry) { return !entry->inUse && IsSameText(entry->text, statement); });
+  auto found = std::find_if(m_cache.begin(), m_cache.end(), [&](const auto& entry) {
+    return !entry->inUse && IsSameText(entry->text, statement);
+  });
   if (found != m_cache.end()) {
     std::rotate(m_cache.begin(), found, found + 1);
     m_cache.front()->inUse = true;
     prepared = m_cache.front()->statement;
     return SQLITE_OK;
   }
-  const int rc = sqlite3_prepare16_v3(m_connection, text.data(), static_cast<int>(text.size() * sizeof(char16_t)),
-                                      SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+  const int rc =
+      sqlite3_prepare16_v3(m_connection, text.data(), static_cast<int>(text.size() * sizeof(char16_t)),
+                           SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
   if (rc != SQLITE_OK || prepared == nullptr) {
     sqlite3_finalize(prepared);
     prepared = nullptr;
     return rc != SQLITE_OK ? rc : SQLITE_ERROR;  // an empty text prepares to nothing
   }
   if (m_cache.size() >= kCacheCapacity) {
-    auto unused = std::find_if(m_cache.rbegin(), m_cache.rend(), [](const auto& entry) { return !entry->inUse; });
+    auto unused =
+        std::find_if(m_cache.rbegin(), m_cache.rend(), [](const auto& entry) { return !entry->inUse; });
     if (unused != m_cache.rend()) {
       sqlite3_finalize((*unused)->statement);
       m_cache.erase(std::next(unused).base());
@@ -295,7 +301,8 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
   int32_t row = 0;
   while (!failed) {
     const int step = sqlite3_step(prepared);
-    if ((step == SQLITE_ROW || step == SQLITE_DONE) && parameters != nullptr && !WriteLargeValues(*parameters)) {
+    if ((step == SQLITE_ROW || step == SQLITE_DONE) && parameters != nullptr &&
+        !WriteLargeValues(*parameters)) {
       failed = true;
       break;
     }

@@ -65,7 +65,8 @@ class QVDBSQLite : public QVDBSource {
   int Run(const QVString& statement, SColumnBindings* parameters, const RowCallback& callback);
   int Prepare(const QVString& statement, sqlite3_stmt*& prepared);
   int Release(sqlite3_stmt* prepared);
-  bool BindParameters(sqlite3_stmt* prepared, SColumnBindings& parameters, std::forward_list<QVData>& streamBuffers);
+  bool BindParameters(sqlite3_stmt* prepared, SColumnBindings& parameters,
+                      std::forward_list<QVData>& streamBuffers);
   bool WriteLargeValues(SColumnBindings& parameters);
   int ReadColumns(sqlite3_stmt* prepared, int32_t row, SColumnBindings& columns);
   int32_t ReadLargeValue(SColumnBinding& binding);

@@ -96,7 +96,8 @@ void QVDBSource::DropView(const QVString& view) {
   Execute(statement, nullptr);
 }
 
-int32_t QVDBSource::CountRows(const QVString& table, const SJoin* join, const QVDBComplexConditional* condition) {
+int32_t QVDBSource::CountRows(const QVString& table, const SJoin* join,
+                              const QVDBComplexConditional* condition) {
   QVString statement(u"SELECT COUNT(*) FROM ");
   SColumnBindings parameters;
   AppendFromJoinsWhere(statement, parameters, table, join, condition);
@@ -116,7 +117,8 @@ void QVDBSource::MakeAlterTableFragment(SStatementFragment& fragment, const QVSt
   AppendSQLIdentifier(fragment.text, table);
 }
 
-void QVDBSource::MakeAddColumnFragment(SStatementFragment& fragment, const QVString& column, int32_t typeClass) {
+void QVDBSource::MakeAddColumnFragment(SStatementFragment& fragment, const QVString& column,
+                                       int32_t typeClass) {
   fragment.kind = SStatementFragment::kAddColumn;
   fragment.keyword = QVString(u"ADD COLUMN");
   fragment.text.Empty();
@@ -221,7 +223,8 @@ void QVDBSource::AppendTerminator(QVString& statement) { statement.Append(u";");
 
 void QVDBSource::GetTypeName(QVString& name, int32_t typeClass) {
   static const char16_t* const kTypeNames[] = {u"NULL", u"INTEGER", u"REAL", u"TEXT", u"BLOB"};
-  name = QVString(typeClass >= kDBClassInteger && typeClass <= kDBClassBlob ? kTypeNames[typeClass] : kTypeNames[0]);
+  name = QVString(typeClass >= kDBClassInteger && typeClass <= kDBClassBlob ? kTypeNames[typeClass]
+                                                                            : kTypeNames[0]);
 }
 
 int32_t QVDBSource::GetTypeClass(const QVString& typeName) {

@@ -196,8 +196,8 @@ const QVString* QVDBStatement::FindText(int32_t kind, const SColumnReferences& c
   // Only a row statement's own condition is known to take nothing but the row id.
   if (!m_isRowStatement || HasCondition()) return nullptr;
   for (const STextCache::SEntry& entry : m_texts->entries) {
-    if (entry.kind == kind &&
-        std::equal(entry.columns.begin(), entry.columns.end(), columns.begin(), columns.end(), IsSameReference)) {
+    if (entry.kind == kind && std::equal(entry.columns.begin(), entry.columns.end(), columns.begin(),
+                                         columns.end(), IsSameReference)) {
       return &entry.text;
     }
   }
@@ -290,7 +290,8 @@ void QVDBStatement::SelectColumns(bool guarded) {
   };
   for (SColumnRequest* request : m_selected) {
     const bool guard = guarded && MayReadLargeCell(*request);
-    SColumnBinding& binding = addColumn(*request, guard ? SColumnReference::kSmallValue : SColumnReference::kValue);
+    SColumnBinding& binding =
+        addColumn(*request, guard ? SColumnReference::kSmallValue : SColumnReference::kValue);
     binding.table = request->table;
     binding.column = request->column;
     binding.rowId = m_rowId;
@@ -330,7 +331,8 @@ bool QVDBStatement::IsColumnKnown(const SColumnRequest& request) {
     m_knownStamp = m_driver->GetKnownColumnsStamp();
   }
   for (const SKnownColumn& known : m_known) {
-    if (IsSameNameQuick(known.column, request.column) && IsSameNameQuick(known.table, request.table)) return true;
+    if (IsSameNameQuick(known.column, request.column) && IsSameNameQuick(known.table, request.table))
+      return true;
   }
   if (!m_driver->IsColumnKnown(request.table, request.column)) return false;
   if (m_known.size() >= kKnownColumnCapacity) m_known.clear();

@@ -59,42 +59,94 @@ int32_t QVDBVariant::GetValueClass(int32_t kind) {
 
 int QVDBVariant::GetInteger(int64_t& value) const {
   switch (m_kind) {
-    case 1: value = std::any_cast<int8_t>(m_value); return 1;
-    case 2: value = std::any_cast<uint8_t>(m_value); return 1;
-    case 3: value = std::any_cast<int16_t>(m_value); return 1;
-    case 4: value = std::any_cast<uint16_t>(m_value); return 1;
-    case 5: value = std::any_cast<int32_t>(m_value); return 1;
-    case 6: value = std::any_cast<uint32_t>(m_value); return 1;
-    case 7: value = std::any_cast<int64_t>(m_value); return 1;
-    case 8: value = static_cast<int64_t>(std::any_cast<uint64_t>(m_value)); return 1;
-    case 9: value = TruncateToInt64(std::any_cast<float>(m_value)); return 1;
-    case 10: value = TruncateToInt64(std::any_cast<double>(m_value)); return 1;
-    default: value = 0; return 0;
+    case 1:
+      value = std::any_cast<int8_t>(m_value);
+      return 1;
+    case 2:
+      value = std::any_cast<uint8_t>(m_value);
+      return 1;
+    case 3:
+      value = std::any_cast<int16_t>(m_value);
+      return 1;
+    case 4:
+      value = std::any_cast<uint16_t>(m_value);
+      return 1;
+    case 5:
+      value = std::any_cast<int32_t>(m_value);
+      return 1;
+    case 6:
+      value = std::any_cast<uint32_t>(m_value);
+      return 1;
+    case 7:
+      value = std::any_cast<int64_t>(m_value);
+      return 1;
+    case 8:
+      value = static_cast<int64_t>(std::any_cast<uint64_t>(m_value));
+      return 1;
+    case 9:
+      value = TruncateToInt64(std::any_cast<float>(m_value));
+      return 1;
+    case 10:
+      value = TruncateToInt64(std::any_cast<double>(m_value));
+      return 1;
+    default:
+      value = 0;
+      return 0;
   }
 }
 
 int QVDBVariant::GetReal(double& value) const {
   switch (m_kind) {
-    case 1: value = std::any_cast<int8_t>(m_value); return 1;
-    case 2: value = std::any_cast<uint8_t>(m_value); return 1;
-    case 3: value = std::any_cast<int16_t>(m_value); return 1;
-    case 4: value = std::any_cast<uint16_t>(m_value); return 1;
-    case 5: value = std::any_cast<int32_t>(m_value); return 1;
-    case 6: value = std::any_cast<uint32_t>(m_value); return 1;
-    case 7: value = static_cast<double>(std::any_cast<int64_t>(m_value)); return 1;
-    case 8: value = static_cast<double>(std::any_cast<uint64_t>(m_value)); return 1;
-    case 9: value = std::any_cast<float>(m_value); return 1;
-    case 10: value = std::any_cast<double>(m_value); return 1;
-    default: value = 0.0; return 0;
+    case 1:
+      value = std::any_cast<int8_t>(m_value);
+      return 1;
+    case 2:
+      value = std::any_cast<uint8_t>(m_value);
+      return 1;
+    case 3:
+      value = std::any_cast<int16_t>(m_value);
+      return 1;
+    case 4:
+      value = std::any_cast<uint16_t>(m_value);
+      return 1;
+    case 5:
+      value = std::any_cast<int32_t>(m_value);
+      return 1;
+    case 6:
+      value = std::any_cast<uint32_t>(m_value);
+      return 1;
+    case 7:
+      value = static_cast<double>(std::any_cast<int64_t>(m_value));
+      return 1;
+    case 8:
+      value = static_cast<double>(std::any_cast<uint64_t>(m_value));
+      return 1;
+    case 9:
+      value = std::any_cast<float>(m_value);
+      return 1;
+    case 10:
+      value = std::any_cast<double>(m_value);
+      return 1;
+    default:
+      value = 0.0;
+      return 0;
   }
 }
 
 int QVDBVariant::GetText(const QVString*& text) const {
   switch (m_kind) {
-    case 11: text = std::any_cast<const QVString*>(m_value); break;
-    case 12: text = std::any_cast<const std::shared_ptr<QVString>&>(m_value).get(); break;
-    case 13: text = std::any_cast<const std::shared_ptr<const QVString>&>(m_value).get(); break;
-    default: text = nullptr; break;
+    case 11:
+      text = std::any_cast<const QVString*>(m_value);
+      break;
+    case 12:
+      text = std::any_cast<const std::shared_ptr<QVString>&>(m_value).get();
+      break;
+    case 13:
+      text = std::any_cast<const std::shared_ptr<const QVString>&>(m_value).get();
+      break;
+    default:
+      text = nullptr;
+      break;
   }
   return text != nullptr ? 1 : 0;
 }
@@ -102,7 +154,9 @@ int QVDBVariant::GetText(const QVString*& text) const {
 int QVDBVariant::GetBinarySize(int32_t& size) const {
   int64_t length = 0;
   switch (m_kind) {
-    case 14: length = std::any_cast<const SInBinary&>(m_value).size; break;
+    case 14:
+      length = std::any_cast<const SInBinary&>(m_value).size;
+      break;
     case 15:
     case 16: {
       const uint8_t* bytes = nullptr;
@@ -117,7 +171,9 @@ int QVDBVariant::GetBinarySize(int32_t& size) const {
       length = stream != nullptr ? stream->GetLength() : 0;
       break;
     }
-    default: size = 0; return 0;
+    default:
+      size = 0;
+      return 0;
   }
   if (length < 0 || length > std::numeric_limits<int32_t>::max()) throw QVDBException();
   size = static_cast<int32_t>(length);
@@ -133,9 +189,16 @@ int QVDBVariant::GetBinary(const uint8_t*& bytes, int32_t& size) const {
       size = static_cast<int32_t>(binary.size);
       return 1;
     }
-    case 15: data = std::any_cast<const QVData*>(m_value); break;
-    case 16: data = std::any_cast<const std::shared_ptr<QVData>&>(m_value).get(); break;
-    default: bytes = nullptr; size = 0; return 0;
+    case 15:
+      data = std::any_cast<const QVData*>(m_value);
+      break;
+    case 16:
+      data = std::any_cast<const std::shared_ptr<QVData>&>(m_value).get();
+      break;
+    default:
+      bytes = nullptr;
+      size = 0;
+      return 0;
   }
   bytes = data != nullptr ? data->GetBuffer() : nullptr;
   size = data != nullptr ? data->GetSize() : 0;

@@ -68,8 +68,8 @@ void QVElement::CollectOwnerKeys(const QVElement* element, SElementOwnerKeys& ke
 bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr<QVElementScheme>& scheme,
                       int32_t index, const QVElement* owner) {
   if (index == 0) return false;
-  table.AddCondition(
-      QVDBConditional(QVString("MainId"), QVDBConditional::kEqual, QVDBVariant(static_cast<uint32_t>(index))));
+  table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual,
+                                     QVDBVariant(static_cast<uint32_t>(index))));
   if (scheme && scheme->GetOwnerFlags() != 0) {
     SElementOwnerKeys keys;
     QVElement::CollectOwnerKeys(owner, keys);
@@ -81,8 +81,8 @@ bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr
 }
 
 void QVElement::SetRowCondition(QVDBTable& table, QVDBTableRow& row, bool& isNew) {
-  table.AddCondition(
-      QVDBConditional(QVString("MainId"), QVDBConditional::kEqual, QVDBVariant(static_cast<uint32_t>(m_index))));
+  table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual,
+                                     QVDBVariant(static_cast<uint32_t>(m_index))));
   const std::shared_ptr<QVElementScheme> scheme = GetScheme();
   const std::shared_ptr<QVElement> owner = GetModel();
   SElementOwnerKeys keys;
@@ -108,14 +108,16 @@ void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row,
   LoadColumns(database, table, row, all, load);
 }
 
-void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool all, SLinkedLoad& load) {
+void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool all,
+                            SLinkedLoad& load) {
   const std::shared_ptr<QVElementScheme> scheme = GetScheme();
   if (!scheme) {
     row.ExecuteRecv();
     return;
   }
   std::vector<std::shared_ptr<QVParameterScheme>> columns;
-  for (size_t i = 0; i < scheme->GetStoredParameterCount(); ++i) columns.push_back(scheme->GetStoredParameter(i));
+  for (size_t i = 0; i < scheme->GetStoredParameterCount(); ++i)
+    columns.push_back(scheme->GetStoredParameter(i));
   if (all) {
     for (size_t i = 0; i < scheme->GetParameterCount(); ++i) columns.push_back(scheme->GetParameter(i));
   }

@@ -39,8 +39,9 @@ void QVElementScheme::AddParameter(const QVString& label, int32_t dataType, uint
   m_parameters.push_back(std::make_shared<QVParameterScheme>(label, dataType, flag, lockType, lockSpecified));
 }
 
-void QVElementScheme::AddLinkParameter(const QVString& label, const std::shared_ptr<QVElementScheme>& linkedScheme,
-                                       int32_t lockType, uint32_t lockSpecified) {
+void QVElementScheme::AddLinkParameter(const QVString& label,
+                                       const std::shared_ptr<QVElementScheme>& linkedScheme, int32_t lockType,
+                                       uint32_t lockSpecified) {
   m_parameters.push_back(QVParameterScheme::CreateLink(label, linkedScheme, lockType, lockSpecified));
 }
 
@@ -63,8 +64,8 @@ int QVElementScheme::AddKeyConditions(QVDBTable& table, const SElementOwnerKeys&
   int added = 0;
   for (uint32_t kind : kKeyedElementKinds) {
     if (!(m_ownerFlags & kind)) continue;
-    table.AddCondition(
-        QVDBConditional(QVString(GetKeyColumnName(kind)), QVDBConditional::kEqual, QVDBVariant(*keys.Key(kind))));
+    table.AddCondition(QVDBConditional(QVString(GetKeyColumnName(kind)), QVDBConditional::kEqual,
+                                       QVDBVariant(*keys.Key(kind))));
     ++added;
   }
   return added;
@@ -118,7 +119,8 @@ void QVElementScheme::FlushDeletions(QVDB& database, bool keep) {
     QVDBTable table;
     table.Bind(database, m_tableName);
     for (const SElementDeletion& deletion : m_deletions) {
-      table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual, QVDBVariant(deletion.index)));
+      table.AddCondition(
+          QVDBConditional(QVString("MainId"), QVDBConditional::kEqual, QVDBVariant(deletion.index)));
       AddKeyConditions(table, deletion.keys);
       if (!table.DeleteRows()) throw QVDBException();
       table.ClearConditions();
@@ -146,7 +148,8 @@ bool QVElementScheme::IsDeclared(const QVString& label) const {
 }
 
 void QVElementScheme::LoadParameterSchemes(QVDBTable& paramSchemeTable) {
-  paramSchemeTable.SetCondition(QVDBConditional(QVString("TableName"), QVDBConditional::kEqual, &m_tableName));
+  paramSchemeTable.SetCondition(
+      QVDBConditional(QVString("TableName"), QVDBConditional::kEqual, &m_tableName));
   QVDBTableRow row;
   for (bool more = paramSchemeTable.GetFirstRow(row); more; more = paramSchemeTable.GetNextRow(row)) {
     QVString label;

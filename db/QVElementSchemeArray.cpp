@@ -33,9 +33,9 @@ std::shared_ptr<QVElementScheme> QVElementSchemeArray::FindOrCreate(const QVStri
 }
 
 void QVElementSchemeArray::RemoveScheme(const QVString& tableName) {
-  auto found = std::find_if(m_schemes.begin(), m_schemes.end(), [&](const std::shared_ptr<QVElementScheme>& scheme) {
-    return scheme->GetTableName() == tableName;
-  });
+  auto found = std::find_if(
+      m_schemes.begin(), m_schemes.end(),
+      [&](const std::shared_ptr<QVElementScheme>& scheme) { return scheme->GetTableName() == tableName; });
   if (found != m_schemes.end()) m_schemes.erase(found);
 }
 

@@ -25,13 +25,18 @@ QVParameterScheme::QVParameterScheme(const QVString& label) : m_labelName(label)
 
 QVParameterScheme::QVParameterScheme(const QVString& label, int32_t dataType, uint32_t flag, int32_t lockType,
                                      uint32_t lockSpecified)
-    : m_labelName(label), m_dataType(dataType), m_flag(flag), m_lockType(lockType), m_lockSpecified(lockSpecified) {}
+    : m_labelName(label),
+      m_dataType(dataType),
+      m_flag(flag),
+      m_lockType(lockType),
+      m_lockSpecified(lockSpecified) {}
 
 QVParameterScheme::~QVParameterScheme() = default;
 
 std::shared_ptr<QVParameterScheme> QVParameterScheme::CreateKey(uint32_t kind) {
   const char* name = GetKeyColumnName(kind);
-  auto key = std::make_shared<QVParameterScheme>(name ? QVString(name) : QVString(), kDataInteger, 0, kLockAll, 0);
+  auto key =
+      std::make_shared<QVParameterScheme>(name ? QVString(name) : QVString(), kDataInteger, 0, kLockAll, 0);
   key->m_ownerType = kind;
   return key;
 }
@@ -46,13 +51,19 @@ std::shared_ptr<QVParameterScheme> QVParameterScheme::CreateLink(
 
 uint32_t QVParameterScheme::GetLockBits(uint32_t ownerElementType) const {
   switch (m_lockType) {
-    case kLockNone: return 0;
-    case kLockOwner: return ownerElementType != 0 ? ownerElementType : kElementKindProject;
-    case kLockAll: return 0xFFFFFFFFu;
-    case kLockSpecified: return m_lockSpecified;
+    case kLockNone:
+      return 0;
+    case kLockOwner:
+      return ownerElementType != 0 ? ownerElementType : kElementKindProject;
+    case kLockAll:
+      return 0xFFFFFFFFu;
+    case kLockSpecified:
+      return m_lockSpecified;
     case kLockOwnerAndSpecified:
-      return ownerElementType != 0 ? (ownerElementType | m_lockSpecified) : (m_lockSpecified | kElementKindProject);
-    default: return 0xFFFFFFFFu;
+      return ownerElementType != 0 ? (ownerElementType | m_lockSpecified)
+                                   : (m_lockSpecified | kElementKindProject);
+    default:
+      return 0xFFFFFFFFu;
   }
 }
 
@@ -71,7 +82,8 @@ void QVParameterScheme::Read(QVDBTableRow& row) {
 
 void QVParameterScheme::Write(QVDBTable& paramSchemeTable, const QVString& tableName) const {
   paramSchemeTable.AddCondition(QVDBConditional(QVString("TableName"), QVDBConditional::kEqual, &tableName));
-  paramSchemeTable.AddCondition(QVDBConditional(QVString("LabelName"), QVDBConditional::kEqual, &m_labelName));
+  paramSchemeTable.AddCondition(
+      QVDBConditional(QVString("LabelName"), QVDBConditional::kEqual, &m_labelName));
   QVDBTableRow row;
   const bool found = paramSchemeTable.FindRow(row);
   paramSchemeTable.ClearConditions();

@@ -65,9 +65,12 @@ QVPreference::~QVPreference() {
   if (m_ownDatabase) m_ownDatabase->Close();
 }
 
-std::shared_ptr<QVDB> QVPreference::GetDatabase() const { return m_workingCopy ? m_workingCopy : m_ownDatabase; }
+std::shared_ptr<QVDB> QVPreference::GetDatabase() const {
+  return m_workingCopy ? m_workingCopy : m_ownDatabase;
+}
 
-QVDBTableRow* QVPreference::FindRow(RowList& rows, const std::shared_ptr<QVDB>& database, const QVString& table) {
+QVDBTableRow* QVPreference::FindRow(RowList& rows, const std::shared_ptr<QVDB>& database,
+                                    const QVString& table) {
   for (const SRowEntry& entry : rows) {
     if (IsSameName(*entry.table, table)) return entry.row.get();
   }
@@ -112,7 +115,8 @@ void QVPreference::WriteDefault(const QVString& table, const QVString& key, QVDB
   Store(*row, key, std::move(value));
 }
 
-void QVPreference::WriteDefaultBinary(const QVString& table, const QVString& key, const void* bytes, uint32_t size) {
+void QVPreference::WriteDefaultBinary(const QVString& table, const QVString& key, const void* bytes,
+                                      uint32_t size) {
   WriteDefault(table, key, QVDBVariant(bytes, size));
 }
 

@@ -13,7 +13,7 @@ class QVDB;
 
 // One preference file known to the manager.
 struct SManageInfo {
-  QVString path;  // as first opened
+  QVString path;                      // as first opened
   std::shared_ptr<QVDB> defaults;     // in memory, never written anywhere
   std::shared_ptr<QVDB> workingCopy;  // in memory, the file's content; empty when copies are off
 };

@@ -12,7 +12,8 @@ int16_t FirstCode(const std::vector<SPreferenceWriteBackFailure>& failures) {
 
 }  // namespace
 
-QVPreferenceWriteBackException::QVPreferenceWriteBackException(std::vector<SPreferenceWriteBackFailure> failures)
+QVPreferenceWriteBackException::QVPreferenceWriteBackException(
+    std::vector<SPreferenceWriteBackFailure> failures)
     : QVException(SErrorRecord{FirstCode(failures)}), m_failures(std::move(failures)) {}
 
 QVPreferenceWriteBackException::~QVPreferenceWriteBackException() = default;

@@ -24,18 +24,28 @@ QVUnknownData::~QVUnknownData() = default;
 void QVUnknownData::BindRecv(QVDBTableRow& row, const std::shared_ptr<QVParameterScheme>& column) {
   const QVString& label = column->GetLabelName();
   switch (column->GetDataType()) {
-    case QVParameterScheme::kDataInteger: row.Recv(label, QVDBRecvVariant(&m_value.emplace<int64_t>())); break;
-    case QVParameterScheme::kDataDouble: row.Recv(label, QVDBRecvVariant(&m_value.emplace<double>())); break;
-    case QVParameterScheme::kDataText: row.Recv(label, QVDBRecvVariant(&m_value.emplace<QVString>())); break;
-    case QVParameterScheme::kDataBinary: row.Recv(label, QVDBRecvVariant(&m_value.emplace<QVData>())); break;
-    default: ThrowQVException(1);
+    case QVParameterScheme::kDataInteger:
+      row.Recv(label, QVDBRecvVariant(&m_value.emplace<int64_t>()));
+      break;
+    case QVParameterScheme::kDataDouble:
+      row.Recv(label, QVDBRecvVariant(&m_value.emplace<double>()));
+      break;
+    case QVParameterScheme::kDataText:
+      row.Recv(label, QVDBRecvVariant(&m_value.emplace<QVString>()));
+      break;
+    case QVParameterScheme::kDataBinary:
+      row.Recv(label, QVDBRecvVariant(&m_value.emplace<QVData>()));
+      break;
+    default:
+      ThrowQVException(1);
   }
   m_parameter = column;
 }
 
 void QVUnknownData::WriteValue(QVDBTableRow& row) const {
   const std::shared_ptr<QVParameterScheme> column = GetParameter();
-  if (!column || (column->GetOwnerType() & kKeyOwnerTypes) || column->HasFlag(QVParameterScheme::kFlagNoWriteBack)) {
+  if (!column || (column->GetOwnerType() & kKeyOwnerTypes) ||
+      column->HasFlag(QVParameterScheme::kFlagNoWriteBack)) {
     return;
   }
   const QVString& label = column->GetLabelName();

@@ -8,12 +8,18 @@ uint32_t* SElementOwnerKeys::Key(uint32_t kind) {
 
 const uint32_t* SElementOwnerKeys::Key(uint32_t kind) const {
   switch (kind) {
-    case kElementKindCanvas: return &canvasId;
-    case kElementKindLayer: return &layerId;
-    case kElementKindBank: return &bankId;
-    case kElementKindItem: return &itemId;
-    case kElementKindTrack: return &trackId;
-    default: return nullptr;
+    case kElementKindCanvas:
+      return &canvasId;
+    case kElementKindLayer:
+      return &layerId;
+    case kElementKindBank:
+      return &bankId;
+    case kElementKindItem:
+      return &itemId;
+    case kElementKindTrack:
+      return &trackId;
+    default:
+      return nullptr;
   }
 }
 
@@ -34,12 +40,18 @@ void SElementOwnerKeys::PutIndex(uint32_t elementType, uint32_t index) {
 
 const char* GetKeyColumnName(uint32_t kind) {
   switch (kind) {
-    case kElementKindCanvas: return "CanvasId";
-    case kElementKindLayer: return "LayerId";
-    case kElementKindBank: return "BankId";
-    case kElementKindItem: return "ItemId";
-    case kElementKindTrack: return "TrackId";
-    default: return nullptr;
+    case kElementKindCanvas:
+      return "CanvasId";
+    case kElementKindLayer:
+      return "LayerId";
+    case kElementKindBank:
+      return "BankId";
+    case kElementKindItem:
+      return "ItemId";
+    case kElementKindTrack:
+      return "TrackId";
+    default:
+      return nullptr;
   }
 }
 

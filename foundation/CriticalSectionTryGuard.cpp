@@ -16,11 +16,9 @@ CriticalSectionTryGuard::CriticalSectionTryGuard(QVCriticalSection* section, boo
 }
 
 CriticalSectionTryGuard::CriticalSectionTryGuard(CriticalSectionTryGuard&& other) noexcept
-    : m_section(std::exchange(other.m_section, nullptr)),
-      m_held(std::exchange(other.m_held, false)) {}
+    : m_section(std::exchange(other.m_section, nullptr)), m_held(std::exchange(other.m_held, false)) {}
 
-CriticalSectionTryGuard& CriticalSectionTryGuard::operator=(
-    CriticalSectionTryGuard&& other) noexcept {
+CriticalSectionTryGuard& CriticalSectionTryGuard::operator=(CriticalSectionTryGuard&& other) noexcept {
   if (this != &other) {
     Release();
     m_section = std::exchange(other.m_section, nullptr);

@@ -26,7 +26,7 @@ constexpr std::array<uint8_t, kSize * kSize> BuildTable() {
   return table;
 }
 
-constexpr std::array<uint8_t, kSize * kSize> kThresholds = BuildTable();
+constexpr std::array<uint8_t, kSize* kSize> kThresholds = BuildTable();
 
 }  // namespace
 

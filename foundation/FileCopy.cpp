@@ -4,19 +4,18 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "appcore/QVEvent.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
+#include "foundation/QVFileHandle.h"
 #include "foundation/QVFileOperations.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVFilePathEnumerator.h"
-#include "foundation/QVFileHandle.h"
 #include "foundation/QVFileSystem.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/SLocalDateTime.h"
@@ -60,7 +59,8 @@ QVString FreeHiddenSibling(const QVString& path) {
     snprintf(hex, sizeof hex, "_%X", counter);
     std::u16string candidateName = u"." + title + std::u16string(hex, hex + strlen(hex));
     QVString candidate = folder;
-    AppendPathComponent(candidate, QVString(candidateName.data(), static_cast<int32_t>(candidateName.size())));
+    AppendPathComponent(candidate,
+                        QVString(candidateName.data(), static_cast<int32_t>(candidateName.size())));
     if (!FilePathExists(candidate)) return candidate;
   }
   ThrowQVFileException(200, path);
@@ -221,7 +221,9 @@ void SetFileCopyDestination(QVEvent& event, const QVString& path) {
   StoreParameter(event, parameter);
 }
 
-void GetFileCopyDestination(const QVEvent& event, QVString& out) { out = Text(ReadParameter(event).destination); }
+void GetFileCopyDestination(const QVEvent& event, QVString& out) {
+  out = Text(ReadParameter(event).destination);
+}
 
 void SetFileCopySource(QVEvent& event, const QVString& path) {
   SFileCopyParameter parameter = ReadParameter(event);
@@ -269,7 +271,8 @@ void CollectFileCopyEntries(std::vector<FileCopyEntry>& entries, int64_t& total,
 void CopyFileContents(const QVString& written, const QVString& source, QVData& buffer, int64_t& done) {
   // Opened with the same modes, kinds and locks as file streams would use.
   OpenNativeFile input(source, QVFileHandle::kOpenExisting, QVFileHandle::kAccessRead, 0);
-  OpenNativeFile output(written, QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite, QVFileHandle::kFlagHidden);
+  OpenNativeFile output(written, QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite,
+                        QVFileHandle::kFlagHidden);
   const int64_t length = NativeFileSize(&input.file);
   int64_t copied = CopyInKernel(input.file, output.file, length);
   done += copied;
@@ -308,7 +311,9 @@ void RunFileCopy(QVEvent& event) {
     for (size_t i = 0; i < entries.size(); ++i) {
       FileCopyEntry& entry = entries[i];
       entry.destination = std::make_shared<QVString>(
-          entry.parent < 0 ? destinationRoot : ChildPath(*entries[static_cast<size_t>(entry.parent)].destination, *entry.source));
+          entry.parent < 0
+              ? destinationRoot
+              : ChildPath(*entries[static_cast<size_t>(entry.parent)].destination, *entry.source));
       CopyEntry(entries, i, buffer, done);
     }
     Finalise(entries);

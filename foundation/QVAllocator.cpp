@@ -85,8 +85,7 @@ void* QVAllocator::VirtualAllocate(const std::shared_ptr<QVAllocator>& allocator
   return Allocate(allocator, size, kVirtualKind);
 }
 
-void* QVAllocator::Allocate(const std::shared_ptr<QVAllocator>& allocator, int32_t size,
-                            int32_t kind) {
+void* QVAllocator::Allocate(const std::shared_ptr<QVAllocator>& allocator, int32_t size, int32_t kind) {
   // A negative size would wrap into a huge request; the total is computed in 64 bits so
   // sizes near the 32-bit limit cannot wrap either.
   if (size < 0) ThrowQVAllocException(kOutOfMemory, size);
@@ -114,12 +113,9 @@ void QVAllocator::Free(void* block) {
   // Dropping the last reference here destroys an allocator that was already released.
 }
 
-int32_t QVAllocator::GetBlockSize(const void* block) {
-  return block == nullptr ? 0 : HeaderOf(block)->size;
-}
+int32_t QVAllocator::GetBlockSize(const void* block) { return block == nullptr ? 0 : HeaderOf(block)->size; }
 
-void QVAllocator::AllocateVirtualMemory(SMemoryHolder& holder,
-                                        const std::shared_ptr<QVAllocator>& allocator,
+void QVAllocator::AllocateVirtualMemory(SMemoryHolder& holder, const std::shared_ptr<QVAllocator>& allocator,
                                         int32_t size) {
   void* base = size > 0 ? MapPages(static_cast<size_t>(size)) : nullptr;
   if (base == nullptr) ThrowQVAllocException(kOutOfMemory, size);

@@ -46,8 +46,8 @@ class QVAllocator {
   static void Free(void* block);
   static int32_t GetBlockSize(const void* block);
 
-  static void AllocateVirtualMemory(SMemoryHolder& holder,
-                                    const std::shared_ptr<QVAllocator>& allocator, int32_t size);
+  static void AllocateVirtualMemory(SMemoryHolder& holder, const std::shared_ptr<QVAllocator>& allocator,
+                                    int32_t size);
   static void ReleaseVirtualMemory(SMemoryHolder& holder);
 
   // Bytes in use, headers included.

@@ -1,10 +1,11 @@
 #include "foundation/QVCodePage.h"
 
+#include <iconv.h>
+
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 
 #include "foundation/QVData.h"
@@ -100,7 +101,8 @@ std::string EncodeUTF8Leniently(const char16_t* units, int32_t count) {
   bytes.reserve(static_cast<size_t>(count) * 3);
   for (int32_t i = 0; i < count; ++i) {
     char16_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
       AppendUTF8(bytes, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -114,7 +116,8 @@ std::string EncodeUTF8Leniently(const char16_t* units, int32_t count) {
 
 class Converter {
  public:
-  Converter(const std::string& to, const std::string& from) : m_handle(iconv_open(to.c_str(), from.c_str())) {}
+  Converter(const std::string& to, const std::string& from)
+      : m_handle(iconv_open(to.c_str(), from.c_str())) {}
   ~Converter() {
     if (IsOpen()) iconv_close(m_handle);
   }
@@ -169,12 +172,13 @@ bool QVCodePage::ToUnicode(QVString& out, int32_t codePage, const uint8_t* bytes
     out.Empty();
     return false;
   }
-  std::string wide = converter.Run(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count),
-                                   [](std::string& output, const char*, size_t) {
-                                     char16_t replacement = kReplacement;
-                                     output.append(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
-                                     return size_t{1};
-                                   });
+  std::string wide =
+      converter.Run(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count),
+                    [](std::string& output, const char*, size_t) {
+                      char16_t replacement = kReplacement;
+                      output.append(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
+                      return size_t{1};
+                    });
   out.Assign(reinterpret_cast<const char16_t*>(wide.data()), static_cast<int32_t>(wide.size() / 2));
   return true;
 }
@@ -199,7 +203,8 @@ bool QVCodePage::FromUnicode(QVData& out, int32_t codePage, const char16_t* unit
                             if (left < 4) return left < 2 ? left : 2;
                             char16_t pair[2];
                             std::memcpy(pair, at, sizeof(pair));
-                            bool isPair = pair[0] >= 0xD800 && pair[0] <= 0xDBFF && pair[1] >= 0xDC00 && pair[1] <= 0xDFFF;
+                            bool isPair = pair[0] >= 0xD800 && pair[0] <= 0xDBFF && pair[1] >= 0xDC00 &&
+                                          pair[1] <= 0xDFFF;
                             return isPair ? 4 : 2;
                           });
   }
@@ -209,6 +214,8 @@ bool QVCodePage::FromUnicode(QVData& out, int32_t codePage, const char16_t* unit
 
 int32_t QVCodePage::GetLegacyCodePage() { return g_legacyCodePage.load(std::memory_order_relaxed); }
 
-void QVCodePage::SetLegacyCodePage(int32_t codePage) { g_legacyCodePage.store(codePage, std::memory_order_relaxed); }
+void QVCodePage::SetLegacyCodePage(int32_t codePage) {
+  g_legacyCodePage.store(codePage, std::memory_order_relaxed);
+}
 
 }  // namespace Quivane

@@ -186,9 +186,7 @@ void QVData::ReleaseBlock(Block* block) {
   }
 }
 
-bool QVData::IsOwn() const {
-  return !m_block || m_block->references.load(std::memory_order_acquire) == 1;
-}
+bool QVData::IsOwn() const { return !m_block || m_block->references.load(std::memory_order_acquire) == 1; }
 
 bool QVData::LiesInStorage(const void* bytes) const {
   auto address = reinterpret_cast<uintptr_t>(bytes);
@@ -202,8 +200,7 @@ int32_t QVData::GrownCapacity(int64_t newSize) const {
   return static_cast<int32_t>(std::min(newSize * 2, kMaxSize));
 }
 
-void QVData::Rebuild(int32_t capacity, int32_t head, const void* bytes, int32_t count,
-                     int32_t tailFrom) {
+void QVData::Rebuild(int32_t capacity, int32_t head, const void* bytes, int32_t count, int32_t tailFrom) {
   Block* block = NewBlock(capacity);
   const uint8_t* old = GetBuffer();
   int32_t tail = m_size - tailFrom;

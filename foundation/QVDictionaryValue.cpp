@@ -60,11 +60,20 @@ class NestingGuard {
 int64_t ReadLengthField(QVImportStream& stream, uint8_t tag) {
   int64_t length = 0;
   switch (tag & 0xF0) {
-    case kCompactLength: length = QVCompactCoding::ReadCompactCount(stream); break;
-    case kByteLength: length = stream.ReadUInt8(); break;
-    case kWordLength: length = stream.ReadUInt16(); break;
-    case kLongLength: length = stream.ReadUInt32(); break;
-    default: ThrowQVException(1);
+    case kCompactLength:
+      length = QVCompactCoding::ReadCompactCount(stream);
+      break;
+    case kByteLength:
+      length = stream.ReadUInt8();
+      break;
+    case kWordLength:
+      length = stream.ReadUInt16();
+      break;
+    case kLongLength:
+      length = stream.ReadUInt32();
+      break;
+    default:
+      ThrowQVException(1);
   }
   if (length > QVCompactCoding::GetRemainingBytes(stream)) ThrowQVException(1);
   return length;
@@ -72,10 +81,18 @@ int64_t ReadLengthField(QVImportStream& stream, uint8_t tag) {
 
 void WriteLengthField(QVExportStream& stream, uint8_t tag, int64_t length) {
   switch (tag & 0xF0) {
-    case kCompactLength: QVCompactCoding::WriteCompactInteger(stream, length); break;
-    case kByteLength: stream.WriteUInt8(static_cast<uint8_t>(length)); break;
-    case kWordLength: stream.WriteUInt16(static_cast<uint16_t>(length)); break;
-    default: stream.WriteUInt32(static_cast<uint32_t>(length)); break;
+    case kCompactLength:
+      QVCompactCoding::WriteCompactInteger(stream, length);
+      break;
+    case kByteLength:
+      stream.WriteUInt8(static_cast<uint8_t>(length));
+      break;
+    case kWordLength:
+      stream.WriteUInt16(static_cast<uint16_t>(length));
+      break;
+    default:
+      stream.WriteUInt32(static_cast<uint32_t>(length));
+      break;
   }
 }
 
@@ -257,8 +274,12 @@ void QVDictionaryValue::Write(QVExportStream& stream) const {
       stream.WriteBytes(data.GetBuffer(), data.GetSize());
       break;
     }
-    case kArray: WriteContainer(stream, kTagArray, *Held<QVDictionaryValueArray>(kArray)); break;
-    case kDictionary: WriteContainer(stream, kTagDictionary, *Held<QVDictionary>(kDictionary)); break;
+    case kArray:
+      WriteContainer(stream, kTagArray, *Held<QVDictionaryValueArray>(kArray));
+      break;
+    case kDictionary:
+      WriteContainer(stream, kTagDictionary, *Held<QVDictionary>(kDictionary));
+      break;
     case kUnknown: {
       const SDictionaryValueUnknown& unknown = *Held<SDictionaryValueUnknown>(kUnknown);
       stream.WriteUInt8(unknown.tag);
@@ -286,16 +307,35 @@ void QVDictionaryValue::Read(QVImportStream& stream) {
       value.SetString(text);
       break;
     }
-    case kTagData: value.SetData(ReadPayload(stream, length)); break;
-    case kTagEmpty: break;
-    case kTagUInt32: value.SetUInt32(stream.ReadUInt8()); break;
-    case kTagUInt16: value.SetUInt16(stream.ReadUInt16()); break;
-    case kTagPositive: value.SetInt64(ReadInteger(stream, length, false)); break;
-    case kTagNegative: value.SetInt64(ReadInteger(stream, length, true)); break;
-    case kTagDouble: value.SetDouble(stream.ReadDouble()); break;
-    case kTagArray: value.SetArray(ReadContainer<QVDictionaryValueArray>(stream)); break;
-    case kTagDictionary: value.SetDictionary(ReadContainer<QVDictionary>(stream)); break;
-    default: value.Hold(kUnknown, SDictionaryValueUnknown{tag, ReadPayload(stream, length)}); break;
+    case kTagData:
+      value.SetData(ReadPayload(stream, length));
+      break;
+    case kTagEmpty:
+      break;
+    case kTagUInt32:
+      value.SetUInt32(stream.ReadUInt8());
+      break;
+    case kTagUInt16:
+      value.SetUInt16(stream.ReadUInt16());
+      break;
+    case kTagPositive:
+      value.SetInt64(ReadInteger(stream, length, false));
+      break;
+    case kTagNegative:
+      value.SetInt64(ReadInteger(stream, length, true));
+      break;
+    case kTagDouble:
+      value.SetDouble(stream.ReadDouble());
+      break;
+    case kTagArray:
+      value.SetArray(ReadContainer<QVDictionaryValueArray>(stream));
+      break;
+    case kTagDictionary:
+      value.SetDictionary(ReadContainer<QVDictionary>(stream));
+      break;
+    default:
+      value.Hold(kUnknown, SDictionaryValueUnknown{tag, ReadPayload(stream, length)});
+      break;
   }
   // A payload that ran past its own length field means the record is damaged; going on
   // from start + length would read bytes twice.

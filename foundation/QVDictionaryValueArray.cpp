@@ -9,9 +9,7 @@ namespace Quivane {
 
 QVDictionaryValueArray::~QVDictionaryValueArray() = default;
 
-int32_t QVDictionaryValueArray::GetCount() const {
-  return m_list ? static_cast<int32_t>(m_list->size()) : 0;
-}
+int32_t QVDictionaryValueArray::GetCount() const { return m_list ? static_cast<int32_t>(m_list->size()) : 0; }
 
 const QVDictionaryValue* QVDictionaryValueArray::At(int32_t index) const {
   if (index < 0 || index >= GetCount()) return nullptr;

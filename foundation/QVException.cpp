@@ -11,9 +11,8 @@ QVException::QVException(const SErrorRecord& record)
       m_sourceFile(record.sourceFile ? record.sourceFile : ""),
       m_line(record.line),
       m_function(record.function ? record.function : "") {
-  std::snprintf(m_message.get(), kMessageCapacity, "Error : %d\n%s(%d):%s\n",
-                static_cast<int>(m_code), m_sourceFile.c_str(), static_cast<int>(m_line),
-                m_function.c_str());
+  std::snprintf(m_message.get(), kMessageCapacity, "Error : %d\n%s(%d):%s\n", static_cast<int>(m_code),
+                m_sourceFile.c_str(), static_cast<int>(m_line), m_function.c_str());
 }
 
 QVException::QVException(const QVException& other)

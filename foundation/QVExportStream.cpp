@@ -46,7 +46,9 @@ void QVExportStream::WriteString(const QVString& text) {
   for (int32_t i = 0; i < length; ++i) WriteUInt16(units[i]);
 }
 
-int64_t QVExportStream::GetPosition() const { return m_pending ? m_pendingPosition : m_bufferStart + Offset(); }
+int64_t QVExportStream::GetPosition() const {
+  return m_pending ? m_pendingPosition : m_bufferStart + Offset();
+}
 
 void QVExportStream::SetPosition(int64_t position) {
   if (position < 0) ThrowQVException(2);
@@ -91,7 +93,9 @@ int32_t QVExportStream::Offset() const {
   return m_bytes ? static_cast<int32_t>(m_cursor - m_bytes) : 0;
 }
 
-int32_t QVExportStream::WrittenEnd() const { return m_pending ? m_writtenEnd : std::max(m_writtenEnd, Offset()); }
+int32_t QVExportStream::WrittenEnd() const {
+  return m_pending ? m_writtenEnd : std::max(m_writtenEnd, Offset());
+}
 
 void QVExportStream::PlaceCursor(int32_t offset) {
   if (m_pending || !m_bytes) {

@@ -17,11 +17,17 @@ QVFileHandle::QVFileHandle(const QVString& path, int32_t openMode, int32_t acces
 
 QVFileHandle::~QVFileHandle() { NativeFileClose(&m_file); }
 
-int32_t QVFileHandle::Write(const void* bytes, int32_t count) { return NativeFileWrite(&m_file, bytes, count); }
+int32_t QVFileHandle::Write(const void* bytes, int32_t count) {
+  return NativeFileWrite(&m_file, bytes, count);
+}
 
-int32_t QVFileHandle::Read(void* destination, int32_t count) { return NativeFileRead(&m_file, destination, count); }
+int32_t QVFileHandle::Read(void* destination, int32_t count) {
+  return NativeFileRead(&m_file, destination, count);
+}
 
-bool QVFileHandle::Seek(uint64_t distance, int32_t origin) { return NativeFileSeek(&m_file, distance, origin); }
+bool QVFileHandle::Seek(uint64_t distance, int32_t origin) {
+  return NativeFileSeek(&m_file, distance, origin);
+}
 
 int64_t QVFileHandle::GetPosition() const { return NativeFileTell(&m_file); }
 

@@ -1,13 +1,14 @@
 #include "foundation/QVFileOperations.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
@@ -50,9 +51,9 @@ SLocalDateTime ToLocal(const struct timespec& time) {
 
 // A local time as the system's time; QVException 2 for fields that name no time.
 struct timespec FromLocal(const SLocalDateTime& time) {
-  bool inRange = time.year >= 1601 && time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 &&
-                 time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 &&
-                 time.second >= 0 && time.second <= 59;
+  bool inRange = time.year >= 1601 && time.month >= 1 && time.month <= 12 && time.day >= 1 &&
+                 time.day <= 31 && time.hour >= 0 && time.hour <= 23 && time.minute >= 0 &&
+                 time.minute <= 59 && time.second >= 0 && time.second <= 59;
   if (!inRange) ThrowQVException(2);
   struct tm local = {};
   local.tm_year = time.year - 1900;
@@ -74,8 +75,9 @@ std::string PercentEncoded(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (unsigned char byte : path) {
-    bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                 byte == '/' || byte == '-' || byte == '_' || byte == '.' || byte == '~';
+    bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                 (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' || byte == '.' ||
+                 byte == '~';
     if (plain) {
       encoded += static_cast<char>(byte);
     } else {
@@ -166,7 +168,8 @@ void MoveToRecycleBin(const QVString& path) {
       if (errno == EEXIST) continue;
       ThrowQVException(2);
     }
-    if (!WriteAll(record.Get(), "[Trash Info]\nPath=" + PercentEncoded(absolute) + "\nDeletionDate=" + date + "\n")) {
+    if (!WriteAll(record.Get(),
+                  "[Trash Info]\nPath=" + PercentEncoded(absolute) + "\nDeletionDate=" + date + "\n")) {
       unlink(info.c_str());
       ThrowQVException(2);
     }
@@ -251,7 +254,8 @@ void MoveFilePath(const QVString& destination, const QVString& source) {
   GetRootPath(destinationRoot, destination);
   std::string from;
   std::string to;
-  if (!IsPathEqual(sourceRoot, destinationRoot) || !ToSystemPath(from, source) || !ToSystemPath(to, destination)) {
+  if (!IsPathEqual(sourceRoot, destinationRoot) || !ToSystemPath(from, source) ||
+      !ToSystemPath(to, destination)) {
     ThrowQVException(2);
   }
   // No-replace makes the occupied-destination test and the move one step.

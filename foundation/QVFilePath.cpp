@@ -50,7 +50,9 @@ void DropTrailingEmpty(Components& pieces) {
   if (pieces.size() > 1 && pieces.back().GetLength() == 0) pieces.pop_back();
 }
 
-bool IsEqualIgnoringCase(const QVString& a, const QVString& b) { return QVString::IsEqual(a, b, QVString::kIgnoreCase); }
+bool IsEqualIgnoringCase(const QVString& a, const QVString& b) {
+  return QVString::IsEqual(a, b, QVString::kIgnoreCase);
+}
 
 void ReplaceUnits(QVString& out, const QVString& path, char16_t from, char16_t to) {
   std::u16string text = path.ToU16String();
@@ -177,7 +179,8 @@ void ChangeFileExtension(QVString& out, const QVString& path, const QVString& ex
   std::u16string_view component = text.substr(static_cast<size_t>(separator) + 1);
   if (EndsWithBackslash(component)) component.remove_suffix(1);
   size_t dot = component.rfind(u'.');
-  size_t keep = static_cast<size_t>(separator) + 1 + (dot == std::u16string_view::npos ? component.size() : dot);
+  size_t keep =
+      static_cast<size_t>(separator) + 1 + (dot == std::u16string_view::npos ? component.size() : dot);
   QVString result(text.substr(0, keep));
   result.Append(u".", 1);
   result.Append(extension);
@@ -216,7 +219,8 @@ bool MakeRelativePath(QVString& out, const QVString& path, const QVString& baseF
   DropTrailingEmpty(pieces);
   DropTrailingEmpty(base);
   size_t matched = 0;
-  while (matched < pieces.size() && matched < base.size() && IsEqualIgnoringCase(pieces[matched], base[matched])) {
+  while (matched < pieces.size() && matched < base.size() &&
+         IsEqualIgnoringCase(pieces[matched], base[matched])) {
     ++matched;
   }
   QVString result(matched == base.size() ? u"." : u"..");
@@ -268,7 +272,8 @@ bool IsUniqueVariantName(const QVString& path, const QVString& baseName) {
   QVString prefix = baseName;
   prefix.Append(u"_", 1);
   if (name.GetLength() <= prefix.GetLength()) return false;
-  if (!IsEqualIgnoringCase(QVString(name.View().substr(0, static_cast<size_t>(prefix.GetLength()))), prefix)) {
+  if (!IsEqualIgnoringCase(QVString(name.View().substr(0, static_cast<size_t>(prefix.GetLength()))),
+                           prefix)) {
     return false;
   }
   QVRational value;

@@ -1,7 +1,8 @@
 #include "foundation/QVFilePathEnumerator.h"
 
-#include <cstring>
 #include <dirent.h>
+
+#include <cstring>
 #include <string>
 
 #include "foundation/QVException.h"

@@ -8,7 +8,6 @@
 
 namespace Quivane {
 
-
 // Lists the entries of one folder once, hidden ones included, never "." or "..", in the
 // order the system returns them. Entries whose names are not UTF-8 cannot be named by a
 // program path and are passed over.

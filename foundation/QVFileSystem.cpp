@@ -1,13 +1,14 @@
 #include "foundation/QVFileSystem.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
@@ -217,8 +218,8 @@ int32_t GetDriveKind(const QVString& path) {
   struct stat info;
   if (!StatPath(path, info, true) && stat("/", &info) != 0) return 1;
   // A partition's own folder has no "removable" entry; its whole disk above it has.
-  std::string device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
-                       std::to_string(minor(info.st_dev));
+  std::string device =
+      "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
   for (const char* entry : {"/removable", "/../removable"}) {
     std::ifstream file(device + entry);
     char flag = 0;
@@ -251,8 +252,8 @@ void GetVolumeWorkFolder(QVString& out, const QVString& volumeRoot, const QVStri
   out = place;
 }
 
-void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& baseName, const QVString& extension,
-                        UniquePathKind kind) {
+void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& baseName,
+                        const QVString& extension, UniquePathKind kind) {
   if (!FilePathExists(folder)) {
     CreateFolders(folder);
     QVString first = baseName;
@@ -285,7 +286,8 @@ void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& b
   ThrowQVFileException(200, folder);
 }
 
-void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& baseName, UniquePathKind kind) {
+void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& baseName,
+                        UniquePathKind kind) {
   MakeUniqueFilePath(out, folder, baseName, QVString(), kind);
 }
 

@@ -64,6 +64,7 @@ void MakeUniqueFilePath(QVString& out, const QVString& folder, const QVString& b
                         UniquePathKind kind = UniquePathKind::kFile);
 // A free name in the file's folder from the file's title: "<title>_<hex counter>".
 // QVFileException 203 for a root path, 303 for a path without a folder part.
-void MakeUniqueSiblingPath(QVString& out, const QVString& filePath, UniquePathKind kind = UniquePathKind::kFile);
+void MakeUniqueSiblingPath(QVString& out, const QVString& filePath,
+                           UniquePathKind kind = UniquePathKind::kFile);
 
 }  // namespace Quivane

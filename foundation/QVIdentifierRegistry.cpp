@@ -15,8 +15,7 @@ constinit std::atomic<QVIdentifierRegistry*> g_registry{nullptr};
 std::string Utf8Of(const QVString& text) {
   QVData bytes;
   QVTextEncoding::ToUTF8(bytes, text);
-  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()),
-                     static_cast<size_t>(bytes.GetSize()));
+  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()), static_cast<size_t>(bytes.GetSize()));
 }
 
 // Texts that came in as UTF-8 strings go back out as the same strings. A text of the
@@ -50,8 +49,7 @@ QVIdentifierRegistry& QVIdentifierRegistry::Get() {
 
 QVIdentifierRegistry::~QVIdentifierRegistry() = default;
 
-int32_t QVIdentifierRegistry::Assign(const char* owner, const char* name, int32_t kind,
-                                     int32_t declared) {
+int32_t QVIdentifierRegistry::Assign(const char* owner, const char* name, int32_t kind, int32_t declared) {
   if (kind == 0) return NextNumber();
   return AssignNamed(owner ? owner : "", name ? name : "", declared);
 }
@@ -60,8 +58,7 @@ int32_t QVIdentifierRegistry::AssignByString(const QVString& owner, const QVStri
   return AssignNamed(Utf8Of(owner), Utf8Of(name), 0);
 }
 
-int32_t QVIdentifierRegistry::AssignNamed(std::string_view owner, std::string_view name,
-                                          int32_t declared) {
+int32_t QVIdentifierRegistry::AssignNamed(std::string_view owner, std::string_view name, int32_t declared) {
   QVAutoCriticalSection guard(&m_lock);
   NameMap& names = m_owners[std::string(owner)];
   auto found = names.find(std::string(name));

@@ -56,7 +56,9 @@ bool QVImportStream::ReadStringAndCompare(const QVString& expected) {
   return true;
 }
 
-int64_t QVImportStream::GetPosition() const { return IsPending() ? m_pendingPosition : m_bufferStart + m_offset; }
+int64_t QVImportStream::GetPosition() const {
+  return IsPending() ? m_pendingPosition : m_bufferStart + m_offset;
+}
 
 void QVImportStream::SetPosition(int64_t position) {
   if (position < 0) ThrowQVException(2);

@@ -38,7 +38,9 @@ int64_t ReadInteger(const QVEvent& event, const QVNamedIdentifier& key, int64_t 
   return event.GetValue(Key(key), value) ? value : fallback;
 }
 
-void SetInteger(QVEvent& event, const QVNamedIdentifier& key, int64_t value) { event.SetValue(Key(key), value); }
+void SetInteger(QVEvent& event, const QVNamedIdentifier& key, int64_t value) {
+  event.SetValue(Key(key), value);
+}
 
 std::shared_ptr<QVJobSignal> ReadSignal(const QVEvent& event) {
   std::shared_ptr<QVJobSignal> signal;
@@ -75,7 +77,9 @@ QVEvent MakeMessage(int64_t kind) {
 
 void SetJobStatus(QVEvent& event, int32_t status) { SetInteger(event, JobStatusKey, status); }
 
-int32_t GetJobStatus(const QVEvent& event) { return static_cast<int32_t>(ReadInteger(event, JobStatusKey, 0)); }
+int32_t GetJobStatus(const QVEvent& event) {
+  return static_cast<int32_t>(ReadInteger(event, JobStatusKey, 0));
+}
 
 int64_t GetJobID(const QVEvent& event) { return ReadInteger(event, JobIdKey, 0); }
 
@@ -185,8 +189,9 @@ void QVJobThread::CancelJob(int64_t id) {
     StartWaitingJobs();
     return;
   }
-  auto found = std::find_if(m_waiting.begin(), m_waiting.end(),
-                            [id](const std::shared_ptr<QVEvent>& request) { return GetJobID(*request) == id; });
+  auto found =
+      std::find_if(m_waiting.begin(), m_waiting.end(),
+                   [id](const std::shared_ptr<QVEvent>& request) { return GetJobID(*request) == id; });
   if (found == m_waiting.end()) return;
   Notify(**found, kJobStatusCancelled, false);
   m_waiting.erase(found);
@@ -247,7 +252,8 @@ void QVJobThread::RunJob(QVEvent& event) {
   }
   if (id != 0) SetInteger(event, JobIdKey, id);
   if (signal) event.SetValue(Key(JobSignalKey), signal);
-  int32_t status = failed ? kJobStatusFailed : static_cast<int32_t>(ReadInteger(event, JobStatusKey, kJobStatusDone));
+  int32_t status =
+      failed ? kJobStatusFailed : static_cast<int32_t>(ReadInteger(event, JobStatusKey, kJobStatusDone));
   Notify(event, status, true);
   SetInteger(event, JobMessageKindKey, kKindFinished);
   PostToManager(event);

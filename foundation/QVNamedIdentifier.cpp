@@ -6,9 +6,8 @@ namespace Quivane {
 
 int32_t QVNamedIdentifier::GetID() const {
   // An exception leaves the once flag unset, so a later call retries the assignment.
-  std::call_once(m_once, [this] {
-    m_id = AssignIdentifier(m_owner ? m_owner : "", m_name ? m_name : "", m_kind, 1);
-  });
+  std::call_once(
+      m_once, [this] { m_id = AssignIdentifier(m_owner ? m_owner : "", m_name ? m_name : "", m_kind, 1); });
   return m_id;
 }
 

@@ -47,11 +47,13 @@ int32_t CheckedLength(int64_t length) {
 // Growth rule of appends and inserts: twice the new length plus one, so repeated
 // appends are amortised linear.
 int32_t GrownCapacity(int32_t capacity, int32_t newLength) {
-  return static_cast<int32_t>(std::max<int64_t>(capacity, std::min<int64_t>(2 * int64_t{newLength} + 1, INT32_MAX)));
+  return static_cast<int32_t>(
+      std::max<int64_t>(capacity, std::min<int64_t>(2 * int64_t{newLength} + 1, INT32_MAX)));
 }
 
 char16_t FoldUnit(char16_t unit) {
-  if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xFF21 && unit <= 0xFF3A)) return static_cast<char16_t>(unit + 0x20);
+  if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xFF21 && unit <= 0xFF3A))
+    return static_cast<char16_t>(unit + 0x20);
   return unit;
 }
 
@@ -112,7 +114,9 @@ QVString::QVString(const char* ascii) { AssignAscii(ascii); }
 QVString::QVString(const char16_t* terminated)
     : QVString(terminated ? std::u16string_view(terminated) : std::u16string_view()) {}
 
-QVString::QVString(std::u16string_view units) { Assign(units.data(), CheckedLength(static_cast<int64_t>(units.size()))); }
+QVString::QVString(std::u16string_view units) {
+  Assign(units.data(), CheckedLength(static_cast<int64_t>(units.size())));
+}
 
 QVString::~QVString() { ReleaseArray(); }
 
@@ -274,7 +278,9 @@ void QVString::Insert(int32_t position, const char16_t* units, int32_t count) {
   Splice(position, 0, units, count);
 }
 
-void QVString::Insert(int32_t position, const QVString& other) { Insert(position, other.Storage(), other.m_length); }
+void QVString::Insert(int32_t position, const QVString& other) {
+  Insert(position, other.Storage(), other.m_length);
+}
 
 void QVString::Replace(const SRange& range, const char16_t* units, int32_t count) {
   if (count < 0) ThrowQVException(kOutOfRange);
@@ -287,7 +293,9 @@ void QVString::Replace(const SRange& range, const char16_t* units, int32_t count
   Splice(part.start, part.length, units, count);
 }
 
-void QVString::Replace(const SRange& range, const QVString& other) { Replace(range, other.Storage(), other.m_length); }
+void QVString::Replace(const SRange& range, const QVString& other) {
+  Replace(range, other.Storage(), other.m_length);
+}
 
 void QVString::Delete(const SRange& range) {
   SRange part = range;
@@ -356,7 +364,8 @@ uint32_t QVString::GetHashCode(const QVString& text) {
 }
 
 char16_t QVString::ToUpperUnit(char16_t unit) {
-  if ((unit >= u'a' && unit <= u'z') || (unit >= 0xFF41 && unit <= 0xFF5A)) return static_cast<char16_t>(unit - 0x20);
+  if ((unit >= u'a' && unit <= u'z') || (unit >= 0xFF41 && unit <= 0xFF5A))
+    return static_cast<char16_t>(unit - 0x20);
   return unit;
 }
 
@@ -378,8 +387,8 @@ bool QVString::Find(SRange& found, const QVString& text, const QVString& pattern
   return Find(found, text, SRange{0, text.m_length}, pattern, flags);
 }
 
-bool QVString::FindLast(SRange& found, const QVString& text, const SRange& searchRange, const QVString& pattern,
-                        int flags) {
+bool QVString::FindLast(SRange& found, const QVString& text, const SRange& searchRange,
+                        const QVString& pattern, int flags) {
   int32_t first = 0;
   int32_t last = 0;
   if (!Candidates(text, searchRange, pattern, first, last)) return false;
@@ -449,7 +458,8 @@ bool QVString::ParseRational(QVRational& value, int radix, const char16_t* units
     } else {
       const int v = DigitValue(unit);
       if (v < 0 || v >= radix || trailingBlank) return false;
-      if (__builtin_mul_overflow(numerator, radix, &numerator) || __builtin_add_overflow(numerator, v, &numerator)) {
+      if (__builtin_mul_overflow(numerator, radix, &numerator) ||
+          __builtin_add_overflow(numerator, v, &numerator)) {
         return false;
       }
       if (point && __builtin_mul_overflow(denominator, radix, &denominator)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <boost/rational.hpp>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <boost/rational.hpp>
 
 #include "foundation/QVSTLHeapAllocator.h"
 #include "foundation/SRange.h"
@@ -89,8 +88,8 @@ class QVString {
   static bool Find(SRange& found, const QVString& text, const SRange& searchRange, const QVString& pattern,
                    int flags = 0);
   static bool Find(SRange& found, const QVString& text, const QVString& pattern, int flags = 0);
-  static bool FindLast(SRange& found, const QVString& text, const SRange& searchRange, const QVString& pattern,
-                       int flags = 0);
+  static bool FindLast(SRange& found, const QVString& text, const SRange& searchRange,
+                       const QVString& pattern, int flags = 0);
   static bool FindLast(SRange& found, const QVString& text, const QVString& pattern, int flags = 0);
   static void Split(QVStringVector& pieces, const QVString& text, const QVString& separator, int flags = 0);
   static void Join(QVString& joined, const QVStringVector& pieces, const QVString& separator);
@@ -115,8 +114,8 @@ class QVString {
                      const QVStringFormatParameter& p9);
   // Shorter calls: the parameters left out are the 64-bit value 0.
   template <class... Args>
-    requires(sizeof...(Args) < 10)
-  static void Format(QVString& out, const QVString& format, const Args&... args);
+  requires(sizeof...(Args) < 10) static void Format(QVString& out, const QVString& format,
+                                                    const Args&... args);
   // One printf directive ("%-8.3f") with one value; a directive that the value
   // cannot serve, or that is malformed, gives an empty text.
   static void FormatOne(QVString& out, const QVString& directive, int64_t value);
@@ -148,7 +147,9 @@ class QVString {
 
 template <>
 struct std::hash<Quivane::QVString> {
-  size_t operator()(const Quivane::QVString& text) const noexcept { return Quivane::QVString::GetHashCode(text); }
+  size_t operator()(const Quivane::QVString& text) const noexcept {
+    return Quivane::QVString::GetHashCode(text);
+  }
 };
 
 // The shorter Format calls build their parameters, so they are defined with the parameter type.

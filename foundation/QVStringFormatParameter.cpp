@@ -11,9 +11,24 @@ namespace {
 // The 18 characters that end a conversion directive.
 bool IsConversion(char16_t unit) {
   switch (unit) {
-    case u'd': case u'i': case u'u': case u'o': case u'x': case u'X':
-    case u'e': case u'E': case u'f': case u'F': case u'g': case u'G':
-    case u'a': case u'A': case u'c': case u's': case u'p': case u'n':
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
+    case u'e':
+    case u'E':
+    case u'f':
+    case u'F':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+    case u'c':
+    case u's':
+    case u'p':
+    case u'n':
       return true;
     default:
       return false;
@@ -57,8 +72,8 @@ bool ParseDirective(const QVString& text, SDirective& spec) {
     spec.precision += narrow(u[i++]);
     while (i < length && IsDigit(u[i])) spec.precision += narrow(u[i++]);
   }
-  static constexpr std::u16string_view kSizes[] = {u"hh", u"h", u"ll", u"l", u"L", u"I64", u"I32",
-                                                   u"I",  u"j", u"z",  u"t", u"w"};
+  static constexpr std::u16string_view kSizes[] = {u"hh",  u"h", u"ll", u"l", u"L", u"I64",
+                                                   u"I32", u"I", u"j",  u"z", u"t", u"w"};
   const std::u16string_view rest(u + i, static_cast<size_t>(length - i));
   for (std::u16string_view size : kSizes) {
     if (rest.starts_with(size)) {
@@ -78,7 +93,8 @@ int IntegerBits(const std::u16string& size) {
   if (size.empty() || size == u"l" || size == u"I32") return 32;
   if (size == u"h") return 16;
   if (size == u"hh") return 8;
-  if (size == u"ll" || size == u"I64" || size == u"I" || size == u"j" || size == u"z" || size == u"t") return 64;
+  if (size == u"ll" || size == u"I64" || size == u"I" || size == u"j" || size == u"z" || size == u"t")
+    return 64;
   return 0;
 }
 
@@ -107,7 +123,8 @@ void PrintInteger(QVString& out, const SDirective& spec, int64_t value) {
     out.Empty();
     return;
   }
-  const std::string format = "%" + spec.flags + spec.width + spec.precision + "ll" + static_cast<char>(spec.conversion);
+  const std::string format =
+      "%" + spec.flags + spec.width + spec.precision + "ll" + static_cast<char>(spec.conversion);
   const auto raw = static_cast<uint64_t>(value);
   const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
   if (spec.conversion == u'd' || spec.conversion == u'i') {

@@ -44,8 +44,8 @@ class QVStringFormatParameter {
 };
 
 template <class... Args>
-  requires(sizeof...(Args) < 10)
-void QVString::Format(QVString& out, const QVString& format, const Args&... args) {
+requires(sizeof...(Args) < 10) void QVString::Format(QVString& out, const QVString& format,
+                                                     const Args&... args) {
   constexpr int64_t kUnused = 0;
   auto pick = [&](auto index) -> QVStringFormatParameter {
     if constexpr (index < sizeof...(Args)) {

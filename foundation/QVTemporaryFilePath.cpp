@@ -13,7 +13,9 @@ namespace Quivane {
 
 namespace {
 
-bool IsFileAt(const QVString& path) { return path.GetLength() > 0 && FilePathExists(path) && !IsFolderPath(path); }
+bool IsFileAt(const QVString& path) {
+  return path.GetLength() > 0 && FilePathExists(path) && !IsFolderPath(path);
+}
 
 }  // namespace
 

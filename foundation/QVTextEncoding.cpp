@@ -27,15 +27,23 @@ bool HasUTF8Leads(const uint8_t* bytes, int32_t count) {
   int32_t i = 0;
   while (i < count) {
     uint8_t lead = bytes[i];
-    int32_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    int32_t length = lead < 0x80             ? 1
+                     : (lead & 0xE0) == 0xC0 ? 2
+                     : (lead & 0xF0) == 0xE0 ? 3
+                     : (lead & 0xF8) == 0xF0 ? 4
+                                             : 0;
     if (length == 0 || count - i < length) return false;
     i += length;
   }
   return true;
 }
 
-bool IsDoubleByteLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool IsDoubleByteTrail(uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
+bool IsDoubleByteLead(uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+bool IsDoubleByteTrail(uint8_t byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
 
 bool HasDoubleByteShape(const uint8_t* bytes, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
@@ -56,7 +64,9 @@ void ReadUTF16(QVString& out, const uint8_t* bytes, int32_t unitCount, bool bigE
 
 }  // namespace
 
-void QVTextEncoding::ToUTF8(QVData& out, const QVString& text) { ToUTF8(out, text.GetBuffer(), text.GetLength()); }
+void QVTextEncoding::ToUTF8(QVData& out, const QVString& text) {
+  ToUTF8(out, text.GetBuffer(), text.GetLength());
+}
 
 void QVTextEncoding::ToUTF8(QVData& out, const char16_t* units, int32_t count) {
   out.Empty();
@@ -90,7 +100,9 @@ void QVTextEncoding::ToUTF8(QVData& out, const char16_t* units, int32_t count) {
   out.SetSize(size);
 }
 
-void QVTextEncoding::FromUTF8(QVString& out, const QVData& bytes) { FromUTF8(out, bytes.GetBuffer(), bytes.GetSize()); }
+void QVTextEncoding::FromUTF8(QVString& out, const QVData& bytes) {
+  FromUTF8(out, bytes.GetBuffer(), bytes.GetSize());
+}
 
 // Continuation bytes are taken without checking their top bits (C3 41 is U+00C1), but a
 // form longer than its value needs is refused: an overlong "/" (C0 AF) must not decode to
@@ -116,8 +128,8 @@ void QVTextEncoding::FromUTF8(QVString& out, const uint8_t* bytes, int32_t count
       decoded.push_back(static_cast<char16_t>(unit));
       i += 3;
     } else if (lead >= 0xF0 && lead <= 0xF7 && left >= 4) {
-      uint32_t codePoint = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) |
-                           (bytes[i + 3] & 0x3Fu);
+      uint32_t codePoint = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                           ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
       if (codePoint < 0x10000) FailDecoding(out, decoded);
       decoded.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
       decoded.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
@@ -133,7 +145,9 @@ void QVTextEncoding::ToAnsi(QVData& out, const QVString& text) {
   QVCodePage::FromUnicode(out, QVCodePage::kAnsi, text.GetBuffer(), text.GetLength());
 }
 
-void QVTextEncoding::FromAnsi(QVString& out, const QVData& bytes) { FromAnsi(out, bytes.GetBuffer(), bytes.GetSize()); }
+void QVTextEncoding::FromAnsi(QVString& out, const QVData& bytes) {
+  FromAnsi(out, bytes.GetBuffer(), bytes.GetSize());
+}
 
 void QVTextEncoding::FromAnsi(QVString& out, const uint8_t* bytes, int32_t count) {
   QVCodePage::ToUnicode(out, QVCodePage::kAnsi, bytes, count);

@@ -29,7 +29,9 @@ void QVThread::Start(std::function<void()> function, bool createQueue) {
   ReleaseNativeThread(m_native);
 }
 
-void QVThread::ThreadEntry(SNativeThread* /*record*/, void* owner) { static_cast<QVThread*>(owner)->RunFunction(); }
+void QVThread::ThreadEntry(SNativeThread* /*record*/, void* owner) {
+  static_cast<QVThread*>(owner)->RunFunction();
+}
 
 void QVThread::RunFunction() {
   // Closing runs even when the function throws, so the queue never keeps pooled events.

@@ -54,7 +54,7 @@ uint64_t MappedVirtual() {
 
 void GetMemoryStatus(SMemoryStatus& status) {
   status = SMemoryStatus{};
-  struct sysinfo info{};
+  struct sysinfo info {};
   if (sysinfo(&info) != 0) return;
   const uint64_t unit = info.mem_unit == 0 ? 1 : info.mem_unit;
   status.totalPhysical = static_cast<uint64_t>(info.totalram) * unit;
@@ -65,14 +65,13 @@ void GetMemoryStatus(SMemoryStatus& status) {
     status.availablePhysical = status.totalPhysical;
   }
   if (status.totalPhysical > 0) {
-    status.memoryLoad = static_cast<int32_t>(
-        (status.totalPhysical - status.availablePhysical) * 100 / status.totalPhysical);
+    status.memoryLoad =
+        static_cast<int32_t>((status.totalPhysical - status.availablePhysical) * 100 / status.totalPhysical);
   }
   status.totalVirtual = TotalVirtual();
   const uint64_t mapped = MappedVirtual();
   status.availableVirtual = mapped < status.totalVirtual ? status.totalVirtual - mapped : 0;
-  status.usedVirtualMiB =
-      static_cast<int32_t>((status.totalVirtual - status.availableVirtual) >> 20);
+  status.usedVirtualMiB = static_cast<int32_t>((status.totalVirtual - status.availableVirtual) >> 20);
 }
 
 }  // namespace Quivane

@@ -1,10 +1,11 @@
 #include "foundation/SNativeFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace Quivane {
 
@@ -18,17 +19,23 @@ bool IsOpen(const SNativeFile* file) { return file && file->descriptor >= 0; }
 
 int CreationFlags(int32_t openMode) {
   switch (openMode) {
-    case 1: return O_CREAT | O_EXCL;
-    case 2: return 0;
-    default: return O_CREAT;
+    case 1:
+      return O_CREAT | O_EXCL;
+    case 2:
+      return 0;
+    default:
+      return O_CREAT;
   }
 }
 
 int AccessFlags(int32_t accessKind) {
   switch (accessKind) {
-    case 2: return O_WRONLY;
-    case 3: return O_RDWR;
-    default: return O_RDONLY;
+    case 2:
+      return O_WRONLY;
+    case 3:
+      return O_RDWR;
+    default:
+      return O_RDONLY;
   }
 }
 
@@ -38,9 +45,12 @@ int LockOperation(int32_t accessKind) {
   switch (accessKind) {
     case 1:
     case 2:
-    case 3: return LOCK_EX | LOCK_NB;
-    case 4: return LOCK_SH | LOCK_NB;
-    default: return 0;
+    case 3:
+      return LOCK_EX | LOCK_NB;
+    case 4:
+      return LOCK_SH | LOCK_NB;
+    default:
+      return 0;
   }
 }
 
@@ -65,7 +75,8 @@ bool NativeFileOpen(SNativeFile* file, const std::string& utf8Path, int32_t open
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return Refuse(descriptor);
   int statusFlags = fcntl(descriptor, F_GETFL);
-  if (statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return Refuse(descriptor);
+  if (statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+    return Refuse(descriptor);
   // Only plain files are files here: a folder or device opened by name is refused.
   if (S_ISDIR(status.st_mode)) {
     errno = EISDIR;
@@ -97,8 +108,8 @@ int32_t NativeFileWrite(SNativeFile* file, const void* bytes, int32_t count) {
   const auto* source = static_cast<const uint8_t*>(bytes);
   int32_t done = 0;
   while (done < count) {
-    ssize_t written = pwrite(file->descriptor, source + done, static_cast<size_t>(count - done),
-                             file->position + done);
+    ssize_t written =
+        pwrite(file->descriptor, source + done, static_cast<size_t>(count - done), file->position + done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     done += static_cast<int32_t>(written);
@@ -112,7 +123,8 @@ int32_t NativeFileRead(SNativeFile* file, void* destination, int32_t count) {
   auto* target = static_cast<uint8_t*>(destination);
   int32_t done = 0;
   while (done < count) {
-    ssize_t read = pread(file->descriptor, target + done, static_cast<size_t>(count - done), file->position + done);
+    ssize_t read =
+        pread(file->descriptor, target + done, static_cast<size_t>(count - done), file->position + done);
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) break;
     done += static_cast<int32_t>(read);

@@ -35,7 +35,8 @@ void RunNativeThread(SNativeThread* record) {
   record->changed.notify_all();
 }
 
-const Legacy::SNativeMessageFilter kThreadEventFilter{kThreadMessagesOnly, kThreadEventMessage, kThreadEventMessage};
+const Legacy::SNativeMessageFilter kThreadEventFilter{kThreadMessagesOnly, kThreadEventMessage,
+                                                      kThreadEventMessage};
 
 }  // namespace
 

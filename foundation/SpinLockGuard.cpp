@@ -34,8 +34,7 @@ void SpinLockGuard::Release() {
 
 bool SpinLockGuard::Attempt() {
   int32_t free = 0;
-  return m_word.compare_exchange_strong(free, 1, std::memory_order_acquire,
-                                        std::memory_order_relaxed);
+  return m_word.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
 }  // namespace Quivane

@@ -103,11 +103,14 @@ void FormZipTime(ZipEntry& entry) {
   GetFileTimes(creation, access, write, *entry.path);
   if (write.year < 1980) write = SLocalDateTime{1980, 1, 1, 0, 0, 0};
   if (write.year > 2107) write = SLocalDateTime{2107, 12, 31, 23, 59, 58};
-  entry.time = static_cast<uint16_t>((write.hour << 11) | ((write.minute & 0x3F) << 5) | ((write.second / 2) & 0x1F));
-  entry.date = static_cast<uint16_t>(((write.year - 1980) << 9) | ((write.month & 0xF) << 5) | (write.day & 0x1F));
+  entry.time =
+      static_cast<uint16_t>((write.hour << 11) | ((write.minute & 0x3F) << 5) | ((write.second / 2) & 0x1F));
+  entry.date =
+      static_cast<uint16_t>(((write.year - 1980) << 9) | ((write.month & 0xF) << 5) | (write.day & 0x1F));
 }
 
-void WriteMemberData(QVExportStream& output, ZipEntry& entry, z_stream& deflater, QVData& input, QVData& compressed) {
+void WriteMemberData(QVExportStream& output, ZipEntry& entry, z_stream& deflater, QVData& input,
+                     QVData& compressed) {
   QVFileStream file(*entry.path, 2, 1, 0);
   QVImportStream reader(std::shared_ptr<QVStream>(&file, [](QVStream*) {}));
   int64_t crcPosition = WriteZipLocalHeader(output, entry);
@@ -167,7 +170,8 @@ void WriteCentralRecord(QVExportStream& output, const ZipEntry& entry) {
   output.WriteBytes(entry.name->GetBuffer(), entry.name->GetSize());
 }
 
-void WriteEndRecord(QVExportStream& output, size_t members, uint32_t directorySize, uint32_t directoryOffset) {
+void WriteEndRecord(QVExportStream& output, size_t members, uint32_t directorySize,
+                    uint32_t directoryOffset) {
   output.WriteUInt32LE(0x06054B50);
   output.WriteUInt16LE(0);
   output.WriteUInt16LE(0);

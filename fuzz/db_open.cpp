@@ -75,10 +75,18 @@ void ReadEveryCell(QVDB& db, QVDBSQLite& schema, const QVString& tableName) {
       for (int pass = 0; pass < 4; ++pass) {
         row.ClearRequests();
         switch (pass) {
-          case 0: row.Recv(*column.name, QVDBRecvVariant(&text)); break;
-          case 1: row.Recv(*column.name, QVDBRecvVariant(&integer)); break;
-          case 2: row.Recv(*column.name, QVDBRecvVariant(&real)); break;
-          default: row.Recv(*column.name, QVDBRecvVariant(&bytes)); break;
+          case 0:
+            row.Recv(*column.name, QVDBRecvVariant(&text));
+            break;
+          case 1:
+            row.Recv(*column.name, QVDBRecvVariant(&integer));
+            break;
+          case 2:
+            row.Recv(*column.name, QVDBRecvVariant(&real));
+            break;
+          default:
+            row.Recv(*column.name, QVDBRecvVariant(&bytes));
+            break;
         }
         row.ExecuteRecv();
       }

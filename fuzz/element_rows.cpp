@@ -32,7 +32,8 @@ class FuzzElement : public QVElement {
   std::shared_ptr<QVElement> GetSharedThis() override { return m_self.lock(); }
 
  private:
-  FuzzElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner, int32_t index)
+  FuzzElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+              int32_t index)
       : QVElement(scheme, owner, index) {}
 
   std::weak_ptr<FuzzElement> m_self;

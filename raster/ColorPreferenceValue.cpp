@@ -16,7 +16,8 @@ void EncodeColor(QVExportStream& out, const QVRGBColor& color) {
 
 }  // namespace
 
-int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key, const QVRGBColor& color) {
+int WritePreferenceValue(QVPreference& prefs, const QVString& table, const QVString& key,
+                         const QVRGBColor& color) {
   return WritePreferenceBlob(prefs, table, key, [&](QVExportStream& out) { EncodeColor(out, color); });
 }
 

@@ -22,13 +22,15 @@ namespace {
 // `needDestinationAlpha` pieces of destination blocks that read as transparent and own no
 // memory are skipped: lowering a zero alpha changes nothing. 1 when done.
 template <typename F>
-int32_t ForEachSourcePiece(QVVOffscreen* destination, int32_t destinationMode, SCopyArea area, QVVOffscreen* source,
-                           bool needDestinationAlpha, F&& f) {
-  if (destination == nullptr || source == nullptr || destination->IsBitPacked() || source->IsBitPacked()) return 0;
+int32_t ForEachSourcePiece(QVVOffscreen* destination, int32_t destinationMode, SCopyArea area,
+                           QVVOffscreen* source, bool needDestinationAlpha, F&& f) {
+  if (destination == nullptr || source == nullptr || destination->IsBitPacked() || source->IsBitPacked())
+    return 0;
   if (!area.Clip(*destination, *source)) return 1;
   QVVOffscreenAccessor writer(destination);
   QVVOffscreenAccessor reader(source);
-  if (writer.BeginRect(destinationMode, area.Destination()) != 1 || reader.BeginRect(0, area.Source()) != 1) return 0;
+  if (writer.BeginRect(destinationMode, area.Destination()) != 1 || reader.BeginRect(0, area.Source()) != 1)
+    return 0;
   const bool transparentFill = destination->GetFillAlpha() == 0;
   area.ForEachPiece(*destination, *source, [&](const SRect& piece) {
     const int32_t tx = piece.left + area.OffsetX();
@@ -47,14 +49,16 @@ bool EqualWidths(const QVVOffscreen* a, const QVVOffscreen* b) {
 
 // Calls f(d, s) with the addresses of each pixel's destination and source alpha samples.
 template <typename F>
-void ForEachAlphaPair(const QVVOffscreenAccessor& d, const QVVOffscreenAccessor& s, const SRect& piece, F&& f) {
+void ForEachAlphaPair(const QVVOffscreenAccessor& d, const QVVOffscreenAccessor& s, const SRect& piece,
+                      F&& f) {
   const SBlockLayout& dl = d.GetLayout();
   const SBlockLayout& sl = s.GetLayout();
   for (int32_t y = 0; y < piece.GetHeight(); ++y) {
     uint8_t* da = d.GetAlpha() + static_cast<size_t>(y) * dl.OffsetAlphaRowBytes;
     const uint8_t* sa = s.GetAlpha() + static_cast<size_t>(y) * sl.OffsetAlphaRowBytes;
     for (int32_t x = 0; x < piece.GetWidth(); ++x) {
-      f(da + static_cast<size_t>(x) * dl.OffsetAlphaPixelBytes, sa + static_cast<size_t>(x) * sl.OffsetAlphaPixelBytes);
+      f(da + static_cast<size_t>(x) * dl.OffsetAlphaPixelBytes,
+        sa + static_cast<size_t>(x) * sl.OffsetAlphaPixelBytes);
     }
   }
 }
@@ -90,8 +94,8 @@ void ComposeOverPiece(const QVVOffscreenAccessor& d, const QVVOffscreenAccessor&
 }  // namespace
 
 int32_t BlendRGBOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                          QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag,
-                          int32_t useColor, const QVRGBColor& color, int32_t useSecondColor,
+                          QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                          int32_t flag, int32_t useColor, const QVRGBColor& color, int32_t useSecondColor,
                           const QVRGBColor& secondColor) {
   if (destination == nullptr || destination->GetPixelFormat() != QVVOffscreen::kFourChannel) return 0;
   const SCopyArea area{dx, dy, width, height, sx, sy};
@@ -112,30 +116,31 @@ int32_t BlendRGBOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int
                             });
 }
 
-int32_t BlendRGBOffscreenPlain(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                               QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                               int32_t flag) {
-  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 0, QVRGBColor(), 0,
-                           QVRGBColor());
+int32_t BlendRGBOffscreenPlain(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                               int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                               int32_t opacity, int32_t flag) {
+  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 0,
+                           QVRGBColor(), 0, QVRGBColor());
 }
 
-int32_t BlendRGBOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                   QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                                   int32_t flag, const QVRGBColor& color) {
-  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 1, color, 0,
-                           QVRGBColor());
+int32_t BlendRGBOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                                   int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                                   int32_t opacity, int32_t flag, const QVRGBColor& color) {
+  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 1, color,
+                           0, QVRGBColor());
 }
 
-int32_t BlendRGBWithTwoColors(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                              QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                              int32_t flag, const QVRGBColor& color, const QVRGBColor& secondColor) {
-  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 1, color, 1,
-                           secondColor);
+int32_t BlendRGBWithTwoColors(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                              int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                              int32_t opacity, int32_t flag, const QVRGBColor& color,
+                              const QVRGBColor& secondColor) {
+  return BlendRGBOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 1, color,
+                           1, secondColor);
 }
 
 int32_t BlendGrayOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                           QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag,
-                           int32_t useGray, const QVChannel& gray) {
+                           QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                           int32_t flag, int32_t useGray, const QVChannel& gray) {
   if (destination == nullptr) return 0;
   const int32_t code = destination->GetPixelFormat();
   if (code != QVVOffscreen::kSingleChannel && code != QVVOffscreen::kGrayAlpha) return 0;
@@ -153,20 +158,23 @@ int32_t BlendGrayOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, in
 }
 
 int32_t BlendOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                       QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag) {
+                       QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                       int32_t flag) {
   if (destination == nullptr) return 0;
   if (destination->GetPixelFormat() == QVVOffscreen::kFourChannel) {
     return BlendRGBOffscreenPlain(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag);
   }
-  return BlendGrayOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 0, QVChannel());
+  return BlendGrayOffscreen(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, 0,
+                            QVChannel());
 }
 
-int32_t BlendOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                                int32_t flag, const QVRGBColor& color) {
+int32_t BlendOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                                int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                                int32_t opacity, int32_t flag, const QVRGBColor& color) {
   if (destination == nullptr) return 0;
   if (destination->GetPixelFormat() == QVVOffscreen::kFourChannel) {
-    return BlendRGBOffscreenWithColor(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag, color);
+    return BlendRGBOffscreenWithColor(destination, dx, dy, width, height, source, sx, sy, mode, opacity, flag,
+                                      color);
   }
   const double l = ComputeLuminance(color.GetRed(), color.GetGreen(), color.GetBlue(), 0xFFFFFFFFu);
   const QVChannel gray = QVChannel::FromRaw(static_cast<uint32_t>(l * 4294967295.0 + 0.50000001));
@@ -179,15 +187,16 @@ int32_t ComposeOffscreenOver(QVVOffscreen* destination, int32_t dx, int32_t dy, 
   if (destination->GetPixelFormat() == QVVOffscreen::kFourChannel) {
     return BlendRGBOffscreenPlain(destination, dx, dy, width, height, source, sx, sy, 0, 256, 0);
   }
-  if (destination->GetPixelFormat() != source->GetPixelFormat() || !EqualWidths(destination, source)) return 0;
+  if (destination->GetPixelFormat() != source->GetPixelFormat() || !EqualWidths(destination, source))
+    return 0;
   return ForEachSourcePiece(destination, 1, SCopyArea{dx, dy, width, height, sx, sy}, source, false,
                             [](QVVOffscreenAccessor& d, QVVOffscreenAccessor& s, const SRect& piece) {
                               ComposeOverPiece(d, s, piece);
                             });
 }
 
-int32_t EraseOffscreenByAlpha(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                              QVVOffscreen* source, int32_t sx, int32_t sy) {
+int32_t EraseOffscreenByAlpha(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                              int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy) {
   // Reading both planes at one width would run past the narrower image's samples.
   if (!EqualWidths(destination, source)) return 0;
   const int32_t n = source->GetChannelBytes();
@@ -226,7 +235,8 @@ int32_t MultiplyAlphaByMask(QVVOffscreen* destination, QVVOffscreen* mask, int32
   if (writer.BeginAll(1) != 1 || reader.BeginAll(0) != 1) return 0;
   const SRect bounds = destination->GetBounds();
   const auto cut = [](int64_t v, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, hi)); };
-  const SRect placed{cut(x, bounds.right), cut(y, bounds.bottom), cut(int64_t{x} + mask->GetWidth(), bounds.right),
+  const SRect placed{cut(x, bounds.right), cut(y, bounds.bottom),
+                     cut(int64_t{x} + mask->GetWidth(), bounds.right),
                      cut(int64_t{y} + mask->GetHeight(), bounds.bottom)};
   if (placed.IsEmpty()) {
     ClearOffscreenRect(*destination, bounds);

@@ -21,31 +21,33 @@ class QVVOffscreen;
 // Colour destinations (format 0x21) through BlendRGBOffscreen without colour, others
 // through BlendGrayOffscreen without gray.
 int32_t BlendOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                       QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag);
+                       QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                       int32_t flag);
 // The same with a layer colour: the colour itself on colour destinations, its luminance as
 // the gray value on the others.
-int32_t BlendOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                                int32_t flag, const QVRGBColor& color);
+int32_t BlendOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                                int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                                int32_t opacity, int32_t flag, const QVRGBColor& color);
 // Composes onto a colour destination with QVBlockRender; 0 for any other destination.
 int32_t BlendRGBOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                          QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag,
-                          int32_t useColor, const QVRGBColor& color, int32_t useSecondColor,
+                          QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                          int32_t flag, int32_t useColor, const QVRGBColor& color, int32_t useSecondColor,
                           const QVRGBColor& secondColor);
-int32_t BlendRGBOffscreenPlain(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                               QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                               int32_t flag);
-int32_t BlendRGBOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                   QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                                   int32_t flag, const QVRGBColor& color);
-int32_t BlendRGBWithTwoColors(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                              QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
-                              int32_t flag, const QVRGBColor& color, const QVRGBColor& secondColor);
+int32_t BlendRGBOffscreenPlain(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                               int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                               int32_t opacity, int32_t flag);
+int32_t BlendRGBOffscreenWithColor(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                                   int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                                   int32_t opacity, int32_t flag, const QVRGBColor& color);
+int32_t BlendRGBWithTwoColors(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                              int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode,
+                              int32_t opacity, int32_t flag, const QVRGBColor& color,
+                              const QVRGBColor& secondColor);
 // Composes onto a one-channel (1) or gray (0x11) destination with QVCompositeGray; 0 for
 // any other destination.
 int32_t BlendGrayOffscreen(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                           QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity, int32_t flag,
-                           int32_t useGray, const QVChannel& gray);
+                           QVVOffscreen* source, int32_t sx, int32_t sy, int32_t mode, int32_t opacity,
+                           int32_t flag, int32_t useGray, const QVChannel& gray);
 
 // Source over destination with straight alpha. Colour destinations go to the colour
 // compositor (normal, full opacity); other formats need the source's format and width
@@ -56,8 +58,8 @@ int32_t ComposeOffscreenOver(QVVOffscreen* destination, int32_t dx, int32_t dy, 
 
 // Lowers the destination alpha by the source alpha: d becomes (M - s) d / M, 0 where s is full.
 // The two images must have the same channel width (else 0).
-int32_t EraseOffscreenByAlpha(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                              QVVOffscreen* source, int32_t sx, int32_t sy);
+int32_t EraseOffscreenByAlpha(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width,
+                              int32_t height, QVVOffscreen* source, int32_t sx, int32_t sy);
 
 // 1 when some pixel of the area has alpha in both images, else 0 (also for images of
 // different channel widths). Reads only.

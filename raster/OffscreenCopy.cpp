@@ -61,16 +61,16 @@ void CopyRows(const QVVOffscreenAccessor& d, const QVVOffscreenAccessor& s, int3
   const uint8_t* sa = s.GetAlpha();
   const size_t alphaBytes = static_cast<size_t>(w) * sl.OffsetAlphaPixelBytes;
   for (int32_t y = 0; y < h; ++y) {
-    std::memcpy(da + static_cast<size_t>(y) * dl.OffsetAlphaRowBytes, sa + static_cast<size_t>(y) * sl.OffsetAlphaRowBytes,
-                alphaBytes);
+    std::memcpy(da + static_cast<size_t>(y) * dl.OffsetAlphaRowBytes,
+                sa + static_cast<size_t>(y) * sl.OffsetAlphaRowBytes, alphaBytes);
   }
   if (!HasImagePlane(sl)) return;
   uint8_t* di = d.GetPixel();
   const uint8_t* si = s.GetPixel();
   const size_t imageBytes = static_cast<size_t>(w) * sl.OffsetImagePixelBytes;
   for (int32_t y = 0; y < h; ++y) {
-    std::memcpy(di + static_cast<size_t>(y) * dl.OffsetImageRowBytes, si + static_cast<size_t>(y) * sl.OffsetImageRowBytes,
-                imageBytes);
+    std::memcpy(di + static_cast<size_t>(y) * dl.OffsetImageRowBytes,
+                si + static_cast<size_t>(y) * sl.OffsetImageRowBytes, imageBytes);
   }
 }
 
@@ -85,14 +85,15 @@ void CopyAligned(const QVVOffscreenAccessor& d, const QVVOffscreenAccessor& s, c
     std::memcpy(d.GetAlpha(), s.GetAlpha(), static_cast<size_t>(l.PixelBytes) * w * h);
   } else if (w == l.HorizontalBlockWide) {
     std::memcpy(d.GetAlpha(), s.GetAlpha(), static_cast<size_t>(h) * l.OffsetAlphaRowBytes);
-    if (HasImagePlane(l)) std::memcpy(d.GetPixel(), s.GetPixel(), static_cast<size_t>(h) * l.OffsetImageRowBytes);
+    if (HasImagePlane(l))
+      std::memcpy(d.GetPixel(), s.GetPixel(), static_cast<size_t>(h) * l.OffsetImageRowBytes);
   } else {
     CopyRows(d, s, w, h);
   }
 }
 
-void ConvertPiece(QVVOffscreenAccessor& d, QVVOffscreenAccessor& s, const SRect& piece, int32_t dx, int32_t dy,
-                  int32_t convert) {
+void ConvertPiece(QVVOffscreenAccessor& d, QVVOffscreenAccessor& s, const SRect& piece, int32_t dx,
+                  int32_t dy, int32_t convert) {
   const int32_t w = piece.GetWidth();
   for (int32_t y = piece.top; y < piece.bottom; ++y) {
     s.MoveTo(piece.left, y);
@@ -113,7 +114,8 @@ void ClearPiece(QVVOffscreenAccessor& d, int32_t w, int32_t h) {
   uint8_t* alpha = d.GetAlpha();
   uint8_t* image = d.GetPixel();
   for (int32_t y = 0; y < h; ++y) {
-    std::memset(alpha + static_cast<size_t>(y) * l.OffsetAlphaRowBytes, 0, static_cast<size_t>(w) * l.OffsetAlphaPixelBytes);
+    std::memset(alpha + static_cast<size_t>(y) * l.OffsetAlphaRowBytes, 0,
+                static_cast<size_t>(w) * l.OffsetAlphaPixelBytes);
     if (HasImagePlane(l) && image != nullptr) {
       std::memset(image + static_cast<size_t>(y) * l.OffsetImageRowBytes, 255,
                   static_cast<size_t>(w) * l.OffsetImagePixelBytes);
@@ -151,7 +153,8 @@ int32_t CopyOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreen
   return code;
 }
 
-void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreenAccessor& source, int32_t convert) {
+void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreenAccessor& source,
+                           int32_t convert) {
   const SBlockLayout& dl = destination.GetLayout();
   const SBlockLayout& sl = source.GetLayout();
   const int32_t dCode = dl.ChannelOrder;
@@ -168,7 +171,8 @@ void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreen
   if (sCode == QVVOffscreen::kSingleChannel && convert != 0 && dCode != QVVOffscreen::kSingleChannel) {
     c.SetRaw(~v, ~v, ~v);
   }
-  if (dCode == QVVOffscreen::kSingleChannel && convert != 0 && sCode != QVVOffscreen::kSingleChannel && v != 0) {
+  if (dCode == QVVOffscreen::kSingleChannel && convert != 0 && sCode != QVVOffscreen::kSingleChannel &&
+      v != 0) {
     v = DarknessTimesAlpha(source, c, v);
   }
   const int32_t n = dl.ChannelBytes;
@@ -187,7 +191,8 @@ void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreen
 
 int32_t CopyOffscreenRect(QVVOffscreen* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
                           QVVOffscreen* source, int32_t sx, int32_t sy, int32_t convert) {
-  if (destination == nullptr || source == nullptr || destination->IsBitPacked() || source->IsBitPacked()) return 0;
+  if (destination == nullptr || source == nullptr || destination->IsBitPacked() || source->IsBitPacked())
+    return 0;
   SCopyArea area{dx, dy, width, height, sx, sy};
   if (!area.Clip(*destination, *source)) return 1;
   QVVOffscreenAccessor writer(destination);
@@ -198,7 +203,8 @@ int32_t CopyOffscreenRect(QVVOffscreen* destination, int32_t dx, int32_t dy, int
   const bool sameFormat = dl.ChannelOrder == sl.ChannelOrder && dl.ChannelBytes == sl.ChannelBytes;
   const bool aligned = HaveSameBlockLayout(dl, sl) != 0 && area.OffsetX() == 0 && area.OffsetY() == 0;
   // Where both images read their never-written blocks alike, such a block already holds the copy.
-  const bool sameFill = HaveSameBlockLayout(dl, sl) != 0 && destination->GetInitColor() == source->GetInitColor();
+  const bool sameFill =
+      HaveSameBlockLayout(dl, sl) != 0 && destination->GetInitColor() == source->GetInitColor();
   const int32_t ox = area.OffsetX();
   const int32_t oy = area.OffsetY();
   area.ForEachPiece(*destination, *source, [&](const SRect& piece) {

@@ -46,7 +46,8 @@ void AlignUnionTo256(SRect& out, const SRect& r, const SRect& b);
 // colour by luminance, colour from gray by repeating it). With `convert` a one-channel
 // source becomes dark where it is high, and a one-channel destination takes the source's
 // darkness times its alpha.
-void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreenAccessor& source, int32_t convert);
+void ConvertOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreenAccessor& source,
+                           int32_t convert);
 // Copies alpha, gray and the four image samples of the current pixel, as the destination's
 // format has them; returns the destination's format code.
 int32_t CopyOffscreenPixel(QVVOffscreenAccessor& destination, const QVVOffscreenAccessor& source);

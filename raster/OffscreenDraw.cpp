@@ -7,9 +7,9 @@
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVBlockGetter.h"
-#include "raster/SCopyArea.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
+#include "raster/SCopyArea.h"
 
 namespace Quivane {
 namespace {
@@ -52,8 +52,9 @@ class PixelPen {
         accessor.SetAlpha(0);
         break;
       case Kind::kAlpha:
-        accessor.SetAlpha(m_opacity != nullptr ? AtWidth(*m_opacity, accessor.GetChannelBytes())
-                                               : AtWidth(QVChannel::FromRaw(0xFFFFFFFFu), accessor.GetChannelBytes()));
+        accessor.SetAlpha(m_opacity != nullptr
+                              ? AtWidth(*m_opacity, accessor.GetChannelBytes())
+                              : AtWidth(QVChannel::FromRaw(0xFFFFFFFFu), accessor.GetChannelBytes()));
         break;
       case Kind::kColor:
         if (m_opacity != nullptr) {
@@ -78,8 +79,8 @@ class PixelPen {
   const QVChannel* m_opacity;
 };
 
-void LineWith(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const PixelPen& pen,
-              const SRect& clip) {
+void LineWith(QVVOffscreenAccessor& accessor, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+              const PixelPen& pen, const SRect& clip) {
   const int64_t dx = int64_t{x1} - x0;
   const int64_t dy = int64_t{y1} - y0;
   const int64_t stepX = dx < 0 ? -1 : 1;
@@ -127,8 +128,8 @@ struct SDisc {
   double inner = 0;
 };
 
-void DrawDiscRow(QVVOffscreenAccessor& accessor, const SDisc& disc, const SRect& part, int32_t y, const PixelPen& pen,
-                 const QVChannel* opacity, uint8_t opacity8) {
+void DrawDiscRow(QVVOffscreenAccessor& accessor, const SDisc& disc, const SRect& part, int32_t y,
+                 const PixelPen& pen, const QVChannel* opacity, uint8_t opacity8) {
   const double ly = (y - disc.cy) * (y - disc.cy);
   if (disc.radius * disc.radius - ly <= 0) return;
   const double m = std::sqrt(disc.radius * disc.radius - ly);
@@ -146,7 +147,8 @@ void DrawDiscRow(QVVOffscreenAccessor& accessor, const SDisc& disc, const SRect&
     if (x >= innerLeft && x < innerRight) continue;
     const double ex = x - disc.cx + 0.5;
     const double squared = ex * ex + ly;
-    const double coverage = squared == 0 ? 1.0 : std::min((disc.radius - std::sqrt(squared)) / disc.feather, 1.0);
+    const double coverage =
+        squared == 0 ? 1.0 : std::min((disc.radius - std::sqrt(squared)) / disc.feather, 1.0);
     if (coverage <= 0) continue;
     const QVChannel scaled = ScaledOpacity(opacity8, coverage);
     if (scaled.Get8() == 0) continue;
@@ -171,8 +173,8 @@ struct SFlatEdge {
 // just below a half.
 int64_t RoundCrossing(double x) { return x < 0 ? Truncate(x - 0.50000001) : Truncate(x + 0.50000001); }
 
-void ScanPolygon(QVVOffscreenAccessor& accessor, std::vector<SEdge> edges, const SRect& clip, int32_t excludeRight,
-                 const PixelPen& pen) {
+void ScanPolygon(QVVOffscreenAccessor& accessor, std::vector<SEdge> edges, const SRect& clip,
+                 int32_t excludeRight, const PixelPen& pen) {
   std::stable_sort(edges.begin(), edges.end(), [](const SEdge& a, const SEdge& b) { return a.top < b.top; });
   std::vector<double> crossings;
   for (int64_t y = edges.empty() ? 0 : edges.front().top; !edges.empty(); ++y) {
@@ -185,7 +187,8 @@ void ScanPolygon(QVVOffscreenAccessor& accessor, std::vector<SEdge> edges, const
     if (crossings.empty() || y >= clip.bottom) return;
     if (y < clip.top) continue;
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      const int64_t right = std::min<int64_t>(RoundCrossing(crossings[i + 1]), int64_t{clip.right} - 1) - excludeRight;
+      const int64_t right =
+          std::min<int64_t>(RoundCrossing(crossings[i + 1]), int64_t{clip.right} - 1) - excludeRight;
       const int64_t left = std::max<int64_t>(RoundCrossing(crossings[i]), clip.left);
       if (right >= left) pen.PutSpan(accessor, y, left, right);
     }
@@ -204,8 +207,8 @@ void DrawFlatEdges(QVVOffscreenAccessor& accessor, const std::vector<SFlatEdge>&
   }
 }
 
-int32_t PolygonWith(QVVOffscreen& image, const std::vector<SPoint>& points, const SRect* clip, int32_t excludeRight,
-                    const PixelPen& pen) {
+int32_t PolygonWith(QVVOffscreen& image, const std::vector<SPoint>& points, const SRect* clip,
+                    int32_t excludeRight, const PixelPen& pen) {
   const SRect limit = clip != nullptr ? *clip : image.GetBounds();
   SRect area = SRect::GetPointsBounds(points.data(), static_cast<int>(points.size()));
   if (area.Intersect(limit) == 0 || area.Intersect(image.GetBounds()) == 0) return 1;
@@ -222,8 +225,9 @@ int32_t PolygonWith(QVVOffscreen& image, const std::vector<SPoint>& points, cons
     }
     const SPoint& top = a.y < b.y ? a : b;
     const SPoint& bottom = a.y < b.y ? b : a;
-    edges.push_back(SEdge{top.y, bottom.y, static_cast<double>(top.x),
-                          static_cast<double>(int64_t{bottom.x} - top.x) / static_cast<double>(int64_t{bottom.y} - top.y)});
+    edges.push_back(SEdge{
+        top.y, bottom.y, static_cast<double>(top.x),
+        static_cast<double>(int64_t{bottom.x} - top.x) / static_cast<double>(int64_t{bottom.y} - top.y)});
   }
   ScanPolygon(accessor, std::move(edges), limit, excludeRight, pen);
   DrawFlatEdges(accessor, flats, limit, excludeRight, pen);
@@ -237,7 +241,8 @@ int32_t ThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t wid
                     QVVOffscreen& mask, int32_t maskX, int32_t maskY, Apply apply) {
   if (mask.GetChannelBytes() != 1 || mask.IsBitPacked()) return 0;
   // The pixels are written as four bytes each: any other layout would be written past.
-  if (destination.GetPixelFormat() != QVVOffscreen::kFourChannel || destination.GetChannelBytes() != 1) return 0;
+  if (destination.GetPixelFormat() != QVVOffscreen::kFourChannel || destination.GetChannelBytes() != 1)
+    return 0;
   SCopyArea area{x, y, width, height, maskX, maskY};
   if (!area.Clip(destination, mask)) return 1;
   QVVOffscreenAccessor out(&destination);
@@ -267,7 +272,8 @@ int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, 
   const uint32_t side = pattern.GetWidth();
   const bool square = side != 0 && side == pattern.GetHeight() && (side & (side - 1)) == 0 && side <= 256;
   // Pattern pixels are read as four bytes each from its first block.
-  if (!square || pattern.GetPixelFormat() != QVVOffscreen::kFourChannel || pattern.GetChannelBytes() != 1) return 0;
+  if (!square || pattern.GetPixelFormat() != QVVOffscreen::kFourChannel || pattern.GetChannelBytes() != 1)
+    return 0;
   QVVOffscreenAccessor source(&pattern);
   if (source.BeginAll(0) == 0 || !pattern.HasBlockMemory(0) || source.MoveTo(0, 0) == 0) return 0;
   const uint8_t* first = source.GetPixel();
@@ -276,8 +282,9 @@ int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, 
   const uint32_t wrap = side - 1;
   return ThroughMask(destination, x, y, width, height, mask, maskX, maskY,
                      [&](uint8_t* pixel, uint8_t, int32_t px, int32_t py) {
-                       const uint8_t* from = first + static_cast<ptrdiff_t>(static_cast<uint32_t>(py) & wrap) * rowBytes +
-                                             static_cast<ptrdiff_t>(static_cast<uint32_t>(px) & wrap) * step;
+                       const uint8_t* from =
+                           first + static_cast<ptrdiff_t>(static_cast<uint32_t>(py) & wrap) * rowBytes +
+                           static_cast<ptrdiff_t>(static_cast<uint32_t>(px) & wrap) * step;
                        pixel[0] = from[0];
                        pixel[1] = from[1];
                        pixel[2] = from[2];
@@ -355,7 +362,8 @@ int32_t DrawAntialiasedDisc(QVVOffscreen& image, const SRect& rect, double diame
   QVVBlockGetter parts(accessor);
   SRect part;
   while (parts.Next(part) != 0) {
-    for (int32_t y = part.top; y < part.bottom; ++y) DrawDiscRow(accessor, disc, part, y, pen, opacity, opacity8);
+    for (int32_t y = part.top; y < part.bottom; ++y)
+      DrawDiscRow(accessor, disc, part, y, pen, opacity, opacity8);
   }
   return 1;
 }

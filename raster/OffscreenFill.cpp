@@ -35,7 +35,8 @@ struct SPlaneRun {
 };
 
 SPlaneRun MakeRun(uint8_t* first, const SRect& part, int32_t step, int32_t rowBytes, bool whole) {
-  if (whole && rowBytes == part.GetWidth() * step) return SPlaneRun{first, part.GetWidth() * part.GetHeight(), 1, step, rowBytes};
+  if (whole && rowBytes == part.GetWidth() * step)
+    return SPlaneRun{first, part.GetWidth() * part.GetHeight(), 1, step, rowBytes};
   return SPlaneRun{first, part.GetWidth(), part.GetHeight(), step, rowBytes};
 }
 
@@ -51,7 +52,8 @@ void FillSamples(const SPlaneRun& run, uint32_t value, int32_t channelBytes) {
       std::memset(at, static_cast<int>(value), static_cast<size_t>(run.count));
       continue;
     }
-    for (int32_t i = 0; i < run.count; ++i) StoreSample(at + static_cast<size_t>(i) * run.step, value, channelBytes);
+    for (int32_t i = 0; i < run.count; ++i)
+      StoreSample(at + static_cast<size_t>(i) * run.step, value, channelBytes);
   }
 }
 
@@ -59,9 +61,11 @@ void FillSamples(const SPlaneRun& run, uint32_t value, int32_t channelBytes) {
 void WhitenImagePlane(const QVVOffscreenAccessor& accessor, const SRect& part) {
   if (accessor.GetPixel() == nullptr || accessor.GetLayout().ChannelImageCount == 0) return;
   const int32_t step = accessor.GetPixelStep();
-  const SPlaneRun run = MakeRun(accessor.GetPixel(), part, step, accessor.GetPixelRowBytes(), IsWholeBlock(accessor, part));
+  const SPlaneRun run =
+      MakeRun(accessor.GetPixel(), part, step, accessor.GetPixelRowBytes(), IsWholeBlock(accessor, part));
   for (int32_t row = 0; row < run.rows; ++row) {
-    std::memset(run.first + static_cast<size_t>(row) * run.rowBytes, 0xFF, static_cast<size_t>(run.count) * step);
+    std::memset(run.first + static_cast<size_t>(row) * run.rowBytes, 0xFF,
+                static_cast<size_t>(run.count) * step);
   }
 }
 
@@ -87,7 +91,8 @@ void QueueIfEmpty(QVVOffscreenAccessor& accessor, const SRect& part, uint32_t va
   QVVOffscreen& image = *accessor.GetOffscreen();
   const int32_t index = image.GetBlockIndex(part.left, part.top);
   if (!image.HasBlockMemory(index) || accessor.MoveTo(part.left, part.top) == 0) return;
-  if (AlphaEquals(AlphaRun(accessor, part), value, accessor.GetChannelBytes())) accessor.QueueBlockRelease(index);
+  if (AlphaEquals(AlphaRun(accessor, part), value, accessor.GetChannelBytes()))
+    accessor.QueueBlockRelease(index);
 }
 
 }  // namespace
@@ -130,7 +135,9 @@ int32_t ClearOffscreenRectWith(QVVOffscreen& image, const SRect& rect, int32_t t
   return 1;
 }
 
-int32_t ClearOffscreenRect(QVVOffscreen& image, const SRect& rect) { return ClearOffscreenRectWith(image, rect, 0); }
+int32_t ClearOffscreenRect(QVVOffscreen& image, const SRect& rect) {
+  return ClearOffscreenRectWith(image, rect, 0);
+}
 
 int32_t ClearOffscreenRectToFill(QVVOffscreen& image, const SRect& rect) {
   return ClearOffscreenRectWith(image, rect, 1);
@@ -170,7 +177,8 @@ int32_t FillCheckerboard(QVVOffscreen& image, const SRect& rect) {
     for (int32_t y = part.top; y < part.bottom; ++y) {
       uint8_t* alpha = accessor.GetAlpha() + static_cast<size_t>(y - part.top) * accessor.GetAlphaRowBytes();
       uint8_t* pixel = accessor.GetPixel() + static_cast<size_t>(y - part.top) * accessor.GetPixelRowBytes();
-      for (int32_t x = part.left; x < part.right; ++x, alpha += accessor.GetAlphaStep(), pixel += accessor.GetPixelStep()) {
+      for (int32_t x = part.left; x < part.right;
+           ++x, alpha += accessor.GetAlphaStep(), pixel += accessor.GetPixelStep()) {
         const uint8_t shade = ((x / 4) % 2) != ((y / 4) % 2) ? 210 : 255;
         *alpha = 255;
         pixel[0] = pixel[1] = pixel[2] = shade;
@@ -207,7 +215,8 @@ int32_t ReleaseBlockIfEmpty(QVVOffscreen& image, int32_t blockIndex) {
 
 std::vector<SRect> SubtractRect(const SRect& inner, const SRect& outer) {
   std::vector<SRect> strips;
-  if (inner.left < outer.left || outer.right < inner.right || inner.top < outer.top || outer.bottom < inner.bottom) {
+  if (inner.left < outer.left || outer.right < inner.right || inner.top < outer.top ||
+      outer.bottom < inner.bottom) {
     return strips;
   }
   const SRect candidates[] = {

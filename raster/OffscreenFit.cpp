@@ -13,7 +13,8 @@ namespace {
 // The image laid out anew over `extent` (in its own pixels), its pixels moved with it.
 QVVOffscreen::Pointer MakeRefitted(QVVOffscreen& image, const SRect& extent) {
   QVVOffscreen::Pointer fitted = QVVOffscreen::CreateShared();
-  fitted->CopyLayoutFrom(static_cast<uint32_t>(extent.GetWidth()), static_cast<uint32_t>(extent.GetHeight()), image);
+  fitted->CopyLayoutFrom(static_cast<uint32_t>(extent.GetWidth()), static_cast<uint32_t>(extent.GetHeight()),
+                         image);
   CopyOffscreenRect(fitted.get(), -extent.left, -extent.top, static_cast<int32_t>(image.GetWidth()),
                     static_cast<int32_t>(image.GetHeight()), &image, 0, 0, 0);
   ReleaseEmptyBlocks(*fitted);
@@ -86,14 +87,15 @@ int32_t ScaleOffscreen(const QVVOffscreen::Pointer& image, const SRect& placemen
     for (const double side : sides) {
       if (!(std::fabs(side) < 1073741824.0)) return 0;
     }
-    scaled = SRect{static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]), static_cast<int32_t>(sides[2]),
-                   static_cast<int32_t>(sides[3])};
+    scaled = SRect{static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[1]),
+                   static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[3])};
   }
   SRect extent;
   AlignUnionTo256(extent, placement, scaled);
   origin = SPoint{extent.left, extent.top};
   QVVOffscreen::Pointer result = QVVOffscreen::CreateShared();
-  result->CopyLayoutFrom(static_cast<uint32_t>(extent.GetWidth()), static_cast<uint32_t>(extent.GetHeight()), *image);
+  result->CopyLayoutFrom(static_cast<uint32_t>(extent.GetWidth()), static_cast<uint32_t>(extent.GetHeight()),
+                         *image);
   if (!scaled.IsEmpty()) {
     SRect target = scaled;
     target.Offset(-extent.left, -extent.top);

@@ -85,7 +85,8 @@ struct SSourceReader {
     pixel.allocated = true;
     pixel.alpha = LoadSample(access.GetAlpha(), bytes);
     const uint8_t* color = access.GetPixel();
-    for (int32_t k = 0; k < colors && color != nullptr; ++k) pixel.color[k] = LoadSample(color + k * bytes, bytes);
+    for (int32_t k = 0; k < colors && color != nullptr; ++k)
+      pixel.color[k] = LoadSample(color + k * bytes, bytes);
     return pixel;
   }
 };
@@ -161,7 +162,9 @@ int32_t WrapCoordinate(int32_t p, int32_t lo, int32_t hi, int32_t tiling, bool h
   return static_cast<int32_t>(lo + result);
 }
 
-SPixel SampleNearest(SSourceReader& reader, Fixed x, Fixed y) { return reader.Read(FixedFloor(x), FixedFloor(y)); }
+SPixel SampleNearest(SSourceReader& reader, Fixed x, Fixed y) {
+  return reader.Read(FixedFloor(x), FixedFloor(y));
+}
 
 // Bilinear with 8-bit weights. Neighbours outside `limit` are skipped without tiling and
 // wrapped into it with tiling; inside it they are wrapped too unless the flags are
@@ -304,7 +307,8 @@ SScaleAxis MakeAxis(int32_t destinationStart, int32_t destinationEnd, int32_t so
   // Nearest samples pixel centres. Bilinear samples the near corner of each pixel's
   // source span; mirrored, that corner lies one step further, so the mirrored drawing
   // is the exact mirror image of the plain one.
-  axis.offset = mode == kResampleNearest ? axis.step / 2 : (flip && mode == kResampleBilinear ? axis.step : 0);
+  axis.offset =
+      mode == kResampleNearest ? axis.step / 2 : (flip && mode == kResampleBilinear ? axis.step : 0);
   return axis;
 }
 
@@ -340,7 +344,8 @@ std::optional<SPixel> ScalePixel(SScaleJob& job, int32_t dx, int32_t dy) {
       SRect xs;
       SRect ys;
       AreaSpan(fx, job.x.At(dx + 1), job.sourceRect.right, dx + 1 == job.x.destinationEnd, xs.left, xs.right);
-      AreaSpan(fy, job.y.At(dy + 1), job.sourceRect.bottom, dy + 1 == job.y.destinationEnd, ys.top, ys.bottom);
+      AreaSpan(fy, job.y.At(dy + 1), job.sourceRect.bottom, dy + 1 == job.y.destinationEnd, ys.top,
+               ys.bottom);
       return SampleArea(job.reader, xs, ys, job.averaged);
     }
     default: {
@@ -355,12 +360,14 @@ std::optional<SPixel> ScalePixel(SScaleJob& job, int32_t dx, int32_t dy) {
 }
 
 int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
-                           const QVVOffscreen::Pointer& source, const SRect& sourceRect, SRect clip, int32_t mode,
-                           int32_t tiling, bool flipHorizontal, bool flipVertical) {
+                           const QVVOffscreen::Pointer& source, const SRect& sourceRect, SRect clip,
+                           int32_t mode, int32_t tiling, bool flipHorizontal, bool flipVertical) {
   if (!destination || !source || !SameFormat(*destination, *source)) return 0;
   if (destinationRect.IsEmpty() || sourceRect.IsEmpty()) return 0;
-  const double sx = static_cast<double>(sourceRect.GetWidth()) / destinationRect.GetWidth() * (flipHorizontal ? -1 : 1);
-  const double sy = static_cast<double>(sourceRect.GetHeight()) / destinationRect.GetHeight() * (flipVertical ? -1 : 1);
+  const double sx =
+      static_cast<double>(sourceRect.GetWidth()) / destinationRect.GetWidth() * (flipHorizontal ? -1 : 1);
+  const double sy =
+      static_cast<double>(sourceRect.GetHeight()) / destinationRect.GetHeight() * (flipVertical ? -1 : 1);
   if (tiling == 0) {
     if (clip.Intersect(destinationRect) == 0) return 1;
     const bool flipped = flipHorizontal || flipVertical;
@@ -371,8 +378,8 @@ int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect
                                clip.top - destinationRect.top + sourceRect.top, 1);
     }
     const SRect halfRect{0, 0, sourceRect.GetWidth() / 2, sourceRect.GetHeight() / 2};
-    if (!flipped && mode != kResampleNearest && sourceRect == source->GetBounds() && destinationRect == halfRect &&
-        clip == halfRect) {
+    if (!flipped && mode != kResampleNearest && sourceRect == source->GetBounds() &&
+        destinationRect == halfRect && clip == halfRect) {
       return HalveOffscreen(destination, source);
     }
   }
@@ -408,12 +415,8 @@ int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect
 bool InvertMatrix(const SResampleMatrix& m, SResampleMatrix& out) {
   const double det = m[0] * m[4] - m[1] * m[3];
   if (std::fabs(det) <= 1e-8) return false;
-  out = {m[4] / det,
-         -m[1] / det,
-         (m[1] * m[5] - m[2] * m[4]) / det,
-         -m[3] / det,
-         m[0] / det,
-         (m[2] * m[3] - m[0] * m[5]) / det};
+  out = {m[4] / det,  -m[1] / det, (m[1] * m[5] - m[2] * m[4]) / det,
+         -m[3] / det, m[0] / det,  (m[2] * m[3] - m[0] * m[5]) / det};
   return true;
 }
 
@@ -469,8 +472,8 @@ int32_t TransformOffscreenCore(const QVVOffscreen::Pointer& destination, const Q
   const Fixed columnY = ToFixed(inverse[3]);
   const Fixed rowX = ToFixed(inverse[1]);
   const Fixed rowY = ToFixed(inverse[4]);
-  const int32_t colors = bilinear ? AveragedColorCount(source->GetPixelFormat())
-                                  : StoredColorCount(source->GetPixelFormat());
+  const int32_t colors =
+      bilinear ? AveragedColorCount(source->GetPixelFormat()) : StoredColorCount(source->GetPixelFormat());
   // Positions are stepped from the area's corner, so every block part meets the same grid.
   const Fixed startX = ToFixed(inverse[0] * (area.left + o) + inverse[1] * (area.top + o) + inverse[2]);
   const Fixed startY = ToFixed(inverse[3] * (area.left + o) + inverse[4] * (area.top + o) + inverse[5]);
@@ -554,7 +557,8 @@ int32_t PowerOfTwoShift(double scale) {
 
 int32_t ScaleOffscreen(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                        const QVVOffscreen::Pointer& source, const SRect& sourceRect, int32_t mode) {
-  return ScaleOffscreenCore(destination, destinationRect, source, sourceRect, destinationRect, mode, 0, false, false);
+  return ScaleOffscreenCore(destination, destinationRect, source, sourceRect, destinationRect, mode, 0, false,
+                            false);
 }
 
 int32_t ScaleOffscreenWithin(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
@@ -567,8 +571,8 @@ int32_t ScaleOffscreenWithin(const QVVOffscreen::Pointer& destination, const SRe
 int32_t ScaleOffscreenTiled(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                             const QVVOffscreen::Pointer& source, const SRect& sourceRect, const SRect& clip,
                             int32_t mode, bool flipHorizontal, bool flipVertical, int32_t tiling) {
-  return ScaleOffscreenCore(destination, destinationRect, source, sourceRect, clip, mode, tiling, flipHorizontal,
-                            flipVertical);
+  return ScaleOffscreenCore(destination, destinationRect, source, sourceRect, clip, mode, tiling,
+                            flipHorizontal, flipVertical);
 }
 
 int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
@@ -594,12 +598,13 @@ int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const S
 int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
                            const SRect& sourceRect, const SResampleMatrix& matrix, bool bilinear) {
   if (!destination) return 0;
-  return TransformOffscreenCore(destination, source, sourceRect, matrix, destination->GetBounds(), bilinear, 0);
+  return TransformOffscreenCore(destination, source, sourceRect, matrix, destination->GetBounds(), bilinear,
+                                0);
 }
 
-int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                                 const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
-                                 bool bilinear) {
+int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination,
+                                 const QVVOffscreen::Pointer& source, const SRect& sourceRect,
+                                 const SResampleMatrix& matrix, const SRect& clip, bool bilinear) {
   return TransformOffscreenCore(destination, source, sourceRect, matrix, clip, bilinear, 0);
 }
 
@@ -677,7 +682,8 @@ int32_t FitOffscreenFromMipmap(const QVVOffscreen::Pointer& destination, const Q
   if (!destination || !base || base->GetWidth() == 0 || base->GetHeight() == 0) return 0;
   const double w = base->GetWidth();
   const double h = base->GetHeight();
-  const double g = std::min({static_cast<double>(maximumWidth) / w, static_cast<double>(maximumHeight) / h, 1.0});
+  const double g =
+      std::min({static_cast<double>(maximumWidth) / w, static_cast<double>(maximumHeight) / h, 1.0});
   const int32_t width = static_cast<int32_t>(w * g + 0.50000001);
   const int32_t height = static_cast<int32_t>(h * g + 0.50000001);
   if (width <= 0 || height <= 0) return 0;
@@ -689,7 +695,8 @@ int32_t FitOffscreenFromMipmap(const QVVOffscreen::Pointer& destination, const Q
       destination->Create(width, height, destination->GetChannelBytes(), destination->GetPixelFormat());
     }
     const SRect target{0, 0, width, height};
-    if (SameFormat(*destination, *base)) return ScaleOffscreen(destination, target, level, level->GetBounds(), 0);
+    if (SameFormat(*destination, *base))
+      return ScaleOffscreen(destination, target, level, level->GetBounds(), 0);
     const QVVOffscreen::Pointer scaled = QVVOffscreen::CreateShared();
     scaled->CopyLayoutFrom(width, height, *base);
     if (ScaleOffscreen(scaled, target, level, level->GetBounds(), 0) == 0) return 0;

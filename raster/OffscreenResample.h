@@ -58,9 +58,9 @@ int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const S
 // inside the source rectangle unless tiling wraps into it.
 int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
                            const SRect& sourceRect, const SResampleMatrix& matrix, bool bilinear);
-int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                                 const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
-                                 bool bilinear);
+int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination,
+                                 const QVVOffscreen::Pointer& source, const SRect& sourceRect,
+                                 const SResampleMatrix& matrix, const SRect& clip, bool bilinear);
 int32_t TransformOffscreenTiled(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
                                 const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
                                 bool bilinear, int32_t tiling);

@@ -40,6 +40,8 @@ inline uint32_t ToFullScale(uint32_t value, int32_t bytes) {
   return value;
 }
 
-inline uint32_t FromFullScale(uint32_t value, int32_t bytes) { return bytes >= 4 ? value : value >> (32 - 8 * bytes); }
+inline uint32_t FromFullScale(uint32_t value, int32_t bytes) {
+  return bytes >= 4 ? value : value >> (32 - 8 * bytes);
+}
 
 }  // namespace Quivane

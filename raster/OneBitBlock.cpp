@@ -19,8 +19,8 @@ void UnpackOneBitSamples(uint8_t* samples, const uint8_t* packed, int32_t count)
 
 // Rows of both forms are contiguous (a packed row is width / 8 bytes, a working row width
 // bytes), so each plane converts in one run.
-void PackOneBitBlock(uint8_t* packed, int32_t packedColorOffset, const uint8_t* working,
-                     int32_t pixelFormat, int32_t workingColorOffset, int32_t width, int32_t height) {
+void PackOneBitBlock(uint8_t* packed, int32_t packedColorOffset, const uint8_t* working, int32_t pixelFormat,
+                     int32_t workingColorOffset, int32_t width, int32_t height) {
   if (packed == nullptr || working == nullptr) return;
   const int32_t count = width * height;
   PackOneBitSamples(packed, working, count);

@@ -16,8 +16,8 @@ void UnpackOneBitSamples(uint8_t* samples, const uint8_t* packed, int32_t count)
 // Whole blocks: the alpha plane at offset 0 and, for any format other than 1, the colour
 // plane at the given offsets. Rows are `width` samples (width / 8 packed bytes). Nothing
 // happens when either block is null.
-void PackOneBitBlock(uint8_t* packed, int32_t packedColorOffset, const uint8_t* working,
-                     int32_t pixelFormat, int32_t workingColorOffset, int32_t width, int32_t height);
+void PackOneBitBlock(uint8_t* packed, int32_t packedColorOffset, const uint8_t* working, int32_t pixelFormat,
+                     int32_t workingColorOffset, int32_t width, int32_t height);
 void UnpackOneBitBlock(uint8_t* working, int32_t workingColorOffset, const uint8_t* packed,
                        int32_t pixelFormat, int32_t packedColorOffset, int32_t width, int32_t height);
 

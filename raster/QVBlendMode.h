@@ -48,9 +48,7 @@ class QVBlendMode {
     return (p * (32768 - w) + q * w + 16384) >> 15;
   }
   // Alpha of e composed over A: e + A x (1 - e), rounded.
-  static constexpr int64_t Union(int64_t e, int64_t A) {
-    return ((kMax - e) * A + e * kMax + kRound) / kMax;
-  }
+  static constexpr int64_t Union(int64_t e, int64_t A) { return ((kMax - e) * A + e * kMax + kRound) / kMax; }
 
   // The blend function B(s, d) of a separable mode. Add glow (12) gives the unclamped sum.
   template <int Mode>
@@ -283,8 +281,7 @@ class QVBlendMode {
     }
     // The polynomial part below a quarter, in integers; unsigned 64 bits hold it at 16 bits.
     const uint64_t poly = static_cast<uint64_t>((16 * d - 12 * kMax) * d + 3 * kMax2);
-    return d + static_cast<int64_t>((static_cast<uint64_t>(2 * s - kMax) * poly *
-                                         static_cast<uint64_t>(d) +
+    return d + static_cast<int64_t>((static_cast<uint64_t>(2 * s - kMax) * poly * static_cast<uint64_t>(d) +
                                      static_cast<uint64_t>(kMax3 / 2)) /
                                     static_cast<uint64_t>(kMax3));
   }

@@ -26,7 +26,8 @@ struct SModeEntry {
 
 constexpr std::array<SModeEntry, 36> MakeModeTable() {
   std::array<SModeEntry, 36> table{};
-  for (int mode : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21}) table[mode].modeClass = EModeClass::Separable;
+  for (int mode : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21})
+    table[mode].modeClass = EModeClass::Separable;
   for (int mode : {27, 32, 33, 35}) table[mode].modeClass = EModeClass::AlphaOnly;
   for (int mode : {29, 34}) table[mode].modeClass = EModeClass::Sourced;
   table[31].modeClass = EModeClass::Replace;
@@ -195,7 +196,8 @@ uint32_t QVBlockRender::Lightness(const uint8_t* sourcePixel) const {
       const double red = sourcePixel[2];
       const double green = sourcePixel[1];
       const double blue = sourcePixel[0];
-      const double luminance = std::clamp((0.298912 * red + 0.586611 * green + 0.114478 * blue) / 255.0, 0.0, 1.0);
+      const double luminance =
+          std::clamp((0.298912 * red + 0.586611 * green + 0.114478 * blue) / 255.0, 0.0, 1.0);
       return static_cast<uint32_t>(luminance * 255.0);
     }
     case EPixelKind::Gray:
@@ -214,7 +216,8 @@ void QVBlockRender::ToneColor(uint32_t t, uint32_t s[3]) const {
   }
 }
 
-bool QVBlockRender::PrepareToned(const uint8_t* sourcePixel, uint32_t a, uint32_t m, SBlendSource& out) const {
+bool QVBlockRender::PrepareToned(const uint8_t* sourcePixel, uint32_t a, uint32_t m,
+                                 SBlendSource& out) const {
   const uint32_t op = static_cast<uint32_t>(opacity);
   const uint32_t v = Lightness(sourcePixel);
   const bool black = blackShown != 0;

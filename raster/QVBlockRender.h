@@ -67,8 +67,8 @@ class QVBlockRender {
   }
 
   // Resets every per-span setting for composing `source` onto `destination`.
-  void SetUp(const QVVOffscreen& destination, const QVVOffscreen& source, int32_t opacity,
-             int32_t blendMode, int32_t keepDestinationAlpha);
+  void SetUp(const QVVOffscreen& destination, const QVVOffscreen& source, int32_t opacity, int32_t blendMode,
+             int32_t keepDestinationAlpha);
   // Take the planes at the accessor's current pixel.
   void SetSource(const QVVOffscreenAccessor& accessor);
   void SetDestination(const QVVOffscreenAccessor& accessor);
@@ -187,8 +187,8 @@ void QVBlockRender::ForEachPixel(F&& f) {
       const uint32_t a = sa[x];
       const uint32_t m = mk != nullptr ? mk[x] : 255;
       if (a == 0 || m == 0) continue;
-      f(sc != nullptr ? sc + x * sourceStep : nullptr, a, m, dc != nullptr ? dc + x * destinationStep : nullptr,
-        da + x);
+      f(sc != nullptr ? sc + x * sourceStep : nullptr, a, m,
+        dc != nullptr ? dc + x * destinationStep : nullptr, da + x);
     }
     if (sc != nullptr) sc += sourceColorRowBytes;
     sa += sourceAlphaRowBytes;

@@ -48,19 +48,20 @@ void ComposeGroups(const SNormalRowKernel& k, const uint8_t* sc, const uint8_t* 
 // there and the quotient stays far enough from the next integer for truncation to give the
 // integer quotient.
 __attribute__((target("avx2"))) int32_t ComposeAvx2(const SNormalRowKernel& k, const uint8_t* sc,
-                                                    const uint8_t* sa, uint8_t* dc, uint8_t* da, int32_t width) {
+                                                    const uint8_t* sa, uint8_t* dc, uint8_t* da,
+                                                    int32_t width) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i full = _mm256_set1_epi32(32768);
   const __m256i c255 = _mm256_set1_epi32(255);
   const __m256i fourthByte = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i opacity = _mm256_set1_epi32(static_cast<int32_t>(k.opacity));
-  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
-                                             1, 4, 5, 4, 5, 4, 5, 4, 5);
-  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
-                                              8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-  const __m256i gatherBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4,
-                                               8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
+                                             0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8,
+                                              9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i gatherBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
+                                               4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     const uint64_t alpha8 = Load8(sa + x);
@@ -102,12 +103,12 @@ __attribute__((target("avx2"))) int32_t ComposeAvx2(const SNormalRowKernel& k, c
     const __m256i w16 = _mm256_min_epi32(w, _mm256_set1_epi32(32767));
     const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
     const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i mixedLow = _mm256_add_epi16(
-        dLow, _mm256_mulhrs_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(s, zero), dLow),
-                                  _mm256_shuffle_epi8(w16, spreadLow)));
-    const __m256i mixedHigh = _mm256_add_epi16(
-        dHigh, _mm256_mulhrs_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(s, zero), dHigh),
-                                   _mm256_shuffle_epi8(w16, spreadHigh)));
+    const __m256i mixedLow =
+        _mm256_add_epi16(dLow, _mm256_mulhrs_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(s, zero), dLow),
+                                                   _mm256_shuffle_epi8(w16, spreadLow)));
+    const __m256i mixedHigh =
+        _mm256_add_epi16(dHigh, _mm256_mulhrs_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(s, zero), dHigh),
+                                                    _mm256_shuffle_epi8(w16, spreadHigh)));
     __m256i result = _mm256_packus_epi16(mixedLow, mixedHigh);
     result = _mm256_blendv_epi8(result, s, takeSource);
     _mm256_storeu_si256(target, _mm256_blendv_epi8(result, d, fourthByte));
@@ -121,7 +122,6 @@ __attribute__((target("avx2"))) int32_t ComposeAvx2(const SNormalRowKernel& k, c
   }
   return x;
 }
-
 
 // ---- Blend modes ----
 
@@ -187,7 +187,8 @@ __attribute__((target("avx2"))) inline __m256i DivideBy255(__m256i x, const SLan
 // (u d + 32512) / 65025 for u <= 65025, d <= 255, as x / 65025 = (x / 255) / 255 with
 // x = u d + 32512 = 256 h + b: h = u d / 256 + 127 (the high half of u (256 d), plus 127), b the low
 // byte of u d, and x / 255 = h + (h + b) / 255; h + b and x / 255 stay below 65154.
-__attribute__((target("avx2"))) inline __m256i DivideProductBy65025(__m256i u, __m256i d, const SLaneConstants& c) {
+__attribute__((target("avx2"))) inline __m256i DivideProductBy65025(__m256i u, __m256i d,
+                                                                    const SLaneConstants& c) {
   const __m256i h = _mm256_add_epi16(_mm256_mulhi_epu16(u, _mm256_slli_epi16(d, 8)), c.round);
   const __m256i b = _mm256_and_si256(_mm256_mullo_epi16(u, d), c.byteMax);
   return DivideBy255(_mm256_add_epi16(h, DivideBy255(_mm256_add_epi16(h, b), c)), c);
@@ -212,8 +213,8 @@ __attribute__((target("avx2"))) inline __m256i MultiplyLanes(__m256i s, __m256i 
 // Mix(d, B, W(e)) = d + mulhrs(B - d, W(e)), exact for W(e) < 32768.
 __attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d, __m256i e, __m256i full,
                                                            const SLaneConstants& c) {
-  const __m256i blend = _mm256_sub_epi16(
-      _mm256_add_epi16(s, d), DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(s, d), c.round), c));
+  const __m256i blend = _mm256_sub_epi16(_mm256_add_epi16(s, d),
+                                         DivideBy255(_mm256_add_epi16(_mm256_mullo_epi16(s, d), c.round), c));
   const __m256i w = _mm256_srli_epi16(
       _mm256_add_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(257)), _mm256_set1_epi16(1)), 1);
   const __m256i mixed = _mm256_add_epi16(d, _mm256_mulhrs_epi16(_mm256_sub_epi16(blend, d), w));
@@ -229,11 +230,12 @@ __attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i s, __m256i d, 
 }
 
 template <int Mode>
-__attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row, int32_t x,
-                                                           const SLaneConstants& c) {
+__attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row,
+                                                           int32_t x, const SLaneConstants& c) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c255 = _mm256_set1_epi32(255);
-  const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.sourceAlpha + x)));
+  const __m256i a =
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.sourceAlpha + x)));
   const __m256i A =
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.destinationAlpha + x)));
   // a x opacity and m x e stay below 2^16 (opacity is at most 256 here): 16-bit products.
@@ -250,26 +252,26 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
     }
   }
   if (k.update) {
-    const __m256i translucent = _mm256_andnot_si256(_mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, c255)),
-                                                     _mm256_set1_epi32(-1));
+    const __m256i translucent =
+        _mm256_andnot_si256(_mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, c255)), _mm256_set1_epi32(-1));
     if (!_mm256_testz_si256(translucent, translucent)) return false;
   }
   // Per-pixel values spread over the pixel's four 16-bit channel lanes.
-  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
-                                             1, 4, 5, 4, 5, 4, 5, 4, 5);
-  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
-                                              8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
+                                             0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8,
+                                              9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   const __m256i full = _mm256_cmpeq_epi32(e, c255);
   const bool anyFull = !_mm256_testz_si256(full, full);
   __m256i* target = reinterpret_cast<__m256i*>(row.destinationColor + 4 * x);
   const __m256i sourcePixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.sourceColor + 4 * x));
   const __m256i destinationPixels = _mm256_loadu_si256(target);
-  const __m256i low = BlendLanes<Mode>(_mm256_unpacklo_epi8(sourcePixels, zero),
-                                       _mm256_unpacklo_epi8(destinationPixels, zero),
-                                       _mm256_shuffle_epi8(e, spreadLow), _mm256_shuffle_epi8(full, spreadLow), anyFull, c);
-  const __m256i high = BlendLanes<Mode>(_mm256_unpackhi_epi8(sourcePixels, zero),
-                                        _mm256_unpackhi_epi8(destinationPixels, zero),
-                                        _mm256_shuffle_epi8(e, spreadHigh), _mm256_shuffle_epi8(full, spreadHigh), anyFull, c);
+  const __m256i low = BlendLanes<Mode>(
+      _mm256_unpacklo_epi8(sourcePixels, zero), _mm256_unpacklo_epi8(destinationPixels, zero),
+      _mm256_shuffle_epi8(e, spreadLow), _mm256_shuffle_epi8(full, spreadLow), anyFull, c);
+  const __m256i high = BlendLanes<Mode>(
+      _mm256_unpackhi_epi8(sourcePixels, zero), _mm256_unpackhi_epi8(destinationPixels, zero),
+      _mm256_shuffle_epi8(e, spreadHigh), _mm256_shuffle_epi8(full, spreadHigh), anyFull, c);
   const __m256i kept = _mm256_or_si256(skipped, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
   _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), destinationPixels, kept));
   return true;
@@ -288,7 +290,8 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, cons
     const int32_t from = x;
     uint64_t pending = 0;
     for (int32_t group = 0; group < 64 && x + 8 <= planes.width; ++group, x += 8) {
-      if (Load8(planes.sourceAlpha + x) == 0 || (planes.mask != nullptr && Load8(planes.mask + x) == 0)) continue;
+      if (Load8(planes.sourceAlpha + x) == 0 || (planes.mask != nullptr && Load8(planes.mask + x) == 0))
+        continue;
       if (!BlendGroupAvx2<Mode>(settings, planes, x, constants)) pending |= uint64_t{1} << group;
     }
     for (; pending != 0; pending &= pending - 1) {
@@ -365,7 +368,8 @@ void ComposeBlendRow(const SBlendRowKernel& kernel, const SBlendRow& row) {
 void ComposeNormalRow(const SNormalRowKernel& kernel, const uint8_t* sourceColor, const uint8_t* sourceAlpha,
                       uint8_t* destinationColor, uint8_t* destinationAlpha, int32_t width) {
   if (kernel.vector && HasAvx2()) {
-    const int32_t done = ComposeAvx2(kernel, sourceColor, sourceAlpha, destinationColor, destinationAlpha, width);
+    const int32_t done =
+        ComposeAvx2(kernel, sourceColor, sourceAlpha, destinationColor, destinationAlpha, width);
     ComposeScalar(kernel, sourceColor, sourceAlpha, destinationColor, destinationAlpha, done, width);
     return;
   }

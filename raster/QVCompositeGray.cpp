@@ -49,26 +49,61 @@ void GrayBehind(uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
 void GeneralPixel(int32_t mode, uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
   const uint8_t source = static_cast<uint8_t>(s);
   switch (mode) {
-    case 32: Blend8::Burn<1>(&D, A, e); return;
-    case 33: Blend8::Dodge<1>(&D, A, e); return;
-    case 34: Blend8::ReplaceWhereStronger<1>(&source, &D, A, e, update); return;
-    case 1: Blend8::Separable<1, 1>(&source, &D, A, e, update); return;
-    case 3: Blend8::Separable<3, 1>(&source, &D, A, e, update); return;
-    case 4: Blend8::Separable<4, 1>(&source, &D, A, e, update); return;
-    case 5: Blend8::Separable<5, 1>(&source, &D, A, e, update); return;
-    case 7: Blend8::Separable<7, 1>(&source, &D, A, e, update); return;
-    case 8: Blend8::Separable<8, 1>(&source, &D, A, e, update); return;
-    case 9: Blend8::Separable<9, 1>(&source, &D, A, e, update); return;
-    case 10: Blend8::GlowDodge<1>(&source, &D, A, e, update); return;
-    case 11: Blend8::Separable<11, 1>(&source, &D, A, e, update); return;
-    case 12: Blend8::Separable<12, 1>(&source, &D, A, e, update); return;
-    case 14: Blend8::Separable<14, 1>(&source, &D, A, e, update); return;
-    case 15: Blend8::Separable<15, 1>(&source, &D, A, e, update); return;
+    case 32:
+      Blend8::Burn<1>(&D, A, e);
+      return;
+    case 33:
+      Blend8::Dodge<1>(&D, A, e);
+      return;
+    case 34:
+      Blend8::ReplaceWhereStronger<1>(&source, &D, A, e, update);
+      return;
+    case 1:
+      Blend8::Separable<1, 1>(&source, &D, A, e, update);
+      return;
+    case 3:
+      Blend8::Separable<3, 1>(&source, &D, A, e, update);
+      return;
+    case 4:
+      Blend8::Separable<4, 1>(&source, &D, A, e, update);
+      return;
+    case 5:
+      Blend8::Separable<5, 1>(&source, &D, A, e, update);
+      return;
+    case 7:
+      Blend8::Separable<7, 1>(&source, &D, A, e, update);
+      return;
+    case 8:
+      Blend8::Separable<8, 1>(&source, &D, A, e, update);
+      return;
+    case 9:
+      Blend8::Separable<9, 1>(&source, &D, A, e, update);
+      return;
+    case 10:
+      Blend8::GlowDodge<1>(&source, &D, A, e, update);
+      return;
+    case 11:
+      Blend8::Separable<11, 1>(&source, &D, A, e, update);
+      return;
+    case 12:
+      Blend8::Separable<12, 1>(&source, &D, A, e, update);
+      return;
+    case 14:
+      Blend8::Separable<14, 1>(&source, &D, A, e, update);
+      return;
+    case 15:
+      Blend8::Separable<15, 1>(&source, &D, A, e, update);
+      return;
     // Hard light on gray images chooses by the destination, as overlay does, and keeps
     // its summed alpha.
-    case 16: Blend8::Compose<14, true, 1>(&source, &D, A, e, update); return;
-    case 21: Blend8::Separable<21, 1>(&source, &D, A, e, update); return;
-    default: break;
+    case 16:
+      Blend8::Compose<14, true, 1>(&source, &D, A, e, update);
+      return;
+    case 21:
+      Blend8::Separable<21, 1>(&source, &D, A, e, update);
+      return;
+    default:
+      break;
   }
   if (A == 0) {
     if (update && (mode == 2 || mode == 29)) {
@@ -119,7 +154,8 @@ void QVCompositeGray::SetDestination(const QVVOffscreenAccessor& accessor) {
 }
 
 void QVCompositeGray::SetSource(const QVVOffscreenAccessor& accessor) {
-  SetSourcePlanes(accessor.GetPixel(), accessor.GetAlpha(), accessor.GetPixelRowBytes(), accessor.GetAlphaRowBytes());
+  SetSourcePlanes(accessor.GetPixel(), accessor.GetAlpha(), accessor.GetPixelRowBytes(),
+                  accessor.GetAlphaRowBytes());
 }
 
 void QVCompositeGray::SetDestinationPlanes(uint8_t* color, uint8_t* alpha, int32_t colorRowBytes,
@@ -160,10 +196,14 @@ QVCompositeGray::EKernel QVCompositeGray::ChooseKernel() const {
   if (m_destinationFormat != QVVOffscreen::kSingleChannel) return EKernel::None;
   switch (m_blendMode) {
     case 0:
-    case 29: return EKernel::Union;
-    case 31: return EKernel::TowardOpacity;
-    case 34: return EKernel::Maximum;
-    default: return EKernel::Inverted;
+    case 29:
+      return EKernel::Union;
+    case 31:
+      return EKernel::TowardOpacity;
+    case 34:
+      return EKernel::Maximum;
+    default:
+      return EKernel::Inverted;
   }
 }
 
@@ -171,15 +211,23 @@ void QVCompositeGray::GrayPixel(EKernel kernel, uint32_t s, uint32_t c, uint8_t&
   const bool update = m_updateAlpha != 0;
   const int64_t e = (int64_t{m_opacity} * c) / 256;
   switch (kernel) {
-    case EKernel::Erase: Blend8::Erase(A, e); break;
-    case EKernel::EraseToMinimum: Blend8::HardErase(A, e); break;
-    case EKernel::Normal: NormalPixel(s, e, D, A, update); break;
+    case EKernel::Erase:
+      Blend8::Erase(A, e);
+      break;
+    case EKernel::EraseToMinimum:
+      Blend8::HardErase(A, e);
+      break;
+    case EKernel::Normal:
+      NormalPixel(s, e, D, A, update);
+      break;
     case EKernel::Replace: {
       const uint8_t source = static_cast<uint8_t>(s);
       Blend8::Replace<1>(&source, &D, A, c, (int64_t{m_opacity} * 255) / 256, update);
       break;
     }
-    default: GeneralPixel(m_blendMode, s, e, D, A, update); break;
+    default:
+      GeneralPixel(m_blendMode, s, e, D, A, update);
+      break;
   }
 }
 
@@ -187,15 +235,23 @@ void QVCompositeGray::ValuePixel(EKernel kernel, uint32_t c, uint8_t& V) const {
   const int64_t opacity = m_opacity;
   const int64_t e = (opacity * c) / 256;
   switch (kernel) {
-    case EKernel::Erase: Blend8::Erase(V, e); break;
-    case EKernel::EraseToMinimum: Blend8::HardErase(V, e); break;
-    case EKernel::Union: V = static_cast<uint8_t>(V + (e * (255 - V) + 127) / 255); break;
+    case EKernel::Erase:
+      Blend8::Erase(V, e);
+      break;
+    case EKernel::EraseToMinimum:
+      Blend8::HardErase(V, e);
+      break;
+    case EKernel::Union:
+      V = static_cast<uint8_t>(V + (e * (255 - V) + 127) / 255);
+      break;
     case EKernel::TowardOpacity: {
       const int64_t target = (opacity * 255) / 256;
       V = static_cast<uint8_t>(c == 255 ? target : Blend8::Mix(V, target, Blend8::Weight(c)));
       break;
     }
-    case EKernel::Maximum: V = static_cast<uint8_t>(std::max<int64_t>(V, e)); break;
+    case EKernel::Maximum:
+      V = static_cast<uint8_t>(std::max<int64_t>(V, e));
+      break;
     default: {
       // The value as a gray pixel: gray 255 - V at alpha V, held; the source is gray
       // 255 - opacity at its plain coverage.
@@ -224,7 +280,8 @@ void QVCompositeGray::Compose() {
       const uint32_t c = sourceAlpha[x];
       if (c == 0) continue;
       if (grayDestination) {
-        const uint32_t s = (m_sourceFormat & kGrayBit) != 0 ? sourceColor[x] : static_cast<uint32_t>(m_grayValue);
+        const uint32_t s =
+            (m_sourceFormat & kGrayBit) != 0 ? sourceColor[x] : static_cast<uint32_t>(m_grayValue);
         GrayPixel(kernel, s, c, destinationColor[x], destinationAlpha[x]);
       } else {
         ValuePixel(kernel, c, destinationAlpha[x]);

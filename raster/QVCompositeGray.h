@@ -25,8 +25,8 @@ class QVCompositeGray {
 
   // Formats and channel widths of both; the alpha is updated unless locked or the
   // destination is one-channel.
-  void Setup(const QVVOffscreen& destination, const QVVOffscreen& source, int32_t opacity,
-             int32_t blendMode, int32_t alphaLock);
+  void Setup(const QVVOffscreen& destination, const QVVOffscreen& source, int32_t opacity, int32_t blendMode,
+             int32_t alphaLock);
   // Plane addresses and row bytes at the accessor's current pixel (the part's first).
   void SetDestination(const QVVOffscreenAccessor& accessor);
   void SetSource(const QVVOffscreenAccessor& accessor);
@@ -40,7 +40,18 @@ class QVCompositeGray {
   void Compose();
 
  private:
-  enum class EKernel { None, Erase, EraseToMinimum, Normal, Replace, General, Union, TowardOpacity, Maximum, Inverted };
+  enum class EKernel {
+    None,
+    Erase,
+    EraseToMinimum,
+    Normal,
+    Replace,
+    General,
+    Union,
+    TowardOpacity,
+    Maximum,
+    Inverted
+  };
 
   EKernel ChooseKernel() const;
   // One pixel of the gray-and-alpha kernels, for a source pixel of coverage c > 0.

@@ -31,7 +31,8 @@ int32_t FirstDiffering(const uint8_t* row, int32_t from, int32_t to, uint32_t va
   for (int32_t k = 0; k < 8; ++k) pattern[k] = sample[k % channelBytes];
   const int32_t perWord = 8 / channelBytes;
   int32_t x = from;
-  while (x + perWord <= to && std::memcmp(row + static_cast<size_t>(x) * channelBytes, pattern, 8) == 0) x += perWord;
+  while (x + perWord <= to && std::memcmp(row + static_cast<size_t>(x) * channelBytes, pattern, 8) == 0)
+    x += perWord;
   while (x < to && LoadSample(row + static_cast<size_t>(x) * channelBytes, channelBytes) == value) ++x;
   return x;
 }
@@ -40,7 +41,9 @@ int32_t FirstDiffering(const uint8_t* row, int32_t from, int32_t to, uint32_t va
 
 QVVOffscreen::Pointer QVVOffscreen::CreateShared() { return CreateSharedWithIndex(0); }
 
-QVVOffscreen::Pointer QVVOffscreen::CreateSharedWithIndex(int32_t index) { return CreateShared(nullptr, nullptr, index); }
+QVVOffscreen::Pointer QVVOffscreen::CreateSharedWithIndex(int32_t index) {
+  return CreateShared(nullptr, nullptr, index);
+}
 
 QVVOffscreen::Pointer QVVOffscreen::CreateShared(const std::shared_ptr<QVElementScheme>& scheme,
                                                  const std::shared_ptr<QVElement>& owner, int32_t index) {
@@ -148,8 +151,8 @@ void QVVOffscreen::CopyFrom(const QVVOffscreen& other) {
   for (size_t i = 0; i < count; ++i) m_blocks[i].CopyFrom(other.m_blocks[i], true);
 }
 
-void QVVOffscreen::CheckGrid(const SBlockLayout& layout, int64_t width, int64_t height,
-                             int32_t& columns, int32_t& rows) const {
+void QVVOffscreen::CheckGrid(const SBlockLayout& layout, int64_t width, int64_t height, int32_t& columns,
+                             int32_t& rows) const {
   if (!IsBlockLayoutAddressable(layout) || width < 0 || height < 0) {
     ThrowQVAllocException(kOutOfMemory);
   }
@@ -400,8 +403,8 @@ int32_t QVVOffscreen::ShareBlock(QVVOffscreen* target, int32_t index, QVVOffscre
   if (target == nullptr || source == nullptr) return 0;
   if (index < 0 || static_cast<size_t>(index) >= target->m_blocks.size()) return 0;
   if (sourceIndex < 0 || static_cast<size_t>(sourceIndex) >= source->m_blocks.size()) return 0;
-  target->m_blocks[static_cast<size_t>(index)].CopyFrom(
-      source->m_blocks[static_cast<size_t>(sourceIndex)], false);
+  target->m_blocks[static_cast<size_t>(index)].CopyFrom(source->m_blocks[static_cast<size_t>(sourceIndex)],
+                                                        false);
   return 1;
 }
 
@@ -565,8 +568,7 @@ void QVVOffscreen::GetChangedBounds(SRect& out, const SRect* clip) const {
   }
 }
 
-int32_t QVVOffscreen::RegisterAccess(const QVVOffscreenAccessor* accessor, int32_t mode,
-                                     const SRect& rect) {
+int32_t QVVOffscreen::RegisterAccess(const QVVOffscreenAccessor* accessor, int32_t mode, const SRect& rect) {
   if (accessor == nullptr) return 0;
   const SRect aligned = AlignToBlocks(rect);
   QVAutoCriticalSection guard(&m_lock);
@@ -683,7 +685,8 @@ void QVVOffscreen::ScanBlock(int32_t index, const SRect& part, uint32_t value, S
     int32_t first = part.left;
     if (contiguous) {
       const uint8_t* row = bytes + static_cast<size_t>(y - originY) * layout.OffsetAlphaRowBytes;
-      first = originX + FirstDiffering(row, part.left - originX, part.right - originX, value, layout.ChannelBytes);
+      first = originX +
+              FirstDiffering(row, part.left - originX, part.right - originX, value, layout.ChannelBytes);
     } else {
       while (first < part.right && !differs(first, y)) ++first;
     }

@@ -45,12 +45,12 @@ class QVVOffscreen : public QVElement {
   static Pointer CreateShared();
   static Pointer CreateSharedWithIndex(int32_t index);
   // An element of a document: its scheme, owning element and index.
-  static Pointer CreateShared(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
-                              int32_t index);
+  static Pointer CreateShared(const std::shared_ptr<QVElementScheme>& scheme,
+                              const std::shared_ptr<QVElement>& owner, int32_t index);
   static Pointer CloneWithContents(const Pointer& offscreen);
 
-  QVVOffscreen(const std::shared_ptr<QVElementScheme>& scheme,
-               const std::shared_ptr<QVElement>& owner, int32_t index);
+  QVVOffscreen(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+               int32_t index);
   QVVOffscreen(const QVVOffscreen&) = delete;
   QVVOffscreen& operator=(const QVVOffscreen&) = delete;
   ~QVVOffscreen() override;
@@ -119,8 +119,7 @@ class QVVOffscreen : public QVElement {
   bool HasBlockMemoryAt(int32_t x, int32_t y) const;
   // Whether the block's memory holds its contents; false outside the table or without memory.
   bool IsBlockMemoryResident(int32_t index) const;
-  static int32_t ShareBlock(QVVOffscreen* target, int32_t index, QVVOffscreen* source,
-                            int32_t sourceIndex);
+  static int32_t ShareBlock(QVVOffscreen* target, int32_t index, QVVOffscreen* source, int32_t sourceIndex);
   bool IsModified() const;
   void ClearModified();
   void RebuildBlocks(bool dropFirst);

@@ -8,7 +8,8 @@
 
 namespace Quivane {
 
-QVVOffscreenAccessor::QVVOffscreenAccessor(QVVOffscreen* offscreen) : m_offscreen(offscreen), m_cursor(offscreen) {}
+QVVOffscreenAccessor::QVVOffscreenAccessor(QVVOffscreen* offscreen)
+    : m_offscreen(offscreen), m_cursor(offscreen) {}
 
 QVVOffscreenAccessor::~QVVOffscreenAccessor() { End(); }
 
@@ -94,7 +95,8 @@ void QVVOffscreenAccessor::FillBlock(const QVRGBColor& color, const QVChannel* c
   if (Writing()) m_cursor.FillBlock(color, channel);
 }
 
-void QVVOffscreenAccessor::FillBlockRect(const SRect& rect, const QVRGBColor& color, const QVChannel* channel) {
+void QVVOffscreenAccessor::FillBlockRect(const SRect& rect, const QVRGBColor& color,
+                                         const QVChannel* channel) {
   if (Writing()) m_cursor.FillRect(rect, color, channel);
 }
 

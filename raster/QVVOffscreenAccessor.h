@@ -73,8 +73,8 @@ class QVVOffscreenAccessor {
   // Bresenham lines from (x0, y0) to (x1, y1), both ends included, on this access open for
   // writing; only points inside `clip` and the image are written, as the shape routines
   // of OffscreenDraw.h write pixels (defined there, with those routines).
-  void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const QVRGBColor& color, const QVChannel* opacity,
-                const SRect& clip);
+  void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const QVRGBColor& color,
+                const QVChannel* opacity, const SRect& clip);
   void EraseLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const SRect& clip);
 
   // Blocks whose storage is dropped when the access ends (unless another thread's access

@@ -17,8 +17,8 @@ namespace Quivane {
 namespace {
 
 constexpr int16_t kOutOfMemory = 400;
-constexpr uint32_t kStateBits = QVVOffscreenBlock::kUpToDate | QVVOffscreenBlock::kPartlyPending |
-                                QVVOffscreenBlock::kStateBit30;
+constexpr uint32_t kStateBits =
+    QVVOffscreenBlock::kUpToDate | QVVOffscreenBlock::kPartlyPending | QVVOffscreenBlock::kStateBit30;
 constexpr char16_t kBeginName[] = u"BlockDataBeginChunk";
 constexpr char16_t kEndName[] = u"BlockDataEndChunk";
 constexpr uint32_t kBeginNameLength = 19;
@@ -185,8 +185,7 @@ void QVVOffscreenBlock::RefreshMemory() {
   if (m_memory) m_memory->Touch(true);
 }
 
-void QVVOffscreenBlock::WriteChunk(QVExportStream& stream, int32_t blockIndex,
-                                   int32_t& chunkLength) const {
+void QVVOffscreenBlock::WriteChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength) const {
   const int64_t start = stream.GetPosition();
   chunkLength = 0;
   stream.WriteInt32(0);
@@ -307,7 +306,8 @@ SBlockLayout CheckedWorkingLayout(const SBlockLayout& stored) {
 void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
                            const SBlockLayout& storedLayout, const QVVOffscreenBlock& block) {
   const SBlockLayout working = CheckedWorkingLayout(storedLayout);
-  if (block.HasMemory() && block.GetBufferBytes() != GetBlockBytes(storedLayout)) ThrowQVException(kBadArgument);
+  if (block.HasMemory() && block.GetBufferBytes() != GetBlockBytes(storedLayout))
+    ThrowQVException(kBadArgument);
   QVVOffscreenBlock expanded;
   expanded.Setup(working);
   if (block.HasMemory()) {
@@ -317,7 +317,8 @@ void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& 
     uint8_t* target = expanded.LockWrite(isNew);
     if (target == nullptr) ThrowQVAllocException(kOutOfMemory, expanded.GetBufferBytes());
     UnpackOneBitBlock(target, working.OffsetImageBlockBytes, packed.data(), storedLayout.ChannelOrder,
-                      storedLayout.OffsetImageBlockBytes, working.HorizontalBlockWide, working.VerticalBlockWide);
+                      storedLayout.OffsetImageBlockBytes, working.HorizontalBlockWide,
+                      working.VerticalBlockWide);
     expanded.UnlockWrite();
   }
   expanded.WriteChunk(stream, blockIndex, chunkLength);

@@ -162,8 +162,8 @@ void QVVOffscreenCursor::NextBlock(QVVOffscreen* offscreen, bool write) {
   // Column 0 of the next block, so that position and addresses always agree.
   const int32_t nextX = ((m_x >> shift) + 1) << shift;
   m_x = nextX;
-  const bool inRow = offscreen != nullptr && held >= 0 &&
-                     static_cast<uint32_t>(nextX) < offscreen->GetWidth();
+  const bool inRow =
+      offscreen != nullptr && held >= 0 && static_cast<uint32_t>(nextX) < offscreen->GetWidth();
   if (!inRow) return;
   AcquireBlock(offscreen, held + 1, write);
   UpdatePointers();
@@ -191,7 +191,8 @@ void QVVOffscreenCursor::AcquireBlock(QVVOffscreen* offscreen, int32_t index, bo
   SCacheEntry& entry = TakeCacheEntry(index, unpack);
   if (unpack) {
     UnpackOneBitBlock(entry.buffer.get(), m_layout.OffsetImageBlockBytes, data, m_storedLayout.ChannelOrder,
-                      m_storedLayout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide, m_layout.VerticalBlockWide);
+                      m_storedLayout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide,
+                      m_layout.VerticalBlockWide);
   }
   m_blockData = entry.buffer.get();
 }
@@ -203,7 +204,8 @@ QVVOffscreenCursor::SCacheEntry& QVVOffscreenCursor::TakeCacheEntry(int32_t inde
       return entry;
     }
   }
-  auto free = std::find_if(m_cache.begin(), m_cache.end(), [](const SCacheEntry& e) { return e.blockIndex < 0; });
+  auto free =
+      std::find_if(m_cache.begin(), m_cache.end(), [](const SCacheEntry& e) { return e.blockIndex < 0; });
   SCacheEntry& entry = free != m_cache.end() ? *free : m_cache[0];
   // Dropped before allocating, so a failed allocation leaves no entry claiming the block.
   entry.blockIndex = -1;
@@ -231,8 +233,9 @@ void QVVOffscreenCursor::WriteBack(bool freeEntries) {
   // Packing into a block locked only for reading would write into memory that may be
   // shared with another image.
   if (m_converting == 0 || m_storedData == nullptr || m_blockData == nullptr || !m_lockedForWrite) return;
-  PackOneBitBlock(m_storedData, m_storedLayout.OffsetImageBlockBytes, m_blockData, m_storedLayout.ChannelOrder,
-                  m_layout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide, m_layout.VerticalBlockWide);
+  PackOneBitBlock(m_storedData, m_storedLayout.OffsetImageBlockBytes, m_blockData,
+                  m_storedLayout.ChannelOrder, m_layout.OffsetImageBlockBytes, m_layout.HorizontalBlockWide,
+                  m_layout.VerticalBlockWide);
   if (!freeEntries) return;
   for (SCacheEntry& entry : m_cache) {
     if (entry.blockIndex == m_blockIndex) entry.blockIndex = -1;
@@ -275,15 +278,16 @@ void QVVOffscreenCursor::BlendValue(uint32_t fill, uint32_t value) {
   const uint32_t max = SampleMaximum(c);
   fill = std::min(fill, max);
   if (WritableColorSamples(m_layout) > 0) {
-    StoreSample(m_color, fill == max ? (value & max) : Mix(fill, value & max, LoadSample(m_color, c), max), c);
+    StoreSample(m_color, fill == max ? (value & max) : Mix(fill, value & max, LoadSample(m_color, c), max),
+                c);
   }
   StoreSample(m_alpha, max, c);
 }
 
 void QVVOffscreenCursor::BlendColorWithChannel(const QVRGBColor& color, const QVChannel& channel) {
   const int32_t c = m_layout.ChannelBytes;
-  BlendColor(FromFullScale(channel.GetRaw(), c), FromFullScale(color.GetBlue(), c), FromFullScale(color.GetGreen(), c),
-             FromFullScale(color.GetRed(), c));
+  BlendColor(FromFullScale(channel.GetRaw(), c), FromFullScale(color.GetBlue(), c),
+             FromFullScale(color.GetGreen(), c), FromFullScale(color.GetRed(), c));
 }
 
 void QVVOffscreenCursor::BlendOver(uint32_t alpha, uint32_t blue, uint32_t green, uint32_t red) {
@@ -340,9 +344,10 @@ void QVVOffscreenCursor::FillRect(const SRect& rect, const QVRGBColor& color, co
 uint32_t QVVOffscreenCursor::GrayOf(const QVRGBColor& color) const {
   const int32_t c = m_layout.ChannelBytes;
   const double max = SampleMaximum(c);
-  const double luminance = (0.298912 * FromFullScale(color.GetRed(), c) + 0.586611 * FromFullScale(color.GetGreen(), c) +
-                            0.114478 * FromFullScale(color.GetBlue(), c)) /
-                           max;
+  const double luminance =
+      (0.298912 * FromFullScale(color.GetRed(), c) + 0.586611 * FromFullScale(color.GetGreen(), c) +
+       0.114478 * FromFullScale(color.GetBlue(), c)) /
+      max;
   return static_cast<uint32_t>(max * std::clamp(luminance, 0.0, 1.0) + 0.50000001);
 }
 
@@ -386,7 +391,7 @@ void QVVOffscreenCursor::FillArea(const SRect& local, const QVRGBColor& color, c
 }
 
 uint8_t* QVVOffscreenCursor::AreaStart(const SRect& local, int32_t planeOffset, int32_t pixelBytes,
-                                      int32_t rowBytes) const {
+                                       int32_t rowBytes) const {
   return m_blockData + planeOffset + static_cast<ptrdiff_t>(local.top) * rowBytes +
          static_cast<ptrdiff_t>(local.left) * pixelBytes;
 }

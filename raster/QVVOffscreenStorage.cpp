@@ -38,19 +38,20 @@ const QVString kBlockSizeTag(u"BlockSize");
 const QVString kBlockStatusTag(u"BlockStatus");
 
 const char* const kLayoutColumns[] = {
-    "BlockDataChannelOrder",          "BlockDataChannelBytes",          "BlockDataChannelImageCount",
-    "BlockDataPixelBytes",            "BlockDataOffsetImageBlockBytes", "BlockDataOffsetImagePixelBytes",
-    "BlockDataOffsetImageRowBytes",   "BlockDataOffsetAlphaPixelBytes", "BlockDataOffsetAlphaRowBytes",
-    "BlockDataOffsetImageBlock",      "BlockDataHorizontalBlockWide",   "BlockDataVerticalBlockWide",
-    "BlockDataHorizontalBlockShift",  "BlockDataVerticalBlockShift"};
+    "BlockDataChannelOrder",         "BlockDataChannelBytes",          "BlockDataChannelImageCount",
+    "BlockDataPixelBytes",           "BlockDataOffsetImageBlockBytes", "BlockDataOffsetImagePixelBytes",
+    "BlockDataOffsetImageRowBytes",  "BlockDataOffsetAlphaPixelBytes", "BlockDataOffsetAlphaRowBytes",
+    "BlockDataOffsetImageBlock",     "BlockDataHorizontalBlockWide",   "BlockDataVerticalBlockWide",
+    "BlockDataHorizontalBlockShift", "BlockDataVerticalBlockShift"};
 constexpr int32_t kImageValueColumns = 10;
 
 // The fifteen layout fields in stored order.
 std::array<int32_t*, 15> LayoutFields(SBlockLayout& l) {
-  return {&l.ChannelOrder,          &l.ChannelBytes,          &l.ChannelImageCount,    &l.PixelBytes,
-          &l.OffsetImageBlockBytes, &l.OffsetImagePixelBytes, &l.OffsetImageRowBytes,  &l.OffsetAlphaPixelBytes,
-          &l.OffsetAlphaRowBytes,   &l.OffsetImageBlock,      &l.HorizontalBlockWide,  &l.VerticalBlockWide,
-          &l.HorizontalBlockShift,  &l.VerticalBlockShift,    &l.bitPacked};
+  return {&l.ChannelOrder,         &l.ChannelBytes,          &l.ChannelImageCount,
+          &l.PixelBytes,           &l.OffsetImageBlockBytes, &l.OffsetImagePixelBytes,
+          &l.OffsetImageRowBytes,  &l.OffsetAlphaPixelBytes, &l.OffsetAlphaRowBytes,
+          &l.OffsetImageBlock,     &l.HorizontalBlockWide,   &l.VerticalBlockWide,
+          &l.HorizontalBlockShift, &l.VerticalBlockShift,    &l.bitPacked};
 }
 
 int32_t ReadInt32(QVImportStream& stream) { return static_cast<int32_t>(stream.ReadUInt32()); }
@@ -125,7 +126,8 @@ bool IsValidGrid(int64_t width, int64_t height, int64_t columns, int64_t rows) {
 
 void LayOut(QVVOffscreen& offscreen, int32_t width, int32_t height, const SBlockLayout& layout) {
   if (layout.bitPacked != 0) {
-    offscreen.CreateBitPacked(static_cast<uint32_t>(width), static_cast<uint32_t>(height), layout.ChannelOrder);
+    offscreen.CreateBitPacked(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              layout.ChannelOrder);
   } else {
     offscreen.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), layout.ChannelBytes,
                      layout.ChannelOrder);
@@ -151,7 +153,8 @@ void QVVOffscreenStorage::DefineSchemes(QVElementSchemeArray& schemes) {
   }
   older->AddParameter(QVString("VOffscreenBlockBinary"), QVParameterScheme::kDataBinary);
   for (const char* name : kLayoutColumns) older->AddParameter(QVString(name), integer);
-  for (const char* name : {"InitColorDataDoInitialize", "InitColorDataAlphaValue", "InitColorDataImageValueCount"}) {
+  for (const char* name :
+       {"InitColorDataDoInitialize", "InitColorDataAlphaValue", "InitColorDataImageValueCount"}) {
     older->AddParameter(QVString(name), integer);
   }
   for (int32_t i = 0; i < kImageValueColumns; ++i) {
@@ -436,7 +439,8 @@ void QVVOffscreenStorage::ReadBlocks(QVVOffscreen& offscreen, QVImportStream& st
   }
 }
 
-void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute, const QVData& blockData) {
+void QVVOffscreenStorage::ReadBlobs(QVVOffscreen& offscreen, const QVData& attribute,
+                                    const QVData& blockData) {
   SStoredOffscreenAttribute stored;
   if (ReadAttribute(attribute, stored) == 0 || !IsValidAttribute(stored)) ThrowQVException(kReadError);
   LayOut(offscreen, stored.width, stored.height, stored.layout);
@@ -539,7 +543,8 @@ void QVVOffscreenStorage::LoadFromVOffscreenRow(QVDB& database, QVVOffscreen& of
       row.ClearRequests();
       row.Recv(QVString("VOffscreenBlockBinary"), QVDBRecvVariant(&binary));
       row.ExecuteRecv();
-      if (row.GetRecvResult(QVString("VOffscreenBlockBinary")) != 1 || !binary || binary->GetSize() != binarySize) {
+      if (row.GetRecvResult(QVString("VOffscreenBlockBinary")) != 1 || !binary ||
+          binary->GetSize() != binarySize) {
         ThrowQVException(kReadError);
       }
       try {

@@ -1,11 +1,10 @@
-#include "appcore/QVCommandDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 
 #include "appcore/QVBusyCounter.h"
+#include "appcore/QVCommandDispatcher.h"
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVPointerCaptureState.h"
@@ -115,9 +114,9 @@ TEST_F(QVCommandDispatcherTest, PassRuleFollowsPassListThenExclusiveThenShortcut
     bool expected;
   };
   const Case cases[] = {
-      {0, 1, false, false, true},  {0, 1, false, true, true},  {0, 0, false, false, true},
-      {0, 0, false, true, false},  {0, 0, true, true, true},   {1, 1, false, false, false},
-      {1, 0, false, true, false},  {1, 0, true, true, true},   {1, 1, true, false, true},
+      {0, 1, false, false, true}, {0, 1, false, true, true}, {0, 0, false, false, true},
+      {0, 0, false, true, false}, {0, 0, true, true, true},  {1, 1, false, false, false},
+      {1, 0, false, true, false}, {1, 0, true, true, true},  {1, 1, true, false, true},
   };
   for (const Case& c : cases) {
     QVCommandDispatcher dispatcher(1, c.exclusive, c.passShortcuts);

@@ -1,10 +1,9 @@
-#include "appcore/QVController.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "appcore/QVController.h"
 #include "appcore/QVControllerT.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
@@ -283,7 +282,8 @@ TEST(QVVaultTest, SetFlagWritesOnlyWhenTheTruthChanges) {
     uint32_t expectedStored;
   };
   QVVault vault;
-  const Step steps[] = {{true, true, 1}, {true, false, 1}, {false, true, 0}, {false, false, 0}, {true, true, 1}};
+  const Step steps[] = {
+      {true, true, 1}, {true, false, 1}, {false, true, 0}, {false, false, 0}, {true, true, 1}};
   for (const Step& step : steps) {
     EXPECT_EQ(vault.SetFlag(1, step.flag), step.expectedWrite);
     uint32_t stored = 7;

@@ -1,5 +1,3 @@
-#include "appcore/QVEventPool.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVEventPool.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/QVPostedEventReceiver.h"
 #include "foundation/QVException.h"

@@ -1,5 +1,3 @@
-#include "appcore/QVEventSender.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVEventSender.h"
 
 namespace Quivane {
 namespace {

@@ -1,11 +1,10 @@
-#include "appcore/QVEvent.h"
-
 #include <gtest/gtest.h>
 
 #include <any>
 #include <string>
 
 #include "appcore/QVController.h"
+#include "appcore/QVEvent.h"
 #include "foundation/QVIdentifierRegistry.h"
 
 namespace Quivane {
@@ -28,12 +27,9 @@ struct StoredValueCase {
 
 TEST_F(QVEventTest, GetUInt32AcceptsOnlyAnExactUnsigned32BitValue) {
   const StoredValueCase cases[] = {
-      {"unsigned 32", std::any(uint32_t{42}), true, 42},
-      {"signed 32", std::any(int32_t{42}), false, 0},
-      {"signed 64", std::any(int64_t{42}), false, 0},
-      {"unsigned 64", std::any(uint64_t{42}), false, 0},
-      {"unsigned 16", std::any(uint16_t{42}), false, 0},
-      {"empty value", std::any(), false, 0},
+      {"unsigned 32", std::any(uint32_t{42}), true, 42}, {"signed 32", std::any(int32_t{42}), false, 0},
+      {"signed 64", std::any(int64_t{42}), false, 0},    {"unsigned 64", std::any(uint64_t{42}), false, 0},
+      {"unsigned 16", std::any(uint16_t{42}), false, 0}, {"empty value", std::any(), false, 0},
   };
   for (const StoredValueCase& c : cases) {
     QVEvent event(3);

@@ -1,9 +1,8 @@
-#include "appcore/QVFrameworkCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "appcore/QVFrameworkCommands.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/QVString.h"
 
@@ -35,16 +34,40 @@ TEST(QVFrameworkCommandsTest, CommandsAreNamedUnderTheFrameworkOwner) {
 
 TEST(QVFrameworkCommandsTest, EveryCommandHasItsOwnNumber) {
   QVIdentifierRegistry::Create();
-  const QVNamedIdentifier* all[] = {
-      &OkCommand, &CancelCommand, &YesCommand, &NoCommand, &UndoCommand, &RedoCommand, &CutCommand,
-      &CopyCommand, &PasteCommand, &ClearCommand, &SelectAllCommand, &WindowCloseCommand,
-      &WindowMinimizeCommand, &WindowMaximizeCommand, &IconKindInformation, &IconKindQuestion,
-      &IconKindQuestionSmall, &IconKindWarning, &IconKindError, &ColorSliderViewToHSVCommand,
-      &ColorSliderViewToHLSCommand, &ColorSliderViewShowColorIconCommand, &ColorCircleViewToHSVCommand,
-      &ColorCircleViewToHLSCommand, &ColorGuideSliderHueCommand, &ColorGuideSliderSaturationCommand,
-      &ColorGuideSliderValueCommand, &ColorGuideSliderLightnessCommand, &ColorGuideSliderRedCommand,
-      &ColorGuideSliderGreenCommand, &ColorGuideSliderBlueCommand, &TagCloudTreeViewNewItemCommand,
-      &TagCloudTreeViewDeleteItemCommand, &TagCloudTreeViewRenameItemCommand};
+  const QVNamedIdentifier* all[] = {&OkCommand,
+                                    &CancelCommand,
+                                    &YesCommand,
+                                    &NoCommand,
+                                    &UndoCommand,
+                                    &RedoCommand,
+                                    &CutCommand,
+                                    &CopyCommand,
+                                    &PasteCommand,
+                                    &ClearCommand,
+                                    &SelectAllCommand,
+                                    &WindowCloseCommand,
+                                    &WindowMinimizeCommand,
+                                    &WindowMaximizeCommand,
+                                    &IconKindInformation,
+                                    &IconKindQuestion,
+                                    &IconKindQuestionSmall,
+                                    &IconKindWarning,
+                                    &IconKindError,
+                                    &ColorSliderViewToHSVCommand,
+                                    &ColorSliderViewToHLSCommand,
+                                    &ColorSliderViewShowColorIconCommand,
+                                    &ColorCircleViewToHSVCommand,
+                                    &ColorCircleViewToHLSCommand,
+                                    &ColorGuideSliderHueCommand,
+                                    &ColorGuideSliderSaturationCommand,
+                                    &ColorGuideSliderValueCommand,
+                                    &ColorGuideSliderLightnessCommand,
+                                    &ColorGuideSliderRedCommand,
+                                    &ColorGuideSliderGreenCommand,
+                                    &ColorGuideSliderBlueCommand,
+                                    &TagCloudTreeViewNewItemCommand,
+                                    &TagCloudTreeViewDeleteItemCommand,
+                                    &TagCloudTreeViewRenameItemCommand};
   std::set<int32_t> ids;
   for (const QVNamedIdentifier* identifier : all) {
     ids.insert(identifier->GetID());

@@ -1,5 +1,3 @@
-#include "appcore/QVModalMode.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVModalCommandFilter.h"
+#include "appcore/QVModalMode.h"
 #include "appcore/QVModalModeManager.h"
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
@@ -146,8 +145,8 @@ TEST_F(QVModalModeTest, CategoryBlockingFollowsTheCurrentKind) {
     EXPECT_FALSE(IsCategoryBlocked(category)) << "no mode, category " << category;
   }
   const Case cases[] = {
-      {4, 1, false},  {3, 1, true},     {0x800, 10, false}, {0x800, 9, true},  {0xFFC, 0, true},
-      {0xFFC, 11, true}, {0xFFC, 10, false}, {557, 1, false},  {557, 2, false}, {557, 3, true},
+      {4, 1, false},     {3, 1, true},       {0x800, 10, false}, {0x800, 9, true}, {0xFFC, 0, true},
+      {0xFFC, 11, true}, {0xFFC, 10, false}, {557, 1, false},    {557, 2, false},  {557, 3, true},
   };
   for (const Case& c : cases) {
     QVModalMode mode(0, c.kind);

@@ -1,5 +1,3 @@
-#include "appcore/QVSignalConnectionList.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include "appcore/QVAutoSignalConnectionListBlocker.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
+#include "appcore/QVSignalConnectionList.h"
 
 namespace Quivane {
 namespace {

@@ -1,11 +1,10 @@
-#include "appcore/QVTimeSecond.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "appcore/QVTimeSecond.h"
 #include "foundation/QVException.h"
 
 namespace Quivane {
@@ -32,11 +31,21 @@ TEST_F(QVTimeSecondTest, MillisecondsAreRoundedAwayFromZero) {
     int64_t milliseconds;
   };
   const Case cases[] = {
-      {1500000, 2},   {-1500000, -2}, {1000000, 1}, {-1000000, -1}, {1, 1}, {-1, -1}, {0, 0}, {999999, 1},
-      {1000001, 2},   {INT64_MAX, 9223372036855}, {INT64_MIN, -9223372036855},
+      {1500000, 2},
+      {-1500000, -2},
+      {1000000, 1},
+      {-1000000, -1},
+      {1, 1},
+      {-1, -1},
+      {0, 0},
+      {999999, 1},
+      {1000001, 2},
+      {INT64_MAX, 9223372036855},
+      {INT64_MIN, -9223372036855},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QVTimeSecond::FromNanoseconds(c.nanoseconds).GetMilliseconds(), c.milliseconds) << c.nanoseconds;
+    EXPECT_EQ(QVTimeSecond::FromNanoseconds(c.nanoseconds).GetMilliseconds(), c.milliseconds)
+        << c.nanoseconds;
   }
 }
 
@@ -46,7 +55,8 @@ TEST_F(QVTimeSecondTest, SecondsAreTruncatedTowardZero) {
     int64_t nanoseconds;
   };
   const Case cases[] = {
-      {0.0000000019, 1}, {-0.0000000019, -1}, {1.5, 1500000000}, {0.0, 0}, {-2.25, -2250000000}, {9e9, 9000000000000000000},
+      {0.0000000019, 1}, {-0.0000000019, -1},  {1.5, 1500000000},
+      {0.0, 0},          {-2.25, -2250000000}, {9e9, 9000000000000000000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QVTimeSecond::FromSeconds(c.seconds).GetNanoseconds(), c.nanoseconds) << c.seconds;
@@ -74,8 +84,9 @@ TEST_F(QVTimeSecondTest, ValuesOutsideTheRangeAreRefusedAndLeaveTheValue) {
 TEST_F(QVTimeSecondTest, SumsSaturateAndValuesCompareByCount) {
   QVTimeSecond big = QVTimeSecond::FromNanoseconds(INT64_MAX - 1);
   EXPECT_EQ((big + QVTimeSecond::FromNanoseconds(10)).GetNanoseconds(), INT64_MAX);
-  EXPECT_EQ((QVTimeSecond::FromNanoseconds(INT64_MIN + 1) + QVTimeSecond::FromNanoseconds(-10)).GetNanoseconds(),
-            INT64_MIN);
+  EXPECT_EQ(
+      (QVTimeSecond::FromNanoseconds(INT64_MIN + 1) + QVTimeSecond::FromNanoseconds(-10)).GetNanoseconds(),
+      INT64_MIN);
   EXPECT_EQ((QVTimeSecond::FromMilliseconds(3) + QVTimeSecond::FromMilliseconds(4)).GetMilliseconds(), 7);
   EXPECT_LT(QVTimeSecond::FromNanoseconds(-1), QVTimeSecond());
   EXPECT_EQ(QVTimeSecond(), QVTimeSecond::FromNanoseconds(0));

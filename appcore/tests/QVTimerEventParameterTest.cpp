@@ -1,8 +1,7 @@
-#include "appcore/QVTimerEventParameter.h"
-
 #include <gtest/gtest.h>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVTimerEventParameter.h"
 #include "foundation/QVIdentifierRegistry.h"
 
 namespace Quivane {

@@ -1,11 +1,10 @@
-#include "appcore/QVTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVTimer.h"
 #include "appcore/QVTimerEventParameter.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "platform/posix/QVMessageQueue.h"
@@ -46,7 +45,8 @@ class QVTimerTest : public ::testing::Test {
       QVTimerEventParameter parameter(event);
       EXPECT_EQ(event.GetEventID(), TimerEvent.GetID());
       m_firings.push_back({tag, parameter.GetTimerID(), parameter.GetCurrentTime().GetNanoseconds(),
-                           parameter.GetStartTime().GetNanoseconds(), parameter.GetInterval().GetNanoseconds()});
+                           parameter.GetStartTime().GetNanoseconds(),
+                           parameter.GetInterval().GetNanoseconds()});
     };
   }
   void TickAt(int64_t milliseconds) {

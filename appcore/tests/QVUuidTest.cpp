@@ -1,10 +1,9 @@
-#include "appcore/QVUuid.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
+#include "appcore/QVUuid.h"
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
 

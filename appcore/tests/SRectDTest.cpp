@@ -1,6 +1,6 @@
-#include "appcore/SRectD.h"
-
 #include <gtest/gtest.h>
+
+#include "appcore/SRectD.h"
 
 using Quivane::SPoint;
 using Quivane::SPointD;

@@ -1,8 +1,8 @@
-#include "appcore/SRect.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "appcore/SRect.h"
 
 using Quivane::SPoint;
 using Quivane::SRect;
@@ -20,7 +20,10 @@ TEST(SRectTest, GetPointsBoundsCoversEveryPoint) {
 }
 
 TEST(SRectTest, GetCenterRoundsTowardMinusInfinity) {
-  struct Case { SRect r; SPoint center; };
+  struct Case {
+    SRect r;
+    SPoint center;
+  };
   const Case cases[] = {
       {{-3, 0, 0, 1}, {-2, 0}},
       {{0, 0, 3, 3}, {1, 1}},
@@ -57,7 +60,11 @@ TEST(SRectTest, UnionTreatsEmptyRectanglesAsNothing) {
 }
 
 TEST(SRectTest, IncludeGrowsOnlyTheEdgeThePointPasses) {
-  struct Case { SRect before; SPoint p; SRect after; };
+  struct Case {
+    SRect before;
+    SPoint p;
+    SRect after;
+  };
   const Case cases[] = {
       {{0, 0, 5, 5}, {5, 5}, {0, 0, 6, 6}},
       {{0, 0, 5, 5}, {4, 4}, {0, 0, 5, 5}},
@@ -101,16 +108,20 @@ TEST(SRectTest, CornersByIndex) {
 }
 
 TEST(SRectTest, FitAspectCentresLargestFittingRectangle) {
-  struct Case { SRect shape; SRect bounds; SRect fit; };
+  struct Case {
+    SRect shape;
+    SRect bounds;
+    SRect fit;
+  };
   const Case cases[] = {
       {{0, 0, 200, 100}, {0, 0, 100, 100}, {0, 25, 100, 75}},
       {{0, 0, 100, 200}, {0, 0, 100, 100}, {25, 0, 75, 100}},
-      {{0, 0, 50, 30}, {10, 20, 60, 50}, {10, 20, 60, 50}},     // same size: the bounds
-      {{0, 0, 4, 3}, {0, 0, 100, 50}, {16, 0, 83, 50}},         // 66.67 rounds to 67
-      {{0, 0, 2, 1}, {0, 0, 5, 100}, {0, 48, 5, 51}},           // 2.5 rounds away to 3
-      {{0, 0, 1000, 1}, {0, 0, 10, 10}, {0, 4, 10, 5}},         // height 0.01 kept at 1
+      {{0, 0, 50, 30}, {10, 20, 60, 50}, {10, 20, 60, 50}},  // same size: the bounds
+      {{0, 0, 4, 3}, {0, 0, 100, 50}, {16, 0, 83, 50}},      // 66.67 rounds to 67
+      {{0, 0, 2, 1}, {0, 0, 5, 100}, {0, 48, 5, 51}},        // 2.5 rounds away to 3
+      {{0, 0, 1000, 1}, {0, 0, 10, 10}, {0, 4, 10, 5}},      // height 0.01 kept at 1
       {{0, 0, 3, 5}, {-10, -10, 20, 20}, {-4, -10, 14, 20}},
-      {{0, 0, 8, 8}, {4, 4, 4, 9}, {0, 0, 0, 0}},               // zero-width bounds
+      {{0, 0, 8, 8}, {4, 4, 4, 9}, {0, 0, 0, 0}},  // zero-width bounds
   };
   for (const Case& c : cases) {
     SRect r{99, 99, 99, 99};

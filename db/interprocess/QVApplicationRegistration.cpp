@@ -20,7 +20,8 @@ bool StartsWithByteOrderMark(const uint8_t* bytes, size_t count) {
 
 QVString DecodeUTF8(const std::string& bytes) {
   QVString text;
-  QVTextEncoding::FromUTF8(text, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  QVTextEncoding::FromUTF8(text, reinterpret_cast<const uint8_t*>(bytes.data()),
+                           static_cast<int32_t>(bytes.size()));
   return text;
 }
 
@@ -116,8 +117,8 @@ int32_t QVApplicationRegistration::GetSortPosition() const {
   if (!GetValue(text, QVString("Sort")) || !QVString::ToRational(number, text)) return kUnsortedPosition;
   // Integer division of the reduced fraction truncates toward zero, as the sort position asks.
   int64_t whole = number.numerator() / number.denominator();
-  return static_cast<int32_t>(std::clamp<int64_t>(whole, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(whole, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace Quivane

@@ -28,7 +28,8 @@ std::unique_ptr<QVInstanceRegistry> g_registry;
 
 QVString FromEntry(const std::string& entry) {
   QVString text;
-  QVTextEncoding::FromUTF8(text, reinterpret_cast<const uint8_t*>(entry.data()), static_cast<int32_t>(entry.size()));
+  QVTextEncoding::FromUTF8(text, reinterpret_cast<const uint8_t*>(entry.data()),
+                           static_cast<int32_t>(entry.size()));
   return text;
 }
 
@@ -110,12 +111,14 @@ void QVInstanceRegistry::UpdateList() {
 std::vector<std::string> QVInstanceRegistry::ReadList() const {
   std::vector<std::string> entries;
   QVInterProcessFolder folder;
-  const int descriptor = openat(folder.GetDescriptor(), m_listEntry.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int descriptor =
+      openat(folder.GetDescriptor(), m_listEntry.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) return entries;
   std::string bytes;
   char chunk[4096];
   ssize_t received;
-  while ((received = read(descriptor, chunk, sizeof(chunk))) > 0) bytes.append(chunk, static_cast<size_t>(received));
+  while ((received = read(descriptor, chunk, sizeof(chunk))) > 0)
+    bytes.append(chunk, static_cast<size_t>(received));
   close(descriptor);
   size_t start = 0;
   while (start < bytes.size()) {
@@ -137,8 +140,9 @@ void QVInstanceRegistry::WriteList(const std::vector<std::string>& entries) cons
   const int descriptor =
       openat(folder.GetDescriptor(), m_listEntry.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) ThrowQVException(kListUnwritable);
-  const bool written = pwrite(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-                       ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
+  const bool written =
+      pwrite(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+      ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
   close(descriptor);
   if (!written) ThrowQVException(kListUnwritable);
 }

@@ -32,7 +32,8 @@ class QVInstanceRegistry {
   // These throw QVException 1 when the registry does not exist.
   static void Broadcast(const QVString& message);
   static bool IsAnotherInstanceRunning();
-  static boost::signals2::connection Subscribe(const MessageSignal::slot_type& handler, const QVString& messageName);
+  static boost::signals2::connection Subscribe(const MessageSignal::slot_type& handler,
+                                               const QVString& messageName);
 
   QVInstanceRegistry(const QVInstanceRegistry&) = delete;
   QVInstanceRegistry& operator=(const QVInstanceRegistry&) = delete;

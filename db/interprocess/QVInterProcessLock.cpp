@@ -39,7 +39,8 @@ QVInterProcessLock::~QVInterProcessLock() {
 
 bool QVInterProcessLock::OpenFile() {
   if (m_descriptor >= 0) close(m_descriptor);
-  m_descriptor = openat(m_folder->GetDescriptor(), m_entry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  m_descriptor =
+      openat(m_folder->GetDescriptor(), m_entry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   return m_descriptor >= 0;
 }
 

@@ -60,7 +60,8 @@ bool MakeAddress(sockaddr_un& address, const QVInterProcessFolder& folder, const
 bool PeerIsSameUser(int socket) {
   ucred credentials{};
   socklen_t length = sizeof(credentials);
-  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
+  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+         credentials.uid == geteuid();
 }
 
 bool WaitUntil(int descriptor, short events, Clock::time_point deadline) {
@@ -119,9 +120,11 @@ QVInterProcessMessenger::QVInterProcessMessenger(const std::string& entry)
   // The owner lock decides which process serves the name: a socket file left by an ended
   // process is replaced, a live owner's never is. The system drops the lock with its owner.
   const std::string ownerEntry = entry + ".owner";
-  m_ownerLock = openat(m_folder->GetDescriptor(), ownerEntry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  m_ownerLock =
+      openat(m_folder->GetDescriptor(), ownerEntry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   sockaddr_un address{};
-  if (m_ownerLock < 0 || flock(m_ownerLock, LOCK_EX | LOCK_NB) != 0 || !MakeAddress(address, *m_folder, entry)) {
+  if (m_ownerLock < 0 || flock(m_ownerLock, LOCK_EX | LOCK_NB) != 0 ||
+      !MakeAddress(address, *m_folder, entry)) {
     ThrowQVException(kEndpointRefused);
   }
   unlinkat(m_folder->GetDescriptor(), entry.c_str(), 0);
@@ -221,7 +224,8 @@ void QVInterProcessMessenger::Destroy() {
   DestroyInterProcessName();
 }
 
-int QVInterProcessMessenger::Send(const QVString& targetName, const QVString& text, std::chrono::milliseconds timeout) {
+int QVInterProcessMessenger::Send(const QVString& targetName, const QVString& text,
+                                  std::chrono::milliseconds timeout) {
   RequireInterProcessName();
   const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
   const std::string entry = SocketEntry(targetName);
@@ -259,7 +263,8 @@ void QVInterProcessMessenger::SetTextHandler(TextHandler handler) {
   g_handler = std::move(handler);
 }
 
-int SendInterProcessText(const QVString& targetName, const QVString& text, std::chrono::milliseconds timeout) {
+int SendInterProcessText(const QVString& targetName, const QVString& text,
+                         std::chrono::milliseconds timeout) {
   return QVInterProcessMessenger::Send(targetName, text, timeout);
 }
 

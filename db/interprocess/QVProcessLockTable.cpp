@@ -71,7 +71,8 @@ bool RemoveUnusedLockObject(const QVString& objectName) {
   // the unlink finds, after taking its lock, that the name no longer leads to its file
   // and opens the new one, so two holders never sit on two different files.
   bool removed = false;
-  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) removed = unlinkat(folder.GetDescriptor(), entry.c_str(), 0) == 0;
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+    removed = unlinkat(folder.GetDescriptor(), entry.c_str(), 0) == 0;
   close(descriptor);
   return removed;
 }

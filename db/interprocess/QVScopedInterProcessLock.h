@@ -12,7 +12,8 @@ class QVInterProcessLock;
 // on the exception paths of the scope). A missing lock object is never taken.
 class QVScopedInterProcessLock {
  public:
-  QVScopedInterProcessLock(std::shared_ptr<QVInterProcessLock> lock, bool shared, std::chrono::milliseconds timeout);
+  QVScopedInterProcessLock(std::shared_ptr<QVInterProcessLock> lock, bool shared,
+                           std::chrono::milliseconds timeout);
   ~QVScopedInterProcessLock();
   QVScopedInterProcessLock(const QVScopedInterProcessLock&) = delete;
   QVScopedInterProcessLock& operator=(const QVScopedInterProcessLock&) = delete;

@@ -29,7 +29,8 @@ class TestElement : public QVElement {
   int lockCount = 0;
 
  private:
-  TestElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner, int32_t index)
+  TestElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+              int32_t index)
       : QVElement(scheme, owner, index) {}
 
   std::weak_ptr<TestElement> m_self;
@@ -50,7 +51,8 @@ class ElementFile {
   void Run(const std::string& sql) const { ASSERT_EQ(RunSQLiteShell(m_path, sql), ""); }
   std::string Query(const std::string& sql) const { return RunSQLiteShell(m_path, sql); }
 
-  void AddTable(const std::string& name, uint32_t elementType, uint32_t maxIndex, const std::string& columns) const {
+  void AddTable(const std::string& name, uint32_t elementType, uint32_t maxIndex,
+                const std::string& columns) const {
     Run("INSERT INTO ElemScheme(TableName, ElemType, MaxIndex) VALUES('" + name + "', " +
         std::to_string(elementType) + ", " + std::to_string(maxIndex) + ");" + "CREATE TABLE " + name +
         "(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, MainId INTEGER" + columns + ");");
@@ -59,9 +61,10 @@ class ElementFile {
                  uint32_t ownerType = 0, int lockType = 0, uint32_t lockSpecified = 0,
                  const std::string& linkTable = "") const {
     Run("INSERT INTO ParamScheme(TableName, LabelName, DataType, Flag, OwnerType, LockType, LockSpecified,"
-        " LinkTable) VALUES('" + table + "', '" + label + "', " + std::to_string(dataType) + ", " +
-        std::to_string(flag) + ", " + std::to_string(ownerType) + ", " + std::to_string(lockType) + ", " +
-        std::to_string(lockSpecified) + ", '" + linkTable + "');");
+        " LinkTable) VALUES('" +
+        table + "', '" + label + "', " + std::to_string(dataType) + ", " + std::to_string(flag) + ", " +
+        std::to_string(ownerType) + ", " + std::to_string(lockType) + ", " + std::to_string(lockSpecified) +
+        ", '" + linkTable + "');");
   }
 
   const std::string& Path() const { return m_path; }

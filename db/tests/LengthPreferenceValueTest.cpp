@@ -1,11 +1,10 @@
-#include "db/LengthPreferenceValue.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "db/LengthPreferenceValue.h"
 #include "db/QVPreference.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVFilePath.h"
@@ -36,15 +35,22 @@ TEST_F(LengthPreferenceValueTest, LengthsRoundTripAsBigEndianDoubleThenUnit) {
   };
   const Case cases[] = {
       {"Margin", {1.5, 2}, "3FF800000000000000000002"},
-      {"Gutter", {-0.25, 5}, "BFD0000000000000" "00000005"},
-      {"Bleed", {300.0, 0}, "4072C00000000000" "00000000"},
+      {"Gutter",
+       {-0.25, 5},
+       "BFD0000000000000"
+       "00000005"},
+      {"Bleed",
+       {300.0, 0},
+       "4072C00000000000"
+       "00000000"},
   };
   {
     auto prefs = OpenPrivate();
     for (const Case& c : cases) EXPECT_EQ(WritePreferenceValue(*prefs, Q("Page"), Q(c.key), c.length), 1);
   }
   for (const Case& c : cases)
-    EXPECT_EQ(RunSQLiteShell(file, std::string("SELECT hex(") + c.key + ") FROM Page;"), std::string(c.blob) + "\n");
+    EXPECT_EQ(RunSQLiteShell(file, std::string("SELECT hex(") + c.key + ") FROM Page;"),
+              std::string(c.blob) + "\n");
   auto reopened = OpenPrivate();
   for (const Case& c : cases) {
     SLength read{9.0, 9};

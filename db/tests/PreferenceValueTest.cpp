@@ -1,5 +1,3 @@
-#include "db/PreferenceValue.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/PreferenceValue.h"
 #include "db/QVPreference.h"
 #include "db/QVPreferenceManager.h"
 #include "db/tests/DBTestFolder.h"
@@ -58,7 +57,8 @@ TEST_F(PreferenceValueTest, RationalsRoundTripThroughTheFileAsBigEndianPairs) {
   {
     auto prefs = OpenPrivate();
     for (const SRationalCase& c : cases) {
-      EXPECT_EQ(WritePreferenceValue(*prefs, Q("Numbers"), Q(c.key), QVRational(c.numerator, c.denominator)), 1);
+      EXPECT_EQ(WritePreferenceValue(*prefs, Q("Numbers"), Q(c.key), QVRational(c.numerator, c.denominator)),
+                1);
     }
   }  // released: committed to the file
   for (const SRationalCase& c : cases) {
@@ -76,7 +76,8 @@ TEST_F(PreferenceValueTest, RationalsRoundTripThroughTheFileAsBigEndianPairs) {
 
 TEST_F(PreferenceValueTest, StoredFractionsAreNormalisedOnReading) {
   auto prefs = OpenPrivate();
-  WriteRaw(*prefs, "Unreduced", {0, 0, 0, 0, 0, 0, 0, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7});  // 6/-9
+  WriteRaw(*prefs, "Unreduced",
+           {0, 0, 0, 0, 0, 0, 0, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7});  // 6/-9
   QVRational value;
   EXPECT_EQ(ReadPreferenceValue(*prefs, Q("Numbers"), Q("Unreduced"), value), 1);
   EXPECT_EQ(value, QVRational(-2, 3));
@@ -121,15 +122,16 @@ TEST_F(PreferenceValueTest, DamagedOrForeignValuesReadAsAbsent) {
   longer.push_back(0);
   const std::vector<uint8_t> shorter(half.begin(), half.end() - 1);
   const std::vector<uint8_t> zeroDenominator = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-  const std::vector<uint8_t> lowestOverMinusOne = {0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                   0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<uint8_t> lowestOverMinusOne = {0x80, 0,    0,    0,    0,    0,    0,    0,
+                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   WriteRaw(*prefs, "Shorter", shorter);
   WriteRaw(*prefs, "Longer", longer);
   WriteRaw(*prefs, "ZeroDenominator", zeroDenominator);
   WriteRaw(*prefs, "LowestOverMinusOne", lowestOverMinusOne);
   EXPECT_EQ(prefs->Write(Q("Numbers"), Q("Number"), QVDBVariant(12)), 1);
 
-  for (const char* key : {"Shorter", "Longer", "ZeroDenominator", "LowestOverMinusOne", "Number", "Missing"}) {
+  for (const char* key :
+       {"Shorter", "Longer", "ZeroDenominator", "LowestOverMinusOne", "Number", "Missing"}) {
     SCOPED_TRACE(key);
     QVRational value(5, 6);
     EXPECT_EQ(ReadPreferenceValue(*prefs, Q("Numbers"), Q(key), value), 0);
@@ -162,7 +164,8 @@ TEST_F(PreferenceValueTest, DefaultsServeUnsetKeysAndNeedADefaultsDatabase) {
   {
     auto managed = std::make_shared<QVPreference>(path, true);
     WriteDefaultPreferenceValue(*managed, Q("Numbers"), Q("Ratio"), QVRational(16, 9));
-    WriteDefaultPreferenceValue(*managed, Q("Numbers"), Q("Steps"), Rationals{QVRational(1, 4), QVRational(3)});
+    WriteDefaultPreferenceValue(*managed, Q("Numbers"), Q("Steps"),
+                                Rationals{QVRational(1, 4), QVRational(3)});
     QVRational ratio;
     Rationals steps = {QVRational(8)};
     EXPECT_EQ(ReadPreferenceValue(*managed, Q("Numbers"), Q("Ratio"), ratio), 1);

@@ -1,11 +1,10 @@
-#include "db/QVDBBlobSQLite.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <vector>
 
+#include "db/QVDBBlobSQLite.h"
 #include "db/QVDBException.h"
 #include "db/QVDBSQLite.h"
 

@@ -1,12 +1,11 @@
-#include "db/QVDBComplexConditional.h"
-#include "db/QVDBConditional.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "db/QVDBComplexConditional.h"
+#include "db/QVDBConditional.h"
 #include "db/QVDBException.h"
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
@@ -41,7 +40,8 @@ TEST(QVDBConditionalTest, ConditionTexts) {
       {QVDBConditional(QVString(u"c"), 0, QVDBVariant(5)), u"\"c\" = ?", u"\"c\" = 5"},
       {QVDBConditional(QVString(u"t"), QVString(u"c"), 1, QVDBVariant(-5)), u"\"t\".\"c\" != ?",
        u"\"t\".\"c\" != -5"},
-      {QVDBConditional(QVString(u"c"), 2, QVDBVariant(int64_t{1} << 40)), u"\"c\" < ?", u"\"c\" < 1099511627776"},
+      {QVDBConditional(QVString(u"c"), 2, QVDBVariant(int64_t{1} << 40)), u"\"c\" < ?",
+       u"\"c\" < 1099511627776"},
       {QVDBConditional(QVString(u"c"), 3, QVDBVariant(2.5)), u"\"c\" > ?", u"\"c\" > 2.500000"},
       {QVDBConditional(QVString(u"c"), 4, QVDBVariant(&apostrophe)), u"\"c\" <= ?", u"\"c\" <= 'it''s'"},
       {QVDBConditional(QVString(u"c"), 5, QVDBVariant(7u)), u"\"c\" >= ?", u"\"c\" >= 7"},

@@ -123,7 +123,8 @@ TEST(QVDBLargeValueTest, SixtyFourMebibytesRoundTripInPieces) {
     EXPECT_EQ(sink.mismatches, 0);
     ASSERT_EQ(db.Close(), 1);
   }
-  EXPECT_EQ(Testing::RunSQLiteShell(path, "SELECT typeof(Data), length(Data) FROM Block;"), "blob|67108864\n");
+  EXPECT_EQ(Testing::RunSQLiteShell(path, "SELECT typeof(Data), length(Data) FROM Block;"),
+            "blob|67108864\n");
 }
 
 TEST(QVDBLargeValueTest, ValuesJustAboveTheThresholdRoundTripIntoBuffers) {

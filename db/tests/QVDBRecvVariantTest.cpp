@@ -1,5 +1,3 @@
-#include "db/QVDBRecvVariant.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "db/QVDBException.h"
+#include "db/QVDBRecvVariant.h"
 #include "foundation/QVData.h"
 #include "foundation/QVDataStream.h"
 #include "foundation/QVString.h"
@@ -50,8 +49,8 @@ struct NumericTargets {
 
 TEST(QVDBRecvVariantTest, ValueClassOfEveryKindNumber) {
   const std::vector<std::pair<int32_t, int32_t>> cases = {
-      {-1, 0}, {0, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},
-      {8, 2},  {9, 2},  {10, 3}, {11, 3}, {12, 4}, {13, 4}, {14, 4}, {15, 4}, {16, 4}, {17, 0}};
+      {-1, 0}, {0, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1}, {8, 2},
+      {9, 2},  {10, 3}, {11, 3}, {12, 4}, {13, 4}, {14, 4}, {15, 4}, {16, 4}, {17, 0}};
   for (const auto& [kind, valueClass] : cases) {
     EXPECT_EQ(QVDBRecvVariant::GetValueClass(kind), valueClass) << "kind " << kind;
   }
@@ -120,8 +119,9 @@ TEST(QVDBRecvVariantTest, SetRealTruncatesTowardZeroThenKeepsLowBits) {
       {300.5, {44, 44, 300, 300, 300, 300, 300, 300, 300.5, 300.5}},
       // Beyond the signed range the value saturates before its low bits are taken; the
       // unsigned 64-bit target keeps values from 2^63 upward.
-      {9223372036854775808.0 * 1.5, {-1, 255, -1, 65535, -1, 4294967295.0, 9223372036854775807.0, 13835058055282163712.0,
-                                    float(9223372036854775808.0 * 1.5), 9223372036854775808.0 * 1.5}},
+      {9223372036854775808.0 * 1.5,
+       {-1, 255, -1, 65535, -1, 4294967295.0, 9223372036854775807.0, 13835058055282163712.0,
+        float(9223372036854775808.0 * 1.5), 9223372036854775808.0 * 1.5}},
       {1e30, {-1, 255, -1, 65535, -1, 4294967295.0, 9223372036854775807.0, max64, float(1e30), 1e30}},
   };
   for (const Case& c : cases) {

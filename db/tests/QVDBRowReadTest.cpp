@@ -93,7 +93,8 @@ class QVDBRowReadTest : public ::testing::Test {
     if (expected.result == kBindingDone) {
       if (output == kData || output == kBuffer) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select, 0));
-        expected.bytes.assign(bytes != nullptr ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        expected.bytes.assign(bytes != nullptr ? bytes : "",
+                              static_cast<size_t>(sqlite3_column_bytes(select, 0)));
       } else if (output == kText) {
         const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(select, 0));
         expected.text.assign(units, static_cast<size_t>(sqlite3_column_bytes16(select, 0)) / 2);
@@ -117,20 +118,25 @@ class QVDBRowReadTest : public ::testing::Test {
 
     QVDBRecvVariant Bind(EOutput output) {
       switch (output) {
-        case kData: return QVDBRecvVariant(&data);
+        case kData:
+          return QVDBRecvVariant(&data);
         case kBuffer:
           buffer.assign(kBufferCapacity, 0);
           return QVDBRecvVariant(buffer.data(), kBufferCapacity);
-        case kText: return QVDBRecvVariant(&text);
-        case kInteger: return QVDBRecvVariant(&delivered.integer);
-        default: return QVDBRecvVariant(&delivered.real);
+        case kText:
+          return QVDBRecvVariant(&text);
+        case kInteger:
+          return QVDBRecvVariant(&delivered.integer);
+        default:
+          return QVDBRecvVariant(&delivered.real);
       }
     }
 
     SDelivered Collect(EOutput output, const QVDBTableRow& row, const char* column) {
       delivered.result = row.GetRecvResult(Q(column));
       if (output == kData) {
-        delivered.bytes.assign(reinterpret_cast<const char*>(data.GetBuffer()), static_cast<size_t>(data.GetSize()));
+        delivered.bytes.assign(reinterpret_cast<const char*>(data.GetBuffer()),
+                               static_cast<size_t>(data.GetSize()));
       } else if (output == kBuffer && delivered.result == kBindingDone) {
         // The count received stays inside the request's copy of the binding: compare the
         // bytes a plain select gives.
@@ -191,11 +197,8 @@ TEST_F(QVDBRowReadTest, UnknownColumnsAndMissingRowsReportTheirResults) {
     const char* column;
     int32_t result;
   } kCases[] = {
-      {1, "Missing", kBindingUnknownColumn},
-      {2, "Above", kBindingNotDone},
-      {2, "Word", kBindingNotDone},
-      {1, "Absent", kBindingNullValue},
-      {1, "Above", kBindingDone},
+      {1, "Missing", kBindingUnknownColumn}, {2, "Above", kBindingNotDone}, {2, "Word", kBindingNotDone},
+      {1, "Absent", kBindingNullValue},      {1, "Above", kBindingDone},
   };
   for (const auto& test : kCases) {
     QVData data;

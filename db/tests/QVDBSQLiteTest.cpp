@@ -1,5 +1,3 @@
-#include "db/QVDBSQLite.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "db/QVDBException.h"
+#include "db/QVDBSQLite.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVData.h"
 #include "foundation/QVFileException.h"
@@ -72,7 +71,7 @@ TEST_F(QVDBSQLiteTest, BlobsAboveOneMebibyteNeedTheirCellNamed) {
     bool accepted;
   };
   const Case cases[] = {
-      {kQVDBLargeValueSize, false, true},      // bound in one piece
+      {kQVDBLargeValueSize, false, true},       // bound in one piece
       {kQVDBLargeValueSize + 1, false, false},  // streamed, and there is no cell to stream into
       {kQVDBLargeValueSize + 1, true, true},
       {3 * kQVDBLargeValueSize + 5, true, true},

@@ -1,5 +1,3 @@
-#include "db/QVDBSource.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "db/QVDBException.h"
 #include "db/QVDBIdentifier.h"
+#include "db/QVDBSource.h"
 #include "foundation/QVString.h"
 
 namespace Quivane {
@@ -28,7 +27,9 @@ class RecordingSource : public QVDBSource {
 
   void Open(const QVString&, bool) override {}
   void Close() override {}
-  void Execute(const QVString& statement, SColumnBindings* parameters) override { Record(statement, parameters); }
+  void Execute(const QVString& statement, SColumnBindings* parameters) override {
+    Record(statement, parameters);
+  }
   void ExecuteRead(const QVString& statement, SColumnBindings&, SColumnBindings* parameters) override {
     Record(statement, parameters);
   }
@@ -42,7 +43,8 @@ class RecordingSource : public QVDBSource {
   void Vacuum() override {}
   int GetUsage(double&, int32_t&, int32_t&) override { return 0; }
   bool IsTableExist(const QVString&) override { return false; }
-  int32_t SelectRowIds(int32_t*, int32_t, const QVString&, const SJoin*, const QVDBComplexConditional*) override {
+  int32_t SelectRowIds(int32_t*, int32_t, const QVString&, const SJoin*,
+                       const QVDBComplexConditional*) override {
     return 0;
   }
   int32_t GetLastInsertRowId() override { return 0; }
@@ -82,7 +84,8 @@ SColumnReferences Columns(std::vector<std::pair<const char16_t*, const char16_t*
 
 SJoin Join(int32_t kind, std::vector<QVDBConditional> conditions) {
   auto list = std::make_shared<SJoinConditions>();
-  for (const QVDBConditional& condition : conditions) list->push_back(std::make_shared<const QVDBConditional>(condition));
+  for (const QVDBConditional& condition : conditions)
+    list->push_back(std::make_shared<const QVDBConditional>(condition));
   return SJoin{kind, list};
 }
 
@@ -96,14 +99,15 @@ TEST(QVDBSourceTest, TableAndViewStatements) {
   source.CreateTable(QVString(u"odd\"name"));
   std::vector<std::u16string> statements;
   for (const auto& run : source.runs) statements.push_back(run.statement);
-  EXPECT_EQ(statements, (std::vector<std::u16string>{
-                            u"CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT)",
-                            u"DROP TABLE IF EXISTS \"Layer\"",
-                            u"CREATE TEMP VIEW IF NOT EXISTS \"v\" AS SELECT 1",
-                            u"CREATE VIEW IF NOT EXISTS \"v\" AS SELECT 1",
-                            u"DROP VIEW IF EXISTS \"v\"",
-                            u"CREATE TABLE IF NOT EXISTS \"odd\"\"name\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT)",
-                        }));
+  EXPECT_EQ(statements,
+            (std::vector<std::u16string>{
+                u"CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT)",
+                u"DROP TABLE IF EXISTS \"Layer\"",
+                u"CREATE TEMP VIEW IF NOT EXISTS \"v\" AS SELECT 1",
+                u"CREATE VIEW IF NOT EXISTS \"v\" AS SELECT 1",
+                u"DROP VIEW IF EXISTS \"v\"",
+                u"CREATE TABLE IF NOT EXISTS \"odd\"\"name\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT)",
+            }));
 }
 
 TEST(QVDBSourceTest, FragmentsJoinIntoAlterAndInsertStatements) {
@@ -247,9 +251,10 @@ TEST(QVDBSourceTest, JoinClauses) {
   for (const Case& c : std::vector<Case>{{0, u"INNER"}, {1, u"LEFT"}, {2, u"RIGHT"}}) {
     QVString statement;
     source.AppendJoins(statement, Join(c.kind, conditions));
-    EXPECT_EQ(statement.ToU16String(),
-              u" " + c.word + u" JOIN \"MaterialInterpret\" ON \"MaterialModifier\".ROWID = "
-                  u"\"MaterialInterpret\".\"ModifierID\" " + c.word + u" JOIN \"b\" ON \"a\".\"k\" = 7");
+    EXPECT_EQ(statement.ToU16String(), u" " + c.word +
+                                           u" JOIN \"MaterialInterpret\" ON \"MaterialModifier\".ROWID = "
+                                           u"\"MaterialInterpret\".\"ModifierID\" " +
+                                           c.word + u" JOIN \"b\" ON \"a\".\"k\" = 7");
   }
   QVString statement;
   EXPECT_THROW(source.AppendJoins(statement, Join(3, conditions)), QVDBException);
@@ -271,17 +276,20 @@ TEST(QVDBSourceTest, CountRowsStatements) {
 
   source.CountRows(QVString(u"t"), nullptr, &onOtherTables);
   EXPECT_EQ(source.LastStatement(),
-            u"SELECT COUNT(*) FROM \"t\", \"tag\" WHERE \"T\".\"a\" = ? AND \"tag\".\"b\" = ? AND \"TAG\".\"c\" IS NULL;");
+            u"SELECT COUNT(*) FROM \"t\", \"tag\" WHERE \"T\".\"a\" = ? AND \"tag\".\"b\" = ? AND "
+            u"\"TAG\".\"c\" IS NULL;");
   EXPECT_EQ(source.runs.back().parameters, (std::vector<int64_t>{1, 2}));
 
   source.CountRows(QVString(u"t"), &join, &onOtherTables);
-  EXPECT_EQ(source.LastStatement(),
-            u"SELECT COUNT(*) FROM \"t\" INNER JOIN \"u\" ON \"t\".\"Ref\" = \"u\".ROWID WHERE \"T\".\"a\" = ? AND "
-            u"\"tag\".\"b\" = ? AND \"TAG\".\"c\" IS NULL;");
+  EXPECT_EQ(
+      source.LastStatement(),
+      u"SELECT COUNT(*) FROM \"t\" INNER JOIN \"u\" ON \"t\".\"Ref\" = \"u\".ROWID WHERE \"T\".\"a\" = ? AND "
+      u"\"tag\".\"b\" = ? AND \"TAG\".\"c\" IS NULL;");
 
   source.queryAnswer = -1;
   EXPECT_EQ(source.CountRows(QVString(u"t"), &join, nullptr), -1);
-  EXPECT_EQ(source.LastStatement(), u"SELECT COUNT(*) FROM \"t\" INNER JOIN \"u\" ON \"t\".\"Ref\" = \"u\".ROWID;");
+  EXPECT_EQ(source.LastStatement(),
+            u"SELECT COUNT(*) FROM \"t\" INNER JOIN \"u\" ON \"t\".\"Ref\" = \"u\".ROWID;");
 }
 
 TEST(QVDBSourceTest, TableListDropsRepeatsIgnoringCase) {
@@ -293,7 +301,8 @@ TEST(QVDBSourceTest, TableListDropsRepeatsIgnoringCase) {
   const std::vector<Case> cases = {
       {{}, u""},
       {{Name(u"a")}, u"\"a\""},
-      {{Name(u"Tag"), Name(u"b"), Name(u"TAG"), Name(u"tag"), Name(u"B"), Name(u"c")}, u"\"Tag\", \"b\", \"c\""},
+      {{Name(u"Tag"), Name(u"b"), Name(u"TAG"), Name(u"tag"), Name(u"B"), Name(u"c")},
+       u"\"Tag\", \"b\", \"c\""},
       {{Name(u"\uFF21"), Name(u"\uFF41")}, u"\"\uFF21\""},  // full-width letters fold too
       {{Name(u"a_"), Name(u"A_"), Name(u"a")}, u"\"a_\", \"a\""},
   };
@@ -314,7 +323,7 @@ TEST(QVDBSourceTest, TypeNamesAndClasses) {
     EXPECT_EQ(out.ToU16String(), name);
   }
   const std::vector<std::pair<std::u16string, int32_t>> classes = {
-      {u"INTEGER", 1}, {u"integer", 1}, {u"Real", 2}, {u"text", 3},        {u"BLOB", 4},
+      {u"INTEGER", 1}, {u"integer", 1}, {u"Real", 2}, {u"text", 3},     {u"BLOB", 4},
       {u"INT", 0},     {u"VARCHAR", 0}, {u"", 0},     {u"INTEGER ", 0}, {u"BLOBS", 0}};
   for (const auto& [name, typeClass] : classes) {
     EXPECT_EQ(source.GetTypeClass(QVString(std::u16string_view(name))), typeClass);
@@ -336,7 +345,7 @@ TEST(QVDBSourceTest, KnownColumnsFollowRegistrationAndDrops) {
     const char16_t* column;
     bool known;
   };
-  const std::vector<Case> cases = {{u"t", u"_QV_ID", true}, {u"t", u"Name", true}, {u"t", u"Size", true},
+  const std::vector<Case> cases = {{u"t", u"_QV_ID", true}, {u"t", u"Name", true},  {u"t", u"Size", true},
                                    {u"u", u"Size", true},   {u"t", u"name", false}, {u"T", u"Name", false},
                                    {u"u", u"Name", false}};
   for (const Case& c : cases) {
@@ -361,9 +370,18 @@ TEST(QVDBSourceTest, EngineExtrasDefaultToNothing) {
 
 TEST(QVDBIdentifierTest, PlainIdentifiers) {
   const std::vector<std::pair<std::u16string, bool>> cases = {
-      {u"CanvasPreview", true}, {u"_QV_ID", true},  {u"a1", true},       {u"x", true},
-      {u"", false},             {u"1a", false},     {u"a b", false},     {u"a\"b", false},
-      {u"a;", false},           {u"t.c", false},    {u"\u00E9t\u00E9", false}, {u"a-b", false},
+      {u"CanvasPreview", true},
+      {u"_QV_ID", true},
+      {u"a1", true},
+      {u"x", true},
+      {u"", false},
+      {u"1a", false},
+      {u"a b", false},
+      {u"a\"b", false},
+      {u"a;", false},
+      {u"t.c", false},
+      {u"\u00E9t\u00E9", false},
+      {u"a-b", false},
   };
   for (const auto& [name, plain] : cases) {
     QVString text{std::u16string_view(name)};

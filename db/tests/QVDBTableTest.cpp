@@ -1,5 +1,3 @@
-#include "db/QVDBTable.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,6 +6,7 @@
 
 #include "db/QVDB.h"
 #include "db/QVDBException.h"
+#include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVData.h"
@@ -216,8 +215,8 @@ TEST_F(QVDBTableTest, InsertThroughConditionedOrJoinedHandleAddsNothing) {
   db.CreateTable(other, Q("U"));
   QVDBTable joined;
   db.OpenJoinedTable(joined, Q("T"),
-                     {std::make_shared<const QVDBConditional>(
-                         QVDBConditional::JoinFromRowId(Q("T"), QVDBConditional::kEqual, Q("U"), Q("_QV_ID")))});
+                     {std::make_shared<const QVDBConditional>(QVDBConditional::JoinFromRowId(
+                         Q("T"), QVDBConditional::kEqual, Q("U"), Q("_QV_ID")))});
   EXPECT_FALSE(joined.InsertRow(row));
   EXPECT_EQ(table.Count(), 1);
 }

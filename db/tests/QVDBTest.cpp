@@ -1,5 +1,3 @@
-#include "db/QVDB.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "db/QVDB.h"
 #include "db/QVDBException.h"
 #include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
@@ -44,7 +43,8 @@ TEST_F(QVDBTest, ChangesBecomeVisibleOnlyWhenCloseCommits) {
   db.Open(QVDB::kSQLiteDriverTag, Q(path), false);
   AddRow(db, 1);
   AddRow(db, 2);
-  EXPECT_EQ(RunSQLiteShell(path, "SELECT count(*) FROM sqlite_master;"), "0\n");  // still one open transaction
+  EXPECT_EQ(RunSQLiteShell(path, "SELECT count(*) FROM sqlite_master;"),
+            "0\n");  // still one open transaction
   EXPECT_EQ(db.Close(), 1);
   EXPECT_FALSE(db.IsOpen());
   EXPECT_EQ(Values(), "1,2\n");
@@ -86,10 +86,11 @@ TEST_F(QVDBTest, RollbackRequestDiscardsChangesAndStillVacuums) {
     AddRow(db, 0);
     ASSERT_EQ(db.Close(), 1);
   }
-  EXPECT_EQ(RunSQLiteShell(path,
-                           "CREATE TABLE Filler(x); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                           "WHERE i < 100) INSERT INTO Filler SELECT randomblob(1000) FROM c; DROP TABLE Filler;"),
-            "");
+  EXPECT_EQ(
+      RunSQLiteShell(path,
+                     "CREATE TABLE Filler(x); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                     "WHERE i < 100) INSERT INTO Filler SELECT randomblob(1000) FROM c; DROP TABLE Filler;"),
+      "");
   const std::string freeBefore = RunSQLiteShell(path, "PRAGMA freelist_count;");
   ASSERT_NE(freeBefore, "0\n");  // the deletion left free pages behind
 

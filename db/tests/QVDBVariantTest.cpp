@@ -1,5 +1,3 @@
-#include "db/QVDBVariant.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "db/QVDBException.h"
+#include "db/QVDBVariant.h"
 #include "foundation/QVData.h"
 #include "foundation/QVDataStream.h"
 #include "foundation/QVString.h"
@@ -18,7 +17,7 @@ namespace {
 
 TEST(QVDBVariantTest, ValueClassOfEveryKindNumber) {
   const std::vector<std::pair<int32_t, int32_t>> cases = {
-      {-1, 0}, {0, 0},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1}, {9, 2},
+      {-1, 0}, {0, 0},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 2},
       {10, 2}, {11, 3}, {12, 3}, {13, 3}, {14, 4}, {15, 4}, {16, 4}, {17, 4}, {18, 4}, {19, 0}, {1000, 0}};
   for (const auto& [kind, valueClass] : cases) {
     EXPECT_EQ(QVDBVariant::GetValueClass(kind), valueClass) << "kind " << kind;
@@ -214,12 +213,7 @@ TEST(QVDBVariantTest, ReadStreamTakesTheRequestedPiece) {
     std::vector<uint8_t> expected;
   };
   const std::vector<Case> cases = {
-      {6, 100, {6, 7, 8, 9}},
-      {0, 3, {0, 1, 2}},
-      {9, 1, {9}},
-      {10, 5, {}},
-      {12, 5, {}},
-      {2, 0, {}},
+      {6, 100, {6, 7, 8, 9}}, {0, 3, {0, 1, 2}}, {9, 1, {9}}, {10, 5, {}}, {12, 5, {}}, {2, 0, {}},
   };
   for (const Case& c : cases) {
     QVData data(raw, 2);

@@ -1,5 +1,3 @@
-#include "db/QVElementScheme.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "db/QVDB.h"
 #include "db/QVDBException.h"
+#include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
 #include "db/QVParameterScheme.h"
 #include "db/tests/ElementTestDocument.h"
@@ -68,9 +67,9 @@ TEST(QVElementSchemeTest, LockBitsFollowTheLockRule) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {0, 0x4, 0x2, 0},           {1, 0, 0x2, 0x2},          {1, 0, 0, 0x1},
-      {2, 0, 0x2, 0xFFFFFFFFu},   {3, 0x404, 0x2, 0x404},    {4, 0x800, 0x2, 0x802},
-      {4, 0x800, 0, 0x801},       {5, 0, 0x2, 0xFFFFFFFFu},  {-1, 0, 0, 0xFFFFFFFFu},
+      {0, 0x4, 0x2, 0},         {1, 0, 0x2, 0x2},         {1, 0, 0, 0x1},
+      {2, 0, 0x2, 0xFFFFFFFFu}, {3, 0x404, 0x2, 0x404},   {4, 0x800, 0x2, 0x802},
+      {4, 0x800, 0, 0x801},     {5, 0, 0x2, 0xFFFFFFFFu}, {-1, 0, 0, 0xFFFFFFFFu},
   };
   for (const Case& c : cases) {
     QVParameterScheme column(Q("C"), 1, 0, c.lockType, c.specified);
@@ -158,7 +157,8 @@ TEST(QVElementSchemeTest, SavingALoadedFileWritesItsSchemeRowsBackUnchanged) {
   file.AddColumn("Ruler", "Guide", 1, 6, 0, 4, 0x10, "Ruler");
   file.AddColumn("Ruler", "Caption", 3, 0, 0, 0, 0, "");
   const std::string dump =
-      "SELECT TableName, LabelName, DataType, Flag, OwnerType, LockType, LockSpecified, LinkTable FROM ParamScheme"
+      "SELECT TableName, LabelName, DataType, Flag, OwnerType, LockType, LockSpecified, LinkTable FROM "
+      "ParamScheme"
       " ORDER BY _QV_ID; SELECT TableName, ElemType, MaxIndex FROM ElemScheme ORDER BY _QV_ID;";
   const std::string before = file.Query(dump);
 
@@ -184,10 +184,12 @@ TEST(QVElementSchemeTest, SavingANewDocumentWritesDeclaredSchemesAndLinkTargets)
   doc.schemes->SaveSchemes(db);
   doc.schemes->SaveSchemes(db);  // a second save finds the rows instead of adding more
   db.Close();
-  EXPECT_EQ(Testing::RunSQLiteShell(path, "SELECT TableName, ElemType, MaxIndex FROM ElemScheme ORDER BY _QV_ID;"),
-            "Project|1|0\nCanvas|2|0\nLayer|4|2\nOffscreen|0|0\n");
-  EXPECT_EQ(Testing::RunSQLiteShell(path, "SELECT LabelName, DataType, Flag, OwnerType, LockType, LinkTable"
-                                          " FROM ParamScheme WHERE TableName = 'Layer' ORDER BY _QV_ID;"),
+  EXPECT_EQ(
+      Testing::RunSQLiteShell(path, "SELECT TableName, ElemType, MaxIndex FROM ElemScheme ORDER BY _QV_ID;"),
+      "Project|1|0\nCanvas|2|0\nLayer|4|2\nOffscreen|0|0\n");
+  EXPECT_EQ(Testing::RunSQLiteShell(path,
+                                    "SELECT LabelName, DataType, Flag, OwnerType, LockType, LinkTable"
+                                    " FROM ParamScheme WHERE TableName = 'Layer' ORDER BY _QV_ID;"),
             "CanvasId|1|0|2|2|\nLayerName|3|0|0|0|\nMaskOffscreen|1|0|0|1|Offscreen\n");
 }
 
@@ -206,8 +208,8 @@ TEST(QVElementSchemeTest, NamesFromTheFileThatAreNotPlainIdentifiersAreRefused) 
     DBTestFolder folder;
     ElementFile file(folder.File("doc.sqlite"));
     file.Run("INSERT INTO ElemScheme(TableName, ElemType, MaxIndex) VALUES('" + c.table + "', 0, 1);");
-    file.Run("INSERT INTO ParamScheme(TableName, LabelName, DataType, LinkTable) VALUES('" + c.table + "', '" +
-             c.label + "', 1, '" + c.link + "');");
+    file.Run("INSERT INTO ParamScheme(TableName, LabelName, DataType, LinkTable) VALUES('" + c.table +
+             "', '" + c.label + "', 1, '" + c.link + "');");
     auto schemes = QVElementSchemeArray::Create();
     QVDB db;
     db.Open(QVDB::kSQLiteDriverTag, Q(file.Path()), false);
@@ -304,7 +306,7 @@ TEST_F(QVElementSchemeDeletionTest, RemovedCanvasTakesRowsKeyedByCanvasAloneAndL
   doc.schemes->FlushDeletions(db, false);
   EXPECT_EQ(Rows("Canvas"), "2\n");
   EXPECT_EQ(Rows("Layer"), "3\n");
-  EXPECT_EQ(Rows("CanvasNode"), "1\n2\n");  // owner flags 1: not owned by canvases
+  EXPECT_EQ(Rows("CanvasNode"), "1\n2\n");       // owner flags 1: not owned by canvases
   EXPECT_EQ(Rows("Offscreen"), "1\n2\n3\n4\n");  // only the row whose LayerId is 0
 }
 

@@ -1,5 +1,3 @@
-#include "db/QVElement.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
+#include "db/QVElement.h"
 #include "db/QVParameterScheme.h"
 #include "db/QVUnknownData.h"
 #include "db/tests/ElementTestDocument.h"
@@ -41,12 +40,15 @@ class QVElementTest : public ::testing::Test {
   // Adds an undeclared column to "Layer" (its scheme row and its table column).
   void AddLayerColumn(const std::string& label, int dataType, uint32_t flag = 0, int lockType = 0,
                       uint32_t lockSpecified = 0, const std::string& link = "") {
-    static const char* const kTypes[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "INTEGER", "INTEGER", "INTEGER"};
+    static const char* const kTypes[] = {"",     "INTEGER", "REAL",    "TEXT",
+                                         "BLOB", "INTEGER", "INTEGER", "INTEGER"};
     file.AddColumn("Layer", label, dataType, flag, 0, lockType, lockSpecified, link);
     file.Run("ALTER TABLE Layer ADD COLUMN " + label + " " + kTypes[dataType] + ";");
   }
 
-  void Open(QVDB& database, const std::string& path) { database.Open(QVDB::kSQLiteDriverTag, Q(path), false); }
+  void Open(QVDB& database, const std::string& path) {
+    database.Open(QVDB::kSQLiteDriverTag, Q(path), false);
+  }
 
   void OpenAndLoadSchemes() {
     Open(db, file.Path());
@@ -101,15 +103,17 @@ TEST_F(QVElementTest, UndeclaredValuesAreKeptAndWrittenIntoANewRowUnderTheirName
   AddLayerColumn("Pixels", 4);
   AddLayerColumn("Count", 1, 0x1);  // not written back
   AddLayerColumn("Gone", 1);        // NULL in the row
-  file.Run("INSERT INTO Layer(MainId, CanvasId, LayerName, Tone, Memo, Pixels, Count, Gone)"
-           " VALUES(2, 1, 'Ink', 0.5, 'note', x'00FF10', 7, NULL);");
+  file.Run(
+      "INSERT INTO Layer(MainId, CanvasId, LayerName, Tone, Memo, Pixels, Count, Gone)"
+      " VALUES(2, 1, 'Ink', 0.5, 'note', x'00FF10', 7, NULL);");
   OpenAndLoadSchemes();
   auto layer = LoadLayer(2);
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(Ascii(layerName), "Ink");
 
   std::vector<std::string> labels;
-  for (const auto& entry : layer->GetUnknownData()) labels.push_back(Ascii(entry->GetParameter()->GetLabelName()));
+  for (const auto& entry : layer->GetUnknownData())
+    labels.push_back(Ascii(entry->GetParameter()->GetLabelName()));
   EXPECT_EQ(labels, (std::vector<std::string>{"Tone", "Memo", "Pixels", "Count"}));
   auto entry = layer->GetUnknownData().begin();
   EXPECT_EQ(std::get<double>((*entry++)->GetValue()), 0.5);
@@ -119,10 +123,12 @@ TEST_F(QVElementTest, UndeclaredValuesAreKeptAndWrittenIntoANewRowUnderTheirName
   EXPECT_EQ(layer->lockCount + canvas->lockCount + project->lockCount, 0);
 
   const std::string saved = SaveIntoNewFile(*layer);
-  EXPECT_EQ(RunSQLiteShell(saved, "SELECT MainId, CanvasId, LayerName, Tone, typeof(Tone), Memo, hex(Pixels),"
-                                  " typeof(Pixels) FROM Layer;"),
+  EXPECT_EQ(RunSQLiteShell(saved,
+                           "SELECT MainId, CanvasId, LayerName, Tone, typeof(Tone), Memo, hex(Pixels),"
+                           " typeof(Pixels) FROM Layer;"),
             "2|1|Ink|0.5|real|note|00FF10|blob\n");
-  EXPECT_EQ(RunSQLiteShell(saved, "SELECT count(*) FROM pragma_table_info('Layer') WHERE name IN ('Count', 'Gone');"),
+  EXPECT_EQ(RunSQLiteShell(
+                saved, "SELECT count(*) FROM pragma_table_info('Layer') WHERE name IN ('Count', 'Gone');"),
             "0\n");
 }
 
@@ -224,11 +230,12 @@ TEST_F(QVElementTest, LinkedChildRowsAreLoadedAndWrittenBackWithTheirOwnColumns)
   AddLayerColumn("MaskRef", 1, 0x4, 0, 0, "Offscreen");
   file.AddColumn("Offscreen", "Depth", 1);
   file.AddColumn("Offscreen", "Pixels", 4);
-  file.Run("ALTER TABLE Offscreen ADD COLUMN Depth INTEGER; ALTER TABLE Offscreen ADD COLUMN Pixels BLOB;"
-           "INSERT INTO Offscreen(MainId, CanvasId, LayerId, Depth, Pixels) VALUES(4, 1, 2, 8, x'0102'),"
-           " (4, 1, 3, 16, x'03');"
-           "INSERT INTO Layer(MainId, CanvasId, LayerName, MaskRef) VALUES(2, 1, 'Ink', 4), (3, 1, 'Zero', 0),"
-           " (4, 1, 'Dangling', 77);");
+  file.Run(
+      "ALTER TABLE Offscreen ADD COLUMN Depth INTEGER; ALTER TABLE Offscreen ADD COLUMN Pixels BLOB;"
+      "INSERT INTO Offscreen(MainId, CanvasId, LayerId, Depth, Pixels) VALUES(4, 1, 2, 8, x'0102'),"
+      " (4, 1, 3, 16, x'03');"
+      "INSERT INTO Layer(MainId, CanvasId, LayerName, MaskRef) VALUES(2, 1, 'Ink', 4), (3, 1, 'Zero', 0),"
+      " (4, 1, 'Dangling', 77);");
   OpenAndLoadSchemes();
   auto layer = LoadLayer(2);
   ASSERT_EQ(layer->GetUnknownData().size(), 1u);
@@ -254,7 +261,8 @@ TEST_F(QVElementTest, LinkedChildRowsAreLoadedAndWrittenBackWithTheirOwnColumns)
 
 TEST_F(QVElementTest, SelfLinksLoadAndWriteTheirChildInTheSameTable) {
   AddLayerColumn("Next", 1, 0x6);
-  file.Run("INSERT INTO Layer(MainId, CanvasId, LayerName, Next) VALUES(2, 1, 'Top', 3), (3, 1, 'Below', NULL);");
+  file.Run(
+      "INSERT INTO Layer(MainId, CanvasId, LayerName, Next) VALUES(2, 1, 'Top', 3), (3, 1, 'Below', NULL);");
   OpenAndLoadSchemes();
   auto layer = LoadLayer(2);
   ASSERT_EQ(layer->GetUnknownData().size(), 1u);
@@ -263,8 +271,9 @@ TEST_F(QVElementTest, SelfLinksLoadAndWriteTheirChildInTheSameTable) {
   EXPECT_EQ(child->GetIndex(), 3);
   EXPECT_EQ(child->GetScheme(), doc.layer);
   const std::string saved = SaveIntoNewFile(*layer);
-  EXPECT_EQ(RunSQLiteShell(saved, "SELECT MainId, CanvasId, LayerName, quote(Next) FROM Layer ORDER BY MainId;"),
-            "2|1|Top|3\n3|1|Below|NULL\n");
+  EXPECT_EQ(
+      RunSQLiteShell(saved, "SELECT MainId, CanvasId, LayerName, quote(Next) FROM Layer ORDER BY MainId;"),
+      "2|1|Top|3\n3|1|Below|NULL\n");
 }
 
 TEST_F(QVElementTest, LinksThatLeadBackToARowBeingLoadedAreRefused) {
@@ -278,8 +287,8 @@ TEST_F(QVElementTest, LinksThatLeadBackToARowBeingLoadedAreRefused) {
       {"(2, 1, 'A', 3), (3, 1, 'B', 4), (4, 1, 'C', 3)"},
   };
   for (const Case& c : cases) {
-    file.Run(std::string("DELETE FROM Layer; INSERT INTO Layer(MainId, CanvasId, LayerName, Next) VALUES") + c.rows +
-             ";");
+    file.Run(std::string("DELETE FROM Layer; INSERT INTO Layer(MainId, CanvasId, LayerName, Next) VALUES") +
+             c.rows + ";");
     doc = DeclaredDocument();
     OpenAndLoadSchemes();
     try {
@@ -295,8 +304,9 @@ TEST_F(QVElementTest, LinksThatLeadBackToARowBeingLoadedAreRefused) {
 TEST_F(QVElementTest, ARowLinkedTwiceIsLoadedOnceAndShared) {
   AddLayerColumn("Front", 1, 0x4, 0, 0, "Offscreen");
   AddLayerColumn("Back", 1, 0x4, 0, 0, "Offscreen");
-  file.Run("INSERT INTO Offscreen(MainId, CanvasId, LayerId) VALUES(4, 1, 2);"
-           "INSERT INTO Layer(MainId, CanvasId, LayerName, Front, Back) VALUES(2, 1, 'Ink', 4, 4);");
+  file.Run(
+      "INSERT INTO Offscreen(MainId, CanvasId, LayerId) VALUES(4, 1, 2);"
+      "INSERT INTO Layer(MainId, CanvasId, LayerName, Front, Back) VALUES(2, 1, 'Ink', 4, 4);");
   OpenAndLoadSchemes();
   auto layer = LoadLayer(2);
   ASSERT_EQ(layer->GetUnknownData().size(), 2u);
@@ -343,8 +353,9 @@ TEST_F(QVElementTest, MalformedColumnDescriptionsFailWithCodeOne) {
 TEST_F(QVElementTest, CopiesShareLinkedChildrenAndCopyValues) {
   AddLayerColumn("MaskRef", 1, 0x4, 0, 0, "Offscreen");
   AddLayerColumn("Memo", 3);
-  file.Run("INSERT INTO Offscreen(MainId, CanvasId, LayerId) VALUES(4, 1, 2);"
-           "INSERT INTO Layer(MainId, CanvasId, LayerName, MaskRef, Memo) VALUES(2, 1, 'Ink', 4, 'note');");
+  file.Run(
+      "INSERT INTO Offscreen(MainId, CanvasId, LayerId) VALUES(4, 1, 2);"
+      "INSERT INTO Layer(MainId, CanvasId, LayerName, MaskRef, Memo) VALUES(2, 1, 'Ink', 4, 'note');");
   OpenAndLoadSchemes();
   auto layer = LoadLayer(2);
   auto copy = TestElement::Create(doc.layer, canvas, 0);

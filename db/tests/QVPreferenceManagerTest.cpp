@@ -1,5 +1,3 @@
-#include "db/QVPreferenceManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
+#include "db/QVPreferenceManager.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
@@ -50,7 +49,9 @@ class QVPreferenceManagerTest : public ::testing::Test {
     }
   }
 
-  std::string Values(const std::string& file) { return RunSQLiteShell(file, "SELECT group_concat(Value) FROM T;"); }
+  std::string Values(const std::string& file) {
+    return RunSQLiteShell(file, "SELECT group_concat(Value) FROM T;");
+  }
 
   DBTestFolder folder;
   std::string file = folder.File("Config.sqlite");
@@ -94,7 +95,9 @@ TEST_F(QVPreferenceManagerTest, MissingFileIsCreatedEmptyWithEmptyInMemoryDataba
 }
 
 TEST_F(QVPreferenceManagerTest, ExistingContentIsLoadedAndSharedByEveryOpeningIgnoringCase) {
-  RunSQLiteShell(file, "CREATE TABLE T(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, Value); INSERT INTO T(Value) VALUES(7);");
+  RunSQLiteShell(
+      file,
+      "CREATE TABLE T(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, Value); INSERT INTO T(Value) VALUES(7);");
   std::shared_ptr<QVDB> defaults, workingCopy, defaults2, workingCopy2;
   QVPreferenceManager::OpenDatabases(path, defaults, workingCopy);
   ASSERT_TRUE(workingCopy);
@@ -109,7 +112,9 @@ TEST_F(QVPreferenceManagerTest, ExistingContentIsLoadedAndSharedByEveryOpeningIg
 }
 
 TEST_F(QVPreferenceManagerTest, ChangesReachTheFileOnlyAtTerminate) {
-  RunSQLiteShell(file, "CREATE TABLE T(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, Value); INSERT INTO T(Value) VALUES(7);");
+  RunSQLiteShell(
+      file,
+      "CREATE TABLE T(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, Value); INSERT INTO T(Value) VALUES(7);");
   std::shared_ptr<QVDB> defaults, workingCopy;
   QVPreferenceManager::OpenDatabases(path, defaults, workingCopy);
   SetValue(*workingCopy, 8);

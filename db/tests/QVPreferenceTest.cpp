@@ -1,5 +1,3 @@
-#include "db/QVPreference.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "db/PreferenceSection.h"
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
+#include "db/QVPreference.h"
 #include "db/QVPreferenceManager.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVException.h"
@@ -110,8 +109,10 @@ TEST_F(QVPreferenceTest, UnsignedValueMakesAnIntegerColumnThatReadsIntoADouble) 
   ASSERT_EQ(prefs->WriteBinary(Q("Performance"), Q("Blob"), bytes, 3), 1);
   prefs.reset();
   QVPreferenceManager::Terminate();
-  EXPECT_EQ(Shell("SELECT type FROM pragma_table_info('Performance') WHERE name IN ('Memory','Blob') ORDER BY name;"),
-            "BLOB\nINTEGER\n");
+  EXPECT_EQ(
+      Shell(
+          "SELECT type FROM pragma_table_info('Performance') WHERE name IN ('Memory','Blob') ORDER BY name;"),
+      "BLOB\nINTEGER\n");
   EXPECT_EQ(Shell("SELECT Memory, hex(Blob) FROM Performance;"), "4000000000|010203\n");
   QVPreferenceManager::Initialize();
 }
@@ -181,7 +182,8 @@ TEST_F(QVPreferenceTest, PrivateSectionHasNoDefaultsAndCommitsAtRelease) {
   EXPECT_EQ(opacity, 17);
   ASSERT_EQ(prefs->Write(Q("quickmask"), Q("opacity"), QVDBVariant(50)), 1);
   const std::string dialogFile = folder.File("prefs/dialogbox");
-  EXPECT_EQ(RunSQLiteShell(dialogFile, "SELECT count(*) FROM sqlite_master WHERE name = 'quickmask';"), "0\n");
+  EXPECT_EQ(RunSQLiteShell(dialogFile, "SELECT count(*) FROM sqlite_master WHERE name = 'quickmask';"),
+            "0\n");
   prefs.reset();
   EXPECT_EQ(RunSQLiteShell(dialogFile, "SELECT opacity FROM quickmask;"), "50\n");
 }

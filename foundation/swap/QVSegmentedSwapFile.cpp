@@ -37,8 +37,7 @@ constexpr uint32_t kMaximumCounter = 0xFFFFFF;
 std::string ToNative(const QVString& text) {
   QVData bytes;
   QVTextEncoding::ToUTF8(bytes, text);
-  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()),
-                     static_cast<size_t>(bytes.GetSize()));
+  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()), static_cast<size_t>(bytes.GetSize()));
 }
 
 QVString FromNative(const std::string& text) {
@@ -58,8 +57,8 @@ std::string Join(const std::string& folder, const std::string& name) {
 bool EnsurePrivateFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-         status.st_uid == geteuid() && (status.st_mode & 077) == 0;
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+         (status.st_mode & 077) == 0;
 }
 
 int64_t FreeSpace(const std::string& path) {
@@ -139,8 +138,7 @@ void RemoveStaleSwapFiles(const QVSwapFolderList& folders, const QVString& folde
     while (const dirent* entry = readdir(listing)) {
       const std::string path = Join(work, entry->d_name);
       struct stat status {};
-      if (IsSegmentName(entry->d_name) && lstat(path.c_str(), &status) == 0 &&
-          S_ISREG(status.st_mode)) {
+      if (IsSegmentName(entry->d_name) && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
         RemoveIfUnheld(path);
       }
     }
@@ -148,12 +146,11 @@ void RemoveStaleSwapFiles(const QVSwapFolderList& folders, const QVString& folde
   }
 }
 
-std::shared_ptr<QVSwapFile> QVSegmentedSwapFile::Create(const QVSwapFolderList& folders,
-                                                        int64_t granularity, int64_t growthBytes,
-                                                        int64_t maximumBytes,
+std::shared_ptr<QVSwapFile> QVSegmentedSwapFile::Create(const QVSwapFolderList& folders, int64_t granularity,
+                                                        int64_t growthBytes, int64_t maximumBytes,
                                                         const QVString& folderName) {
-  auto file = std::make_shared<QVSegmentedSwapFile>(folders, granularity, growthBytes,
-                                                    maximumBytes, folderName);
+  auto file =
+      std::make_shared<QVSegmentedSwapFile>(folders, granularity, growthBytes, maximumBytes, folderName);
   if (!file->AcquireSegment(file->m_growthBytes)) return {};
   return file;
 }
@@ -169,8 +166,8 @@ QVSegmentedSwapFile::QVSegmentedSwapFile(const QVSwapFolderList& folders, int64_
   int64_t maximum = AlignUpToMultiple(AlignUpToMultiple(maximumBytes, kBlockStep), m_granularity);
   if (maximum > maximumBytes) maximum -= m_granularity;
   m_maximumBytes = maximum;
-  m_growthBytes = std::min(
-      AlignUpToMultiple(AlignUpToMultiple(growthBytes, kBlockStep), m_granularity), m_maximumBytes);
+  m_growthBytes =
+      std::min(AlignUpToMultiple(AlignUpToMultiple(growthBytes, kBlockStep), m_granularity), m_maximumBytes);
 }
 
 QVSegmentedSwapFile::~QVSegmentedSwapFile() = default;
@@ -185,8 +182,8 @@ std::shared_ptr<QVSwapFileSegment> QVSegmentedSwapFile::AcquireSegment(int64_t b
   for (const auto& [id, segment] : m_segments) {
     const std::string native = ToNative(segment->GetPath());
     const std::string folder = native.substr(0, native.find_last_of('/') + 1);
-    if (step + segment->GetFileSize() <= m_maximumBytes &&
-        FreeSpace(folder) > kFreeSpaceReserve && segment->Grow(step, 1)) {
+    if (step + segment->GetFileSize() <= m_maximumBytes && FreeSpace(folder) > kFreeSpaceReserve &&
+        segment->Grow(step, 1)) {
       return segment;
     }
   }
@@ -203,8 +200,7 @@ std::shared_ptr<QVSwapFileSegment> QVSegmentedSwapFile::AcquireSegment(int64_t b
   return {};
 }
 
-std::shared_ptr<QVSwapFileSegment> QVSegmentedSwapFile::MakeSegment(const QVString& folder,
-                                                                    int64_t bytes) {
+std::shared_ptr<QVSwapFileSegment> QVSegmentedSwapFile::MakeSegment(const QVString& folder, int64_t bytes) {
   const std::string work = ToNative(GetSwapWorkFolder(folder, m_folderName));
   // The first free counter; a name another process takes meanwhile makes the exclusive
   // creation fail, and the next counter is tried.

@@ -39,9 +39,8 @@ QVSwapAllocator::QVSwapAllocator(int32_t chunkBytes, int64_t byteLimit, int32_t 
 QVSwapAllocator::~QVSwapAllocator() = default;
 
 int32_t QVSwapAllocator::ConfigureRaw(int64_t virtualThreshold, const QVSwapFolderList& folders,
-                                      int64_t growthBytes, int64_t maximumBytes,
-                                      const QVString& folderName, int32_t stripeCount,
-                                      std::shared_ptr<QVSwapVirtualMemoryPool> pool) {
+                                      int64_t growthBytes, int64_t maximumBytes, const QVString& folderName,
+                                      int32_t stripeCount, std::shared_ptr<QVSwapVirtualMemoryPool> pool) {
   if (!m_swapFile) {
     try {
       m_swapFile = QVSwapFile::Create(folders, m_chunkBytes, growthBytes, maximumBytes, folderName);
@@ -55,8 +54,7 @@ int32_t QVSwapAllocator::ConfigureRaw(int64_t virtualThreshold, const QVSwapFold
   return m_swapFile ? 1 : 0;
 }
 
-int32_t QVSwapAllocator::ConfigureCompressed(int64_t virtualThreshold,
-                                             std::shared_ptr<QVSwapFile> swapFile,
+int32_t QVSwapAllocator::ConfigureCompressed(int64_t virtualThreshold, std::shared_ptr<QVSwapFile> swapFile,
                                              int32_t stripeCount,
                                              std::shared_ptr<QVSwapVirtualMemoryPool> pool) {
   if (!m_swapFile) {
@@ -75,14 +73,13 @@ void QVSwapAllocator::Allocate(BlockHandle& handle, int32_t size) {
   const int64_t blockSize = std::max<int64_t>(AlignUpToMultiple(size, kBlockStep), kBlockStep);
   // A block must fit in one chunk; a collector holds at most 255 slots (255 means none).
   if (blockSize > m_chunkBytes) ThrowQVException(kOutOfRange);
-  const int64_t blockCount =
-      std::min<int64_t>(m_chunkBytes / blockSize, QVSwapMemoryBlock::kNoSlot);
+  const int64_t blockCount = std::min<int64_t>(m_chunkBytes / blockSize, QVSwapMemoryBlock::kNoSlot);
 
   m_container->FindFreeBlock(handle, static_cast<uint32_t>(blockSize));
   if (handle) return;
 
-  auto collector = std::make_unique<QVSwapMemoryBlockCollector>(
-      m_self, static_cast<uint32_t>(blockSize), static_cast<uint32_t>(blockCount));
+  auto collector = std::make_unique<QVSwapMemoryBlockCollector>(m_self, static_cast<uint32_t>(blockSize),
+                                                                static_cast<uint32_t>(blockCount));
   BlockHandle block;
   {
     QVAutoCriticalSection stripe(m_container->GetStripe(collector.get()));
@@ -127,8 +124,8 @@ void QVSwapAllocator::UnlockBlock(const BlockHandle& handle) {
   if (collector->HasMemory()) collector->UnlockSlot(handle.get());
 }
 
-uint8_t* QVSwapAllocator::LockAndStamp(QVSwapMemoryBlockCollector* collector,
-                                       QVSwapMemoryBlock* block, bool readOnly) {
+uint8_t* QVSwapAllocator::LockAndStamp(QVSwapMemoryBlockCollector* collector, QVSwapMemoryBlock* block,
+                                       bool readOnly) {
   uint8_t* address = collector->LockSlot(block, readOnly);
   collector->SetLastUse(AdvanceLockClock());
   return address;
@@ -233,8 +230,7 @@ void QVSwapAllocator::AcquireMemory(SMemoryHolder& holder) {
   if (m_pool) {
     m_pool->GetMemory(holder, this);
   } else {
-    if (!m_swapFile || IsVirtualMemoryUseWithin(m_virtualThreshold) ||
-        m_bytesInUse.load() < m_byteLimit) {
+    if (!m_swapFile || IsVirtualMemoryUseWithin(m_virtualThreshold) || m_bytesInUse.load() < m_byteLimit) {
       try {
         QVAllocator::AllocateVirtualMemory(holder, QVAllocator::GetShared(), m_chunkBytes);
       } catch (const QVAllocException&) {
@@ -306,8 +302,7 @@ void QVSwapAllocator::KeepResident(QVSwapMemoryBlockCollector* victim) {
   m_container->ReturnToFreeMap(victim, true);
 }
 
-void QVSwapAllocator::DiscardEmptyVictim(QVSwapMemoryBlockCollector* victim,
-                                         SMemoryHolder& holder) {
+void QVSwapAllocator::DiscardEmptyVictim(QVSwapMemoryBlockCollector* victim, SMemoryHolder& holder) {
   {
     SpinLockGuard spin(victim->GetSpinLock());
     holder = victim->TakeMemory();
@@ -322,9 +317,7 @@ void QVSwapAllocator::WriteOut(QVSwapMemoryBlockCollector* collector) {
   m_swapFile->WriteCollector(collector);
 }
 
-int32_t QVSwapAllocator::EvictWithHook(SMemoryHolder& holder) {
-  return EvictAndUncount(holder, m_hook);
-}
+int32_t QVSwapAllocator::EvictWithHook(SMemoryHolder& holder) { return EvictAndUncount(holder, m_hook); }
 
 int32_t QVSwapAllocator::EvictWithoutHook(SMemoryHolder& holder) {
   return EvictAndUncount(holder, EvictionHook());
@@ -346,8 +339,7 @@ void QVSwapAllocator::GiveBackMemory(SMemoryHolder& memory) {
 }
 
 SSwapAllocatorStatistics QVSwapAllocator::GetStatistics() const {
-  return {m_evictions.load(), m_writeOuts.load(), m_memoryFetches.load(), m_readBacks.load(),
-          m_sorts.load()};
+  return {m_evictions.load(), m_writeOuts.load(), m_memoryFetches.load(), m_readBacks.load(), m_sorts.load()};
 }
 
 }  // namespace Quivane

@@ -43,16 +43,15 @@ class QVSwapAllocator {
   // Memory left to the rest of the system before the last-resort allocation gives up.
   static constexpr int64_t kPhysicalReserve = 67108864;
 
-  static std::shared_ptr<QVSwapAllocator> Create(int32_t chunkBytes, int64_t byteLimit,
-                                                 int32_t kind);
+  static std::shared_ptr<QVSwapAllocator> Create(int32_t chunkBytes, int64_t byteLimit, int32_t kind);
   QVSwapAllocator(const QVSwapAllocator&) = delete;
   QVSwapAllocator& operator=(const QVSwapAllocator&) = delete;
   virtual ~QVSwapAllocator();
 
   // Both return 1 when the allocator has a swap file afterwards, else 0.
-  int32_t ConfigureRaw(int64_t virtualThreshold, const QVSwapFolderList& folders,
-                       int64_t growthBytes, int64_t maximumBytes, const QVString& folderName,
-                       int32_t stripeCount, std::shared_ptr<QVSwapVirtualMemoryPool> pool);
+  int32_t ConfigureRaw(int64_t virtualThreshold, const QVSwapFolderList& folders, int64_t growthBytes,
+                       int64_t maximumBytes, const QVString& folderName, int32_t stripeCount,
+                       std::shared_ptr<QVSwapVirtualMemoryPool> pool);
   int32_t ConfigureCompressed(int64_t virtualThreshold, std::shared_ptr<QVSwapFile> swapFile,
                               int32_t stripeCount, std::shared_ptr<QVSwapVirtualMemoryPool> pool);
   void SetEvictionHook(EvictionHook hook);
@@ -89,8 +88,7 @@ class QVSwapAllocator {
  private:
   QVSwapAllocator(int32_t chunkBytes, int64_t byteLimit, int32_t kind);
 
-  uint8_t* LockAndStamp(QVSwapMemoryBlockCollector* collector, QVSwapMemoryBlock* block,
-                        bool readOnly);
+  uint8_t* LockAndStamp(QVSwapMemoryBlockCollector* collector, QVSwapMemoryBlock* block, bool readOnly);
   uint64_t AdvanceLockClock();
   void Restore(QVSwapMemoryBlockCollector* collector);
   void GiveBackMemory(SMemoryHolder& memory);

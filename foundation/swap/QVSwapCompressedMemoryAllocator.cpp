@@ -27,8 +27,7 @@ std::shared_ptr<QVSwapCompressedMemoryAllocator>* s_instance = nullptr;
 
 }  // namespace
 
-std::shared_ptr<QVSwapCompressedMemoryAllocator> QVSwapCompressedMemoryAllocator::Create(
-    int32_t chunkBytes) {
+std::shared_ptr<QVSwapCompressedMemoryAllocator> QVSwapCompressedMemoryAllocator::Create(int32_t chunkBytes) {
   std::shared_ptr<QVSwapCompressedMemoryAllocator> allocator(new QVSwapCompressedMemoryAllocator);
   allocator->m_rawAllocator =
       QVSwapAllocator::Create(chunkBytes, kInitialByteLimit, QVSwapAllocator::kRawKind);
@@ -41,8 +40,7 @@ std::shared_ptr<QVSwapCompressedMemoryAllocator> QVSwapCompressedMemoryAllocator
 
 QVSwapCompressedMemoryAllocator::~QVSwapCompressedMemoryAllocator() = default;
 
-int32_t QVSwapCompressedMemoryAllocator::Setup(int64_t memoryLimit,
-                                               const QVSwapFolderList& folders,
+int32_t QVSwapCompressedMemoryAllocator::Setup(int64_t memoryLimit, const QVSwapFolderList& folders,
                                                int64_t growthBytes, int64_t maximumBytes,
                                                const QVString& folderName, int32_t stripeCount,
                                                int32_t compressionLevel) {
@@ -54,13 +52,12 @@ int32_t QVSwapCompressedMemoryAllocator::Setup(int64_t memoryLimit,
   }
   const int64_t limit = std::max(memoryLimit, GetUsedVirtualMemory());
   const int32_t stripes = std::max(stripeCount, 1);
-  auto pool = QVSwapVirtualMemoryPool::Create(kPoolLowBound, kPoolHighBound, limit,
-                                              m_rawAllocator, kBalanceThreshold,
-                                              m_compressedAllocator);
+  auto pool = QVSwapVirtualMemoryPool::Create(kPoolLowBound, kPoolHighBound, limit, m_rawAllocator,
+                                              kBalanceThreshold, m_compressedAllocator);
   int32_t result = 1;
   if (m_rawAllocator) {
-    result = m_rawAllocator->ConfigureRaw(limit, folders, growthBytes, maximumBytes, folderName,
-                                          stripes, pool);
+    result =
+        m_rawAllocator->ConfigureRaw(limit, folders, growthBytes, maximumBytes, folderName, stripes, pool);
   }
   if (m_compressedAllocator) {
     result = m_compressedAllocator->ConfigureCompressed(
@@ -79,8 +76,7 @@ std::shared_ptr<QVSwapCompressedMemoryAllocator::ThreadResource>
 QVSwapCompressedMemoryAllocator::AcquireThreadResource(
     ResourceKind kind, const std::shared_ptr<QVSwapCompressedMemoryBlock>& block) {
   QVAutoCriticalSection lock(&m_resourceLock);
-  ResourceList& list =
-      kind == ResourceKind::kCompression ? m_compressionResources : m_decompressionResources;
+  ResourceList& list = kind == ResourceKind::kCompression ? m_compressionResources : m_decompressionResources;
   // A resource is handed out only while nobody else holds it (the list's reference is
   // the only one), so its lock never makes the caller wait: eviction compresses while
   // holding a collector's stripe, and a thread holding a busy resource may be waiting
@@ -126,8 +122,7 @@ int32_t InitializeSwapMemory() {
   if (s_instance != nullptr) return 1;
   try {
     if (!QVSwapFile::HasCreator()) QVSegmentedSwapFile::Install();
-    auto allocator = QVSwapCompressedMemoryAllocator::Create(
-        QVSwapCompressedMemoryAllocator::kChunkBytes);
+    auto allocator = QVSwapCompressedMemoryAllocator::Create(QVSwapCompressedMemoryAllocator::kChunkBytes);
     if (!allocator) return 0;
     s_instance = new std::shared_ptr<QVSwapCompressedMemoryAllocator>(std::move(allocator));
     return 1;

@@ -59,9 +59,7 @@ class QVSwapCompressedMemoryAllocator {
   void CompressCollector(QVSwapMemoryBlockCollector* collector);
 
   const std::shared_ptr<QVSwapAllocator>& GetRawAllocator() const { return m_rawAllocator; }
-  const std::shared_ptr<QVSwapAllocator>& GetCompressedAllocator() const {
-    return m_compressedAllocator;
-  }
+  const std::shared_ptr<QVSwapAllocator>& GetCompressedAllocator() const { return m_compressedAllocator; }
   int32_t GetCompressionLevel() const { return m_compressionLevel; }
 
  private:

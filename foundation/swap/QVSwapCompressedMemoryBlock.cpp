@@ -36,8 +36,8 @@ void CheckFrame(const QVCompressedMemoryStream& stream) {
   const int32_t length = stream.GetLength();
   if (length < QVZLib::kFrameBytes) ThrowQVException(kDamagedData);
   const uint8_t* bytes = stream.GetBuffer();
-  const uint32_t count = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                         (static_cast<uint32_t>(bytes[3]) << 24);
+  const uint32_t count =
+      bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
   if (count > static_cast<uint32_t>(length - QVZLib::kFrameBytes)) ThrowQVException(kDamagedData);
 }
 
@@ -54,8 +54,7 @@ void QVSwapCompressedMemoryBlock::Create(Handle& handle, const AllocatorPointer&
   handle = std::move(block);
 }
 
-QVSwapCompressedMemoryBlock::QVSwapCompressedMemoryBlock(AllocatorPointer allocator,
-                                                         uint32_t rawSize)
+QVSwapCompressedMemoryBlock::QVSwapCompressedMemoryBlock(AllocatorPointer allocator, uint32_t rawSize)
     : m_allocator(std::move(allocator)), m_rawSize(rawSize), m_serial(s_lastSerial.fetch_add(1) + 1) {}
 
 QVSwapCompressedMemoryBlock::~QVSwapCompressedMemoryBlock() = default;
@@ -117,11 +116,10 @@ void QVSwapCompressedMemoryBlock::ExpandCopyInto(uint8_t* destination) {
   QVCompressedMemoryStream& stream = *resource->stream;
   {
     QVSwapMemoryBlockLock copy(*m_allocator->GetCompressedAllocator(), m_compressedBlock, true);
-    stream.SetData(copy.Get(), static_cast<int32_t>(m_compressedSize),
-                   static_cast<int32_t>(m_rawSize));
+    stream.SetData(copy.Get(), static_cast<int32_t>(m_compressedSize), static_cast<int32_t>(m_rawSize));
   }
-  resource->compressor->Decompress(destination, static_cast<int32_t>(m_rawSize),
-                                   stream.GetBuffer(), stream.GetLength());
+  resource->compressor->Decompress(destination, static_cast<int32_t>(m_rawSize), stream.GetBuffer(),
+                                   stream.GetLength());
 }
 
 void QVSwapCompressedMemoryBlock::Unlock() {
@@ -129,8 +127,7 @@ void QVSwapCompressedMemoryBlock::Unlock() {
   if (m_rawBlock) m_allocator->GetRawAllocator()->UnlockBlock(m_rawBlock);
 }
 
-uint8_t* QVSwapCompressedMemoryBlock::LockForWrite(Handle& handle,
-                                                   const AllocatorPointer& allocator) {
+uint8_t* QVSwapCompressedMemoryBlock::LockForWrite(Handle& handle, const AllocatorPointer& allocator) {
   if (!handle) return nullptr;
   if (handle.use_count() != 1) {
     Handle copy;
@@ -181,8 +178,7 @@ void QVSwapCompressedMemoryBlock::CompressHeld(bool makeCurrent, bool duringEvic
     if (duringEviction) {
       const uint8_t* bytes = m_rawBlock->GetCollector()->GetSlotAddress(m_rawBlock.get());
       if (bytes == nullptr) return;
-      resource->compressor->Compress(stream.GetBuffer(), length, bytes,
-                                     static_cast<int32_t>(m_rawSize));
+      resource->compressor->Compress(stream.GetBuffer(), length, bytes, static_cast<int32_t>(m_rawSize));
     } else {
       QVSwapMemoryBlockLock source(*m_allocator->GetRawAllocator(), m_rawBlock, true);
       resource->compressor->Compress(stream.GetBuffer(), length, source.Get(),
@@ -192,8 +188,8 @@ void QVSwapCompressedMemoryBlock::CompressHeld(bool makeCurrent, bool duringEvic
     if (IsCompressedCopyWorthKeeping(length, m_rawSize)) {
       QVSwapAllocator& compressed = *m_allocator->GetCompressedAllocator();
       std::shared_ptr<QVSwapMemoryBlock> copy;
-      compressed.Allocate(copy, static_cast<int32_t>(
-                                    std::max(AlignUpToMultiple(length, kBlockStep), kBlockStep)));
+      compressed.Allocate(copy,
+                          static_cast<int32_t>(std::max(AlignUpToMultiple(length, kBlockStep), kBlockStep)));
       {
         QVSwapMemoryBlockLock target(compressed, copy, false);
         std::memcpy(target.Get(), stream.GetBuffer(), static_cast<size_t>(length));
@@ -219,8 +215,8 @@ void QVSwapCompressedMemoryBlock::SetCompressedData(const Handle& handle,
   if (IsCompressedCopyWorthKeeping(length, block.m_rawSize)) {
     block.AllocateCompressed(static_cast<uint32_t>(length));
     {
-      QVSwapMemoryBlockLock target(*block.m_allocator->GetCompressedAllocator(),
-                                   block.m_compressedBlock, false);
+      QVSwapMemoryBlockLock target(*block.m_allocator->GetCompressedAllocator(), block.m_compressedBlock,
+                                   false);
       std::memcpy(target.Get(), stream.GetBuffer(), static_cast<size_t>(length));
     }
     if (block.m_rawBlock) block.m_rawBlock->ClearFlags(kAllFlags);
@@ -228,13 +224,12 @@ void QVSwapCompressedMemoryBlock::SetCompressedData(const Handle& handle,
     return;
   }
   if (!block.m_rawBlock) block.AllocateRaw();
-  const auto resource =
-      block.m_allocator->AcquireThreadResource(Kind::kDecompression, handle);
+  const auto resource = block.m_allocator->AcquireThreadResource(Kind::kDecompression, handle);
   QVAutoCriticalSection inUse(&resource->lock);
   QVSwapMemoryBlockLock target(*block.m_allocator->GetRawAllocator(), block.m_rawBlock, false);
   try {
-    resource->compressor->Decompress(target.Get(), static_cast<int32_t>(block.m_rawSize),
-                                     stream.GetBuffer(), length);
+    resource->compressor->Decompress(target.Get(), static_cast<int32_t>(block.m_rawSize), stream.GetBuffer(),
+                                     length);
   } catch (...) {
     // Half-expanded bytes must never be read as data.
     std::memset(target.Get(), 0, block.m_rawSize);
@@ -245,8 +240,7 @@ void QVSwapCompressedMemoryBlock::SetCompressedData(const Handle& handle,
   block.m_state = 0;
 }
 
-void QVSwapCompressedMemoryBlock::GetCompressedData(QVCompressedMemoryStream& stream,
-                                                    const Handle& handle) {
+void QVSwapCompressedMemoryBlock::GetCompressedData(QVCompressedMemoryStream& stream, const Handle& handle) {
   if (!handle) return;
   QVSwapCompressedMemoryBlock& block = *handle;
   SpinLockGuard spin(block.m_spinLock);
@@ -254,8 +248,7 @@ void QVSwapCompressedMemoryBlock::GetCompressedData(QVCompressedMemoryStream& st
   if (block.m_compressedBlock) {
     const auto size = static_cast<int32_t>(block.m_compressedSize);
     stream.EnsureCapacity(size);
-    QVSwapMemoryBlockLock copy(*block.m_allocator->GetCompressedAllocator(),
-                               block.m_compressedBlock, true);
+    QVSwapMemoryBlockLock copy(*block.m_allocator->GetCompressedAllocator(), block.m_compressedBlock, true);
     stream.SetData(copy.Get(), size, rawSize);
     return;
   }

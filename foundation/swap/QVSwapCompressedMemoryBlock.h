@@ -20,7 +20,8 @@ class QVSwapMemoryBlock;
 // equals them). Public operations take the block's spin lock for their whole run; the
 // ...Held operations expect the caller to hold it.
 // Aligned to a cache line, since every lock and unlock writes its spin lock word.
-class alignas(64) QVSwapCompressedMemoryBlock : public std::enable_shared_from_this<QVSwapCompressedMemoryBlock> {
+class alignas(64) QVSwapCompressedMemoryBlock
+    : public std::enable_shared_from_this<QVSwapCompressedMemoryBlock> {
  public:
   using Handle = std::shared_ptr<QVSwapCompressedMemoryBlock>;
   using AllocatorPointer = std::shared_ptr<QVSwapCompressedMemoryAllocator>;
@@ -66,9 +67,7 @@ class alignas(64) QVSwapCompressedMemoryBlock : public std::enable_shared_from_t
   uint32_t GetSerial() const { return m_serial; }
   SpinLockWord& GetSpinLock() { return m_spinLock; }
   const std::shared_ptr<QVSwapMemoryBlock>& GetRawBlock() const { return m_rawBlock; }
-  const std::shared_ptr<QVSwapMemoryBlock>& GetCompressedBlock() const {
-    return m_compressedBlock;
-  }
+  const std::shared_ptr<QVSwapMemoryBlock>& GetCompressedBlock() const { return m_compressedBlock; }
 
  private:
   void AllocateRaw();

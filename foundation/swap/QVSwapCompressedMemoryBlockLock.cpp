@@ -2,8 +2,8 @@
 
 namespace Quivane {
 
-QVSwapCompressedMemoryBlockLock::QVSwapCompressedMemoryBlockLock(
-    QVSwapCompressedMemoryBlock::Handle handle, bool readOnly)
+QVSwapCompressedMemoryBlockLock::QVSwapCompressedMemoryBlockLock(QVSwapCompressedMemoryBlock::Handle handle,
+                                                                 bool readOnly)
     : m_handle(std::move(handle)), m_bytes(m_handle ? m_handle->Lock(readOnly) : nullptr) {}
 
 QVSwapCompressedMemoryBlockLock::~QVSwapCompressedMemoryBlockLock() {

@@ -18,9 +18,9 @@ QVSwapFile::Creator& InstalledCreator() {
 
 }  // namespace
 
-std::shared_ptr<QVSwapFile> QVSwapFile::Create(const QVSwapFolderList& folders,
-                                               int64_t granularity, int64_t growthBytes,
-                                               int64_t maximumBytes, const QVString& folderName) {
+std::shared_ptr<QVSwapFile> QVSwapFile::Create(const QVSwapFolderList& folders, int64_t granularity,
+                                               int64_t growthBytes, int64_t maximumBytes,
+                                               const QVString& folderName) {
   Creator creator;
   {
     std::lock_guard<std::mutex> lock(CreatorLock());

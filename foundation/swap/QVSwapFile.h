@@ -21,8 +21,8 @@ using QVSwapFolderList = std::shared_ptr<std::vector<std::shared_ptr<QVString>>>
 class QVSwapFile {
  public:
   using Creator = std::function<std::shared_ptr<QVSwapFile>(
-      const QVSwapFolderList& folders, int64_t granularity, int64_t growthBytes,
-      int64_t maximumBytes, const QVString& folderName)>;
+      const QVSwapFolderList& folders, int64_t granularity, int64_t growthBytes, int64_t maximumBytes,
+      const QVString& folderName)>;
 
   // The installed maker's file, or empty when none is installed or no file can be made.
   // Exceptions of the maker pass through.

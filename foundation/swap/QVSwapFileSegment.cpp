@@ -19,8 +19,7 @@ namespace {
 std::string ToNativePath(const QVString& path) {
   QVData bytes;
   QVTextEncoding::ToUTF8(bytes, path);
-  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()),
-                     static_cast<size_t>(bytes.GetSize()));
+  return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()), static_cast<size_t>(bytes.GetSize()));
 }
 
 }  // namespace

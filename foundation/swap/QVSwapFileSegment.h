@@ -18,8 +18,7 @@ class QVSwapMemoryMappedFileHandle;
 class QVSwapFileSegment {
  public:
   using FreeExtentMap =
-      std::map<int64_t, int64_t, std::less<int64_t>,
-               QVSTLHeapAllocator<std::pair<const int64_t, int64_t>>>;
+      std::map<int64_t, int64_t, std::less<int64_t>, QVSTLHeapAllocator<std::pair<const int64_t, int64_t>>>;
 
   // Creates the file, which must not exist yet, readable and writable by this user only,
   // and opens its handle. When either fails the segment is left with an empty path and

@@ -22,8 +22,8 @@ class alignas(64) QVSwapMemoryBlock {
   static constexpr uint32_t kSwappedOut = 4;  // the current bytes are only in the swap file
   static constexpr uint8_t kNoSlot = 255;
 
-  QVSwapMemoryBlock(std::shared_ptr<QVSwapAllocator> allocator,
-                    QVSwapMemoryBlockCollector* collector, uint8_t slot);
+  QVSwapMemoryBlock(std::shared_ptr<QVSwapAllocator> allocator, QVSwapMemoryBlockCollector* collector,
+                    uint8_t slot);
   QVSwapMemoryBlock(const QVSwapMemoryBlock&) = delete;
   QVSwapMemoryBlock& operator=(const QVSwapMemoryBlock&) = delete;
   ~QVSwapMemoryBlock();

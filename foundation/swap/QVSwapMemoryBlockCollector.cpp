@@ -184,8 +184,7 @@ bool QVSwapMemoryBlockCollector::HasValidBlock() const {
 
 void QVSwapMemoryBlockCollector::LowerBusy() {
   int32_t count = m_busyCount.load(std::memory_order_relaxed);
-  while (count > 0 &&
-         !m_busyCount.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
+  while (count > 0 && !m_busyCount.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
   }
 }
 

@@ -36,8 +36,7 @@ struct SSwapExtent {
 // blocks, which must not slow down threads locking the blocks of a neighbouring collector.
 class alignas(64) QVSwapMemoryBlockCollector {
  public:
-  QVSwapMemoryBlockCollector(std::weak_ptr<QVSwapAllocator> owner, uint32_t blockSize,
-                             uint32_t blockCount);
+  QVSwapMemoryBlockCollector(std::weak_ptr<QVSwapAllocator> owner, uint32_t blockSize, uint32_t blockCount);
   QVSwapMemoryBlockCollector(const QVSwapMemoryBlockCollector&) = delete;
   QVSwapMemoryBlockCollector& operator=(const QVSwapMemoryBlockCollector&) = delete;
   ~QVSwapMemoryBlockCollector();

@@ -143,14 +143,13 @@ int64_t QVSwapMemoryBlockCollectorContainer::GetCollectorCount() const {
   return m_collectorCount;
 }
 
-std::vector<QVSwapMemoryBlockCollector*>
-QVSwapMemoryBlockCollectorContainer::GetResidentCollectors() const {
+std::vector<QVSwapMemoryBlockCollector*> QVSwapMemoryBlockCollectorContainer::GetResidentCollectors() const {
   QVAutoCriticalSection lock(&m_lock);
   return Snapshot(m_resident);
 }
 
-std::vector<QVSwapMemoryBlockCollector*>
-QVSwapMemoryBlockCollectorContainer::GetNonResidentCollectors() const {
+std::vector<QVSwapMemoryBlockCollector*> QVSwapMemoryBlockCollectorContainer::GetNonResidentCollectors()
+    const {
   QVAutoCriticalSection lock(&m_lock);
   return Snapshot(m_nonResident);
 }

@@ -31,8 +31,7 @@ class QVSwapMemoryBlockCollectorContainer {
 
   QVSwapMemoryBlockCollectorContainer();
   QVSwapMemoryBlockCollectorContainer(const QVSwapMemoryBlockCollectorContainer&) = delete;
-  QVSwapMemoryBlockCollectorContainer& operator=(const QVSwapMemoryBlockCollectorContainer&) =
-      delete;
+  QVSwapMemoryBlockCollectorContainer& operator=(const QVSwapMemoryBlockCollectorContainer&) = delete;
   // Deletes the collectors still registered, giving back their memory.
   ~QVSwapMemoryBlockCollectorContainer();
 
@@ -71,8 +70,7 @@ class QVSwapMemoryBlockCollectorContainer {
   using CollectorSet = std::unordered_set<QVSwapMemoryBlockCollector*>;
   using FreeMap = std::map<uint32_t, std::shared_ptr<CollectorSet>>;
 
-  bool TakeSlotFrom(FreeMap& freeMap, std::shared_ptr<QVSwapMemoryBlock>& handle,
-                    uint32_t blockSize);
+  bool TakeSlotFrom(FreeMap& freeMap, std::shared_ptr<QVSwapMemoryBlock>& handle, uint32_t blockSize);
   static void EnterFreeMap(FreeMap& freeMap, QVSwapMemoryBlockCollector* collector);
   static void LeaveFreeMap(FreeMap& freeMap, QVSwapMemoryBlockCollector* collector);
   static std::vector<QVSwapMemoryBlockCollector*> Snapshot(const QVSwapBlockList& list);

@@ -5,11 +5,8 @@
 namespace Quivane {
 
 QVSwapMemoryBlockLock::QVSwapMemoryBlockLock(QVSwapAllocator& allocator,
-                                             std::shared_ptr<QVSwapMemoryBlock> block,
-                                             bool readOnly)
-    : m_allocator(allocator),
-      m_block(std::move(block)),
-      m_bytes(m_allocator.LockBlock(m_block, readOnly)) {}
+                                             std::shared_ptr<QVSwapMemoryBlock> block, bool readOnly)
+    : m_allocator(allocator), m_block(std::move(block)), m_bytes(m_allocator.LockBlock(m_block, readOnly)) {}
 
 QVSwapMemoryBlockLock::~QVSwapMemoryBlockLock() {
   try {

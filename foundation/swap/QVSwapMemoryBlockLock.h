@@ -11,8 +11,7 @@ class QVSwapMemoryBlock;
 // Locks a memory block for the guard's lifetime and hands out its bytes.
 class QVSwapMemoryBlockLock {
  public:
-  QVSwapMemoryBlockLock(QVSwapAllocator& allocator, std::shared_ptr<QVSwapMemoryBlock> block,
-                        bool readOnly);
+  QVSwapMemoryBlockLock(QVSwapAllocator& allocator, std::shared_ptr<QVSwapMemoryBlock> block, bool readOnly);
   QVSwapMemoryBlockLock(const QVSwapMemoryBlockLock&) = delete;
   QVSwapMemoryBlockLock& operator=(const QVSwapMemoryBlockLock&) = delete;
   // Unlocks; a failure of the unlock is swallowed.

@@ -2,8 +2,7 @@
 
 namespace Quivane {
 
-std::shared_ptr<QVSwapMemoryMappedFileHandle> QVSwapMemoryMappedFileHandle::Open(
-    const QVString& path) {
+std::shared_ptr<QVSwapMemoryMappedFileHandle> QVSwapMemoryMappedFileHandle::Open(const QVString& path) {
   return std::make_shared<QVSwapMemoryMappedFileHandle>(path);
 }
 

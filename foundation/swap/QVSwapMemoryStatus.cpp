@@ -15,16 +15,13 @@ constexpr int64_t kSmallMachineBasis = 0x1000000000;
 int64_t PhysicalMemory() {
   SMemoryStatus status;
   GetMemoryStatus(status);
-  const auto physical =
-      std::max<int64_t>(static_cast<int64_t>(status.totalPhysical), kMinimumPhysicalMemory);
+  const auto physical = std::max<int64_t>(static_cast<int64_t>(status.totalPhysical), kMinimumPhysicalMemory);
   return std::min<int64_t>(physical, static_cast<int64_t>(status.totalVirtual));
 }
 
 }  // namespace
 
-int64_t AlignUpToMultiple(int64_t value, int64_t step) {
-  return step * ((value + step - 1) / step);
-}
+int64_t AlignUpToMultiple(int64_t value, int64_t step) { return step * ((value + step - 1) / step); }
 
 int64_t GetUsedVirtualMemory() {
   const std::shared_ptr<QVAllocator> allocator = QVAllocator::GetShared();

@@ -24,10 +24,11 @@ std::shared_ptr<QVSwapVirtualMemoryPool> QVSwapVirtualMemoryPool::Create(
       lowBound, highBound, virtualThreshold, rawAllocator, balanceThreshold, compressedAllocator));
 }
 
-QVSwapVirtualMemoryPool::QVSwapVirtualMemoryPool(
-    int32_t lowBound, int32_t highBound, int64_t virtualThreshold,
-    const std::shared_ptr<QVSwapAllocator>& rawAllocator, int64_t balanceThreshold,
-    const std::shared_ptr<QVSwapAllocator>& compressedAllocator)
+QVSwapVirtualMemoryPool::QVSwapVirtualMemoryPool(int32_t lowBound, int32_t highBound,
+                                                 int64_t virtualThreshold,
+                                                 const std::shared_ptr<QVSwapAllocator>& rawAllocator,
+                                                 int64_t balanceThreshold,
+                                                 const std::shared_ptr<QVSwapAllocator>& compressedAllocator)
     : m_rawAllocator(rawAllocator),
       m_compressedAllocator(compressedAllocator),
       m_chunkBytes(rawAllocator->GetChunkBytes()),
@@ -78,8 +79,7 @@ void QVSwapVirtualMemoryPool::ReturnMemory(SMemoryHolder& holder) {
   holder = SMemoryHolder{};
 }
 
-void QVSwapVirtualMemoryPool::AllocateFresh(SMemoryHolder& holder,
-                                            const QVSwapAllocator* requester) {
+void QVSwapVirtualMemoryPool::AllocateFresh(SMemoryHolder& holder, const QVSwapAllocator* requester) {
   const std::shared_ptr<QVSwapAllocator> raw = m_rawAllocator.lock();
   const std::shared_ptr<QVSwapAllocator> compressed = m_compressedAllocator.lock();
   QVAllocator::ReleaseVirtualMemory(holder);

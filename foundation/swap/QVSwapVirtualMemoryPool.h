@@ -41,8 +41,7 @@ class QVSwapVirtualMemoryPool {
 
  private:
   QVSwapVirtualMemoryPool(int32_t lowBound, int32_t highBound, int64_t virtualThreshold,
-                          const std::shared_ptr<QVSwapAllocator>& rawAllocator,
-                          int64_t balanceThreshold,
+                          const std::shared_ptr<QVSwapAllocator>& rawAllocator, int64_t balanceThreshold,
                           const std::shared_ptr<QVSwapAllocator>& compressedAllocator);
 
   void TakeFront(SMemoryHolder& holder);

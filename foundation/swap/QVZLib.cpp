@@ -22,9 +22,7 @@ constexpr int64_t kOutputMargin = 260;
 constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 9;
 
-int32_t EffectiveWorkSize(int32_t workSize) {
-  return workSize > 0 ? workSize : QVZLib::kDefaultWorkSize;
-}
+int32_t EffectiveWorkSize(int32_t workSize) { return workSize > 0 ? workSize : QVZLib::kDefaultWorkSize; }
 
 void WriteCount(uint8_t* frame, uint32_t count, bool bigEndian) {
   for (int i = 0; i < QVZLib::kFrameBytes; ++i) {
@@ -135,8 +133,7 @@ void QVZLib::SetLevel(int32_t level) {
 bool QVZLib::CreateDeflateState() {
   auto* stream = new (std::nothrow) z_stream{};
   if (stream == nullptr) return false;
-  if (deflateInit2(stream, m_level, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
+  if (deflateInit2(stream, m_level, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
     delete stream;
     return false;
   }
@@ -151,9 +148,8 @@ void QVZLib::EndDeflateState() {
   m_deflate = nullptr;
 }
 
-uint8_t* QVZLib::Compress(const uint8_t* source, int32_t sourceCount, int32_t& framedSize,
-                          bool bigEndian, uint8_t* output, int32_t* capacity, uint8_t* work,
-                          int32_t workSize) {
+uint8_t* QVZLib::Compress(const uint8_t* source, int32_t sourceCount, int32_t& framedSize, bool bigEndian,
+                          uint8_t* output, int32_t* capacity, uint8_t* work, int32_t workSize) {
   if (sourceCount < 0 || (source == nullptr && sourceCount > 0)) ThrowQVException(kBadArgument);
   if (m_deflate != nullptr) {
     if (deflateReset(m_deflate) != Z_OK) ThrowQVException(kZLibFailure);
@@ -200,8 +196,7 @@ uint8_t* QVZLib::Compress(const uint8_t* source, int32_t sourceCount, int32_t& f
 }
 
 void QVZLib::Decompress(const uint8_t* framed, int32_t framedLength, uint8_t* destination,
-                        int32_t destinationSize, bool bigEndian, uint8_t* work,
-                        int32_t workSize) {
+                        int32_t destinationSize, bool bigEndian, uint8_t* work, int32_t workSize) {
   // The count comes from the data itself, so it is checked against the bytes really given
   // before anything behind the frame is read.
   if (framed == nullptr || framedLength < kFrameBytes || destinationSize < 0 ||

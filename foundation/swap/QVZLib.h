@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <zlib.h>
+
+#include <cstdint>
 
 namespace Quivane {
 
@@ -34,16 +34,15 @@ class QVZLib {
   // returned buffer on return; without it a given output is taken at its allocated size.
   // `framedSize` receives N + 4. A `workSize` of 0 means 256 KiB.
   // Throws QVException 400 on any zlib failure or when no buffer can be had.
-  uint8_t* Compress(const uint8_t* source, int32_t sourceCount, int32_t& framedSize,
-                    bool bigEndian, uint8_t* output, int32_t* capacity, uint8_t* work,
-                    int32_t workSize);
+  uint8_t* Compress(const uint8_t* source, int32_t sourceCount, int32_t& framedSize, bool bigEndian,
+                    uint8_t* output, int32_t* capacity, uint8_t* work, int32_t workSize);
 
   // Expands the frame of `framedLength` bytes at `framed` into exactly `destinationSize`
   // bytes. The frame's count must fit inside `framedLength` and the stream must give
   // exactly `destinationSize` bytes; otherwise, and on any zlib failure, QVException 400.
   // Nothing is read past `framedLength` bytes nor written past `destinationSize` bytes.
-  void Decompress(const uint8_t* framed, int32_t framedLength, uint8_t* destination,
-                  int32_t destinationSize, bool bigEndian, uint8_t* work, int32_t workSize);
+  void Decompress(const uint8_t* framed, int32_t framedLength, uint8_t* destination, int32_t destinationSize,
+                  bool bigEndian, uint8_t* work, int32_t workSize);
 
  private:
   bool CreateDeflateState();

@@ -29,15 +29,15 @@ QVZLibSwapCompressor::~QVZLibSwapCompressor() = default;
 
 int32_t QVZLibSwapCompressor::GetRequiredCapacity(int32_t sourceLength) {
   // Without a stream deflateBound gives its bound for any level and memory level.
-  const int64_t bound = static_cast<int64_t>(deflateBound(nullptr, static_cast<uLong>(
-                            sourceLength > 0 ? sourceLength : 0))) +
-                        QVZLib::kFrameBytes + kWrapperMargin;
+  const int64_t bound =
+      static_cast<int64_t>(deflateBound(nullptr, static_cast<uLong>(sourceLength > 0 ? sourceLength : 0))) +
+      QVZLib::kFrameBytes + kWrapperMargin;
   if (bound > std::numeric_limits<int32_t>::max()) ThrowQVException(kZLibFailure);
   return static_cast<int32_t>(bound);
 }
 
-void QVZLibSwapCompressor::Compress(uint8_t* destination, int32_t& destinationLength,
-                                    const uint8_t* source, int32_t sourceLength) {
+void QVZLibSwapCompressor::Compress(uint8_t* destination, int32_t& destinationLength, const uint8_t* source,
+                                    int32_t sourceLength) {
   int32_t capacity = destinationLength;
   destinationLength = 0;
   if (!m_zlib) return;
@@ -50,11 +50,11 @@ void QVZLibSwapCompressor::Compress(uint8_t* destination, int32_t& destinationLe
   destinationLength = framedSize;
 }
 
-void QVZLibSwapCompressor::Decompress(uint8_t* destination, int32_t destinationLength,
-                                      const uint8_t* source, int32_t sourceLength) {
+void QVZLibSwapCompressor::Decompress(uint8_t* destination, int32_t destinationLength, const uint8_t* source,
+                                      int32_t sourceLength) {
   if (!m_zlib) return;
-  m_zlib->Decompress(source, sourceLength, destination, destinationLength, false,
-                     m_work->GetWritableBuffer(), m_workSize);
+  m_zlib->Decompress(source, sourceLength, destination, destinationLength, false, m_work->GetWritableBuffer(),
+                     m_workSize);
 }
 
 }  // namespace Quivane

@@ -1,5 +1,3 @@
-#include "foundation/FileCopy.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,10 +10,11 @@
 #include <string>
 
 #include "appcore/QVEvent.h"
+#include "foundation/FileCopy.h"
 #include "foundation/QVException.h"
-#include "foundation/tests/FileTestFolder.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
 namespace fs = std::filesystem;
@@ -28,7 +27,9 @@ QVString P(const std::string& systemPath) {
   return out;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // Every path below the folder with its content ("/" for a folder).
 std::map<std::string, std::string> Tree(const std::string& folder) {
@@ -119,13 +120,16 @@ TEST_F(FileCopy, FailuresLeaveTheDestinationAsItWas) {
       {"folder where a file must be written",
        [](const std::string& d) { fs::create_directories(d + "/a.txt"); }, "/dst", "/src", 300},
       {"missing parent of the destination", [](const std::string&) {}, "/missing/dst", "/src", 301},
-      {"file onto a folder", [](const std::string& d) { fs::create_directories(d); }, "/dst", "/src/a.txt", 300},
+      {"file onto a folder", [](const std::string& d) { fs::create_directories(d); }, "/dst", "/src/a.txt",
+       300},
   };
   for (const Case& c : cases) {
     QuivaneFileTests::FileTestFolder target;
     c.prepare(target.System().string() + c.destination);
     std::map<std::string, std::string> before = Tree(target.System().string());
-    int code = CodeOf([&] { CopyFilePath(P(target.System().string() + c.destination), P(temp.System().string() + c.source)); });
+    int code = CodeOf([&] {
+      CopyFilePath(P(target.System().string() + c.destination), P(temp.System().string() + c.source));
+    });
     EXPECT_EQ(code, c.code) << c.what;
     EXPECT_EQ(Tree(target.System().string()), before) << c.what;
   }

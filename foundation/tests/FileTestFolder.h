@@ -29,7 +29,9 @@ class FileTestFolder {
   FileTestFolder(const FileTestFolder&) = delete;
   FileTestFolder& operator=(const FileTestFolder&) = delete;
 
-  std::filesystem::path System(const std::string& name = "") const { return name.empty() ? m_system : m_system / name; }
+  std::filesystem::path System(const std::string& name = "") const {
+    return name.empty() ? m_system : m_system / name;
+  }
   // The program's backslash form of a path below the folder.
   Quivane::QVString Path(const std::string& name = "") const {
     Quivane::QVString path;

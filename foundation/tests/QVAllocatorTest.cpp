@@ -1,5 +1,3 @@
-#include "foundation/QVAllocator.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "foundation/QVAllocException.h"
+#include "foundation/QVAllocator.h"
 #include "foundation/QVSTLHeapAllocator.h"
 #include "foundation/SMemoryStatus.h"
 
@@ -78,8 +77,8 @@ TEST(QVAllocator, NullBlockIsIgnored) {
 TEST(QVAllocator, NegativeSizesRaiseOutOfMemoryAndCountNothing) {
   auto allocator = std::make_shared<QVAllocator>();
   using AllocateFn = void* (*)(const std::shared_ptr<QVAllocator>&, int32_t);
-  for (AllocateFn allocate : {AllocateFn{&QVAllocator::HeapAllocate},
-                              AllocateFn{&QVAllocator::VirtualAllocate}}) {
+  for (AllocateFn allocate :
+       {AllocateFn{&QVAllocator::HeapAllocate}, AllocateFn{&QVAllocator::VirtualAllocate}}) {
     for (int32_t size : {-1, -32, INT32_MIN}) {
       try {
         allocate(allocator, size);

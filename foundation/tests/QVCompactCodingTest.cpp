@@ -1,10 +1,9 @@
-#include "foundation/QVCompactCoding.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
+#include "foundation/QVCompactCoding.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/StoredBytes.h"
 
@@ -14,7 +13,10 @@ using Quivane::QVString;
 using namespace StoredBytes;
 
 TEST(QVCompactCodingTest, IntegersUseFewestBytesAndReadBack) {
-  struct Case { int64_t value; Bytes bytes; };
+  struct Case {
+    int64_t value;
+    Bytes bytes;
+  };
   const Case cases[] = {
       {0, {0x00}},
       {5, {0x01, 0x05}},
@@ -28,7 +30,8 @@ TEST(QVCompactCodingTest, IntegersUseFewestBytesAndReadBack) {
       {std::numeric_limits<int64_t>::min(), {0x88, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Written([&](QVExportStream& out) { QVCompactCoding::WriteCompactInteger(out, c.value); }), c.bytes)
+    EXPECT_EQ(Written([&](QVExportStream& out) { QVCompactCoding::WriteCompactInteger(out, c.value); }),
+              c.bytes)
         << c.value;
     auto in = Reader(c.bytes);
     EXPECT_EQ(QVCompactCoding::ReadCompactInteger(*in), c.value);
@@ -51,12 +54,15 @@ TEST(QVCompactCodingTest, DamagedIntegersRaiseCode1) {
 }
 
 TEST(QVCompactCodingTest, CountsMustBeNonNegativeAndBackedByData) {
-  struct Case { Bytes bytes; int64_t count; };  // count -1: refused with code 1
+  struct Case {
+    Bytes bytes;
+    int64_t count;
+  };  // count -1: refused with code 1
   const Case cases[] = {
       {{0x01, 0x03, 0xAA, 0xBB, 0xCC}, 3},
       {{0x00}, 0},
-      {{0x81, 0x01, 0xAA}, -1},   // negative
-      {{0x80}, -1},               // a sign on zero is no count either
+      {{0x81, 0x01, 0xAA}, -1},              // negative
+      {{0x80}, -1},                          // a sign on zero is no count either
       {{0x01, 0x04, 0xAA, 0xBB, 0xCC}, -1},  // more items than bytes left
       {{0x04, 0x7F, 0xFF, 0xFF, 0xFF}, -1},
   };
@@ -71,7 +77,10 @@ TEST(QVCompactCodingTest, CountsMustBeNonNegativeAndBackedByData) {
 }
 
 TEST(QVCompactCodingTest, StringsAreCountedUtf8) {
-  struct Case { std::u16string text; Bytes bytes; };
+  struct Case {
+    std::u16string text;
+    Bytes bytes;
+  };
   const Case cases[] = {
       {u"", {0x00}},
       {u"use", {0x01, 0x03, 'u', 's', 'e'}},
@@ -104,6 +113,7 @@ TEST(QVCompactCodingTest, DamagedStringsRaiseCode1AndKeepTheText) {
   }
   const char16_t loneSurrogate[] = {u'a', 0xD800};
   const QVString bad(loneSurrogate, 2);
-  EXPECT_EQ(CodeOf([&] { Written([&](QVExportStream& out) { QVCompactCoding::WriteCompactString(out, bad); }); }),
-            1);
+  EXPECT_EQ(
+      CodeOf([&] { Written([&](QVExportStream& out) { QVCompactCoding::WriteCompactString(out, bad); }); }),
+      1);
 }

@@ -1,5 +1,3 @@
-#include "foundation/QVCriticalSection.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 
 #include "foundation/CriticalSectionTryGuard.h"
 #include "foundation/QVAutoCriticalSection.h"
+#include "foundation/QVCriticalSection.h"
 #include "foundation/QVNativeCriticalSection.h"
 #include "foundation/SpinLockGuard.h"
 
@@ -20,11 +19,13 @@ namespace {
 
 // Whether another thread could enter the section right now (it leaves again at once).
 bool FreeForOtherThread(QVCriticalSection& section) {
-  return std::async(std::launch::async, [&section] {
-           const bool entered = section.TryEnter();
-           if (entered) section.Leave();
-           return entered;
-         }).get();
+  return std::async(std::launch::async,
+                    [&section] {
+                      const bool entered = section.TryEnter();
+                      if (entered) section.Leave();
+                      return entered;
+                    })
+      .get();
 }
 
 template <typename Lock>
@@ -198,8 +199,8 @@ TEST(SpinLockGuard, AttemptsAsAskedAndFreesOnlyWhatItTook) {
     bool expectHeld;
   };
   const Case cases[] = {
-      {0, 0, 0, true},     {0, 1, 0, true},    {1, 1, 0, false}, {0, 2, 1, true},
-      {0, 2, 4000, true},  {1, 2, 4000, false}, {0, 2, 0, false}, {0, 2, -5, false},
+      {0, 0, 0, true},    {0, 1, 0, true},     {1, 1, 0, false}, {0, 2, 1, true},
+      {0, 2, 4000, true}, {1, 2, 4000, false}, {0, 2, 0, false}, {0, 2, -5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.initial << " " << c.mode << " " << c.attempts);

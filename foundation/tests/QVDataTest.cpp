@@ -1,5 +1,3 @@
-#include "foundation/QVData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/QVData.h"
 #include "foundation/QVException.h"
 
 using namespace Quivane;
@@ -125,7 +124,10 @@ TEST(QVData, NegativeCountsAreRefusedAndLeaveTheBufferAlone) {
   } cases[] = {
       {"Assign", [](QVData& d) { d.Assign("x", -1); }},
       {"Append", [](QVData& d) { d.Append("x", -1); }},
-      {"Replace", [](QVData& d) { d.Replace(SRange{0, 1}, "x", -1); }},
+      {"Replace",
+       [](QVData& d) {
+         d.Replace(SRange{0, 1}, "x", -1);
+       }},
       {"At before", [](QVData& d) { d.At(-1); }},
       {"At past", [](QVData& d) { d.At(d.GetSize()); }},
       {"SetSize", [](QVData& d) { d.SetSize(-1); }},
@@ -257,12 +259,8 @@ TEST(QVData, MemoryEqualComparesCountsFirst) {
     int32_t countB;
     bool equal;
   } cases[] = {
-      {"", 0, "", 0, true},
-      {nullptr, 0, nullptr, 0, true},
-      {"abc", 3, "abc", 3, true},
-      {"abc", 3, "abd", 3, false},
-      {"abc", 2, "abc", 3, false},
-      {"abc", 3, nullptr, 2, false},
+      {"", 0, "", 0, true},        {nullptr, 0, nullptr, 0, true}, {"abc", 3, "abc", 3, true},
+      {"abc", 3, "abd", 3, false}, {"abc", 2, "abc", 3, false},    {"abc", 3, nullptr, 2, false},
   };
   for (const Case& c : cases) EXPECT_EQ(MemoryEqual(c.a, c.countA, c.b, c.countB), c.equal) << c.a;
 

@@ -1,10 +1,9 @@
-#include "foundation/QVDictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "foundation/QVData.h"
+#include "foundation/QVDictionary.h"
 #include "foundation/QVDictionaryValueArray.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/StoredBytes.h"
@@ -52,11 +51,11 @@ TEST(QVDictionaryTest, EmptyDictionaryStoredForm) {
 }
 
 TEST(QVDictionaryTest, NamedDictionaryStoredForm) {
-  const Bytes expected{0x01, 0x01, 0x01, 0x08, 't', 'y', 'p', 'e', 'n', 'a', 'm', 'e',
-                       0x06, 0x01, 0x03, 'd', 'l', 'g',         // name "dlg"
-                       0x01, 0x01,                              // one entry
-                       0x01, 0x03, 'u', 's', 'e',               // key "use"
-                       0x14, 0x02, 0x01, 0x2C};                 // -300
+  const Bytes expected{0x01, 0x01, 0x01, 0x08, 't',  'y',  'p', 'e', 'n',
+                       'a',  'm',  'e',  0x06, 0x01, 0x03, 'd', 'l', 'g',  // name "dlg"
+                       0x01, 0x01,                                         // one entry
+                       0x01, 0x03, 'u',  's',  'e',                        // key "use"
+                       0x14, 0x02, 0x01, 0x2C};                            // -300
   QVDictionary dict;
   dict.SetName(QVString("dlg"));
   dict.SetInt64(QVString("use"), -300);
@@ -116,7 +115,8 @@ TEST(QVDictionaryTest, TypedGettersAcceptTheirKindsOnly) {
   EXPECT_EQ(w, 0);
 
   // A stored 16-bit value only comes from reading.
-  const QVDictionary read = ReadDictionary(Concat({TypeName(""), {0x01, 0x01}, Text("ch"), {0x12, 0x02, 0x30, 0x42}}));
+  const QVDictionary read =
+      ReadDictionary(Concat({TypeName(""), {0x01, 0x01}, Text("ch"), {0x12, 0x02, 0x30, 0x42}}));
   EXPECT_TRUE(read.GetUInt16(w, QVString("ch")));
   EXPECT_EQ(w, 0x3042);
   EXPECT_FALSE(read.GetUInt32(u, QVString("ch")));
@@ -193,9 +193,20 @@ TEST(QVDictionaryTest, ReadingReplacesContentsWithoutTouchingOtherHolders) {
 
 TEST(QVDictionaryTest, AttributesAndRepeatedKeys) {
   // "typename" twice: the last one names the dictionary; another attribute is skipped.
-  const Bytes twice = Concat({{0x01, 0x03}, Text("typename"), {0x06}, Text("first"), Text("other"),
-                              {0x13, 0x01, 0x09}, Text("typename"), {0x06}, Text("last"),
-                              {0x01, 0x02}, Text("k"), {0x13, 0x01, 0x01}, Text("k"), {0x13, 0x01, 0x02}});
+  const Bytes twice = Concat({{0x01, 0x03},
+                              Text("typename"),
+                              {0x06},
+                              Text("first"),
+                              Text("other"),
+                              {0x13, 0x01, 0x09},
+                              Text("typename"),
+                              {0x06},
+                              Text("last"),
+                              {0x01, 0x02},
+                              Text("k"),
+                              {0x13, 0x01, 0x01},
+                              Text("k"),
+                              {0x13, 0x01, 0x02}});
   const QVDictionary dict = ReadDictionary(twice);
   EXPECT_TRUE(dict.HasName(QVString("last")));
   int64_t v = 0;
@@ -212,17 +223,24 @@ TEST(QVDictionaryTest, AttributesAndRepeatedKeys) {
 }
 
 TEST(QVDictionaryTest, UnknownEntriesAreWrittenBackUnchanged) {
-  const Bytes stored = Concat({TypeName("future"), {0x01, 0x01}, Text("newkind"), {0x2C, 0x00, 0x04, 9, 8, 7, 6}});
+  const Bytes stored =
+      Concat({TypeName("future"), {0x01, 0x01}, Text("newkind"), {0x2C, 0x00, 0x04, 9, 8, 7, 6}});
   EXPECT_EQ(WrittenDictionary(ReadDictionary(stored)), stored);
 
   // Inside a nested dictionary and an array too.
   const Bytes inner = Concat({TypeName(""), {0x01, 0x01}, Text("u"), {0x03, 0x01, 0x02, 0xAB, 0xCD}});
   const Bytes array = Concat({TypeName("list"), {0x01, 0x01}, {0x1E, 0x01, 0x77}});
-  const Bytes nested = Concat({TypeName("outer"), {0x01, 0x01}, Text("d"),
-                               {0x49, 0x00, 0x00, 0x00, static_cast<uint8_t>(inner.size())}, inner});
+  const Bytes nested = Concat({TypeName("outer"),
+                               {0x01, 0x01},
+                               Text("d"),
+                               {0x49, 0x00, 0x00, 0x00, static_cast<uint8_t>(inner.size())},
+                               inner});
   EXPECT_EQ(WrittenDictionary(ReadDictionary(nested)), nested);
-  const Bytes withArray = Concat({TypeName(""), {0x01, 0x01}, Text("a"),
-                                  {0x48, 0x00, 0x00, 0x00, static_cast<uint8_t>(array.size())}, array});
+  const Bytes withArray = Concat({TypeName(""),
+                                  {0x01, 0x01},
+                                  Text("a"),
+                                  {0x48, 0x00, 0x00, 0x00, static_cast<uint8_t>(array.size())},
+                                  array});
   EXPECT_EQ(WrittenDictionary(ReadDictionary(withArray)), withArray);
 }
 
@@ -266,7 +284,8 @@ TEST(QVDictionaryTest, NestedContainersRoundTrip) {
 
 TEST(QVDictionaryTest, DamagedStreamsRaiseCode1AndKeepEarlierEntries) {
   // Two entries announced, the second one cut short.
-  const Bytes cut = Concat({TypeName("n"), {0x01, 0x02}, Text("a"), {0x13, 0x01, 0x04}, Text("b"), {0x13, 0x02, 0x01}});
+  const Bytes cut =
+      Concat({TypeName("n"), {0x01, 0x02}, Text("a"), {0x13, 0x01, 0x04}, Text("b"), {0x13, 0x02, 0x01}});
   QVDictionary dict;
   auto in = Reader(cut);
   EXPECT_EQ(CodeOf([&] { dict.Read(*in); }), 1);
@@ -277,9 +296,9 @@ TEST(QVDictionaryTest, DamagedStreamsRaiseCode1AndKeepEarlierEntries) {
   EXPECT_FALSE(dict.GetInt64(v, QVString("b")));
 
   const Bytes cases[] = {
-      Concat({TypeName(""), {0x81, 0x01}}),                    // negative entry count
-      Concat({TypeName(""), {0x04, 0x7F, 0xFF, 0xFF, 0xFF}}),  // count far beyond the data
-      Concat({{0x09}}),                                        // count byte over 8
+      Concat({TypeName(""), {0x81, 0x01}}),                           // negative entry count
+      Concat({TypeName(""), {0x04, 0x7F, 0xFF, 0xFF, 0xFF}}),         // count far beyond the data
+      Concat({{0x09}}),                                               // count byte over 8
       Concat({TypeName(""), {0x01, 0x01}, Text("k"), {0x31, 0x00}}),  // unknown length class
       Concat({{0x01, 0x01}, {0x01, 0x08}, {'t', 'y', 'p', 'e'}}),     // key cut short
   };

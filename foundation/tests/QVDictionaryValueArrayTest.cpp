@@ -1,8 +1,7 @@
-#include "foundation/QVDictionaryValueArray.h"
-
 #include <gtest/gtest.h>
 
 #include "foundation/QVDictionary.h"
+#include "foundation/QVDictionaryValueArray.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/StoredBytes.h"
 
@@ -27,9 +26,9 @@ TEST(QVDictionaryValueArrayTest, StoredFormListsElementsInOrder) {
   QVDictionaryValueArray array;
   array.AppendString(QVString("a"));
   array.AppendString(QVString("b"));
-  const Bytes expected{0x01, 0x01, 0x01, 0x08, 't', 'y', 'p', 'e', 'n', 'a', 'm', 'e', 0x06, 0x00,
-                       0x01, 0x02,                    // two elements
-                       0x06, 0x01, 0x01, 'a', 0x06, 0x01, 0x01, 'b'};
+  const Bytes expected{0x01, 0x01, 0x01, 0x08, 't',  'y',  'p',  'e',
+                       'n',  'a',  'm',  'e',  0x06, 0x00, 0x01, 0x02,  // two elements
+                       0x06, 0x01, 0x01, 'a',  0x06, 0x01, 0x01, 'b'};
   EXPECT_EQ(Written([&](QVExportStream& out) { array.Write(out); }), expected);
 
   const QVDictionaryValueArray read = ReadArray(expected);
@@ -69,7 +68,10 @@ TEST(QVDictionaryValueArrayTest, GettersOutOfRangeOrOfAnotherKindFail) {
   inner.SetInt64(QVString("n"), 1);
   array.AppendDictionary(inner);
   array.AppendString(QVString("s"));
-  struct Case { int index; bool isDictionary; };
+  struct Case {
+    int index;
+    bool isDictionary;
+  };
   const Case cases[] = {{-1, false}, {0, true}, {1, false}, {2, false}};
   for (const Case& c : cases) {
     QVDictionary out;

@@ -1,5 +1,3 @@
-#include "foundation/QVDictionaryValue.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 
 #include "foundation/QVData.h"
 #include "foundation/QVDictionary.h"
+#include "foundation/QVDictionaryValue.h"
 #include "foundation/QVDictionaryValueArray.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/StoredBytes.h"
@@ -60,14 +59,21 @@ TEST(QVDictionaryValueTest, RecordsOfEveryKind) {
       {"int 0", [](QVDictionaryValue& v) { v.SetInt64(0); }, {0x13, 0x00}},
       {"int 255", [](QVDictionaryValue& v) { v.SetInt64(255); }, {0x13, 0x01, 0xFF}},
       {"int -256", [](QVDictionaryValue& v) { v.SetInt64(-256); }, {0x14, 0x02, 0x01, 0x00}},
-      {"int 2^40", [](QVDictionaryValue& v) { v.SetInt64(int64_t{1} << 40); },
+      {"int 2^40",
+       [](QVDictionaryValue& v) { v.SetInt64(int64_t{1} << 40); },
        {0x13, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {"int min", [](QVDictionaryValue& v) { v.SetInt64(std::numeric_limits<int64_t>::min()); },
+      {"int min",
+       [](QVDictionaryValue& v) { v.SetInt64(std::numeric_limits<int64_t>::min()); },
        {0x14, 0x08, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {"double", [](QVDictionaryValue& v) { v.SetDouble(1.0); },
+      {"double",
+       [](QVDictionaryValue& v) { v.SetDouble(1.0); },
        {0x15, 0x08, 0x3F, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {"string", [](QVDictionaryValue& v) { v.SetString(QVString(u"A\u00E9")); }, {0x06, 0x01, 0x03, 0x41, 0xC3, 0xA9}},
-      {"data", [](QVDictionaryValue& v) { v.SetData(QVData("\x01\x02\x03", 3)); }, {0x07, 0x01, 0x03, 0x01, 0x02, 0x03}},
+      {"string",
+       [](QVDictionaryValue& v) { v.SetString(QVString(u"A\u00E9")); },
+       {0x06, 0x01, 0x03, 0x41, 0xC3, 0xA9}},
+      {"data",
+       [](QVDictionaryValue& v) { v.SetData(QVData("\x01\x02\x03", 3)); },
+       {0x07, 0x01, 0x03, 0x01, 0x02, 0x03}},
   };
   for (const Case& c : cases) {
     QVDictionaryValue value;
@@ -85,7 +91,10 @@ TEST(QVDictionaryValueTest, ReadingGivesKindsAndValues) {
   uint16_t word = 0;
   EXPECT_TRUE(ReadValue({0x12, 0x02, 0xBE, 0xEF}).GetUInt16(word));
   EXPECT_EQ(word, 0xBEEF);
-  struct IntCase { Bytes bytes; int64_t value; };
+  struct IntCase {
+    Bytes bytes;
+    int64_t value;
+  };
   const IntCase ints[] = {
       {{0x13, 0x00}, 0},
       {{0x13, 0x01, 0xFF}, 255},
@@ -196,16 +205,16 @@ TEST(QVDictionaryValueTest, ReaderResumesBehindTheDeclaredLength) {
 
 TEST(QVDictionaryValueTest, DamagedRecordsRaiseCode1AndKeepTheValue) {
   const Bytes cases[] = {
-      {0x31, 0x00},                          // length class 0x30
-      {0x81, 0x00},                          // length class 0x80
-      {0x11, 0x00, 0x01},                    // payload runs past its length
-      {0x15, 0x04, 0, 0, 0, 0, 0, 0, 0, 0},  // double longer than its record
-      {0x13, 0x09, 1, 2, 3, 4, 5, 6, 7, 8, 9},  // integer over 8 bytes
-      {0x07, 0x01, 0x05, 0x01},              // length beyond the data
-      {0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0x00},  // huge length, tiny data
-      {0x06, 0x81, 0x01, 'a'},               // negative compact length
-      {0x06, 0x01, 0x01, 0xFF},              // not UTF-8
-      {0x12, 0x02, 0x01},                    // ends early
+      {0x31, 0x00},                                      // length class 0x30
+      {0x81, 0x00},                                      // length class 0x80
+      {0x11, 0x00, 0x01},                                // payload runs past its length
+      {0x15, 0x04, 0, 0, 0, 0, 0, 0, 0, 0},              // double longer than its record
+      {0x13, 0x09, 1, 2, 3, 4, 5, 6, 7, 8, 9},           // integer over 8 bytes
+      {0x07, 0x01, 0x05, 0x01},                          // length beyond the data
+      {0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0x00},              // huge length, tiny data
+      {0x06, 0x81, 0x01, 'a'},                           // negative compact length
+      {0x06, 0x01, 0x01, 0xFF},                          // not UTF-8
+      {0x12, 0x02, 0x01},                                // ends early
       {0x49, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00},  // body runs past the record
       {},
   };

@@ -1,9 +1,9 @@
-#include "foundation/QVException.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "foundation/QVException.h"
 
 using namespace Quivane;
 

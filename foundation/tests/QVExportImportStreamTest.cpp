@@ -96,7 +96,9 @@ TEST(QVExportStream, WritesEachValueInItsByteLayout) {
       {"UInt32", [](QVExportStream& s) { s.WriteUInt32(258); }, {0x00, 0x00, 0x01, 0x02}},
       {"Int32", [](QVExportStream& s) { s.WriteInt32(-2); }, {0xFF, 0xFF, 0xFF, 0xFE}},
       {"UInt64", [](QVExportStream& s) { s.WriteUInt64(0x0102030405060708); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"Int64", [](QVExportStream& s) { s.WriteInt64(-2); }, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {"Int64",
+       [](QVExportStream& s) { s.WriteInt64(-2); },
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}},
       {"Float", [](QVExportStream& s) { s.WriteFloat(1.0f); }, {0x3F, 0x80, 0x00, 0x00}},
       {"Double", [](QVExportStream& s) { s.WriteDouble(1.0); }, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
       {"UInt16LE", [](QVExportStream& s) { s.WriteUInt16LE(0x1234); }, {0x34, 0x12}},
@@ -105,9 +107,13 @@ TEST(QVExportStream, WritesEachValueInItsByteLayout) {
       {"Int32LE", [](QVExportStream& s) { s.WriteInt32LE(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
       {"UInt64LE", [](QVExportStream& s) { s.WriteUInt64LE(0x0102030405060708); }, {8, 7, 6, 5, 4, 3, 2, 1}},
       {"DoubleLE", [](QVExportStream& s) { s.WriteDoubleLE(-2.5); }, {0, 0, 0, 0, 0, 0, 0x04, 0xC0}},
-      {"String", [](QVExportStream& s) { s.WriteString(QVString("AB")); }, {0, 0, 0, 2, 0x00, 0x41, 0x00, 0x42}},
+      {"String",
+       [](QVExportStream& s) { s.WriteString(QVString("AB")); },
+       {0, 0, 0, 2, 0x00, 0x41, 0x00, 0x42}},
       {"Empty string", [](QVExportStream& s) { s.WriteString(QVString()); }, {0, 0, 0, 0}},
-      {"Wide string", [](QVExportStream& s) { s.WriteString(QVString(u"\u6F2B")); }, {0, 0, 0, 1, 0x6F, 0x2B}},
+      {"Wide string",
+       [](QVExportStream& s) { s.WriteString(QVString(u"\u6F2B")); },
+       {0, 0, 0, 1, 0x6F, 0x2B}},
       {"Bytes", [](QVExportStream& s) { s.WriteBytes("\x01\x00\xFF", 3); }, {0x01, 0x00, 0xFF}},
   };
   for (const Case& c : cases) {
@@ -239,7 +245,8 @@ TEST(QVExportStream, BufferedFileWriterTouchesTheFileOncePer64KiB) {
     }
     ASSERT_EQ(counting->transfers.size(), 16u);
     for (size_t i = 0; i < 16; ++i) {
-      EXPECT_EQ(counting->transfers[i], (CountingStream::Transfer{'W', static_cast<int64_t>(i) * 65536, 65536}));
+      EXPECT_EQ(counting->transfers[i],
+                (CountingStream::Transfer{'W', static_cast<int64_t>(i) * 65536, 65536}));
     }
   }
   auto file = std::make_shared<QVFileStream>(path, QVFileHandle::kOpenExisting, QVFileHandle::kAccessRead, 0);
@@ -370,11 +377,8 @@ TEST(QVImportStream, StringComparisonReadsOnlyWhatAgrees) {
     bool equal;
     int64_t positionAfter;
   } cases[] = {
-      {QVString("abc"), true, 10},
-      {QVString("ab"), false, 4},
-      {QVString("abcd"), false, 4},
-      {QVString("aXc"), false, 8},
-      {QVString("Xbc"), false, 6},
+      {QVString("abc"), true, 10}, {QVString("ab"), false, 4},  {QVString("abcd"), false, 4},
+      {QVString("aXc"), false, 8}, {QVString("Xbc"), false, 6},
   };
   for (const Case& c : cases) {
     QVImportStream reader(StreamOf(stored));

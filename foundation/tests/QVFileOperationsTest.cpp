@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "foundation/QVFileOperations.h"
 #include "foundation/QVFilePath.h"
@@ -83,11 +83,17 @@ TEST(QVFileOperations, MissingPathsRaise201) {
   QVString missing = folder.Path("missing");
   SLocalDateTime t;
   const std::function<void()> actions[] = {
-      [&] { DeleteFilePath(missing); },     [&] { MoveToRecycleBin(missing); },
-      [&] { SetHidden(missing, true); },    [&] { IsHidden(missing); },
-      [&] { SetReadOnly(missing, true); },  [&] { IsReadOnly(missing); },
-      [&] { GetFileTimes(t, t, t, missing); }, [&] { GetFileSize(missing); },
-      [&] { SetFileTimes(missing, {2020, 1, 1, 0, 0, 0}, {2020, 1, 1, 0, 0, 0}, {2020, 1, 1, 0, 0, 0}); }};
+      [&] { DeleteFilePath(missing); },
+      [&] { MoveToRecycleBin(missing); },
+      [&] { SetHidden(missing, true); },
+      [&] { IsHidden(missing); },
+      [&] { SetReadOnly(missing, true); },
+      [&] { IsReadOnly(missing); },
+      [&] { GetFileTimes(t, t, t, missing); },
+      [&] { GetFileSize(missing); },
+      [&] {
+        SetFileTimes(missing, {2020, 1, 1, 0, 0, 0}, {2020, 1, 1, 0, 0, 0}, {2020, 1, 1, 0, 0, 0});
+      }};
   for (const auto& action : actions) {
     bool isFile = false;
     EXPECT_EQ(FailureCode(action, &isFile), 201);
@@ -126,7 +132,8 @@ TEST(QVFileOperations, RecycleBinIsTheXdgTrash) {
   EXPECT_EQ(folder.Read("data/Trash/files/my doc.fnv"), "first");
   EXPECT_EQ(folder.Read("data/Trash/files/my doc.fnv.2"), "second");
   std::string info = folder.Read("data/Trash/info/my doc.fnv.trashinfo");
-  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + folder.System().string() + "/my%20doc.fnv\nDeletionDate=", 0), 0u)
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + folder.System().string() + "/my%20doc.fnv\nDeletionDate=", 0),
+            0u)
       << info;
   EXPECT_TRUE(fs::exists(folder.System("data/Trash/info/my doc.fnv.2.trashinfo")));
 }
@@ -176,8 +183,9 @@ TEST(QVFileOperations, FileTimesRoundTripInLocalTime) {
   EXPECT_EQ(fs::last_write_time(folder.System("sub")), folderWrite);
 
   auto fileWrite = fs::last_write_time(folder.System("file"));
-  for (const SLocalDateTime& bad : {SLocalDateTime{2020, 2, 30, 0, 0, 0}, SLocalDateTime{2020, 13, 1, 0, 0, 0},
-                                    SLocalDateTime{2020, 1, 1, 24, 0, 0}, SLocalDateTime{1500, 1, 1, 0, 0, 0}}) {
+  for (const SLocalDateTime& bad :
+       {SLocalDateTime{2020, 2, 30, 0, 0, 0}, SLocalDateTime{2020, 13, 1, 0, 0, 0},
+        SLocalDateTime{2020, 1, 1, 24, 0, 0}, SLocalDateTime{1500, 1, 1, 0, 0, 0}}) {
     bool isFile = true;
     EXPECT_EQ(FailureCode([&] { SetFileTimes(folder.Path("file"), created, bad, written); }, &isFile), 2);
     EXPECT_FALSE(isFile);
@@ -214,7 +222,8 @@ TEST(QVFileOperations, MoveFilePathRefusesWhatWouldLoseData) {
                {folder.Path("nofolder\\new"), folder.Path("source"), 1, false}};
   for (const Case& c : cases) {
     bool isFile = !c.fileKind;
-    EXPECT_EQ(FailureCode([&] { MoveFilePath(c.destination, c.source); }, &isFile), c.code) << Utf8(c.destination);
+    EXPECT_EQ(FailureCode([&] { MoveFilePath(c.destination, c.source); }, &isFile), c.code)
+        << Utf8(c.destination);
     EXPECT_EQ(isFile, c.fileKind);
   }
   EXPECT_EQ(folder.Read("occupied"), "keep");

@@ -44,10 +44,10 @@ TEST(QVFilePath, IsRootPathFollowsDriveServerAndSystemRootRules) {
   struct Case {
     const char* path;
     bool root;
-  } cases[] = {{"C:", true},       {"c:\\", true},          {"C:\\a", false},    {"C", false},
-               {"", false},        {"\\\\host", true},      {"\\\\host\\", true}, {"\\\\host\\share", false},
-               {"\\\\", false},    {"\\", true},            {"\\home", false},   {"1:", false},
-               {"a\\b", false},    {"C:/", false}};
+  } cases[] = {{"C:", true},    {"c:\\", true},     {"C:\\a", false},     {"C", false},
+               {"", false},     {"\\\\host", true}, {"\\\\host\\", true}, {"\\\\host\\share", false},
+               {"\\\\", false}, {"\\", true},       {"\\home", false},    {"1:", false},
+               {"a\\b", false}, {"C:/", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsRootPath(Q(c.path)), c.root) << c.path;
     EXPECT_EQ(QVString::IsRootPath(Q(c.path)), c.root) << c.path;
@@ -93,10 +93,9 @@ TEST(QVFilePath, FileNameTitleAndExtension) {
                                  {"C:\\a\\noext", "noext", 0},
                                  {"C:\\", nullptr, 203},
                                  {"\\\\host", nullptr, 203}});
-  ExpectTextCases(GetFileExtension, {{"C:\\a\\b.tar.gz", "gz", 0},
-                                     {"C:\\a.b\\c", "", 0},
-                                     {"C:\\a\\b.", "", 0},
-                                     {"c:", nullptr, 203}});
+  ExpectTextCases(
+      GetFileExtension,
+      {{"C:\\a\\b.tar.gz", "gz", 0}, {"C:\\a.b\\c", "", 0}, {"C:\\a\\b.", "", 0}, {"c:", nullptr, 203}});
   EXPECT_TRUE(HasFileExtension(Q("C:\\a\\pic.PNG"), Q("png")));
   EXPECT_FALSE(HasFileExtension(Q("C:\\a\\pic.png"), Q("pn")));
   EXPECT_FALSE(HasFileExtension(Q("C:\\"), Q("")));
@@ -161,13 +160,11 @@ TEST(QVFilePath, MakeRelativePathWalksCommonComponents) {
     const char* base;
     bool same;
     const char* expected;
-  } cases[] = {{"C:\\a\\b\\c.txt", "C:\\a", true, ".\\b\\c.txt"},
-               {"C:\\a\\x", "C:\\a\\b\\c", true, "..\\..\\x"},
-               {"C:\\A\\B\\c.txt", "c:\\a\\", true, ".\\B\\c.txt"},
-               {"C:\\x", "C:\\", true, ".\\x"},
-               {"\\home\\u\\doc", "\\home\\v", true, "..\\u\\doc"},
-               {"D:\\a\\b", "C:\\a", false, "D:\\a\\b"},
-               {"\\home\\a", "C:\\home", false, "\\home\\a"}};
+  } cases[] = {
+      {"C:\\a\\b\\c.txt", "C:\\a", true, ".\\b\\c.txt"},   {"C:\\a\\x", "C:\\a\\b\\c", true, "..\\..\\x"},
+      {"C:\\A\\B\\c.txt", "c:\\a\\", true, ".\\B\\c.txt"}, {"C:\\x", "C:\\", true, ".\\x"},
+      {"\\home\\u\\doc", "\\home\\v", true, "..\\u\\doc"}, {"D:\\a\\b", "C:\\a", false, "D:\\a\\b"},
+      {"\\home\\a", "C:\\home", false, "\\home\\a"}};
   for (const Case& c : cases) {
     QVString out;
     EXPECT_EQ(MakeRelativePath(out, Q(c.path), Q(c.base)), c.same) << c.path;
@@ -229,16 +226,17 @@ TEST(QVFilePath, IsPathInFolderComparesNormalisedComponents) {
                {"\\home\\u\\x", "\\home", true},
                {"\\\\host\\share\\x", "\\\\host\\share", true},
                {"\\\\other\\share\\x", "\\\\host\\share", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsPathInFolder(Q(c.path), Q(c.folder)), c.inside) << c.path << " in " << c.folder;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsPathInFolder(Q(c.path), Q(c.folder)), c.inside) << c.path << " in " << c.folder;
 }
 
 TEST(QVFilePath, IsUniqueVariantNameParsesAHexNumber) {
   struct Case {
     const char* path;
     bool variant;
-  } cases[] = {{"C:\\w\\swap_1F", true},    {"C:\\w\\SWAP_1f", true},  {"swap_0", true},
-               {"C:\\w\\swap_1F.tmp", false}, {"C:\\w\\swap_", false}, {"C:\\w\\swapx1", false},
-               {"C:\\w\\swap_G", false},    {"C:\\w\\swap_-1", true}, {"C:\\w\\other_1", false}};
+  } cases[] = {{"C:\\w\\swap_1F", true},      {"C:\\w\\SWAP_1f", true}, {"swap_0", true},
+               {"C:\\w\\swap_1F.tmp", false}, {"C:\\w\\swap_", false},  {"C:\\w\\swapx1", false},
+               {"C:\\w\\swap_G", false},      {"C:\\w\\swap_-1", true}, {"C:\\w\\other_1", false}};
   for (const Case& c : cases) EXPECT_EQ(IsUniqueVariantName(Q(c.path), Q("swap")), c.variant) << c.path;
 }
 
@@ -251,8 +249,8 @@ TEST(QVFilePath, SystemFormMapsTheRootAndRefusesDrivesAndServers) {
   ASSERT_TRUE(ToSystemPath(system, Q("/already/system")));
   EXPECT_EQ(system, "/already/system");
   system = "kept";
-  for (const QVString& bad : {Q("C:\\x"), Q("\\\\host\\share"), Q(""), QVString(u"\\a\0b", 4),
-                              QVString(u"\\\xD800", 2)}) {
+  for (const QVString& bad :
+       {Q("C:\\x"), Q("\\\\host\\share"), Q(""), QVString(u"\\a\0b", 4), QVString(u"\\\xD800", 2)}) {
     EXPECT_FALSE(ToSystemPath(system, bad));
   }
   EXPECT_EQ(system, "kept");

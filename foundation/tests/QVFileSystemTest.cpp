@@ -220,14 +220,9 @@ TEST(QVFileSystem, SystemFoldersMapToXdgPlaces) {
   struct Case {
     int32_t kind;
     QVString expected;
-  } cases[] = {{5, folder.Path("tmp\\")},
-               {6, Q("\\")},
-               {7, folder.Path(".local\\share")},
-               {8, Q("\\srv\\docs")},
-               {9, Q("\\srv\\docs")},
-               {10, folder.Path("Schreibtisch")},
-               {11, Q("\\opt\\share")},
-               {12, Q("\\opt\\share")}};
+  } cases[] = {{5, folder.Path("tmp\\")}, {6, Q("\\")},           {7, folder.Path(".local\\share")},
+               {8, Q("\\srv\\docs")},     {9, Q("\\srv\\docs")},  {10, folder.Path("Schreibtisch")},
+               {11, Q("\\opt\\share")},   {12, Q("\\opt\\share")}};
   for (const Case& c : cases) {
     QVString out;
     GetSystemFolderPath(out, c.kind);
@@ -280,7 +275,8 @@ TEST(QVFileSystem, VolumeWorkFolderLivesInTheTemporaryFolder) {
   GetVolumeWorkFolder(out, Q("\\"), Q("742DEA58-ED6B-4402-BC11-20DFC6D08040"));
   EXPECT_EQ(Utf8(out),
             Utf8(folder.Path("2E709EF9-7475-45ee-8CCC-0C6212635299\\742DEA58-ED6B-4402-BC11-20DFC6D08040")));
-  EXPECT_TRUE(fs::is_directory(folder.System("2E709EF9-7475-45ee-8CCC-0C6212635299/742DEA58-ED6B-4402-BC11-20DFC6D08040")));
+  EXPECT_TRUE(fs::is_directory(
+      folder.System("2E709EF9-7475-45ee-8CCC-0C6212635299/742DEA58-ED6B-4402-BC11-20DFC6D08040")));
   GetVolumeWorkFolder(out, Q("\\"), Q("742DEA58-ED6B-4402-BC11-20DFC6D08040"));  // an existing one is reused
 
   folder.Write("2E709EF9-7475-45ee-8CCC-0C6212635299/blocked", "file");

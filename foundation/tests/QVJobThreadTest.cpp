@@ -1,5 +1,3 @@
-#include "foundation/QVJobThread.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +12,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/QVJobSubmission.h"
+#include "foundation/QVJobThread.h"
 #include "foundation/QVThread.h"
 #include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeApplication.h"
@@ -71,7 +70,8 @@ class JobThreadTest : public ::testing::Test {
     m_threadsBefore = CountThreads();
     Legacy::QVNativeApplicationCallbacks callbacks;
     callbacks.postedCall = &ReceivePostedEvent;
-    m_application = QVNativeApplication::Create(callbacks, QVString(u"0C9F4A12-6B3D-4E7A-9F21-8A5B6C7D8E90"), 0, nullptr);
+    m_application =
+        QVNativeApplication::Create(callbacks, QVString(u"0C9F4A12-6B3D-4E7A-9F21-8A5B6C7D8E90"), 0, nullptr);
     ASSERT_NE(m_application, nullptr);
     CreateJobThread();
   }
@@ -296,7 +296,8 @@ TEST_F(JobThreadTest, ProgressReachesHandlerBeforeCompletionWithJobValues) {
 
 TEST_F(JobThreadTest, JobWithoutSignalRunsSilently) {
   std::atomic<bool> ran{false};
-  Submit([&](QVEvent& event) {
+  Submit(
+      [&](QVEvent& event) {
         QVJobThread::ReportProgress(event);
         ran = true;
       },
@@ -400,7 +401,9 @@ TEST_F(JobThreadTest, DispatchStripsManagerKeysAndReturnsLastHandlersResult) {
       keysSeen.push_back(event.GetParameters().Contains(Key(*key)));
     return 5;
   });
-  signal->connect([](QVEvent& event) -> uint32_t { return static_cast<uint32_t>(GetJobID(event) + GetJobStatus(event)); });
+  signal->connect([](QVEvent& event) -> uint32_t {
+    return static_cast<uint32_t>(GetJobID(event) + GetJobStatus(event));
+  });
   QVEvent event(JobNotificationEventID.GetID());
   event.SetValue(Key(JobSignalKey), signal);
   event.SetValue(Key(JobMessageKindKey), int64_t{2});
@@ -425,7 +428,8 @@ TEST(JobThreadMissingTest, EntriesThrowCode1WithoutManager) {
       [] { QVJobThread::ReportProgress(QVEvent()); },
       [] {
         boost::signals2::connection connection;
-        SubmitJob(connection, [](QVEvent&) {}, QVEvent(), [](QVEvent&) -> uint32_t { return 0; }, 2);
+        SubmitJob(
+            connection, [](QVEvent&) {}, QVEvent(), [](QVEvent&) -> uint32_t { return 0; }, 2);
       },
   };
   for (const auto& entry : entries) {

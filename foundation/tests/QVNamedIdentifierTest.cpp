@@ -1,5 +1,3 @@
-#include "foundation/QVNamedIdentifier.h"
-
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -11,6 +9,7 @@
 
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVString.h"
 
 using namespace Quivane;
@@ -84,10 +83,8 @@ TEST_F(QVNamedIdentifierTest, PairsDifferingInAnyByteGetTheirOwnNumbers) {
 }
 
 TEST_F(QVNamedIdentifierTest, NullTextsMeanEmptyTexts) {
-  EXPECT_EQ(QVNamedIdentifier(nullptr, "refresh", 1).GetID(),
-            QVNamedIdentifier("", "refresh", 1).GetID());
-  EXPECT_EQ(QVNamedIdentifier(kAppOwner, nullptr, 1).GetID(),
-            QVNamedIdentifier(kAppOwner, "", 1).GetID());
+  EXPECT_EQ(QVNamedIdentifier(nullptr, "refresh", 1).GetID(), QVNamedIdentifier("", "refresh", 1).GetID());
+  EXPECT_EQ(QVNamedIdentifier(kAppOwner, nullptr, 1).GetID(), QVNamedIdentifier(kAppOwner, "", 1).GetID());
   QVString owner("unchanged");
   QVString name("unchanged");
   ASSERT_TRUE(QVNamedIdentifier::LookupNames(owner, name, QVNamedIdentifier(nullptr, nullptr, 1).GetID()));
@@ -154,8 +151,7 @@ TEST_F(QVNamedIdentifierTest, StringsAndStaticRecordsShareNumbersWhicheverComesF
 
   QVNamedIdentifier record(kFrameworkOwner, "simpletonedialogbox", 1);
   const int32_t byRecord = record.GetID();
-  EXPECT_EQ(QVNamedIdentifier::GetIDOf(QVString(kFrameworkOwner), QVString("simpletonedialogbox")),
-            byRecord);
+  EXPECT_EQ(QVNamedIdentifier::GetIDOf(QVString(kFrameworkOwner), QVString("simpletonedialogbox")), byRecord);
   EXPECT_EQ(AssignIdentifierByString(QVString(kFrameworkOwner), QVString("simpletonedialogbox")),
             AssignIdentifier(kFrameworkOwner, "simpletonedialogbox", 1, 1));
 }

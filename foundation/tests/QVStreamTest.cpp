@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include "foundation/QVData.h"
 #include "foundation/QVDataStream.h"
@@ -171,17 +171,15 @@ TEST_F(QVFileStreamTest, OpenModesCreateOrRequireTheFile) {
     int32_t mode;
     int expectedCode;
   } cases[] = {
-      {"existing", QVFileHandle::kCreateNew, 103},
-      {"missing", QVFileHandle::kOpenExisting, 103},
-      {"existing", QVFileHandle::kOpenExisting, 0},
-      {"existing", QVFileHandle::kOpenAlways, 0},
-      {"created-always", QVFileHandle::kOpenAlways, 0},
-      {"created-new", QVFileHandle::kCreateNew, 0},
+      {"existing", QVFileHandle::kCreateNew, 103},        {"missing", QVFileHandle::kOpenExisting, 103},
+      {"existing", QVFileHandle::kOpenExisting, 0},       {"existing", QVFileHandle::kOpenAlways, 0},
+      {"created-always", QVFileHandle::kOpenAlways, 0},   {"created-new", QVFileHandle::kCreateNew, 0},
       {"no-folder/file", QVFileHandle::kOpenAlways, 103},
   };
   for (const Case& c : cases) {
     bool fileKind = false;
-    int code = CodeOf([&] { QVFileStream(QPath(c.name), c.mode, QVFileHandle::kAccessReadWrite, 0); }, &fileKind);
+    int code =
+        CodeOf([&] { QVFileStream(QPath(c.name), c.mode, QVFileHandle::kAccessReadWrite, 0); }, &fileKind);
     EXPECT_EQ(code, c.expectedCode) << c.name << " mode " << c.mode;
     if (code != 0) {
       EXPECT_TRUE(fileKind) << c.name;
@@ -254,7 +252,8 @@ TEST_F(QVFileStreamTest, FolderInPlaceOfTheFileCannotBeOpened) {
   fs::create_directory(Path("folder"));
   for (int32_t kind : {1, 2, 3, 4}) {
     bool fileKind = false;
-    EXPECT_EQ(CodeOf([&] { QVFileStream(QPath("folder"), QVFileHandle::kOpenAlways, kind, 0); }, &fileKind), 103)
+    EXPECT_EQ(CodeOf([&] { QVFileStream(QPath("folder"), QVFileHandle::kOpenAlways, kind, 0); }, &fileKind),
+              103)
         << kind;
     EXPECT_TRUE(fileKind);
   }
@@ -288,7 +287,9 @@ TEST_F(QVFileStreamTest, ProgramPathsInBackslashFormNameSystemFiles) {
   { QVFileStream(backslashed, QVFileHandle::kCreateNew, QVFileHandle::kAccessWrite, 0).Write("b", 1); }
   EXPECT_EQ(ReadFile("both.bin"), "b");
   for (const char16_t* unusable : {u"C:\\x.bin", u"\\\\host\\share\\x.bin"}) {
-    EXPECT_EQ(CodeOf([&] { QVFileStream(QVString(unusable), QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite, 0); }),
+    EXPECT_EQ(CodeOf([&] {
+                QVFileStream(QVString(unusable), QVFileHandle::kOpenAlways, QVFileHandle::kAccessWrite, 0);
+              }),
               103);
   }
 }
@@ -362,7 +363,10 @@ TEST_F(QVFileStreamTest, FlagsShapeTheFile) {
   }
   EXPECT_FALSE(fs::exists(Path("temporary")));
 
-  { QVFileHandle readOnly(QPath("readonly"), QVFileHandle::kCreateNew, QVFileHandle::kAccessWrite, QVFileHandle::kFlagReadOnly); }
+  {
+    QVFileHandle readOnly(QPath("readonly"), QVFileHandle::kCreateNew, QVFileHandle::kAccessWrite,
+                          QVFileHandle::kFlagReadOnly);
+  }
   struct stat status {};
   ASSERT_EQ(stat(Path("readonly").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0222, 0u);

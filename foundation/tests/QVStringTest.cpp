@@ -1,5 +1,3 @@
-#include "foundation/QVString.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "foundation/QVException.h"
+#include "foundation/QVString.h"
 
 using namespace Quivane;
 
@@ -84,8 +83,14 @@ TEST(QVString, WritesNeverReachTheOtherCopy) {
   const std::vector<std::pair<const char*, std::function<void(QVString&)>>> writes = {
       {"Append", [](QVString& s) { s.Append(u"++", 2); }},
       {"Insert", [](QVString& s) { s.Insert(1, u"++", 2); }},
-      {"Replace", [](QVString& s) { s.Replace(SRange{1, 3}, u"+", 1); }},
-      {"Delete", [](QVString& s) { s.Delete(SRange{2, 4}); }},
+      {"Replace",
+       [](QVString& s) {
+         s.Replace(SRange{1, 3}, u"+", 1);
+       }},
+      {"Delete",
+       [](QVString& s) {
+         s.Delete(SRange{2, 4});
+       }},
       {"Assign", [](QVString& s) { s.Assign(u"xy", 2); }},
       {"AssignAscii", [](QVString& s) { s.AssignAscii("replaced text"); }},
       {"AssignAsciiShort", [](QVString& s) { s.AssignAscii("ab"); }},
@@ -203,18 +208,66 @@ TEST(QVString, EditsWithClampedRanges) {
   const Case cases[] = {
       {"insert at start", [](QVString& s) { s.Insert(0, u"Ctrl+", 5); }, "Ctrl+abcdef"},
       {"insert at end appends", [](QVString& s) { s.Insert(6, u"!", 1); }, "abcdef!"},
-      {"replace grows", [](QVString& s) { s.Replace(SRange{1, 2}, u"XYZW", 4); }, "aXYZWdef"},
-      {"replace shrinks", [](QVString& s) { s.Replace(SRange{1, 4}, u"-", 1); }, "a-f"},
-      {"replace at length", [](QVString& s) { s.Replace(SRange{6, 2}, u"zz", 2); }, "abcdef"},
-      {"replace empty range", [](QVString& s) { s.Replace(SRange{2, 0}, u"zz", 2); }, "abcdef"},
-      {"replace count 0 deletes", [](QVString& s) { s.Replace(SRange{1, 2}, u"", 0); }, "adef"},
-      {"replace overhang", [](QVString& s) { s.Replace(SRange{-2, 4}, u"_", 1); }, "_cdef"},
-      {"delete clamped", [](QVString& s) { s.Delete(SRange{4, 100}); }, "abcd"},
-      {"delete before start", [](QVString& s) { s.Delete(SRange{-3, 4}); }, "bcdef"},
-      {"delete outside", [](QVString& s) { s.Delete(SRange{7, 2}); }, "abcdef"},
-      {"append range clamped", [](QVString& s) { s.Append(QVString("0123"), SRange{2, 9}); }, "abcdef23"},
-      {"append empty range", [](QVString& s) { s.Append(QVString("0123"), SRange{4, 9}); }, "abcdef"},
-      {"assign empty range", [](QVString& s) { s.Assign(QVString("0123"), SRange{5, 1}); }, ""},
+      {"replace grows",
+       [](QVString& s) {
+         s.Replace(SRange{1, 2}, u"XYZW", 4);
+       },
+       "aXYZWdef"},
+      {"replace shrinks",
+       [](QVString& s) {
+         s.Replace(SRange{1, 4}, u"-", 1);
+       },
+       "a-f"},
+      {"replace at length",
+       [](QVString& s) {
+         s.Replace(SRange{6, 2}, u"zz", 2);
+       },
+       "abcdef"},
+      {"replace empty range",
+       [](QVString& s) {
+         s.Replace(SRange{2, 0}, u"zz", 2);
+       },
+       "abcdef"},
+      {"replace count 0 deletes",
+       [](QVString& s) {
+         s.Replace(SRange{1, 2}, u"", 0);
+       },
+       "adef"},
+      {"replace overhang",
+       [](QVString& s) {
+         s.Replace(SRange{-2, 4}, u"_", 1);
+       },
+       "_cdef"},
+      {"delete clamped",
+       [](QVString& s) {
+         s.Delete(SRange{4, 100});
+       },
+       "abcd"},
+      {"delete before start",
+       [](QVString& s) {
+         s.Delete(SRange{-3, 4});
+       },
+       "bcdef"},
+      {"delete outside",
+       [](QVString& s) {
+         s.Delete(SRange{7, 2});
+       },
+       "abcdef"},
+      {"append range clamped",
+       [](QVString& s) {
+         s.Append(QVString("0123"), SRange{2, 9});
+       },
+       "abcdef23"},
+      {"append empty range",
+       [](QVString& s) {
+         s.Append(QVString("0123"), SRange{4, 9});
+       },
+       "abcdef"},
+      {"assign empty range",
+       [](QVString& s) {
+         s.Assign(QVString("0123"), SRange{5, 1});
+       },
+       ""},
   };
   for (const Case& c : cases) {
     for (bool shared : {false, true}) {
@@ -241,7 +294,9 @@ TEST(QVString, InvalidArgumentsRaiseCode2AndKeepTheString) {
       [&] { s.Insert(0, u"x", -1); },
       [&] { s.Insert(4, u"x", 1); },
       [&] { s.Insert(-1, u"x", 1); },
-      [&] { s.Replace(SRange{0, 1}, u"x", -1); },
+      [&] {
+        s.Replace(SRange{0, 1}, u"x", -1);
+      },
       [&] { s.AssignTerminated(u"xyz", 3); },
       [&] { s.AssignTerminated(u"xyz", 0); },
       [&] { s.SetLength(-1); },
@@ -314,7 +369,7 @@ TEST(QVString, EmptyKeepsOwnArrayAndDropsSharedOne) {
 TEST(QVString, GrowthDoublesNewLength) {
   QVString s(u"0123456789");  // array of 11 units
   const char16_t* first = s.GetBuffer();
-  s.Append(u"a", 1);           // length 11 no longer fits: new array of 23
+  s.Append(u"a", 1);  // length 11 no longer fits: new array of 23
   const char16_t* grown = s.GetBuffer();
   EXPECT_NE(grown, first);
   for (int i = 0; i < 11; ++i) {
@@ -409,18 +464,12 @@ TEST(QVString, FindAndFindLast) {
     int last;
   };
   const Case cases[] = {
-      {"abcabc", {0, -1}, "bc", 0, 1, 4},
-      {"abcabc", {0, -1}, "BC", 0, -1, -1},
-      {"abcabc", {0, -1}, "BC", 1, 1, 4},
-      {"abcabc", {0, -1}, "", 0, -1, -1},
-      {"abcabc", {0, -1}, "abcabcx", 0, -1, -1},
-      {"abcabc", {1, 3}, "bc", 0, 1, 1},
-      {"abcabc", {2, 3}, "bc", 0, -1, -1},
-      {"abcabc", {-5, 8}, "ab", 0, 0, 0},
-      {"abcabc", {-5, 30}, "ab", 0, 0, 3},
-      {"abcabc", {4, 2}, "bc", 0, 4, 4},
-      {"abcabc", {4, 1}, "bc", 0, -1, -1},
-      {"abcabc", {7, 3}, "c", 0, -1, -1},
+      {"abcabc", {0, -1}, "bc", 0, 1, 4},        {"abcabc", {0, -1}, "BC", 0, -1, -1},
+      {"abcabc", {0, -1}, "BC", 1, 1, 4},        {"abcabc", {0, -1}, "", 0, -1, -1},
+      {"abcabc", {0, -1}, "abcabcx", 0, -1, -1}, {"abcabc", {1, 3}, "bc", 0, 1, 1},
+      {"abcabc", {2, 3}, "bc", 0, -1, -1},       {"abcabc", {-5, 8}, "ab", 0, 0, 0},
+      {"abcabc", {-5, 30}, "ab", 0, 0, 3},       {"abcabc", {4, 2}, "bc", 0, 4, 4},
+      {"abcabc", {4, 1}, "bc", 0, -1, -1},       {"abcabc", {7, 3}, "c", 0, -1, -1},
       {"aaaa", {0, -1}, "aa", 0, 0, 2},
   };
   for (const Case& c : cases) {
@@ -429,11 +478,14 @@ TEST(QVString, FindAndFindLast) {
     const SRange range = c.range.length < 0 ? SRange{0, text.GetLength()} : c.range;
     const SRange untouched{99, 99};
     SRange found = untouched;
-    EXPECT_EQ(QVString::Find(found, text, range, pattern, c.flags), c.first >= 0) << c.text << "/" << c.pattern;
-    EXPECT_EQ(found, (c.first >= 0 ? SRange{c.first, pattern.GetLength()} : untouched)) << c.text << "/" << c.pattern;
+    EXPECT_EQ(QVString::Find(found, text, range, pattern, c.flags), c.first >= 0)
+        << c.text << "/" << c.pattern;
+    EXPECT_EQ(found, (c.first >= 0 ? SRange{c.first, pattern.GetLength()} : untouched))
+        << c.text << "/" << c.pattern;
     found = untouched;
     EXPECT_EQ(QVString::FindLast(found, text, range, pattern, c.flags), c.last >= 0);
-    EXPECT_EQ(found, (c.last >= 0 ? SRange{c.last, pattern.GetLength()} : untouched)) << c.text << "/" << c.pattern;
+    EXPECT_EQ(found, (c.last >= 0 ? SRange{c.last, pattern.GetLength()} : untouched))
+        << c.text << "/" << c.pattern;
   }
   SRange found;
   ASSERT_TRUE(QVString::Find(found, QVString(u"x\uFF41\uFF42"), QVString(u"\uFF21B"), 0) == false);
@@ -544,7 +596,8 @@ TEST(QVString, ParseRational) {
   for (const Case& c : cases) {
     const QVRational before(11, 7);
     QVRational value = before;
-    const bool ok = QVString::ParseRational(value, c.radix, c.text.data(), static_cast<int32_t>(c.text.size()));
+    const bool ok =
+        QVString::ParseRational(value, c.radix, c.text.data(), static_cast<int32_t>(c.text.size()));
     EXPECT_EQ(ok, c.ok) << Text(QVString(c.text));
     if (ok) {
       EXPECT_EQ(value, QVRational(c.numerator, c.denominator)) << Text(QVString(c.text));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+
 #include "foundation/QVFilePath.h"
 #include "foundation/QVTemporaryFilePath.h"
 #include "foundation/tests/FileTestFolder.h"

@@ -1,5 +1,3 @@
-#include "foundation/QVTextEncoding.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
+#include "foundation/QVTextEncoding.h"
 
 using namespace Quivane;
 using Bytes = std::vector<uint8_t>;
@@ -132,8 +131,9 @@ TEST(QVTextEncoding, FromUTF8RefusesMalformedAndOverlongForms) {
   };
   for (const Case& c : cases) {
     QVString out("stale");
-    EXPECT_EQ(CodeOf([&] { QVTextEncoding::FromUTF8(out, c.bytes.data(), static_cast<int32_t>(c.bytes.size())); }),
-              1)
+    EXPECT_EQ(
+        CodeOf([&] { QVTextEncoding::FromUTF8(out, c.bytes.data(), static_cast<int32_t>(c.bytes.size())); }),
+        1)
         << c.name;
     EXPECT_EQ(UnitsOf(out), c.kept) << c.name;
   }
@@ -194,10 +194,12 @@ TEST(QVCodePage, NamedCodePagesConvertBothWays) {
   };
   for (const Case& c : cases) {
     QVData bytes;
-    EXPECT_TRUE(QVCodePage::FromUnicode(bytes, c.codePage, c.units.data(), static_cast<int32_t>(c.units.size())));
+    EXPECT_TRUE(
+        QVCodePage::FromUnicode(bytes, c.codePage, c.units.data(), static_cast<int32_t>(c.units.size())));
     EXPECT_EQ(BytesOf(bytes), c.bytes) << c.codePage;
     QVString text;
-    EXPECT_TRUE(QVCodePage::ToUnicode(text, c.codePage, c.bytes.data(), static_cast<int32_t>(c.bytes.size())));
+    EXPECT_TRUE(
+        QVCodePage::ToUnicode(text, c.codePage, c.bytes.data(), static_cast<int32_t>(c.bytes.size())));
     EXPECT_EQ(UnitsOf(text), c.units) << c.codePage;
   }
 }
@@ -245,7 +247,8 @@ TEST(QVTextEncoding, DecodeTextTriesUTF8ThenDoubleByteThenUTF16) {
   };
   for (const Case& c : cases) {
     QVString out("stale");
-    EXPECT_TRUE(QVTextEncoding::DecodeText(out, c.bytes.data(), static_cast<int32_t>(c.bytes.size()))) << c.name;
+    EXPECT_TRUE(QVTextEncoding::DecodeText(out, c.bytes.data(), static_cast<int32_t>(c.bytes.size())))
+        << c.name;
     EXPECT_EQ(UnitsOf(out), c.units) << c.name;
   }
 }

@@ -1,5 +1,3 @@
-#include "foundation/QVThread.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include "appcore/QVEventPool.h"
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/QVThread.h"
 #include "foundation/SNativeThread.h"
 #include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeApplication.h"
@@ -46,7 +45,7 @@ TEST(NativeThreadPriorityTest, MapsPrioritiesToNiceValuesAboveTheNormalOne) {
     int32_t normal;
     int32_t nice;
   };
-  const SCase cases[] = {{1, 0, 10}, {2, 0, 5}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0},
+  const SCase cases[] = {{1, 0, 10}, {2, 0, 5}, {3, 0, 0},  {4, 0, 0},   {5, 0, 0},
                          {0, 0, 0},  {6, 0, 0}, {-1, 4, 4}, {1, 12, 19}, {2, 3, 8}};
   for (const SCase& c : cases) {
     EXPECT_EQ(NiceValueForPriority(c.priority, c.normal), c.nice) << "priority " << c.priority;
@@ -206,8 +205,8 @@ TEST_F(ThreadTest, SynchronousEventToApplicationIsHandledBeforePostReturns) {
     g_applicationEventId = event ? event->GetEventID() : -1;
     g_applicationThread = GetCurrentThreadIdentifier();
   };
-  Legacy::QVNativeApplication* application =
-      Legacy::QVNativeApplication::Create(callbacks, QVString(u"5B7D1C3E-9A2F-4E61-8D0B-3C4A5E6F7081"), 0, nullptr);
+  Legacy::QVNativeApplication* application = Legacy::QVNativeApplication::Create(
+      callbacks, QVString(u"5B7D1C3E-9A2F-4E61-8D0B-3C4A5E6F7081"), 0, nullptr);
   ASSERT_NE(application, nullptr);
   volatile int32_t done = 0;
   std::atomic<int32_t> seenAfterPost{0};

@@ -1,10 +1,9 @@
-#include "foundation/SRange.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "foundation/DitherThreshold.h"
+#include "foundation/SRange.h"
 
 using namespace Quivane;
 
@@ -54,12 +53,8 @@ TEST(SRange, UniteCoversBothRanges) {
     SRange expected;
   };
   const Case cases[] = {
-      {{5, 2}, {1, 2}, {1, 6}},
-      {{0, 0}, {1, 2}, {1, 2}},
-      {{-4, -1}, {1, 2}, {1, 2}},
-      {{1, 2}, {5, 0}, {1, 2}},
-      {{1, 2}, {5, 3}, {1, 7}},
-      {{1, 10}, {3, 2}, {1, 10}},
+      {{5, 2}, {1, 2}, {1, 6}},   {{0, 0}, {1, 2}, {1, 2}}, {{-4, -1}, {1, 2}, {1, 2}},
+      {{1, 2}, {5, 0}, {1, 2}},   {{1, 2}, {5, 3}, {1, 7}}, {{1, 10}, {3, 2}, {1, 10}},
       {{3, 2}, {1, 10}, {1, 10}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "foundation/TarArchive.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/TarArchive.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
@@ -48,7 +47,9 @@ TEST(TarArchive, HeaderFieldsAndBlockSizes) {
     size_t archiveSize;
     const char* sizeField;
   };
-  const Case cases[] = {{0, 512, "00000000000"}, {1, 1024, "00000000001"}, {512, 1024, "00000001000"},
+  const Case cases[] = {{0, 512, "00000000000"},
+                        {1, 1024, "00000000001"},
+                        {512, 1024, "00000001000"},
                         {513, 1536, "00000001001"}};
   for (const Case& c : cases) {
     std::string archive = Pack("a\\b.txt", std::string(c.dataSize, 'x'));
@@ -58,7 +59,9 @@ TEST(TarArchive, HeaderFieldsAndBlockSizes) {
     EXPECT_EQ(archive.substr(124, 12), std::string(c.sizeField) + '\0');
     EXPECT_EQ(archive.substr(136, 12), std::string("13700000000\0", 12));
     EXPECT_EQ(archive[156], '0');
-    EXPECT_EQ(archive.substr(257, 8), std::string("ustar\0" "00", 8));
+    EXPECT_EQ(archive.substr(257, 8), std::string("ustar\0"
+                                                  "00",
+                                                  8));
     EXPECT_EQ(std::strtoul(archive.substr(148, 7).c_str(), nullptr, 8), Checksum(archive));
     EXPECT_EQ(archive.substr(265, 7), std::string("artist\0", 7));
     EXPECT_EQ(archive.find_first_not_of('\0', 512 + c.dataSize), std::string::npos);

@@ -1,24 +1,23 @@
-#include "foundation/ZipArchive.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <cstring>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "appcore/QVEvent.h"
 #include "foundation/QVException.h"
-#include "foundation/tests/FileTestFolder.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/ZipArchive.h"
+#include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
 namespace fs = std::filesystem;
@@ -53,18 +52,22 @@ std::string RunCommand(const std::string& command, int* status = nullptr) {
 
 // Python's reading of the archive: testzip's verdict, then one line per member.
 std::string Describe(const std::string& archive) {
-  return RunCommand("python3 -c \"import zipfile,sys\n"
-             "z=zipfile.ZipFile(sys.argv[1])\n"
-             "print(z.testzip())\n"
-             "for i in z.infolist(): print(i.filename, i.compress_type, hex(i.flag_bits), i.file_size, i.compress_size, i.CRC, i.date_time[0])\n"
-             "\" " + archive);
+  return RunCommand(
+      "python3 -c \"import zipfile,sys\n"
+      "z=zipfile.ZipFile(sys.argv[1])\n"
+      "print(z.testzip())\n"
+      "for i in z.infolist(): print(i.filename, i.compress_type, hex(i.flag_bits), i.file_size, "
+      "i.compress_size, i.CRC, i.date_time[0])\n"
+      "\" " +
+      archive);
 }
 
 std::string RandomBytes(size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(count, '\0');
   // Half random, half repeated text, so that deflate both stores and shrinks.
-  for (size_t i = 0; i < count; ++i) bytes[i] = (i % 2048 < 1024) ? static_cast<char>(random()) : "abcdefgh"[i % 8];
+  for (size_t i = 0; i < count; ++i)
+    bytes[i] = (i % 2048 < 1024) ? static_cast<char>(random()) : "abcdefgh"[i % 8];
   return bytes;
 }
 
@@ -103,9 +106,10 @@ TEST_F(ZipArchive, FolderTreePassesBothCheckersAndExtractsIdentically) {
 
   std::string described = Describe(archive);
   EXPECT_EQ(described.substr(0, 5), "None\n") << described;
-  for (const char* line : {"pack/ 0 0x800 0 0 0 ", "pack/zero.bin 0 0x800 0 0 0 ", "pack/sub/empty/ 0 0x800 0 0 0 ",
-                           "pack/a.txt 8 0x800 23 ", "pack/sub/\xC3\xA9t\xC3\xA9.txt 8 0x800 6 ",
-                           "pack/sub/big.bin 8 0x800 3145745 "}) {
+  for (const char* line :
+       {"pack/ 0 0x800 0 0 0 ", "pack/zero.bin 0 0x800 0 0 0 ", "pack/sub/empty/ 0 0x800 0 0 0 ",
+        "pack/a.txt 8 0x800 23 ", "pack/sub/\xC3\xA9t\xC3\xA9.txt 8 0x800 6 ",
+        "pack/sub/big.bin 8 0x800 3145745 "}) {
     EXPECT_NE(described.find(line), std::string::npos) << line << "\n" << described;
   }
   EXPECT_EQ(std::count(described.begin(), described.end(), '\n'), 1 + 7) << described;

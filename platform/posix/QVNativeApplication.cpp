@@ -55,7 +55,8 @@ void Dispatch(const SNativeMessage& message) {
 }  // namespace
 
 QVNativeApplication* QVNativeApplication::Create(const QVNativeApplicationCallbacks& callbacks,
-                                                 const QVString& identifier, uint32_t /*flags*/, void* userObject) {
+                                                 const QVString& identifier, uint32_t /*flags*/,
+                                                 void* userObject) {
   if (g_application.load() != nullptr || !IsUuidText(identifier)) return nullptr;
   auto* application = new QVNativeApplication();
   application->m_userObject = userObject;
@@ -116,7 +117,8 @@ int QVNativeApplication::Run(QVNativeApplication* application) {
     // Linux paths have no short forms to expand: each argument is taken as given.
     for (auto it = arguments.rbegin(); !quiet && it != arguments.rend(); ++it) {
       auto file = std::make_shared<QVString>();
-      QVTextEncoding::FromAnsi(*file, reinterpret_cast<const uint8_t*>(it->data()), static_cast<int32_t>(it->size()));
+      QVTextEncoding::FromAnsi(*file, reinterpret_cast<const uint8_t*>(it->data()),
+                               static_cast<int32_t>(it->size()));
       record.files.push_back(file);
     }
     application->m_callbacks.start(application, &record);
@@ -155,7 +157,8 @@ void QVNativeApplication::RequestQuit(QVNativeApplication* application) {
 }
 
 void QVNativeApplication::DeliverPostedCall(QVNativeApplication* application, uint64_t value) {
-  if (application && application->m_callbacks.postedCall) application->m_callbacks.postedCall(application, value);
+  if (application && application->m_callbacks.postedCall)
+    application->m_callbacks.postedCall(application, value);
 }
 
 int64_t QVNativeApplication::MessageWindowProcedure(const SNativeMessage& message) {

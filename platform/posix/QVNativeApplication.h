@@ -66,8 +66,8 @@ class QVNativeApplication {
  public:
   // Null when an application exists already, the identifier is not a UUID, or the create
   // callback refuses.
-  static QVNativeApplication* Create(const QVNativeApplicationCallbacks& callbacks, const QVString& identifier,
-                                     uint32_t flags, void* userObject);
+  static QVNativeApplication* Create(const QVNativeApplicationCallbacks& callbacks,
+                                     const QVString& identifier, uint32_t flags, void* userObject);
   static QVNativeApplication* Get();
   static void Destroy(QVNativeApplication* application);
 

@@ -1,11 +1,10 @@
-#include "platform/posix/QVMessageQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
 using namespace Quivane::Legacy;
@@ -129,7 +128,8 @@ TEST(QVNativeWindowTable, SendRunsTheProcedureOnTheOwningThread) {
 
 TEST(QVNativeWindowTable, SendOnTheOwningThreadIsADirectCall) {
   int calls = 0;
-  NativeWindow window = QVNativeWindowTable::Register([&](const SNativeMessage&) -> int64_t { return ++calls; });
+  NativeWindow window =
+      QVNativeWindowTable::Register([&](const SNativeMessage&) -> int64_t { return ++calls; });
   EXPECT_EQ(QVNativeWindowTable::Send({window, kMessageApp, 0, 0}), 1);
   SNativeMessage m;
   EXPECT_FALSE(QVMessageQueue::ForCurrentThread()->Peek(m, {}, false));

@@ -1,5 +1,3 @@
-#include "platform/posix/QVNativeApplication.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/posix/QVMessageQueue.h"
+#include "platform/posix/QVNativeApplication.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -61,7 +60,8 @@ class NativeApplicationTest : public ::testing::Test {
 
 TEST_F(NativeApplicationTest, CreationRefusesBadIdentifiersASecondRecordAndARefusingCallback) {
   EXPECT_EQ(QVNativeApplication::Create(Callbacks(), QVString(u"not-a-uuid"), 1, nullptr), nullptr);
-  EXPECT_EQ(QVNativeApplication::Create(Callbacks(), QVString(u"{742DEA58-ED6B-4402-BC11-20DFC6D08040}"), 1, nullptr),
+  EXPECT_EQ(QVNativeApplication::Create(Callbacks(), QVString(u"{742DEA58-ED6B-4402-BC11-20DFC6D08040}"), 1,
+                                        nullptr),
             nullptr);
   g_seen.createResult = 0;
   EXPECT_EQ(QVNativeApplication::Create(Callbacks(), kIdentifier, 1, nullptr), nullptr);

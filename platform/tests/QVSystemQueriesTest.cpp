@@ -1,9 +1,8 @@
-#include "platform/posix/QVSystemQueries.h"
-
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include "platform/posix/QVSystemQueries.h"
 
 namespace Quivane {
 namespace {
@@ -15,7 +14,7 @@ TEST(QVSystemQueriesTest, UserNameCodeWritesTwoUpperDigitsPerByte) {
   } cases[] = {
       {"ab", u"6162"},
       {"", u""},
-      {"\xC3\xA9z", u"C3A97A"},   // bytes above 127 are never sign-extended
+      {"\xC3\xA9z", u"C3A97A"},  // bytes above 127 are never sign-extended
       {"\xFF\x01", u"FF01"},
   };
   for (const auto& item : cases) {

@@ -1,5 +1,3 @@
-#include "raster/ColorPreferenceValue.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "db/QVPreferenceManager.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVFilePath.h"
+#include "raster/ColorPreferenceValue.h"
 
 namespace Quivane {
 namespace {
@@ -40,16 +39,21 @@ TEST_F(ColorPreferenceValueTest, ColoursRoundTripThroughTheFileAsRawChannels) {
   const SColorCase cases[] = {
       {"Black", QVRGBColor(), "000000000000000000000000"},
       {"Bytes", QVRGBColor::From8(0xFF, 0x12, 0x80), "FFFFFFFF1212121280808080"},
-      {"Words", QVRGBColor::From16(0x1234, 0x80FF, 0x0001), "12341234" "80FF80FF" "00010001"},
+      {"Words", QVRGBColor::From16(0x1234, 0x80FF, 0x0001),
+       "12341234"
+       "80FF80FF"
+       "00010001"},
       {"Raw", QVRGBColor::FromRaw(0x89ABCDEF, 1, 0xFFFFFFFE), "89ABCDEF00000001FFFFFFFE"},
       {"TwelveBits", QVRGBColor(0xABC, 0, 0xFFF, 12), "ABCABCAB00000000FFFFFFFF"},
   };
   {
     auto prefs = OpenPrivate();
-    for (const SColorCase& c : cases) EXPECT_EQ(WritePreferenceValue(*prefs, Q("Colors"), Q(c.key), c.color), 1);
+    for (const SColorCase& c : cases)
+      EXPECT_EQ(WritePreferenceValue(*prefs, Q("Colors"), Q(c.key), c.color), 1);
   }
   for (const SColorCase& c : cases) {
-    EXPECT_EQ(RunSQLiteShell(file, std::string("SELECT hex(") + c.key + ") FROM Colors;"), std::string(c.blob) + "\n");
+    EXPECT_EQ(RunSQLiteShell(file, std::string("SELECT hex(") + c.key + ") FROM Colors;"),
+              std::string(c.blob) + "\n");
   }
   auto reopened = OpenPrivate();
   for (const SColorCase& c : cases) {

@@ -1,6 +1,6 @@
-#include "raster/ComputeLuminance.h"
-
 #include <gtest/gtest.h>
+
+#include "raster/ComputeLuminance.h"
 
 namespace Quivane {
 namespace {

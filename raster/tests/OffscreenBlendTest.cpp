@@ -1,7 +1,6 @@
-#include "raster/OffscreenBlend.h"
-
 #include <thread>
 
+#include "raster/OffscreenBlend.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
@@ -59,7 +58,8 @@ TEST_F(OffscreenBlendTest, EachDestinationFormatGoesToItsCompositor) {
     auto source = MakeImage(0x11, 1, 20, 20);
     auto destination = MakeImage(c.code, 1, 20, 20);
     PokePixel(*source, 2, 2, 255, {90});
-    EXPECT_EQ(c.expected, BlendOffscreen(destination.get(), 0, 0, 20, 20, source.get(), 0, 0, 0, 256, 0)) << c.code;
+    EXPECT_EQ(c.expected, BlendOffscreen(destination.get(), 0, 0, 20, 20, source.get(), 0, 0, 0, 256, 0))
+        << c.code;
     if (c.expected == 1) {
       EXPECT_EQ(255u, PixelProbe(*destination).Alpha(2, 2)) << c.code;
     }
@@ -191,15 +191,15 @@ TEST_F(OffscreenBlendTest, MultiplyByMaskKeepsOnlyWhatTheMaskCovers) {
   PokePixel(*mask, 250, 10, 51, {});  // lands across the destination's block border
   ASSERT_EQ(1, MultiplyAlphaByMask(destination.get(), mask.get(), 10, 10));
   PixelProbe d(*destination);
-  EXPECT_EQ(0u, d.Alpha(5, 50));      // left of the mask
-  EXPECT_EQ(0u, d.Alpha(50, 5));      // above it
-  EXPECT_EQ(0u, d.Alpha(295, 100));   // right of it
-  EXPECT_EQ(0u, d.Alpha(100, 285));   // below it
-  EXPECT_EQ(255u, d.Alpha(50, 50));   // mask full
-  EXPECT_EQ(128u, d.Alpha(110, 110)); // 255 x 128 / 255
-  EXPECT_EQ(0u, d.Alpha(11, 11));     // mask 0
-  EXPECT_EQ(40u, d.Alpha(260, 20));   // 200 x 51 / 255
-  EXPECT_EQ(0u, d.Alpha(280, 275));   // mask block never written there
+  EXPECT_EQ(0u, d.Alpha(5, 50));       // left of the mask
+  EXPECT_EQ(0u, d.Alpha(50, 5));       // above it
+  EXPECT_EQ(0u, d.Alpha(295, 100));    // right of it
+  EXPECT_EQ(0u, d.Alpha(100, 285));    // below it
+  EXPECT_EQ(255u, d.Alpha(50, 50));    // mask full
+  EXPECT_EQ(128u, d.Alpha(110, 110));  // 255 x 128 / 255
+  EXPECT_EQ(0u, d.Alpha(11, 11));      // mask 0
+  EXPECT_EQ(40u, d.Alpha(260, 20));    // 200 x 51 / 255
+  EXPECT_EQ(0u, d.Alpha(280, 275));    // mask block never written there
   auto wide = MakeImage(0x01, 2, 20, 20);
   EXPECT_EQ(0, MultiplyAlphaByMask(destination.get(), wide.get(), 0, 0));
   EXPECT_EQ(0, MultiplyAlphaByMask(nullptr, mask.get(), 0, 0));

@@ -1,7 +1,6 @@
-#include "raster/OffscreenCopy.h"
-
 #include <thread>
 
+#include "raster/OffscreenCopy.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -17,7 +16,8 @@ struct SFormat {
   int32_t code;
   int32_t channelBytes;
 };
-const SFormat kFormats[] = {{0x01, 1}, {0x01, 2}, {0x11, 1}, {0x11, 2}, {0x21, 1}, {0x21, 2}, {0x41, 1}, {0x41, 2}};
+const SFormat kFormats[] = {{0x01, 1}, {0x01, 2}, {0x11, 1}, {0x11, 2},
+                            {0x21, 1}, {0x21, 2}, {0x41, 1}, {0x41, 2}};
 
 QVVOffscreen::Pointer MakeImage(int32_t code, int32_t channelBytes, uint32_t width, uint32_t height) {
   auto image = QVVOffscreen::CreateShared();
@@ -28,7 +28,9 @@ QVVOffscreen::Pointer MakeImage(int32_t code, int32_t channelBytes, uint32_t wid
 int32_t ImageSamples(int32_t code) { return code == 0x01 ? 0 : code == 0x11 ? 1 : 4; }
 
 // A value no neighbour shares, so a pixel landing one place off is caught.
-uint32_t Marker(int32_t x, int32_t y, int32_t k) { return static_cast<uint32_t>((x * 7 + y * 13 + k * 29) % 250 + 3); }
+uint32_t Marker(int32_t x, int32_t y, int32_t k) {
+  return static_cast<uint32_t>((x * 7 + y * 13 + k * 29) % 250 + 3);
+}
 
 // Marks a sparse grid of the area with distinct pixels over an opaque ground colour.
 void PaintPattern(QVVOffscreen& image, const SRect& area) {
@@ -39,13 +41,15 @@ void PaintPattern(QVVOffscreen& image, const SRect& area) {
       const uint32_t a = Marker(x, y, 9);
       if (n == 0) PokePixel(image, x, y, a, {});
       if (n == 1) PokePixel(image, x, y, a, {Marker(x, y, 0)});
-      if (n == 4) PokePixel(image, x, y, a, {Marker(x, y, 0), Marker(x, y, 1), Marker(x, y, 2), Marker(x, y, 3)});
+      if (n == 4)
+        PokePixel(image, x, y, a, {Marker(x, y, 0), Marker(x, y, 1), Marker(x, y, 2), Marker(x, y, 3)});
     }
   }
 }
 
 // Every pixel of the source area equals the destination pixel `offset` away.
-void ExpectCopied(QVVOffscreen& source, const SRect& area, QVVOffscreen& destination, int32_t ox, int32_t oy) {
+void ExpectCopied(QVVOffscreen& source, const SRect& area, QVVOffscreen& destination, int32_t ox,
+                  int32_t oy) {
   PixelProbe s(source);
   PixelProbe d(destination);
   const int32_t n = ImageSamples(source.GetPixelFormat());
@@ -71,7 +75,8 @@ TEST_F(OffscreenCopyTest, CopyMovesEveryPixelAcrossBlockBordersInEveryFormat) {
   // Same place (whole blocks, full-width runs and rows), then a shift off the block grid.
   for (const SCase c : {SCase{0, 0}, SCase{37, -21}}) {
     for (const SFormat& format : kFormats) {
-      SCOPED_TRACE(testing::Message() << "code " << format.code << " bytes " << format.channelBytes << " dx " << c.dx);
+      SCOPED_TRACE(testing::Message()
+                   << "code " << format.code << " bytes " << format.channelBytes << " dx " << c.dx);
       auto source = MakeImage(format.code, format.channelBytes, 600, 560);
       auto destination = MakeImage(format.code, format.channelBytes, 640, 600);
       const SRect area{0, 30, 560, 530};
@@ -132,12 +137,33 @@ TEST_F(OffscreenCopyTest, ConversionsBetweenFormatsGiveTheWorkedPixels) {
       {"mask without the flag stays black", {0x01, 1}, 0, {}, {0x21, 1}, 0, 0, {0, 0, 0}},
       // (1 - 0.48693) x full alpha: the darkness of the colour.
       {"colour to mask keeps its darkness", {0x21, 1}, 255, {50, 100, 200, 0}, {0x01, 1}, 1, 131, {}},
-      {"colour to mask without the flag keeps the alpha", {0x21, 1}, 255, {50, 100, 200, 0}, {0x01, 1}, 0, 255, {}},
+      {"colour to mask without the flag keeps the alpha",
+       {0x21, 1},
+       255,
+       {50, 100, 200, 0},
+       {0x01, 1},
+       0,
+       255,
+       {}},
       // Gray 64 at alpha 128: t = 0xBFBFBFBF, 0x80808080 x t / full = 0x60404040, top byte 96.
       {"gray to mask weighs the darkness by alpha", {0x11, 1}, 128, {64}, {0x01, 1}, 1, 96, {}},
-      {"8-bit to 16-bit repeats the bytes", {0x11, 1}, 0x12, {0xAB}, {0x21, 2}, 0, 0x1212, {0xABAB, 0xABAB, 0xABAB}},
+      {"8-bit to 16-bit repeats the bytes",
+       {0x11, 1},
+       0x12,
+       {0xAB},
+       {0x21, 2},
+       0,
+       0x1212,
+       {0xABAB, 0xABAB, 0xABAB}},
       // Luminance 0.59149 of full scale, 0x976B..., whose top byte is 0x97.
-      {"16-bit colour to 8-bit gray keeps the top byte", {0x21, 2}, 0x12FF, {0x0101, 0x8080, 0xFE00, 0}, {0x11, 1}, 0, 0x12, {0x97}},
+      {"16-bit colour to 8-bit gray keeps the top byte",
+       {0x21, 2},
+       0x12FF,
+       {0x0101, 0x8080, 0xFE00, 0},
+       {0x11, 1},
+       0,
+       0x12,
+       {0x97}},
       {"16-bit gray to 8-bit gray", {0x11, 2}, 0x1234, {0xABCD}, {0x11, 1}, 0, 0x12, {0xAB}},
       {"colour to CMYK is left", {0x21, 1}, 255, {1, 2, 3, 4}, {0x41, 1}, 0, 0, {0, 0, 0, 0}},
   };
@@ -149,7 +175,8 @@ TEST_F(OffscreenCopyTest, ConversionsBetweenFormatsGiveTheWorkedPixels) {
     ASSERT_EQ(1, CopyOffscreenRect(destination.get(), 250, 250, 20, 20, source.get(), 260, 250, c.convert));
     PixelProbe d(*destination);
     EXPECT_EQ(c.expectAlpha, d.Alpha(250, 250));
-    for (size_t k = 0; k < c.expectSamples.size(); ++k) EXPECT_EQ(c.expectSamples[k], d.Image(250, 250, k)) << k;
+    for (size_t k = 0; k < c.expectSamples.size(); ++k)
+      EXPECT_EQ(c.expectSamples[k], d.Image(250, 250, k)) << k;
   }
 }
 

@@ -1,9 +1,8 @@
-#include "raster/OffscreenDraw.h"
-
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "raster/OffscreenDraw.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
@@ -23,7 +22,9 @@ QVVOffscreen::Pointer MakeImage(int32_t code, int32_t channelBytes, uint32_t wid
   return image;
 }
 
-QVVOffscreen::Pointer MakeMask(uint32_t width = 300, uint32_t height = 300) { return MakeImage(0x01, 1, width, height); }
+QVVOffscreen::Pointer MakeMask(uint32_t width = 300, uint32_t height = 300) {
+  return MakeImage(0x01, 1, width, height);
+}
 
 const QVRGBColor kWhite = QVRGBColor::From8(255, 255, 255);
 
@@ -42,8 +43,11 @@ TEST_F(OffscreenDrawTest, LinesWriteTheBresenhamPixels) {
       {{3, 0}, {0, 3}, {0, 0, 4, 4}, {"...#", "..#.", ".#..", "#..."}},
       {{2, 1}, {2, 1}, {0, 0, 4, 3}, {"....", "..#.", "...."}},
       // Crosses the block border and runs off the image's right edge.
-      {{254, 10}, {305, 10}, {252, 9, 300, 11}, {"................................................",
-                                                 "..##############################################"}},
+      {{254, 10},
+       {305, 10},
+       {252, 9, 300, 11},
+       {"................................................",
+        "..##############################################"}},
   };
   for (const Case& c : cases) {
     auto image = MakeMask();
@@ -84,8 +88,9 @@ TEST_F(OffscreenDrawTest, AccessorLinesDrawAndEraseOnlyInsideTheClip) {
   accessor.DrawLine(0, 6, 7, 6, kWhite, nullptr, SRect{0, 0, 8, 8});
   accessor.EraseLine(3, 6, 5, 6, SRect{0, 0, 8, 8});
   accessor.End();
-  EXPECT_EQ((Rows{"........", "........", "..#.....", "...#....", "....#...", "........", "###...##", "........"}),
-            PixelProbe(*image).Mask(SRect{0, 0, 8, 8}));
+  EXPECT_EQ(
+      (Rows{"........", "........", "..#.....", "...#....", "....#...", "........", "###...##", "........"}),
+      PixelProbe(*image).Mask(SRect{0, 0, 8, 8}));
 }
 
 TEST_F(OffscreenDrawTest, FrameRunsAlongTheInsideOfTheRectangle) {
@@ -271,14 +276,16 @@ void PutMask(QVVOffscreen& mask, int32_t x, int32_t y, uint8_t value) {
 
 TEST_F(OffscreenDrawTest, PatternThroughMaskTilesThePatternWhereTheMaskIsSet) {
   auto destination = MakeImage(0x21, 1, 300, 300);
-  ASSERT_EQ(1, FillOffscreenRect(*destination, destination->GetBounds(), QVRGBColor::From8(1, 2, 3), nullptr));
+  ASSERT_EQ(1,
+            FillOffscreenRect(*destination, destination->GetBounds(), QVRGBColor::From8(1, 2, 3), nullptr));
   auto pattern = MakeImage(0x21, 1, 2, 2);
   ASSERT_EQ(1, FillOffscreenRect(*pattern, SRect{0, 0, 2, 2}, QVRGBColor::From8(0, 0, 200), nullptr));
   ASSERT_EQ(1, FillOffscreenRect(*pattern, SRect{1, 0, 2, 1}, QVRGBColor::From8(0, 100, 0), nullptr));
   auto mask = MakeMask();
   // The mask is read from (10, 10) onto (-5, 250): the destination area starts at (0, 250)
   // over mask pixel (15, 10), and reaches across the destination's block edge at 256.
-  for (const SPoint& p : {SPoint{15, 10}, SPoint{16, 10}, SPoint{15, 17}, SPoint{14, 10}}) PutMask(*mask, p.x, p.y, 9);
+  for (const SPoint& p : {SPoint{15, 10}, SPoint{16, 10}, SPoint{15, 17}, SPoint{14, 10}})
+    PutMask(*mask, p.x, p.y, 9);
   EXPECT_EQ(1, DrawPatternThroughMask(*destination, -5, 250, 40, 40, *mask, 10, 10, *pattern));
   // Pattern pixel (x mod 2, y mod 2): (1, 0) is green, the others blue.
   EXPECT_EQ((std::vector<int>{200, 0, 0}), ColorAt(*destination, 0, 250));
@@ -308,13 +315,16 @@ TEST_F(OffscreenDrawTest, InvertColorThroughMaskWeighsByTheMask) {
   const Case cases[] = {
       {255, QVRGBColor::From8(0, 0, 0), {245, 155, 55}},
       {255, QVRGBColor::From8(255, 255, 255), {10, 100, 200}},
-      {128, QVRGBColor::From8(0, 0, 0), {(128 * 245 + 10 * 127) / 255, (128 * 155 + 100 * 127) / 255, (128 * 55 + 200 * 127) / 255}},
+      {128,
+       QVRGBColor::From8(0, 0, 0),
+       {(128 * 245 + 10 * 127) / 255, (128 * 155 + 100 * 127) / 255, (128 * 55 + 200 * 127) / 255}},
       {0, QVRGBColor::From8(0, 0, 0), {10, 100, 200}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.m});
     auto destination = MakeImage(0x21, 1, 300, 300);
-    ASSERT_EQ(1, FillOffscreenRect(*destination, SRect{0, 0, 300, 300}, QVRGBColor::From8(200, 100, 10), nullptr));
+    ASSERT_EQ(
+        1, FillOffscreenRect(*destination, SRect{0, 0, 300, 300}, QVRGBColor::From8(200, 100, 10), nullptr));
     auto mask = MakeMask();
     PutMask(*mask, 260, 3, c.m);
     EXPECT_EQ(1, InvertColorThroughMask(*destination, 0, 0, 300, 300, *mask, 0, 0, c.color));

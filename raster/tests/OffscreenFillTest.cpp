@@ -1,7 +1,6 @@
-#include "raster/OffscreenFill.h"
-
 #include <thread>
 
+#include "raster/OffscreenFill.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -36,10 +35,12 @@ TEST_F(OffscreenFillTest, FillCoversTheRectangleAcrossBlockBordersInEveryFormat)
     SCOPED_TRACE(testing::Message() << "code " << format.code << " bytes " << format.channelBytes);
     auto image = MakeImage(format.code, format.channelBytes, 300, 280);
     // Reaches past the image's right and bottom edges; crosses both block borders.
-    EXPECT_EQ(1, FillOffscreenRect(*image, SRect{250, 240, 400, 400}, QVRGBColor::From8(10, 20, 30), nullptr));
+    EXPECT_EQ(1,
+              FillOffscreenRect(*image, SRect{250, 240, 400, 400}, QVRGBColor::From8(10, 20, 30), nullptr));
     PixelProbe probe(*image);
     const uint32_t full = Full(format.channelBytes);
-    for (const SPoint inside : {SPoint{250, 240}, SPoint{255, 255}, SPoint{256, 256}, SPoint{299, 279}, SPoint{299, 240}}) {
+    for (const SPoint inside :
+         {SPoint{250, 240}, SPoint{255, 255}, SPoint{256, 256}, SPoint{299, 279}, SPoint{299, 240}}) {
       EXPECT_EQ(full, probe.Alpha(inside.x, inside.y)) << inside.x << "," << inside.y;
     }
     for (const SPoint outside : {SPoint{249, 240}, SPoint{250, 239}, SPoint{249, 279}}) {
@@ -106,7 +107,8 @@ TEST_F(OffscreenFillTest, ClearToFillRestoresTheFillOnlyInBlocksWithMemory) {
   EXPECT_EQ(1, ClearOffscreenRectToFill(*image, image->GetBounds()));
   PixelProbe probe(*image);
   EXPECT_EQ(1, probe.BlocksWithMemory());
-  for (const SPoint p : {SPoint{0, 0}, SPoint{255, 255}, SPoint{100, 7}}) EXPECT_EQ(0x8000u, probe.Alpha(p.x, p.y));
+  for (const SPoint p : {SPoint{0, 0}, SPoint{255, 255}, SPoint{100, 7}})
+    EXPECT_EQ(0x8000u, probe.Alpha(p.x, p.y));
 }
 
 TEST_F(OffscreenFillTest, InvertTurnsEveryRowOfTheRectangle) {
@@ -199,7 +201,9 @@ TEST_F(OffscreenFillTest, SubtractRectGivesTheStripsAroundTheInnerRectangle) {
     std::vector<SRect> strips;
   };
   const Case cases[] = {
-      {{10, 10, 20, 20}, {0, 0, 30, 30}, {{0, 0, 30, 10}, {0, 10, 10, 20}, {20, 10, 30, 20}, {0, 20, 30, 30}}},
+      {{10, 10, 20, 20},
+       {0, 0, 30, 30},
+       {{0, 0, 30, 10}, {0, 10, 10, 20}, {20, 10, 30, 20}, {0, 20, 30, 30}}},
       {{0, 0, 30, 10}, {0, 0, 30, 30}, {{0, 10, 30, 30}}},
       {{0, 0, 30, 30}, {0, 0, 30, 30}, {}},
       {{-1, 0, 10, 10}, {0, 0, 30, 30}, {}},

@@ -1,6 +1,5 @@
-#include "raster/OffscreenFit.h"
-
 #include "raster/OffscreenFill.h"
+#include "raster/OffscreenFit.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"

@@ -1,9 +1,8 @@
-#include "raster/OffscreenResample.h"
-
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
+#include "raster/OffscreenResample.h"
 #include "raster/QVMipmapLevels.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
@@ -21,7 +20,8 @@ QVVOffscreen::Pointer MakeImage(int32_t code, int32_t channelBytes, uint32_t wid
 // A gray image whose `rows` rows all hold the pixels (alpha, gray).
 QVVOffscreen::Pointer GrayRow(int32_t channelBytes, const std::vector<std::pair<uint32_t, uint32_t>>& pixels,
                               int32_t rows = 1) {
-  auto image = MakeImage(0x11, channelBytes, static_cast<uint32_t>(pixels.size()), static_cast<uint32_t>(rows));
+  auto image =
+      MakeImage(0x11, channelBytes, static_cast<uint32_t>(pixels.size()), static_cast<uint32_t>(rows));
   for (int32_t y = 0; y < rows; ++y) {
     for (size_t x = 0; x < pixels.size(); ++x) {
       PokePixel(*image, static_cast<int32_t>(x), y, pixels[x].first, {pixels[x].second});
@@ -36,7 +36,9 @@ struct SGray {
   bool operator==(const SGray&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const SGray& p) { return out << "(" << p.alpha << ", " << p.gray << ")"; }
+std::ostream& operator<<(std::ostream& out, const SGray& p) {
+  return out << "(" << p.alpha << ", " << p.gray << ")";
+}
 
 std::vector<SGray> ReadRow(QVVOffscreen& image, int32_t y, int32_t left, int32_t right) {
   PixelProbe probe(image);
@@ -62,28 +64,93 @@ struct SRowCase {
 TEST_F(OffscreenResampleTest, RowCasesGiveHandWorkedPixels) {
   const std::vector<SRowCase> cases = {
       // Nearest doubles each pixel; reduced, it takes the pixel under each centre.
-      {"nearest up", 1, {{255, 10}, {128, 20}}, 4, kResampleNearest, 1, 1, {{255, 10}, {255, 10}, {128, 20}, {128, 20}}},
-      {"nearest down", 1, {{255, 1}, {255, 2}, {255, 3}, {255, 4}}, 2, kResampleNearest, 1, 1, {{255, 2}, {255, 4}}},
+      {"nearest up",
+       1,
+       {{255, 10}, {128, 20}},
+       4,
+       kResampleNearest,
+       1,
+       1,
+       {{255, 10}, {255, 10}, {128, 20}, {128, 20}}},
+      {"nearest down",
+       1,
+       {{255, 1}, {255, 2}, {255, 3}, {255, 4}},
+       2,
+       kResampleNearest,
+       1,
+       1,
+       {{255, 2}, {255, 4}}},
       // Bilinear at half steps: the mean of two neighbours; past the right edge the
       // missing neighbour adds no alpha and no colour.
-      {"bilinear up", 1, {{255, 0}, {255, 200}}, 4, kResampleBilinear, 1, 1, {{255, 0}, {255, 100}, {255, 200}, {127, 200}}},
-      {"bilinear up 16", 2, {{65535, 0}, {65535, 40000}}, 4, kResampleBilinear, 1, 1,
+      {"bilinear up",
+       1,
+       {{255, 0}, {255, 200}},
+       4,
+       kResampleBilinear,
+       1,
+       1,
+       {{255, 0}, {255, 100}, {255, 200}, {127, 200}}},
+      {"bilinear up 16",
+       2,
+       {{65535, 0}, {65535, 40000}},
+       4,
+       kResampleBilinear,
+       1,
+       1,
        {{65535, 0}, {65535, 20000}, {65535, 40000}, {32767, 40000}}},
       // Colour comes only from pixels with alpha, weighted by their weight.
-      {"bilinear transparent neighbour", 1, {{255, 80}, {0, 0}}, 4, kResampleBilinear, 1, 1,
+      {"bilinear transparent neighbour",
+       1,
+       {{255, 80}, {0, 0}},
+       4,
+       kResampleBilinear,
+       1,
+       1,
        {{255, 80}, {127, 80}, {0, 255}, {0, 255}}},
       // Area: alpha over the whole span, colour over its pixels with alpha.
-      {"area down", 1, {{255, 10}, {255, 30}, {0, 99}, {128, 50}}, 2, kResampleAreaAverage, 1, 1, {{255, 20}, {64, 50}}},
-      {"area down 16", 2, {{65535, 1000}, {65535, 3000}, {0, 7}, {0, 7}}, 2, kResampleAreaAverage, 1, 1,
+      {"area down",
+       1,
+       {{255, 10}, {255, 30}, {0, 99}, {128, 50}},
+       2,
+       kResampleAreaAverage,
+       1,
+       1,
+       {{255, 20}, {64, 50}}},
+      {"area down 16",
+       2,
+       {{65535, 1000}, {65535, 3000}, {0, 7}, {0, 7}},
+       2,
+       kResampleAreaAverage,
+       1,
+       1,
        {{65535, 2000}, {0, 0xFFFF}}},
       // Box: spans of 1.5 pixels, the middle pixel counted half in each.
       {"box 3 to 2", 1, {{255, 0}, {51, 100}, {255, 30}}, 2, kResampleBox, 1, 1, {{187, 9}, {187, 36}}},
-      {"box 16", 2, {{65535, 0}, {65535, 3000}, {65535, 600}}, 2, kResampleBox, 1, 1, {{65535, 1000}, {65535, 1400}}},
+      {"box 16",
+       2,
+       {{65535, 0}, {65535, 3000}, {65535, 600}},
+       2,
+       kResampleBox,
+       1,
+       1,
+       {{65535, 1000}, {65535, 1400}}},
       // Automatic: 0.25 source pixels per destination pixel is nearest, 3.0 is area.
-      {"auto enlarges by nearest", 1, {{255, 0}, {255, 200}}, 8, kResampleAutomatic, 1, 4,
+      {"auto enlarges by nearest",
+       1,
+       {{255, 0}, {255, 200}},
+       8,
+       kResampleAutomatic,
+       1,
+       4,
        {{255, 0}, {255, 0}, {255, 0}, {255, 0}, {255, 200}, {255, 200}, {255, 200}, {255, 200}}},
-      {"auto reduces by area", 1, {{255, 3}, {255, 6}, {255, 9}, {255, 30}, {255, 60}, {255, 90}}, 2,
-       kResampleAutomatic, 3, 1, {{255, 6}, {255, 60}}},
+      {"auto reduces by area",
+       1,
+       {{255, 3}, {255, 6}, {255, 9}, {255, 30}, {255, 60}, {255, 90}},
+       2,
+       kResampleAutomatic,
+       3,
+       1,
+       {{255, 6}, {255, 60}}},
   };
   for (const SRowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,16 +163,16 @@ TEST_F(OffscreenResampleTest, RowCasesGiveHandWorkedPixels) {
   }
 }
 
-
 TEST_F(OffscreenResampleTest, MirroredDrawingIsTheMirrorImageInEveryMode) {
   const std::vector<std::pair<uint32_t, uint32_t>> pixels = {{255, 10}, {200, 20}, {255, 30}, {100, 40}};
   auto source = GrayRow(1, pixels);
-  for (const int32_t mode : {kResampleAutomatic, kResampleNearest, kResampleBilinear, kResampleAreaAverage, kResampleBox}) {
+  for (const int32_t mode :
+       {kResampleAutomatic, kResampleNearest, kResampleBilinear, kResampleAreaAverage, kResampleBox}) {
     SCOPED_TRACE(mode);
     auto plain = MakeImage(0x11, 1, 8, 1);
     auto mirrored = MakeImage(0x11, 1, 8, 1);
-    ASSERT_EQ(1, ScaleOffscreenWithin(plain, SRect{0, 0, 8, 1}, source, SRect{0, 0, 4, 1}, SRect{0, 0, 8, 1}, mode,
-                                      true, false));
+    ASSERT_EQ(1, ScaleOffscreenWithin(plain, SRect{0, 0, 8, 1}, source, SRect{0, 0, 4, 1}, SRect{0, 0, 8, 1},
+                                      mode, true, false));
     // Twice the size: mirrored once more by hand it must match the plain drawing.
     ASSERT_EQ(1, ScaleOffscreen(mirrored, SRect{0, 0, 8, 1}, source, SRect{0, 0, 4, 1}, mode));
     std::vector<SGray> flipped = ReadRow(*plain, 0, 0, 8);
@@ -114,8 +181,8 @@ TEST_F(OffscreenResampleTest, MirroredDrawingIsTheMirrorImageInEveryMode) {
   }
   // At equal sizes a flip is no plain copy: automatic runs bilinear, an exact mirror.
   auto same = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, ScaleOffscreenWithin(same, SRect{0, 0, 4, 1}, source, SRect{0, 0, 4, 1}, SRect{0, 0, 4, 1}, 0, true,
-                                    false));
+  ASSERT_EQ(1, ScaleOffscreenWithin(same, SRect{0, 0, 4, 1}, source, SRect{0, 0, 4, 1}, SRect{0, 0, 4, 1}, 0,
+                                    true, false));
   EXPECT_EQ((std::vector<SGray>{{100, 40}, {255, 30}, {200, 20}, {255, 10}}), ReadRow(*same, 0, 0, 4));
 }
 
@@ -125,8 +192,8 @@ TEST_F(OffscreenResampleTest, VerticalFlipAndClip) {
   auto destination = MakeImage(0x11, 1, 2, 3);
   PokePixel(*destination, 1, 0, 9, {9});
   // Only the clip's column 0 is drawn: nearest 1x3 into 2x3 flipped.
-  ASSERT_EQ(1, ScaleOffscreenWithin(destination, SRect{0, 0, 2, 3}, source, SRect{0, 0, 1, 3}, SRect{0, 0, 1, 3},
-                                    kResampleNearest, false, true));
+  ASSERT_EQ(1, ScaleOffscreenWithin(destination, SRect{0, 0, 2, 3}, source, SRect{0, 0, 1, 3},
+                                    SRect{0, 0, 1, 3}, kResampleNearest, false, true));
   PixelProbe probe(*destination);
   EXPECT_EQ(30u, probe.Image(0, 0, 0));
   EXPECT_EQ(20u, probe.Image(0, 1, 0));
@@ -154,8 +221,8 @@ TEST_F(OffscreenResampleTest, TilingRepeatsMirrorsAndFlips) {
   for (const STileCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto destination = MakeImage(0x11, 1, 6, 1);
-    ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 2, 1}, source, SRect{0, 0, 2, 1}, SRect{0, 0, 6, 1},
-                                     c.mode, false, false, c.tiling));
+    ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 2, 1}, source, SRect{0, 0, 2, 1},
+                                     SRect{0, 0, 6, 1}, c.mode, false, false, c.tiling));
     std::vector<SGray> expected;
     for (const uint32_t g : c.grays) expected.push_back({255, g});
     EXPECT_EQ(expected, ReadRow(*destination, 0, 0, 6));
@@ -163,17 +230,18 @@ TEST_F(OffscreenResampleTest, TilingRepeatsMirrorsAndFlips) {
   // Enlarged bilinear: the neighbour past the right edge wraps to the first pixel
   // instead of fading out, and an area request does the same.
   auto destination = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1}, SRect{0, 0, 4, 1},
-                                   kResampleAreaAverage, false, false, kTileHorizontal));
-  EXPECT_EQ((std::vector<SGray>{{255, 0}, {255, 100}, {255, 200}, {255, 100}}), ReadRow(*destination, 0, 0, 4));
+  ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1},
+                                   SRect{0, 0, 4, 1}, kResampleAreaAverage, false, false, kTileHorizontal));
+  EXPECT_EQ((std::vector<SGray>{{255, 0}, {255, 100}, {255, 200}, {255, 100}}),
+            ReadRow(*destination, 0, 0, 4));
 }
 
 TEST_F(OffscreenResampleTest, NearestTilingLeavesRowsOutsideUnwritten) {
   auto source = GrayRow(1, {{255, 50}, {255, 60}});
   auto destination = MakeImage(0x11, 1, 4, 2);
   PokePixel(*destination, 0, 1, 77, {77});
-  ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 2, 1}, source, SRect{0, 0, 2, 1}, SRect{0, 0, 4, 2},
-                                   kResampleNearest, false, false, kTileHorizontal));
+  ASSERT_EQ(1, ScaleOffscreenTiled(destination, SRect{0, 0, 2, 1}, source, SRect{0, 0, 2, 1},
+                                   SRect{0, 0, 4, 2}, kResampleNearest, false, false, kTileHorizontal));
   EXPECT_EQ((std::vector<SGray>{{255, 50}, {255, 60}, {255, 50}, {255, 60}}), ReadRow(*destination, 0, 0, 4));
   EXPECT_EQ(77u, PixelProbe(*destination).Alpha(0, 1));
 }
@@ -187,7 +255,8 @@ TEST_F(OffscreenResampleTest, EnlargingAcrossBlockBordersStaysContinuous) {
     auto destination = MakeImage(0x11, 1, 400, 1);
     ASSERT_EQ(1, ScaleOffscreen(destination, SRect{0, 0, 400, 1}, source, SRect{0, 0, 200, 1}, mode));
     // Destination pixel d shows source pixel d / 2 (bilinear halves truncate down).
-    EXPECT_EQ((std::vector<SGray>{{255, 127}, {255, 127}, {255, 128}, {255, 128}}), ReadRow(*destination, 0, 254, 258));
+    EXPECT_EQ((std::vector<SGray>{{255, 127}, {255, 127}, {255, 128}, {255, 128}}),
+              ReadRow(*destination, 0, 254, 258));
     EXPECT_EQ((SGray{255, 199}), ReadRow(*destination, 0, 398, 399)[0]);
     EXPECT_EQ((SGray{mode == kResampleNearest ? 255u : 127u, 199}), ReadRow(*destination, 0, 399, 400)[0]);
   }
@@ -201,7 +270,8 @@ TEST_F(OffscreenResampleTest, ReducingAcrossBlockBordersAveragesEachSpan) {
     for (int32_t x = 0; x < 600; ++x) PokePixel(*source, x, y, 255, {static_cast<uint32_t>(x % 250)});
   }
   auto destination = MakeImage(0x11, 1, 302, 1);
-  ASSERT_EQ(1, ScaleOffscreen(destination, SRect{1, 0, 301, 1}, source, SRect{0, 0, 600, 2}, kResampleAreaAverage));
+  ASSERT_EQ(
+      1, ScaleOffscreen(destination, SRect{1, 0, 301, 1}, source, SRect{0, 0, 600, 2}, kResampleAreaAverage));
   // Destination 128 covers source 254, 255 (4, 5: 4); 129 covers 256, 257 (6, 7: 6);
   // 126 covers 250, 251 (0, 1: 0); 257 covers 512, 513 (12, 13: 12).
   const auto row = ReadRow(*destination, 0, 0, 302);
@@ -235,7 +305,8 @@ TEST_F(OffscreenResampleTest, ColourFormatsAverageTheirColourChannels) {
     PokePixel(*source, 1, 0, full, {c.right[0], c.right[1], c.right[2], c.right[3]});
     auto destination = MakeImage(c.code, c.bytes, 4, 1);
     PokePixel(*destination, 1, 0, 0, {0, 0, 0, 33});
-    ASSERT_EQ(1, ScaleOffscreen(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1}, kResampleBilinear));
+    ASSERT_EQ(1,
+              ScaleOffscreen(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1}, kResampleBilinear));
     PixelProbe probe(*destination);
     EXPECT_EQ(full, probe.Alpha(1, 0));
     for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(c.expected[static_cast<size_t>(k)], probe.Image(1, 0, k)) << k;
@@ -283,9 +354,9 @@ TEST_F(OffscreenResampleTest, NeverWrittenSourceReadsAsFillWithWhite) {
 
 TEST_F(OffscreenResampleTest, HalvingMeansOpaquePixelsAndWhitensEmptyOnes) {
   auto source = MakeImage(0x21, 1, 4, 2);
-  PokePixel(*source, 0, 0, 255, {0, 0, 255, 1});    // red (blue, green, red order)
-  PokePixel(*source, 1, 0, 255, {255, 0, 0, 1});    // blue
-  PokePixel(*source, 0, 1, 0, {0, 255, 0, 1});      // green, transparent
+  PokePixel(*source, 0, 0, 255, {0, 0, 255, 1});  // red (blue, green, red order)
+  PokePixel(*source, 1, 0, 255, {255, 0, 0, 1});  // blue
+  PokePixel(*source, 0, 1, 0, {0, 255, 0, 1});    // green, transparent
   PokePixel(*source, 1, 1, 0, {0, 255, 0, 1});
   for (int32_t x = 2; x < 4; ++x) {
     for (int32_t y = 0; y < 2; ++y) PokePixel(*source, x, y, 0, {1, 2, 3, 4});
@@ -295,7 +366,8 @@ TEST_F(OffscreenResampleTest, HalvingMeansOpaquePixelsAndWhitensEmptyOnes) {
   PixelProbe probe(*destination);
   EXPECT_EQ(127u, probe.Alpha(0, 0));
   EXPECT_EQ((std::vector<uint32_t>{127, 0, 127, 255}),
-            (std::vector<uint32_t>{probe.Image(0, 0, 0), probe.Image(0, 0, 1), probe.Image(0, 0, 2), probe.Image(0, 0, 3)}));
+            (std::vector<uint32_t>{probe.Image(0, 0, 0), probe.Image(0, 0, 1), probe.Image(0, 0, 2),
+                                   probe.Image(0, 0, 3)}));
   EXPECT_EQ(0u, probe.Alpha(1, 0));
   EXPECT_EQ(255u, probe.Image(1, 0, 0));
   // A whole source drawn at half size at the origin takes the same path, unless nearest.
@@ -310,16 +382,19 @@ TEST_F(OffscreenResampleTest, HalvingMeansOpaquePixelsAndWhitensEmptyOnes) {
 TEST_F(OffscreenResampleTest, HalvingAnOddSizedImageAcrossBlocks) {
   auto source = MakeImage(0x11, 2, 301, 3);
   for (int32_t x = 254; x < 260; ++x) {
-    for (int32_t y = 0; y < 2; ++y) PokePixel(*source, x, y, 65535, {static_cast<uint32_t>(1000 * x + 10 * y)});
+    for (int32_t y = 0; y < 2; ++y)
+      PokePixel(*source, x, y, 65535, {static_cast<uint32_t>(1000 * x + 10 * y)});
   }
   auto destination = MakeImage(0x11, 2, 150, 1);
-  ASSERT_EQ(1, ScaleOffscreen(destination, SRect{0, 0, 150, 1}, source, SRect{0, 0, 301, 3}, kResampleAutomatic));
+  ASSERT_EQ(
+      1, ScaleOffscreen(destination, SRect{0, 0, 150, 1}, source, SRect{0, 0, 301, 3}, kResampleAutomatic));
   const auto row = ReadRow(*destination, 0, 126, 130);
   // 127: source 254, 255 over rows 0 and 1: mean gray 254505; 16-bit samples keep the
   // low 16 bits of the stored values.
   EXPECT_EQ(65535u, row[1].alpha);
   EXPECT_EQ(static_cast<uint32_t>(static_cast<uint16_t>(254000) + static_cast<uint16_t>(255000) +
-                                  static_cast<uint16_t>(254010) + static_cast<uint16_t>(255010)) / 4,
+                                  static_cast<uint16_t>(254010) + static_cast<uint16_t>(255010)) /
+                4,
             row[1].gray);
   EXPECT_EQ(65535u, row[2].alpha);
   EXPECT_EQ((SGray{0, 0xFFFF}), row[0]);
@@ -354,16 +429,19 @@ TEST_F(OffscreenResampleTest, TransformMapsThroughTheMatrix) {
   // 2 x 3 source, gray 10 * (x + 2 y + 1), rotated a quarter turn: (x, y) -> (2 - y, x).
   auto source = MakeImage(0x11, 1, 2, 3);
   for (int32_t y = 0; y < 3; ++y) {
-    for (int32_t x = 0; x < 2; ++x) PokePixel(*source, x, y, 255, {static_cast<uint32_t>(10 * (x + 2 * y + 1))});
+    for (int32_t x = 0; x < 2; ++x)
+      PokePixel(*source, x, y, 255, {static_cast<uint32_t>(10 * (x + 2 * y + 1))});
   }
   auto destination = MakeImage(0x11, 1, 4, 4);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SResampleMatrix{0, -1, 3, 1, 0, 0}, false));
+  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SResampleMatrix{0, -1, 3, 1, 0, 0},
+                                  false));
   EXPECT_EQ((std::vector<SGray>{{255, 50}, {255, 30}, {255, 10}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   EXPECT_EQ((std::vector<SGray>{{255, 60}, {255, 40}, {255, 20}, {0, 0}}), ReadRow(*destination, 1, 0, 4));
   EXPECT_EQ(0, PixelProbe(*destination).Alpha(0, 2));
   // No inverse: refused, nothing written.
   auto untouched = MakeImage(0x11, 1, 4, 4);
-  EXPECT_EQ(0, TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SResampleMatrix{1, 2, 0, 2, 4, 0}, false));
+  EXPECT_EQ(
+      0, TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SResampleMatrix{1, 2, 0, 2, 4, 0}, false));
   EXPECT_EQ(0, PixelProbe(*untouched).BlocksWithMemory());
 }
 
@@ -372,7 +450,8 @@ TEST_F(OffscreenResampleTest, TransformSamplesOnlyTheSourceRectangle) {
   // Half a pixel right, bilinear, rectangle = the middle pixel: its neighbours outside
   // the rectangle are skipped, so both halves fade to half alpha.
   auto destination = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0}, true));
+  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0},
+                                  true));
   EXPECT_EQ((std::vector<SGray>{{0, 0}, {127, 20}, {127, 20}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   // Tiling wraps into the rectangle: every sample is the middle pixel.
   auto tiled = MakeImage(0x11, 1, 4, 1);
@@ -386,9 +465,11 @@ TEST_F(OffscreenResampleTest, IsolatedScalingNeverReadsOutsideTheRectangle) {
   auto plain = MakeImage(0x11, 1, 4, 1);
   auto isolated = MakeImage(0x11, 1, 4, 1);
   ASSERT_EQ(1, ScaleOffscreen(plain, SRect{0, 0, 4, 1}, source, SRect{1, 0, 3, 1}, kResampleBilinear));
-  ASSERT_EQ(1, ScaleOffscreenIsolated(isolated, SRect{0, 0, 4, 1}, source, SRect{1, 0, 3, 1}, kResampleBilinear));
+  ASSERT_EQ(
+      1, ScaleOffscreenIsolated(isolated, SRect{0, 0, 4, 1}, source, SRect{1, 0, 3, 1}, kResampleBilinear));
   EXPECT_EQ((SGray{255, 125}), ReadRow(*plain, 0, 3, 4)[0]);
-  EXPECT_EQ((std::vector<SGray>{{255, 100}, {255, 150}, {255, 200}, {127, 200}}), ReadRow(*isolated, 0, 0, 4));
+  EXPECT_EQ((std::vector<SGray>{{255, 100}, {255, 150}, {255, 200}, {127, 200}}),
+            ReadRow(*isolated, 0, 0, 4));
 }
 
 TEST_F(OffscreenResampleTest, RefusalsLeaveTheDestinationUntouched) {
@@ -403,9 +484,10 @@ TEST_F(OffscreenResampleTest, RefusalsLeaveTheDestinationUntouched) {
   EXPECT_EQ(0, ScaleOffscreen(destination, SRect{0, 0, 4, 1}, source, SRect{2, 0, 2, 1}, 0));
   EXPECT_EQ(0, ScaleOffscreen(nullptr, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1}, 0));
   // An empty clip succeeds and writes nothing.
-  EXPECT_EQ(1, ScaleOffscreenWithin(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1}, SRect{5, 0, 9, 1}, 0,
-                                    false, false));
-  for (auto* image : {&otherWidth, &otherFormat, &destination}) EXPECT_EQ(0, PixelProbe(**image).BlocksWithMemory());
+  EXPECT_EQ(1, ScaleOffscreenWithin(destination, SRect{0, 0, 4, 1}, source, SRect{0, 0, 2, 1},
+                                    SRect{5, 0, 9, 1}, 0, false, false));
+  for (auto* image : {&otherWidth, &otherFormat, &destination})
+    EXPECT_EQ(0, PixelProbe(**image).BlocksWithMemory());
 }
 
 TEST_F(OffscreenResampleTest, EqualSizesCopyTheClipArea) {

@@ -1,8 +1,8 @@
-#include "raster/OneBitBlock.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "raster/OneBitBlock.h"
 
 namespace Quivane {
 namespace {
@@ -13,7 +13,8 @@ TEST(OneBitBlockTest, PackSetsBitsFromTheTopBitInOrder) {
     uint8_t packed;
   };
   const Case cases[] = {
-      {{255, 0, 0, 0, 0, 0, 0, 0}, 0x80},   {{0, 0, 0, 0, 0, 0, 0, 128}, 0x01},
+      {{255, 0, 0, 0, 0, 0, 0, 0}, 0x80},
+      {{0, 0, 0, 0, 0, 0, 0, 128}, 0x01},
       {{127, 127, 127, 127, 127, 127, 127, 127}, 0x00},
       {{128, 0, 200, 0, 129, 0, 255, 1}, 0xAA},
   };

@@ -10,7 +10,8 @@ namespace Quivane {
 
 // Writes one pixel straight into block memory (alpha, then image samples in plane order),
 // independently of the accessors the routines under test use.
-inline void PokePixel(QVVOffscreen& image, int32_t x, int32_t y, uint32_t alpha, std::initializer_list<uint32_t> samples) {
+inline void PokePixel(QVVOffscreen& image, int32_t x, int32_t y, uint32_t alpha,
+                      std::initializer_list<uint32_t> samples) {
   const SBlockLayout l = image.GetBlockData();
   const int32_t index = image.GetBlockIndex(x, y);
   uint8_t* bytes = image.LockBlock(index, true, nullptr);
@@ -29,7 +30,8 @@ inline void PokePixel(QVVOffscreen& image, int32_t x, int32_t y, uint32_t alpha,
   store(ly * l.OffsetAlphaRowBytes + lx * l.OffsetAlphaPixelBytes, alpha);
   size_t k = 0;
   for (const uint32_t sample : samples) {
-    store(l.OffsetImageBlockBytes + ly * l.OffsetImageRowBytes + lx * l.OffsetImagePixelBytes + k * l.ChannelBytes,
+    store(l.OffsetImageBlockBytes + ly * l.OffsetImageRowBytes + lx * l.OffsetImagePixelBytes +
+              k * l.ChannelBytes,
           sample);
     ++k;
   }

@@ -1,5 +1,3 @@
-#include "raster/QVBlendMode.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,8 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "raster/QVBlendMode.h"
 
 using namespace Quivane;
 
@@ -30,34 +30,44 @@ struct Reference {
 
   int64_t B(int mode, int64_t s, int64_t d) const {
     switch (mode) {
-      case 1: return s < d ? s : d;
+      case 1:
+        return s < d ? s : d;
       case 3:
         if (s + d < M) return 0;
         if (s == 0 || d == M) return M;
         return M - ((M - d) * M) / s;
-      case 4: return s + d < M + 1 ? 0 : s + d - M;
-      case 5: return s < d ? d - s : 0;
-      case 7: return s > d ? s : d;
-      case 8: return ScreenValue(s, d);
+      case 4:
+        return s + d < M + 1 ? 0 : s + d - M;
+      case 5:
+        return s < d ? d - s : 0;
+      case 7:
+        return s > d ? s : d;
+      case 8:
+        return ScreenValue(s, d);
       case 9:
         if (s + d >= M + 1) return M;
         if (s == M) return 0;
         return (d * M) / (M - s);
-      case 11: return s + d > M ? M : s + d;
-      case 12: return s + d;
-      case 14: return d >= (M + 1) / 2 ? 2 * ScreenValue(s, d) - M : (2 * s * d + M / 2) / M;
+      case 11:
+        return s + d > M ? M : s + d;
+      case 12:
+        return s + d;
+      case 14:
+        return d >= (M + 1) / 2 ? 2 * ScreenValue(s, d) - M : (2 * s * d + M / 2) / M;
       case 15: {
         if (s < (M + 1) / 2) return d - ((M - 2 * s) * (M - d) * d + M * M / 2) / (M * M);
         if (d >= (M + 1) / 4) {
           const double f = d * (M == 255 ? 0.0039215686 : 1.0 / 65535.0);
           return d + static_cast<int64_t>((std::sqrt(f) - f) * double(2 * s - M) + 0.5);
         }
-        const __int128 num = __int128(2 * s - M) * ((16 * d - 12 * M) * d + 3 * M * M) * d +
-                             __int128(M * M * M / 2);
+        const __int128 num =
+            __int128(2 * s - M) * ((16 * d - 12 * M) * d + 3 * M * M) * d + __int128(M * M * M / 2);
         return d + static_cast<int64_t>(num / (__int128(M) * M * M));
       }
-      case 16: return s >= (M + 1) / 2 ? 2 * ScreenValue(s, d) - M : (2 * s * d + M / 2) / M;
-      case 21: return s > d ? s - d : d - s;
+      case 16:
+        return s >= (M + 1) / 2 ? 2 * ScreenValue(s, d) - M : (2 * s * d + M / 2) / M;
+      case 21:
+        return s > d ? s - d : d - s;
     }
     ADD_FAILURE() << "no blend for mode " << mode;
     return 0;
@@ -68,10 +78,16 @@ struct Reference {
   // Modes taking the effective alpha e (all but replace).
   RefPixel Apply(int mode, const std::array<int64_t, 3>& s, RefPixel p, int64_t e, bool update) const {
     switch (mode) {
-      case 2: return MultiplyRule(s, p, e, update);
-      case 10: return GlowDodgeRule(s, p, e, update);
-      case 27: p.A = ((M - e) * p.A + M / 2) / M; return p;
-      case 35: if (M - e < p.A) p.A = M - e; return p;
+      case 2:
+        return MultiplyRule(s, p, e, update);
+      case 10:
+        return GlowDodgeRule(s, p, e, update);
+      case 27:
+        p.A = ((M - e) * p.A + M / 2) / M;
+        return p;
+      case 35:
+        if (M - e < p.A) p.A = M - e;
+        return p;
       case 32:
       case 33: {
         if (p.A == 0) return p;
@@ -85,14 +101,20 @@ struct Reference {
           if (update) p.A = e;
         }
         return p;
-      case 29: return BehindRule(s, p, e, update);
-      default: return SeparableRule(mode, s, p, e, update);
+      case 29:
+        return BehindRule(s, p, e, update);
+      default:
+        return SeparableRule(mode, s, p, e, update);
     }
   }
 
-  RefPixel SeparableRule(int mode, const std::array<int64_t, 3>& s, RefPixel p, int64_t e, bool update) const {
+  RefPixel SeparableRule(int mode, const std::array<int64_t, 3>& s, RefPixel p, int64_t e,
+                         bool update) const {
     if (p.A == 0) {
-      if (update) { p.d = s; p.A = e; }
+      if (update) {
+        p.d = s;
+        p.A = e;
+      }
       return p;
     }
     if (p.A == M || !update) {
@@ -118,7 +140,10 @@ struct Reference {
 
   RefPixel MultiplyRule(const std::array<int64_t, 3>& s, RefPixel p, int64_t e, bool update) const {
     if (p.A == 0) {
-      if (update) { p.d = s; p.A = e; }
+      if (update) {
+        p.d = s;
+        p.A = e;
+      }
       return p;
     }
     const int64_t c = update ? p.A : M;
@@ -141,7 +166,10 @@ struct Reference {
 
   RefPixel GlowDodgeRule(const std::array<int64_t, 3>& s, RefPixel p, int64_t e, bool update) const {
     if (p.A == 0) {
-      if (update) { p.d = s; p.A = e; }
+      if (update) {
+        p.d = s;
+        p.A = e;
+      }
       return p;
     }
     for (int c = 0; c < 3; ++c) {
@@ -204,28 +232,71 @@ template <typename T>
 void RunMode(int mode, const T* s, T* d, T& A, int64_t e, bool update) {
   using B = QVBlendMode<T>;
   switch (mode) {
-    case 1: B::template Separable<1>(s, d, A, e, update); break;
-    case 2: B::Multiply(s, d, A, e, update); break;
-    case 3: B::template Separable<3>(s, d, A, e, update); break;
-    case 4: B::template Separable<4>(s, d, A, e, update); break;
-    case 5: B::template Separable<5>(s, d, A, e, update); break;
-    case 7: B::template Separable<7>(s, d, A, e, update); break;
-    case 8: B::template Separable<8>(s, d, A, e, update); break;
-    case 9: B::template Separable<9>(s, d, A, e, update); break;
-    case 10: B::GlowDodge(s, d, A, e, update); break;
-    case 11: B::template Separable<11>(s, d, A, e, update); break;
-    case 12: B::template Separable<12>(s, d, A, e, update); break;
-    case 14: B::template Separable<14>(s, d, A, e, update); break;
-    case 15: B::template Separable<15>(s, d, A, e, update); break;
-    case 16: B::template Separable<16>(s, d, A, e, update); break;
-    case 21: B::template Separable<21>(s, d, A, e, update); break;
-    case 27: B::Erase(A, e); break;
-    case 29: B::Behind(s, d, A, e, update); break;
-    case 32: B::Burn(d, A, e); break;
-    case 33: B::Dodge(d, A, e); break;
-    case 34: B::ReplaceWhereStronger(s, d, A, e, update); break;
-    case 35: B::HardErase(A, e); break;
-    default: FAIL() << "mode " << mode;
+    case 1:
+      B::template Separable<1>(s, d, A, e, update);
+      break;
+    case 2:
+      B::Multiply(s, d, A, e, update);
+      break;
+    case 3:
+      B::template Separable<3>(s, d, A, e, update);
+      break;
+    case 4:
+      B::template Separable<4>(s, d, A, e, update);
+      break;
+    case 5:
+      B::template Separable<5>(s, d, A, e, update);
+      break;
+    case 7:
+      B::template Separable<7>(s, d, A, e, update);
+      break;
+    case 8:
+      B::template Separable<8>(s, d, A, e, update);
+      break;
+    case 9:
+      B::template Separable<9>(s, d, A, e, update);
+      break;
+    case 10:
+      B::GlowDodge(s, d, A, e, update);
+      break;
+    case 11:
+      B::template Separable<11>(s, d, A, e, update);
+      break;
+    case 12:
+      B::template Separable<12>(s, d, A, e, update);
+      break;
+    case 14:
+      B::template Separable<14>(s, d, A, e, update);
+      break;
+    case 15:
+      B::template Separable<15>(s, d, A, e, update);
+      break;
+    case 16:
+      B::template Separable<16>(s, d, A, e, update);
+      break;
+    case 21:
+      B::template Separable<21>(s, d, A, e, update);
+      break;
+    case 27:
+      B::Erase(A, e);
+      break;
+    case 29:
+      B::Behind(s, d, A, e, update);
+      break;
+    case 32:
+      B::Burn(d, A, e);
+      break;
+    case 33:
+      B::Dodge(d, A, e);
+      break;
+    case 34:
+      B::ReplaceWhereStronger(s, d, A, e, update);
+      break;
+    case 35:
+      B::HardErase(A, e);
+      break;
+    default:
+      FAIL() << "mode " << mode;
   }
 }
 
@@ -237,7 +308,8 @@ struct Outcome {
 };
 
 template <typename T>
-Outcome RunPixel(int mode, std::array<int64_t, 3> s, std::array<int64_t, 3> d, int64_t A, int64_t e, bool update) {
+Outcome RunPixel(int mode, std::array<int64_t, 3> s, std::array<int64_t, 3> d, int64_t A, int64_t e,
+                 bool update) {
   T sv[3], dv[3];
   for (int c = 0; c < 3; ++c) {
     sv[c] = static_cast<T>(s[c]);
@@ -251,8 +323,8 @@ Outcome RunPixel(int mode, std::array<int64_t, 3> s, std::array<int64_t, 3> d, i
 // Compares the class with the reference on one pixel; also checks the reference stays in
 // range, so an overflowing rule cannot pass by wrapping the same way on both sides.
 template <typename T>
-::testing::AssertionResult Agrees(int mode, std::array<int64_t, 3> s, std::array<int64_t, 3> d,
-                                  int64_t A, int64_t e, bool update) {
+::testing::AssertionResult Agrees(int mode, std::array<int64_t, 3> s, std::array<int64_t, 3> d, int64_t A,
+                                  int64_t e, bool update) {
   const Reference ref{QVBlendMode<T>::kMax};
   const RefPixel want = ref.Apply(mode, s, RefPixel{d, A}, e, update);
   const Outcome got = RunPixel<T>(mode, s, d, A, e, update);
@@ -263,10 +335,10 @@ template <typename T>
   }
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "mode " << mode << " s " << s[0] << "," << s[1] << "," << s[2] << " d " << d[0] << ","
-         << d[1] << "," << d[2] << " A " << A << " e " << e << " update " << update << ": got "
-         << got.d[0] << "," << got.d[1] << "," << got.d[2] << " alpha " << got.A << ", want "
-         << want.d[0] << "," << want.d[1] << "," << want.d[2] << " alpha " << want.A;
+         << "mode " << mode << " s " << s[0] << "," << s[1] << "," << s[2] << " d " << d[0] << "," << d[1]
+         << "," << d[2] << " A " << A << " e " << e << " update " << update << ": got " << got.d[0] << ","
+         << got.d[1] << "," << got.d[2] << " alpha " << got.A << ", want " << want.d[0] << "," << want.d[1]
+         << "," << want.d[2] << " alpha " << want.A;
 }
 
 Outcome Run8(int mode, int64_t s, int64_t d, int64_t A, int64_t e, bool update) {
@@ -283,14 +355,14 @@ TEST(QVBlendModeTest, WorkedExamples) {
     int64_t color, alpha;
   };
   const Case cases[] = {
-      {2, 128, 200, 255, 255, true, 100, 255},   // multiply
-      {8, 128, 200, 255, 255, true, 228, 255},   // screen
-      {8, 128, 200, 100, 200, true, -1, 255},    // screen sums the alpha
-      {7, 128, 200, 100, 200, true, -1, 222},    // lighten composes it
-      {3, 0, 255, 255, 255, true, 255, 255},     // colour burn
+      {2, 128, 200, 255, 255, true, 100, 255},  // multiply
+      {8, 128, 200, 255, 255, true, 228, 255},  // screen
+      {8, 128, 200, 100, 200, true, -1, 255},   // screen sums the alpha
+      {7, 128, 200, 100, 200, true, -1, 222},   // lighten composes it
+      {3, 0, 255, 255, 255, true, 255, 255},    // colour burn
       {3, 0, 254, 255, 255, true, 0, 255},
       {3, 128, 200, 255, 255, true, 146, 255},
-      {9, 255, 0, 255, 255, true, 0, 255},       // colour dodge
+      {9, 255, 0, 255, 255, true, 0, 255},  // colour dodge
       {9, 255, 1, 255, 255, true, 255, 255},
       {10, 200, 90, 255, 0, true, 90, 255},      // glow dodge at opacity 0
       {27, 10, 90, 200, 255, false, 90, 0},      // erase ignores update-alpha
@@ -301,8 +373,8 @@ TEST(QVBlendModeTest, WorkedExamples) {
       {12, 200, 200, 255, 128, true, 255, 255},  // add glow clamps after mixing
       {34, 30, 90, 100, 99, true, 90, 100},      // weaker source loses
       {34, 30, 90, 100, 100, true, 30, 100},
-      {29, 30, 90, 255, 255, true, 90, 255},     // behind an opaque pixel: nothing
-      {29, 30, 90, 0, 255, true, 30, 255},       // behind a transparent one: the source
+      {29, 30, 90, 255, 255, true, 90, 255},  // behind an opaque pixel: nothing
+      {29, 30, 90, 0, 255, true, 30, 255},    // behind a transparent one: the source
   };
   for (const Case& c : cases) {
     const Outcome got = Run8(c.mode, c.s, c.d, c.A, c.e, c.update);
@@ -353,8 +425,8 @@ TEST(QVBlendModeTest, EveryModeMatchesReferenceOnAllAlphaPairs) {
       for (bool update : {false, true}) {
         for (int64_t A = 0; A < 256; ++A) {
           for (int64_t e = 0; e < 256; ++e) {
-            ASSERT_TRUE(Agrees<uint8_t>(mode, {sd[0], sd[1], 255 - sd[0]}, {sd[1], sd[0], 255 - sd[1]},
-                                        A, e, update));
+            ASSERT_TRUE(Agrees<uint8_t>(mode, {sd[0], sd[1], 255 - sd[0]}, {sd[1], sd[0], 255 - sd[1]}, A, e,
+                                        update));
           }
         }
       }
@@ -450,8 +522,9 @@ TEST(QVBlendModeTest, SixteenBitOpaqueResultsMatchEightBitScale) {
     for (int64_t s : {0, 64, 128, 200, 255}) {
       for (int64_t d : {0, 63, 128, 255}) {
         const int64_t eight = Run8(mode, s, d, 255, 255, true).d[0];
-        const int64_t sixteen =
-            RunPixel<uint16_t>(mode, {s * 257, s * 257, s * 257}, {d * 257, d * 257, d * 257}, 65535, 65535, true).d[0];
+        const int64_t sixteen = RunPixel<uint16_t>(mode, {s * 257, s * 257, s * 257},
+                                                   {d * 257, d * 257, d * 257}, 65535, 65535, true)
+                                    .d[0];
         EXPECT_NEAR(static_cast<double>(sixteen) / 257.0, static_cast<double>(eight), 1.0)
             << "mode " << mode << " s " << s << " d " << d;
       }

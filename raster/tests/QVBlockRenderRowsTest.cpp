@@ -18,8 +18,13 @@ struct SBlock {
   int32_t w, h;
   std::vector<uint8_t> sc, sa, dc, da, mk;
   SBlock(int32_t width, int32_t height)
-      : w(width), h(height), sc(static_cast<size_t>(width * height * 4)), sa(static_cast<size_t>(width * height)),
-        dc(sc.size()), da(sa.size()), mk(sa.size()) {}
+      : w(width),
+        h(height),
+        sc(static_cast<size_t>(width * height * 4)),
+        sa(static_cast<size_t>(width * height)),
+        dc(sc.size()),
+        da(sa.size()),
+        mk(sa.size()) {}
 
   // Random bytes with plenty of 0 and 255; an opaque destination keeps every alpha at 255.
   void Randomise(std::mt19937& rng, bool opaqueDestination) {

@@ -1,10 +1,9 @@
-#include "raster/QVBlockRender.h"
-
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "raster/QVBlockRender.h"
 #include "raster/QVBlockRenderKernel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -42,9 +41,14 @@ struct Span {
   int w, h, sourceStep, destinationStep;
   std::vector<uint8_t> sc, sa, dc, da, mk;
   Span(int width, int height, int sStep, int dStep)
-      : w(width), h(height), sourceStep(sStep), destinationStep(dStep),
-        sc(static_cast<size_t>(width * height * std::max(sStep, 1))), sa(static_cast<size_t>(width * height)),
-        dc(static_cast<size_t>(width * height * std::max(dStep, 1))), da(static_cast<size_t>(width * height)),
+      : w(width),
+        h(height),
+        sourceStep(sStep),
+        destinationStep(dStep),
+        sc(static_cast<size_t>(width * height * std::max(sStep, 1))),
+        sa(static_cast<size_t>(width * height)),
+        dc(static_cast<size_t>(width * height * std::max(dStep, 1))),
+        da(static_cast<size_t>(width * height)),
         mk(static_cast<size_t>(width * height)) {}
   void Randomise(std::mt19937& rng) {
     for (auto* plane : {&sc, &sa, &dc, &da, &mk}) {
@@ -170,7 +174,8 @@ void RefRenderNormal(const QVBlockRender& r, Span& sp, bool hasMask) {
     if (toned && sp.sourceStep == 0 && !hasMask) {
       if (r.colorKind == 2) {
         const int thr = static_cast<int>(r.alphaThreshold);
-        e = r.applyOpacity ? (((r.opacity * a) >> 8) >= thr ? 255 : 0) : (((a >= thr) ? 255 : 0) * r.opacity) >> 8;
+        e = r.applyOpacity ? (((r.opacity * a) >> 8) >= thr ? 255 : 0)
+                           : (((a >= thr) ? 255 : 0) * r.opacity) >> 8;
         if (e == 0) continue;
       } else {
         e = (r.opacity * a) / 256;
@@ -206,9 +211,9 @@ struct SNormalCase {
 
 TEST(QVBlockRenderTest, NormalMatchesFormulasOverEveryAlphaPair) {
   // Every (a, A) pair: source alpha runs along x, destination alpha down y.
-  const SNormalCase cases[] = {{256, true, 256, true},   {256, false, 256, true}, {128, true, 256, true},
-                               {1, true, 256, false},    {0, true, 256, false},   {200, false, 256, true},
-                               {256, true, 253, false},  {77, true, 251, false}};
+  const SNormalCase cases[] = {{256, true, 256, true},  {256, false, 256, true}, {128, true, 256, true},
+                               {1, true, 256, false},   {0, true, 256, false},   {200, false, 256, true},
+                               {256, true, 253, false}, {77, true, 251, false}};
   std::mt19937 rng(7);
   for (const auto& tc : cases) {
     Span sp(tc.width, 256, 4, 4);

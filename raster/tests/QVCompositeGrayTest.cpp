@@ -1,5 +1,3 @@
-#include "raster/QVCompositeGray.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "raster/QVChannel.h"
+#include "raster/QVCompositeGray.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
@@ -37,16 +36,21 @@ int64_t BlendValue(int mode, int64_t s, int64_t D) {
       if (s + D < 255) return 0;
       if (s == 0 || D == 255) return 255;
       return 255 - (255 - D) * 255 / s;
-    case 4: return std::max<int64_t>(s + D - 255, 0);
-    case 5: return std::max<int64_t>(D - s, 0);
-    case 8: return D + s - (s * D + 127) / 255;
+    case 4:
+      return std::max<int64_t>(s + D - 255, 0);
+    case 5:
+      return std::max<int64_t>(D - s, 0);
+    case 8:
+      return D + s - (s * D + 127) / 255;
     case 9:
       if (s + D >= 256) return 255;
       if (s == 255) return 0;
       return D * 255 / (255 - s);
-    case 11: return std::min<int64_t>(s + D, 255);
+    case 11:
+      return std::min<int64_t>(s + D, 255);
     case 14:
-    case 16: return Overlay(s, D);
+    case 16:
+      return Overlay(s, D);
     case 15:
       if (s < 128) return D - ((255 - 2 * s) * (255 - D) * D + 0x7F00) / 65025;
       if (D < 64) return D + ((2 * s - 255) * ((16 * D - 3060) * D + 195075) * D + 8290687) / 16581375;
@@ -54,7 +58,8 @@ int64_t BlendValue(int mode, int64_t s, int64_t D) {
         const double x = D * 0.0039215686;
         return D + static_cast<int64_t>((std::sqrt(x) - x) * (2 * s - 255) + 0.5);
       }
-    case 21: return std::abs(D - s);
+    case 21:
+      return std::abs(D - s);
   }
   return -1;
 }
@@ -62,7 +67,9 @@ int64_t BlendValue(int mode, int64_t s, int64_t D) {
 // The general kernel on gray s at effective alpha e.
 void General(int mode, int64_t s, int64_t e, GrayPx& p, bool update) {
   if (mode == 32 || mode == 33) {
-    if (p.A > 0) p.D = mode == 32 ? std::max<int64_t>(p.D - ((e * e) >> 10), 0) : std::min<int64_t>(p.D + ((e * e) >> 10), 255);
+    if (p.A > 0)
+      p.D = mode == 32 ? std::max<int64_t>(p.D - ((e * e) >> 10), 0)
+                       : std::min<int64_t>(p.D + ((e * e) >> 10), 255);
     return;
   }
   if (mode == 34) {
@@ -102,7 +109,8 @@ void General(int mode, int64_t s, int64_t e, GrayPx& p, bool update) {
     const int64_t a = update ? p.A : 255;
     const int64_t A2 = a + ((255 - a) * e + 127) / 255;
     if (update) p.A = A2;
-    const int64_t v = s - ((s * 65025 - (65025 - (255 - s) * e) * p.D) * p.A + (A2 * 65025) / 2) / (A2 * 65025);
+    const int64_t v =
+        s - ((s * 65025 - (65025 - (255 - s) * e) * p.D) * p.A + (A2 * 65025) / 2) / (A2 * 65025);
     p.D = std::min<int64_t>(v, 255);
     return;
   }
@@ -154,8 +162,12 @@ GrayPx RefGray(int mode, int64_t s, int64_t c, GrayPx p, int64_t opacity, bool u
   if (c == 0) return p;
   const int64_t e = opacity * c / 256;
   switch (mode) {
-    case 27: p.A = ((255 - e) * p.A + 127) / 255; return p;
-    case 35: p.A = std::min(p.A, 255 - e); return p;
+    case 27:
+      p.A = ((255 - e) * p.A + 127) / 255;
+      return p;
+    case 35:
+      p.A = std::min(p.A, 255 - e);
+      return p;
     case 0:
       if (e == 255) {
         if (update) p.A = 255;
@@ -207,12 +219,17 @@ int64_t RefValue(int mode, int64_t c, int64_t V, int64_t opacity) {
   const int64_t e = opacity * c / 256;
   const int64_t o = opacity * 255 / 256;
   switch (mode) {
-    case 27: return ((255 - e) * V + 127) / 255;
-    case 35: return std::min(V, 255 - e);
+    case 27:
+      return ((255 - e) * V + 127) / 255;
+    case 35:
+      return std::min(V, 255 - e);
     case 0:
-    case 29: return V + (e * (255 - V) + 127) / 255;
-    case 31: return c == 255 ? o : Mix(V, o, W(c));
-    case 34: return std::max(V, e);
+    case 29:
+      return V + (e * (255 - V) + 127) / 255;
+    case 31:
+      return c == 255 ? o : Mix(V, o, W(c));
+    case 34:
+      return std::max(V, e);
   }
   if (V == 0) return V;
   GrayPx p{255 - V, V};
@@ -220,7 +237,8 @@ int64_t RefValue(int mode, int64_t c, int64_t V, int64_t opacity) {
   return 255 - p.D;
 }
 
-const int kGrayModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21, 27, 29, 31, 32, 33, 34, 35};
+const int kGrayModes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                          12, 14, 15, 16, 21, 27, 29, 31, 32, 33, 34, 35};
 
 class QVCompositeGrayTest : public SwapMemoryTest {
  protected:
@@ -272,8 +290,9 @@ TEST_F(QVCompositeGrayTest, GrayDestinationMatchesReferenceOnAllGrayPairs) {
             for (int i = 0; i < 65536; ++i) {
               const GrayPx want = RefGray(mode, s[i], coverage, {D0[i], alpha}, opacity, !lock);
               ASSERT_TRUE(want.D >= 0 && want.D <= 255 && want.A >= 0 && want.A <= 255);
-              ASSERT_EQ(D[i], want.D) << "mode " << mode << " s " << int(s[i]) << " D " << int(D0[i]) << " c "
-                                      << int(coverage) << " A " << int(alpha) << " opacity " << opacity << " lock " << lock;
+              ASSERT_EQ(D[i], want.D)
+                  << "mode " << mode << " s " << int(s[i]) << " D " << int(D0[i]) << " c " << int(coverage)
+                  << " A " << int(alpha) << " opacity " << opacity << " lock " << lock;
               ASSERT_EQ(A[i], want.A) << "mode " << mode << " s " << int(s[i]) << " D " << int(D0[i]);
             }
           }
@@ -327,7 +346,8 @@ TEST_F(QVCompositeGrayTest, OneChannelDestinationMatchesReferenceForEveryMode) {
       for (int i = 0; i < 65536; ++i) {
         const int64_t want = RefValue(mode, c[i], V0[i], opacity);
         ASSERT_TRUE(want >= 0 && want <= 255);
-        ASSERT_EQ(V[i], want) << "mode " << mode << " c " << int(c[i]) << " V " << int(V0[i]) << " opacity " << opacity;
+        ASSERT_EQ(V[i], want) << "mode " << mode << " c " << int(c[i]) << " V " << int(V0[i]) << " opacity "
+                              << opacity;
       }
     }
   }
@@ -342,8 +362,8 @@ TEST_F(QVCompositeGrayTest, WorkedExamples) {
     uint8_t wantD, wantA;
   };
   const Case cases[] = {
-      {0, 256, 90, 255, 10, 0, false, 90, 255},    // opaque onto an empty pixel
-      {0, 128, 90, 1, 10, 200, false, 10, 200},    // e = 0 leaves the pixel
+      {0, 256, 90, 255, 10, 0, false, 90, 255},  // opaque onto an empty pixel
+      {0, 128, 90, 1, 10, 200, false, 10, 200},  // e = 0 leaves the pixel
       {29, 128, 90, 1, 10, 200, false, 10, 200},
       {0, 256, 90, 100, 10, 0, true, 10, 0},       // alpha-locked onto A = 0
       {27, 256, 90, 255, 10, 200, false, 10, 0},   // erase fully
@@ -359,7 +379,7 @@ TEST_F(QVCompositeGrayTest, WorkedExamples) {
         overlay = {D[0], A[0]};
       } else {
         EXPECT_EQ(D[0], overlay[0]);
-        EXPECT_EQ(A[0], 255);                   // summed: min(128 + 128, 255)
+        EXPECT_EQ(A[0], 255);                    // summed: min(128 + 128, 255)
         EXPECT_EQ(overlay[1], Union(128, 128));  // composed: 192
       }
       continue;

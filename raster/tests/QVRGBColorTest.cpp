@@ -1,10 +1,9 @@
-#include "raster/QVRGBColor.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "foundation/QVException.h"
+#include "raster/QVRGBColor.h"
 
 namespace Quivane {
 namespace {
@@ -13,7 +12,8 @@ using Bytes = std::array<int, 3>;
 
 Bytes Of(const QVRGBColor& c) { return {c.GetRed8(), c.GetGreen8(), c.GetBlue8()}; }
 QVRGBColor C8(const Bytes& b) {
-  return QVRGBColor::From8(static_cast<uint8_t>(b[0]), static_cast<uint8_t>(b[1]), static_cast<uint8_t>(b[2]));
+  return QVRGBColor::From8(static_cast<uint8_t>(b[0]), static_cast<uint8_t>(b[1]),
+                           static_cast<uint8_t>(b[2]));
 }
 
 // Every result of the arithmetic is stored through the 8-bit setter.

@@ -1,7 +1,6 @@
-#include "raster/QVVBlockGetter.h"
-
 #include <vector>
 
+#include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -35,7 +34,10 @@ TEST_F(QVVBlockGetterTest, PartsRowByRowCutToRectAndImage) {
   };
   const Case cases[] = {
       {{10, 10, 20, 20}, 1, 1, {{10, 10, 20, 20}}},
-      {{250, 250, 260, 262}, 1, 4, {{250, 250, 256, 256}, {256, 250, 260, 256}, {250, 256, 256, 262}, {256, 256, 260, 262}}},
+      {{250, 250, 260, 262},
+       1,
+       4,
+       {{250, 250, 256, 256}, {256, 250, 260, 256}, {250, 256, 256, 262}, {256, 256, 260, 262}}},
       // Partly outside: cut to the image.
       {{-5, 290, 520, 400}, 1, 3, {{0, 290, 256, 300}, {256, 290, 512, 300}, {512, 290, 520, 300}}},
       // Cut flag 0: whole blocks, cut only at the image edges.

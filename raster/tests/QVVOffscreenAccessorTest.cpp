@@ -1,5 +1,3 @@
-#include "raster/QVVOffscreenAccessor.h"
-
 #include <cstring>
 #include <thread>
 
@@ -7,6 +5,7 @@
 #include "raster/QVRGBColor.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
@@ -77,7 +76,8 @@ TEST_F(QVVOffscreenAccessorTest, EveryFormatRoundTripsAcrossBlockBorders) {
         for (int32_t y = part.top; y < part.bottom; ++y) {
           ASSERT_EQ(1, writer.MoveTo(part.left, y));
           for (int32_t x = part.left; x < part.right; ++x) {
-            writer.SetPixel(Pattern(x, y, 0, f.c), Pattern(x, y, 1, f.c), Pattern(x, y, 2, f.c), Pattern(x, y, 3, f.c));
+            writer.SetPixel(Pattern(x, y, 0, f.c), Pattern(x, y, 1, f.c), Pattern(x, y, 2, f.c),
+                            Pattern(x, y, 3, f.c));
             EXPECT_LE(LocksHeld(*image), 1);
             writer.MoveNext();
           }
@@ -102,7 +102,8 @@ TEST_F(QVVOffscreenAccessorTest, EveryFormatRoundTripsAcrossBlockBorders) {
           const uint8_t* color = colorRow + (x - part.left) * reader.GetPixelStep();
           ASSERT_EQ(expect(Pattern(x, y, 0, f.c)), Load(alpha, reader.GetChannelBytes())) << x << "," << y;
           for (int32_t k = 0; k < colors; ++k) {
-            ASSERT_EQ(expect(Pattern(x, y, k + 1, f.c)), Load(color + k * f.c, f.c)) << x << "," << y << " k" << k;
+            ASSERT_EQ(expect(Pattern(x, y, k + 1, f.c)), Load(color + k * f.c, f.c))
+                << x << "," << y << " k" << k;
           }
           if (colors == 3 && f.c == 1) {
             ASSERT_EQ(Pattern(x, y, 0, 1), color[3]);
@@ -198,7 +199,8 @@ TEST_F(QVVOffscreenAccessorTest, MoveToReachesTheWidenedRectangleInsideTheImage)
   struct Case {
     int32_t x, y, result, block;
   };
-  const Case cases[] = {{200, 200, 1, 0}, {260, 10, 0, -1}, {-1, 0, 0, -1}, {255, 255, 1, 0}, {0, 256, 0, -1}};
+  const Case cases[] = {
+      {200, 200, 1, 0}, {260, 10, 0, -1}, {-1, 0, 0, -1}, {255, 255, 1, 0}, {0, 256, 0, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.result, writer.MoveTo(c.x, c.y)) << c.x << "," << c.y;
     EXPECT_EQ(c.block, writer.GetCurrentBlockIndex());

@@ -1,5 +1,3 @@
-#include "raster/QVVOffscreenBlock.h"
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenBlock.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
@@ -339,7 +338,7 @@ TEST_F(QVVOffscreenBlockTest, OneBitBlocksTravelAsEightBitChunks) {
   packed.Setup(OneBitLayout(0x11));
   bool isNew = false;
   uint8_t* bits = packed.LockWrite(isNew);
-  std::memset(bits, 0xFF, 8192);           // alpha all set
+  std::memset(bits, 0xFF, 8192);  // alpha all set
   for (int32_t i = 0; i < 8192; ++i) bits[8192 + i] = static_cast<uint8_t>(i % 2 ? 0xA5 : 0x00);
   packed.UnlockWrite();
 
@@ -375,7 +374,8 @@ TEST_F(QVVOffscreenBlockTest, OneBitBlocksTravelAsEightBitChunks) {
 }
 
 TEST_F(QVVOffscreenBlockTest, EightBitSamplesBecomeBitsAtHalfScale) {
-  for (const auto& [sample, expected] : {std::pair<uint8_t, uint8_t>{127, 0x00}, {128, 0xFF}, {0, 0x00}, {255, 0xFF}}) {
+  for (const auto& [sample, expected] :
+       {std::pair<uint8_t, uint8_t>{127, 0x00}, {128, 0xFF}, {0, 0x00}, {255, 0xFF}}) {
     Block packed;
     packed.Setup(OneBitLayout(0x11));
     QVImportStream in(StreamOf(EightBitChunk(sample)));
@@ -388,7 +388,8 @@ TEST_F(QVVOffscreenBlockTest, EightBitSamplesBecomeBitsAtHalfScale) {
   QVImportStream in(StreamOf(EightBitChunk(200)));
   EXPECT_EQ(0, ReadOneBitBlockChunk(in, 5, OneBitLayout(0x11), packed));
   EXPECT_FALSE(packed.HasMemory());
-  EXPECT_THROW(ReadOneBitBlockChunk(in, 2, OneBitLayout(0x01), packed), QVException) << "layout of another size";
+  EXPECT_THROW(ReadOneBitBlockChunk(in, 2, OneBitLayout(0x01), packed), QVException)
+      << "layout of another size";
 }
 
 }  // namespace

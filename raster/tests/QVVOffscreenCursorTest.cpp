@@ -1,10 +1,9 @@
-#include "raster/QVVOffscreenCursor.h"
-
 #include <algorithm>
 
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenCursor.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
@@ -67,7 +66,8 @@ TEST_F(QVVOffscreenCursorTest, BlendsOnOneByteSamples) {
     uint8_t outBlue;
   };
   // Pixel (b, g, r) = (100, 100, 100), source (200, 0, 0).
-  const Case over[] = {{0, 128, 128, 200}, {255, 128, 255, 150}, {128, 128, 191, 167}, {77, 0, 77, 100}, {77, 255, 255, 200}};
+  const Case over[] = {
+      {0, 128, 128, 200}, {255, 128, 255, 150}, {128, 128, 191, 167}, {77, 0, 77, 100}, {77, 255, 255, 200}};
   for (const Case& c : over) {
     SCOPED_TRACE(testing::Message() << int{c.alpha} << " " << c.a);
     ASSERT_EQ(1, cursor.MoveTo(image.get(), 1, 1, true));
@@ -153,9 +153,8 @@ TEST_F(QVVOffscreenCursorTest, AreaFillsMatchPixelByPixelFills) {
     int32_t code;
     int32_t channelBytes;  // 0: one bit per sample
   };
-  const Format formats[] = {{0x01, 1}, {0x01, 2}, {0x01, 4}, {0x11, 1}, {0x11, 2}, {0x11, 4},
-                            {0x21, 1}, {0x21, 2}, {0x21, 4}, {0x41, 1}, {0x41, 2}, {0x41, 4},
-                            {0x01, 0}, {0x11, 0}};
+  const Format formats[] = {{0x01, 1}, {0x01, 2}, {0x01, 4}, {0x11, 1}, {0x11, 2}, {0x11, 4}, {0x21, 1},
+                            {0x21, 2}, {0x21, 4}, {0x41, 1}, {0x41, 2}, {0x41, 4}, {0x01, 0}, {0x11, 0}};
   const QVRGBColor color = QVRGBColor::FromRaw(0x12345678u, 0x9ABCDEF0u, 0x0FEDCBA9u);
   const QVChannel partial = QVChannel::FromRaw(0x80402010u);
   const QVChannel* channels[] = {nullptr, &partial};
@@ -166,8 +165,10 @@ TEST_F(QVVOffscreenCursorTest, AreaFillsMatchPixelByPixelFills) {
         SCOPED_TRACE(testing::Message() << std::hex << f.code << " c" << f.channelBytes << " channel "
                                         << (channel != nullptr) << " area " << std::dec << area.left << ","
                                         << area.top << "," << area.right << "," << area.bottom);
-        auto fast = f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
-        auto slow = f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
+        auto fast =
+            f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
+        auto slow =
+            f.channelBytes == 0 ? MakeOneBit(f.code, 256, 256) : Make(f.code, f.channelBytes, 256, 256);
         QVVOffscreenCursor fastCursor(fast.get());
         QVVOffscreenCursor slowCursor(slow.get());
         ASSERT_EQ(1, fastCursor.MoveTo(fast.get(), 0, 0, true));
@@ -182,7 +183,8 @@ TEST_F(QVVOffscreenCursorTest, AreaFillsMatchPixelByPixelFills) {
           fastCursor.FillRect(area, color, channel);
         }
         for (int32_t y = area.top; y < area.bottom; ++y) {
-          for (int32_t x = area.left; x < area.right; ++x) slowCursor.FillRect(SRect{x, y, x + 1, y + 1}, color, channel);
+          for (int32_t x = area.left; x < area.right; ++x)
+            slowCursor.FillRect(SRect{x, y, x + 1, y + 1}, color, channel);
         }
         const uint8_t* a = fastCursor.GetBlockData();
         const uint8_t* b = slowCursor.GetBlockData();

@@ -1,5 +1,3 @@
-#include "raster/QVVOffscreenStorage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "raster/QVVOffscreenStorage.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
@@ -113,7 +112,9 @@ class QVVOffscreenStorageTest : public SwapMemoryTest {
     layer = TestElement::Create(doc.layer, canvas, 2);
   }
 
-  QVVOffscreen::Pointer NewImage() { return QVVOffscreen::CreateShared(doc.offscreen, layer, kOffscreenIndex); }
+  QVVOffscreen::Pointer NewImage() {
+    return QVVOffscreen::CreateShared(doc.offscreen, layer, kOffscreenIndex);
+  }
 
   void Open(QVDB& db) { db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(path), false); }
 
@@ -208,7 +209,8 @@ TEST_F(QVVOffscreenStorageTest, EveryFormatReadsBackPixelExactAndDecodesIndepend
       ASSERT_GE(block[2], 0) << "block " << i;
       ASSERT_EQ(block[1], static_cast<int64_t>(expected.size()));
       ASSERT_LE(static_cast<size_t>(block[2]) + expected.size(), decoded.pixels.size());
-      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded.pixels.begin() + block[2])) << "block " << i;
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded.pixels.begin() + block[2]))
+          << "block " << i;
     }
   }
 }
@@ -218,8 +220,8 @@ TEST_F(QVVOffscreenStorageTest, EmptyImageStoresItsLayoutAndAnEmptyChunkPerBlock
   image->Create(300, 200, 1, 0x21);
   ASSERT_TRUE(SaveImage(*image, false));
   const SDecoded decoded = Decode(path, folder.File("pixels.bin"));
-  EXPECT_EQ(decoded.parameter, (std::vector<int64_t>{300, 200, 2, 1, 33, 1, 4, 5, 65536, 4, 1024, 1, 256, 65536,
-                                                     256, 256, 8, 8, 0, 0}))
+  EXPECT_EQ(decoded.parameter, (std::vector<int64_t>{300,  200, 2,   1,     33,  1,   4, 5, 65536, 4,
+                                                     1024, 1,   256, 65536, 256, 256, 8, 8, 0,     0}))
       << decoded.output;
   ASSERT_EQ(decoded.blocks.size(), 2u);
   EXPECT_EQ(decoded.blocks[0], (std::vector<int64_t>{0, 327680, -1}));
@@ -234,9 +236,10 @@ TEST_F(QVVOffscreenStorageTest, UnforcedSaveOfUnchangedImageRewritesNothing) {
   Paint(*image, {1});
   EXPECT_TRUE(SaveImage(*image, false));
   EXPECT_FALSE(image->IsModified());
-  ASSERT_EQ(Sql("CREATE TABLE WriteLog(n INTEGER);"
-                "CREATE TRIGGER LogUpdate AFTER UPDATE ON Offscreen BEGIN INSERT INTO WriteLog VALUES(1); END;"),
-            "");
+  ASSERT_EQ(
+      Sql("CREATE TABLE WriteLog(n INTEGER);"
+          "CREATE TRIGGER LogUpdate AFTER UPDATE ON Offscreen BEGIN INSERT INTO WriteLog VALUES(1); END;"),
+      "");
   const auto writes = [&] { return Sql("SELECT count(*) FROM WriteLog;"); };
 
   EXPECT_FALSE(SaveImage(*image, false));
@@ -331,7 +334,8 @@ QVData BuildAttributeBlob(const SAttributeFields& f) {
   blob.Out().WriteInt32(initColor.GetSize());
   blob.Out().WriteInt32(blockSize.GetSize() + f.lengthOverrun);
   for (int32_t i = 16; i < f.headerLength; ++i) blob.Out().WriteUInt8(0);
-  for (const QVData* part : {&parameter, &initColor, &blockSize}) blob.Out().WriteBytes(part->GetBuffer(), part->GetSize());
+  for (const QVData* part : {&parameter, &initColor, &blockSize})
+    blob.Out().WriteBytes(part->GetBuffer(), part->GetSize());
   return blob.Take();
 }
 
@@ -432,13 +436,17 @@ TEST_F(QVVOffscreenStorageTest, AttributesThatNoFormatMakesAreRefusedWithReadErr
       {"valid", [](SAttributeFields&) {}},
       {"unknown format", [](SAttributeFields& f) { f.parameter[4] = 0x31; }},
       {"three-byte channels", [](SAttributeFields& f) { f.parameter[5] = 3; }},
-      {"block size 128", [](SAttributeFields& f) { f.parameter[14] = f.parameter[15] = 128, f.parameter[16] = 7; }},
+      {"block size 128",
+       [](SAttributeFields& f) { f.parameter[14] = f.parameter[15] = 128, f.parameter[16] = 7; }},
       {"alpha row too long", [](SAttributeFields& f) { f.parameter[12] = 4096; }},
       {"too few columns", [](SAttributeFields& f) { f.parameter[2] = 1; }},
       {"too many rows", [](SAttributeFields& f) { f.parameter[3] = 9; }},
       {"negative width", [](SAttributeFields& f) { f.parameter[0] = -5; }},
       {"one-bit not expanded", [](SAttributeFields& f) { f.parameter[18] = 1; }},
-      {"lengths for three blocks", [](SAttributeFields& f) { f.lengths = {1, 2, 3}; }},
+      {"lengths for three blocks",
+       [](SAttributeFields& f) {
+         f.lengths = {1, 2, 3};
+       }},
       {"other tag", [](SAttributeFields& f) { f.parameterTag = u"Parameters"; }},
       {"section past the blob", [](SAttributeFields& f) { f.lengthOverrun = 4; }},
       {"short header", [](SAttributeFields& f) { f.headerLength = 12; }},
@@ -553,8 +561,8 @@ TEST_F(QVVOffscreenLegacyTest, WholeBlockCountDecidesWhichBlocksAreRead) {
     bool has0, has1;
   };
   // Missing column: the whole grid; a stored count: that many; past the grid: the grid.
-  for (const SCase& c : {SCase{-1, true, true}, SCase{1, true, false}, SCase{0, false, false},
-                         SCase{99, true, true}}) {
+  for (const SCase& c :
+       {SCase{-1, true, true}, SCase{1, true, false}, SCase{0, false, false}, SCase{99, true, true}}) {
     std::filesystem::remove(path);
     WriteRow(*source, c.wholeCount, 0, 1);
     QVVOffscreen::Pointer image = LoadLegacy();

@@ -1,17 +1,18 @@
-#include "raster/QVVOffscreen.h"
-
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "foundation/QVAllocException.h"
+#include "raster/QVVOffscreen.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
 namespace {
 
 // Registrations only compare accessor addresses.
-const QVVOffscreenAccessor* Accessor(const int& tag) { return reinterpret_cast<const QVVOffscreenAccessor*>(&tag); }
+const QVVOffscreenAccessor* Accessor(const int& tag) {
+  return reinterpret_cast<const QVVOffscreenAccessor*>(&tag);
+}
 
 class QVVOffscreenTest : public SwapMemoryTest {
  protected:
@@ -36,10 +37,10 @@ TEST_F(QVVOffscreenTest, LayoutPerFormatAndChannelWidth) {
     uint32_t blockBytes;
   };
   const Case cases[] = {
-      {0x01, 1, 1, 0, 0, 0, 65536},          {0x01, 2, 2, 0, 0, 0, 131072},
-      {0x11, 1, 2, 65536, 1, 256, 131072},   {0x11, 2, 4, 131072, 2, 512, 262144},
-      {0x21, 1, 5, 65536, 4, 1024, 327680},  {0x21, 2, 10, 131072, 8, 2048, 655360},
-      {0x41, 1, 5, 65536, 4, 1024, 327680},  {0x41, 2, 10, 131072, 8, 2048, 655360},
+      {0x01, 1, 1, 0, 0, 0, 65536},         {0x01, 2, 2, 0, 0, 0, 131072},
+      {0x11, 1, 2, 65536, 1, 256, 131072},  {0x11, 2, 4, 131072, 2, 512, 262144},
+      {0x21, 1, 5, 65536, 4, 1024, 327680}, {0x21, 2, 10, 131072, 8, 2048, 655360},
+      {0x41, 1, 5, 65536, 4, 1024, 327680}, {0x41, 2, 10, 131072, 8, 2048, 655360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << "/" << c.c);
@@ -226,7 +227,8 @@ TEST_F(QVVOffscreenTest, CloneSharesEveryBlockAndCopiesOnFirstWrite) {
   EXPECT_EQ(image->GetBlockData(), clone->GetBlockData());
   EXPECT_EQ(before, RawBytesInUse()) << "a clone of 10,000 blocks allocates no pixel bytes";
   ASSERT_EQ(10000, clone->GetBlockCount());
-  for (int32_t i = 0; i < 10000; ++i) ASSERT_EQ(image->GetBlock(i).GetMemory(), clone->GetBlock(i).GetMemory());
+  for (int32_t i = 0; i < 10000; ++i)
+    ASSERT_EQ(image->GetBlock(i).GetMemory(), clone->GetBlock(i).GetMemory());
 
   uint8_t* bytes = clone->LockBlock(42, true, nullptr);
   ASSERT_NE(nullptr, bytes);
@@ -237,7 +239,8 @@ TEST_F(QVVOffscreenTest, CloneSharesEveryBlockAndCopiesOnFirstWrite) {
   EXPECT_GT(RawBytesInUse(), before);
   EXPECT_LE(RawBytesInUse(), before + QVSwapCompressedMemoryAllocator::kChunkBytes);
   int32_t copied = 0;
-  for (int32_t i = 0; i < 10000; ++i) copied += image->GetBlock(i).GetMemory() != clone->GetBlock(i).GetMemory();
+  for (int32_t i = 0; i < 10000; ++i)
+    copied += image->GetBlock(i).GetMemory() != clone->GetBlock(i).GetMemory();
   EXPECT_EQ(1, copied) << "exactly one block was copied";
   EXPECT_NE(image->GetBlock(42).GetMemory(), clone->GetBlock(42).GetMemory());
   const uint8_t* original = image->LockBlock(42, false, nullptr);

@@ -1,5 +1,4 @@
-#include "db/interprocess/QVApplicationRegistration.h"
-
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "db/interprocess/QVApplicationRegistration.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVFilePath.h"
@@ -33,9 +31,20 @@ struct ParseCase {
 
 TEST(QVApplicationRegistrationTest, ParsesOrRejectsEachSyntax) {
   const std::vector<ParseCase> cases = {
-      {"plain pairs", "AppPath=C:\\x;AppName=Tamsel;", false, {{u"AppPath", u"C:\\x"}, {u"AppName", u"Tamsel"}}},
-      {"byte-order mark skipped", "\xEF\xBB\xBF" "AppName=A;", false, {{u"AppName", u"A"}}},
-      {"EF without the whole mark", "\xEF\xBB" "AppName=A;", true, {}},
+      {"plain pairs",
+       "AppPath=C:\\x;AppName=Tamsel;",
+       false,
+       {{u"AppPath", u"C:\\x"}, {u"AppName", u"Tamsel"}}},
+      {"byte-order mark skipped",
+       "\xEF\xBB\xBF"
+       "AppName=A;",
+       false,
+       {{u"AppName", u"A"}}},
+      {"EF without the whole mark",
+       "\xEF\xBB"
+       "AppName=A;",
+       true,
+       {}},
       {"EF alone", "\xEF", true, {}},
       {"quoted value keeps separators", "AppName=\"a;b=c\r\nd\";", false, {{u"AppName", u"a;b=c\r\nd"}}},
       {"quoted key", "\"A;B\"=1;", false, {{u"A;B", u"1"}}},
@@ -130,7 +139,9 @@ class QVApplicationRegistrationFileTest : public ::testing::Test {
 };
 
 TEST_F(QVApplicationRegistrationFileTest, ReadsAFileWhole) {
-  WriteFile("tamsel.txt", "\xEF\xBB\xBF" "AppPath=\\opt\\tamsel;\r\nSort=3;\r\n");
+  WriteFile("tamsel.txt",
+            "\xEF\xBB\xBF"
+            "AppPath=\\opt\\tamsel;\r\nSort=3;\r\n");
   QVApplicationRegistration registration;
   registration.ReadFile(ProgramPath("tamsel.txt"));
   QVString value;

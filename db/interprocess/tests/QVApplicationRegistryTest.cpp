@@ -1,5 +1,4 @@
-#include "db/interprocess/QVApplicationRegistry.h"
-
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -7,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "db/interprocess/QVApplicationRegistry.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVFilePath.h"
@@ -64,7 +62,9 @@ class QVApplicationRegistryTest : public ::testing::Test {
     }
     return bytes;
   }
-  static void CreateStandard() { QVApplicationRegistry::CreateApplicationRegistry(QVString(".:Suite:Registry")); }
+  static void CreateStandard() {
+    QVApplicationRegistry::CreateApplicationRegistry(QVString(".:Suite:Registry"));
+  }
 
   std::string m_folder;
   std::optional<std::string> m_previousDataDirs;
@@ -90,12 +90,18 @@ TEST_F(QVApplicationRegistryTest, QueriesThrowCode1WithoutARegistry) {
 TEST_F(QVApplicationRegistryTest, FindsProgramsByExactTitle) {
   QVString tamsel = MakeFolder("apps/tamsel");
   QVString other = MakeFolder("apps/other");
-  Register("tamsel.reg", "\xEF\xBB\xBF" "AppPath=" + Utf8(tamsel) + ";\r\nAppName=Tamsel;\r\nSort=2;\r\n");
+  Register("tamsel.reg",
+           "\xEF\xBB\xBF"
+           "AppPath=" +
+               Utf8(tamsel) + ";\r\nAppName=Tamsel;\r\nSort=2;\r\n");
   Register("other", "AppName=\"Other; app\";AppPath=\"" + Utf8(other) + "\";");
   Register("gone.reg", "AppPath=" + Utf8(MissingPath("apps/gone")) + ";");
   Register("noapp.reg", "AppName=No path;");
   Register("malformed.reg", "AppPath=" + Utf8(tamsel) + "=x;");
-  Register("badmark.reg", "\xEF\x41" "AppPath=" + Utf8(tamsel) + ";");
+  Register("badmark.reg",
+           "\xEF\x41"
+           "AppPath=" +
+               Utf8(tamsel) + ";");
   Register("notutf8.reg", "AppPath=" + Utf8(tamsel) + ";AppName=\xFF;");
   std::filesystem::create_directory(RegistryFolder() + "/folder.reg");
   CreateStandard();
@@ -105,8 +111,8 @@ TEST_F(QVApplicationRegistryTest, FindsProgramsByExactTitle) {
   EXPECT_EQ(out, tamsel);
   ASSERT_TRUE(QVApplicationRegistry::FindApplicationPath(out, QVString("other")));
   EXPECT_EQ(out, other);
-  for (const char* absent : {"Tamsel", "TAMSEL", "gone", "noapp", "malformed", "badmark", "notutf8", "folder",
-                             "tamsel.reg", ""}) {
+  for (const char* absent :
+       {"Tamsel", "TAMSEL", "gone", "noapp", "malformed", "badmark", "notutf8", "folder", "tamsel.reg", ""}) {
     SCOPED_TRACE(absent);
     QVString untouched("untouched");
     EXPECT_FALSE(QVApplicationRegistry::FindApplicationPath(untouched, QVString(absent)));
@@ -150,7 +156,8 @@ TEST_F(QVApplicationRegistryTest, CommonMaterialFolderComesFromTheCommonFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(m_folder + "/suite-common");
-    for (const auto& entry : std::filesystem::directory_iterator(RegistryFolder())) std::filesystem::remove(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(RegistryFolder()))
+      std::filesystem::remove(entry);
     QVString common = MissingPath("suite-common");
     if (c.makeCommon) MakeFolder("suite-common");
     if (c.makeMaterial) MakeFolder("suite-common/Material");

@@ -1,10 +1,9 @@
-#include "db/interprocess/QVInstanceRegistry.h"
-
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "db/interprocess/QVInstanceRegistry.h"
 #include "db/interprocess/QVInterProcessMessenger.h"
 #include "db/interprocess/SInterProcessName.h"
 #include "db/interprocess/tests/InterProcessTestSupport.h"
@@ -118,8 +117,8 @@ TEST_F(QVInstanceRegistryTest, KilledProcessDropsOutAtOnce) {
 TEST_F(QVInstanceRegistryTest, LoneRegistrationRemovesUnusedProcessLocks) {
   QVString userKey;
   GetUserNameCode(userKey);
-  const std::string prefix =
-      m_folder + "/32464C59-F24E-4E70-BE2A-07256BBD9738-" + std::string(userKey.View().begin(), userKey.View().end());
+  const std::string prefix = m_folder + "/32464C59-F24E-4E70-BE2A-07256BBD9738-" +
+                             std::string(userKey.View().begin(), userKey.View().end());
   std::ofstream(prefix + "-0").put('x');
   std::ofstream(prefix + "-31").put('x');
   QVInstanceRegistry::CreateInstanceRegistry(QVString("ParentApp"));

@@ -1,9 +1,8 @@
-#include "db/interprocess/QVInterProcessLock.h"
-
 #include <sys/stat.h>
 
 #include <future>
 
+#include "db/interprocess/QVInterProcessLock.h"
 #include "db/interprocess/QVProcessLockTable.h"
 #include "db/interprocess/QVScopedInterProcessLock.h"
 #include "db/interprocess/tests/InterProcessTestSupport.h"

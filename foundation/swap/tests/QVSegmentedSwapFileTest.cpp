@@ -1,6 +1,5 @@
-#include "foundation/swap/QVSegmentedSwapFile.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +8,9 @@
 #include <cstring>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
 #include "foundation/QVAllocException.h"
 #include "foundation/QVFileException.h"
+#include "foundation/swap/QVSegmentedSwapFile.h"
 #include "foundation/swap/QVSwapFileSegment.h"
 #include "foundation/swap/QVSwapMemoryBlock.h"
 #include "foundation/swap/QVSwapMemoryBlockCollector.h"
@@ -113,8 +111,8 @@ TEST(QVSegmentedSwapFileTest, SegmentsLiveInAPrivateFolderAndLeaveNoFile) {
 TEST(QVSegmentedSwapFileTest, NoSegmentWithoutRoomOnAnyFolder) {
   TempFolder folder;
   // No test machine has a petabyte free.
-  EXPECT_FALSE(QVSegmentedSwapFile::Create(folder.Folders(), 8192, int64_t{1} << 50,
-                                           int64_t{1} << 51, QVString("full")));
+  EXPECT_FALSE(QVSegmentedSwapFile::Create(folder.Folders(), 8192, int64_t{1} << 50, int64_t{1} << 51,
+                                           QVString("full")));
   QVSwapMemoryBlockCollector huge({}, 8192, 1);
   QVSegmentedSwapFile unusable({}, 8192, 8192, 8192, QVString("none"));
   try {
@@ -127,15 +125,14 @@ TEST(QVSegmentedSwapFileTest, NoSegmentWithoutRoomOnAnyFolder) {
 
 TEST(QVSegmentedSwapFileTest, StaleFilesGoLiveAndForeignOnesStay) {
   TempFolder folder;
-  const auto live =
-      QVSegmentedSwapFile::Create(folder.Folders(), 8192, 8192, 1 << 20, QVString("app"));
+  const auto live = QVSegmentedSwapFile::Create(folder.Folders(), 8192, 8192, 1 << 20, QVString("app"));
   ASSERT_TRUE(live);  // holds SWP_0
   const std::string work = folder.WorkFolder("app");
   const struct {
     const char* name;
     bool removed;
-  } cases[] = {{"SWP_1f", true},   {"swp_A", true},    {"SWP_ 2B ", true}, {"SWP_", false},
-               {"SWP_xyz", false}, {"SWP_1g", false},  {"other", false},   {"SWP1", false}};
+  } cases[] = {{"SWP_1f", true},   {"swp_A", true},   {"SWP_ 2B ", true}, {"SWP_", false},
+               {"SWP_xyz", false}, {"SWP_1g", false}, {"other", false},   {"SWP1", false}};
   for (const auto& entry : cases) std::ofstream(Name(work, entry.name)) << "x";
   std::filesystem::create_directory(Name(work, "SWP_2"));
   RemoveStaleSwapFiles(folder.Folders(), QVString("app"));

@@ -1,13 +1,12 @@
-#include "foundation/swap/QVSwapAllocator.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "foundation/QVAllocException.h"
+#include "foundation/swap/QVSwapAllocator.h"
 #include "foundation/swap/QVSwapMemoryBlock.h"
 #include "foundation/swap/QVSwapMemoryBlockCollector.h"
 #include "foundation/swap/QVSwapMemoryBlockCollectorContainer.h"
@@ -50,10 +49,10 @@ void LockAndUnlock(QVSwapAllocator& allocator, const Handle& handle, uint64_t ti
 // `budgetChunks` chunks.
 struct SwappingAllocator {
   explicit SwappingAllocator(int32_t budgetChunks, int32_t stripes = 1)
-      : allocator(QVSwapAllocator::Create(kChunk, int64_t{budgetChunks} * kChunk,
-                                          QVSwapAllocator::kRawKind)) {
-    EXPECT_EQ(1, allocator->ConfigureRaw(kNeverWithin, {}, 1 << 20, 1 << 30, QVString("swap"),
-                                         stripes, nullptr));
+      : allocator(
+            QVSwapAllocator::Create(kChunk, int64_t{budgetChunks} * kChunk, QVSwapAllocator::kRawKind)) {
+    EXPECT_EQ(
+        1, allocator->ConfigureRaw(kNeverWithin, {}, 1 << 20, 1 << 30, QVString("swap"), stripes, nullptr));
     file = creator.file;
   }
   ScopedTestSwapFileCreator creator;
@@ -62,9 +61,13 @@ struct SwappingAllocator {
 };
 
 TEST(QVSwapAllocatorTest, SizeClassesAndCollectorCapacity) {
-  struct Case { int32_t size; uint32_t blockSize; uint32_t blockCount; };
-  const Case cases[] = {{1, 8192, 160},      {0, 8192, 160},        {8192, 8192, 160},
-                        {8193, 16384, 80},   {24576, 24576, 53},    {1310720, 1310720, 1}};
+  struct Case {
+    int32_t size;
+    uint32_t blockSize;
+    uint32_t blockCount;
+  };
+  const Case cases[] = {{1, 8192, 160},    {0, 8192, 160},     {8192, 8192, 160},
+                        {8193, 16384, 80}, {24576, 24576, 53}, {1310720, 1310720, 1}};
   for (const auto& c : cases) {
     auto allocator = QVSwapAllocator::Create(1310720, 16777216, QVSwapAllocator::kRawKind);
     Handle handle;
@@ -129,8 +132,7 @@ TEST(QVSwapAllocatorTest, LastUseCountsEveryLockOfAThreadAcrossClockBatches) {
   }
   for (auto& thread : threads) thread.join();
   const uint64_t added = 2 * (kLocks - kLocks % QVSwapAllocator::kClockBatch);
-  EXPECT_EQ(kLocks + 1 - (kLocks + 1) % QVSwapAllocator::kClockBatch + added,
-            allocator->GetLockClock());
+  EXPECT_EQ(kLocks + 1 - (kLocks + 1) % QVSwapAllocator::kClockBatch + added, allocator->GetLockClock());
 }
 
 TEST(QVSwapAllocatorTest, StaysWithinItsBudgetAndRestoresEvictedBlocks) {

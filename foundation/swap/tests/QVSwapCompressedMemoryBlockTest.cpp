@@ -1,23 +1,21 @@
-#include "foundation/swap/QVSwapCompressedMemoryBlock.h"
-
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "foundation/QVException.h"
 #include "foundation/swap/QVCompressedMemoryStream.h"
 #include "foundation/swap/QVSegmentedSwapFile.h"
 #include "foundation/swap/QVSwapAllocator.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "foundation/swap/QVSwapCompressedMemoryBlock.h"
 #include "foundation/swap/QVSwapCompressedMemoryBlockLock.h"
 #include "foundation/swap/QVSwapMemoryBlockCollectorContainer.h"
 #include "foundation/swap/QVSwapMemoryStatus.h"
@@ -35,7 +33,9 @@ std::vector<uint8_t> TileBytes(uint32_t seed, uint32_t size = kTileBytes) {
   std::vector<uint8_t> bytes(size);
   std::mt19937 random(seed);
   switch (seed % 3) {
-    case 0: std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(seed)); break;
+    case 0:
+      std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(seed));
+      break;
     case 1:
       for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i / 1024 + seed);
       break;
@@ -82,8 +82,8 @@ struct SwapMemory {
   explicit SwapMemory(int32_t stripes = 1, int64_t budget = kBudget) {
     QVSegmentedSwapFile::Install();
     allocator = QVSwapCompressedMemoryAllocator::Create(QVSwapCompressedMemoryAllocator::kChunkBytes);
-    hasFile = allocator->Setup(budget, folder.Folders(), 67108864, 2147483648LL,
-                               QVString("blocks"), stripes, 1);
+    hasFile =
+        allocator->Setup(budget, folder.Folders(), 67108864, 2147483648LL, QVString("blocks"), stripes, 1);
   }
   ~SwapMemory() { QVSwapFile::SetCreator(nullptr); }
   Handle Make() {
@@ -295,7 +295,9 @@ TEST(QVSwapCompressedMemoryBlockStressTest, EightThreadsLockWriteCompressAndEvic
             seeds[i] += kThreads * 1000;
             Write(blocks[i], TileBytes(seeds[i]));
             break;
-          case 1: blocks[i]->Compress(true); break;
+          case 1:
+            blocks[i]->Compress(true);
+            break;
           default:
             if (!Holds(blocks[i], TileBytes(seeds[i]))) ++damaged;
         }

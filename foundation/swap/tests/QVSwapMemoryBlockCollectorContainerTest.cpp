@@ -1,15 +1,14 @@
-#include "foundation/swap/QVSwapMemoryBlockCollectorContainer.h"
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "foundation/QVAutoCriticalSection.h"
 #include "foundation/swap/QVSwapMemoryBlock.h"
 #include "foundation/swap/QVSwapMemoryBlockCollector.h"
+#include "foundation/swap/QVSwapMemoryBlockCollectorContainer.h"
 
 namespace Quivane {
 namespace {
@@ -66,7 +65,10 @@ TEST_F(ContainerTest, StripesFollowTheSerial) {
 }
 
 TEST_F(ContainerTest, SortRunsAtMostOncePerInterval) {
-  struct Case { uint64_t first, second; bool sortsAgain; };
+  struct Case {
+    uint64_t first, second;
+    bool sortsAgain;
+  };
   const Case cases[] = {{10, 5010, false}, {10, 5011, true}};
   for (const auto& c : cases) {
     QVSwapMemoryBlockCollectorContainer fresh;

@@ -1,12 +1,11 @@
-#include "foundation/swap/QVSwapMemoryBlockCollector.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "foundation/swap/QVSwapBlockList.h"
 #include "foundation/swap/QVSwapMemoryBlock.h"
+#include "foundation/swap/QVSwapMemoryBlockCollector.h"
 #include "foundation/swap/tests/TestSwapFile.h"
 
 namespace Quivane {

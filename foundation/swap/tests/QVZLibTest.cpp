@@ -1,5 +1,4 @@
-#include "foundation/swap/QVZLib.h"
-
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -8,10 +7,9 @@
 #include <random>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "foundation/QVAllocator.h"
 #include "foundation/QVException.h"
+#include "foundation/swap/QVZLib.h"
 
 namespace Quivane {
 namespace {
@@ -35,11 +33,11 @@ uint32_t LittleEndianCount(const uint8_t* frame) {
 }
 
 // A frame as the wrapper makes it, copied into a plain vector.
-std::vector<uint8_t> CompressToVector(QVZLib& zlib, const std::vector<uint8_t>& source,
-                                      bool bigEndian, int32_t workSize = 0) {
+std::vector<uint8_t> CompressToVector(QVZLib& zlib, const std::vector<uint8_t>& source, bool bigEndian,
+                                      int32_t workSize = 0) {
   int32_t framedSize = 0;
-  uint8_t* frame = zlib.Compress(source.data(), static_cast<int32_t>(source.size()), framedSize,
-                                 bigEndian, nullptr, nullptr, nullptr, workSize);
+  uint8_t* frame = zlib.Compress(source.data(), static_cast<int32_t>(source.size()), framedSize, bigEndian,
+                                 nullptr, nullptr, nullptr, workSize);
   std::vector<uint8_t> result(frame, frame + framedSize);
   QVAllocator::Free(frame);
   return result;
@@ -79,10 +77,9 @@ TEST(QVZLibTest, FramesRoundTripAndHoldPlainZlibStreams) {
     QVZLib zlib;
     const auto frame = CompressToVector(zlib, test.source, test.bigEndian, test.workSize);
     ASSERT_GE(frame.size(), 4u);
-    const uint32_t count = test.bigEndian
-                               ? (static_cast<uint32_t>(frame[0]) << 24) | (frame[1] << 16) |
-                                     (frame[2] << 8) | frame[3]
-                               : LittleEndianCount(frame.data());
+    const uint32_t count = test.bigEndian ? (static_cast<uint32_t>(frame[0]) << 24) | (frame[1] << 16) |
+                                                (frame[2] << 8) | frame[3]
+                                          : LittleEndianCount(frame.data());
     EXPECT_EQ(count + 4, frame.size());
 
     // Any zlib reader understands the bytes behind the count.
@@ -95,8 +92,7 @@ TEST(QVZLibTest, FramesRoundTripAndHoldPlainZlibStreams) {
 
     std::vector<uint8_t> restored(test.source.size());
     zlib.Decompress(frame.data(), static_cast<int32_t>(frame.size()), restored.data(),
-                    static_cast<int32_t>(restored.size()), test.bigEndian, nullptr,
-                    test.workSize);
+                    static_cast<int32_t>(restored.size()), test.bigEndian, nullptr, test.workSize);
     EXPECT_EQ(test.source, restored);
   }
 }
@@ -186,7 +182,7 @@ TEST(QVZLibTest, LyingCountNeverReadsPastTheFrame) {
   QVZLib zlib;
   const auto source = RandomBytes(1500, 9);
   auto frame = CompressToVector(zlib, source, false);
-  frame.resize(frame.size() - 20);  // the stream's tail is missing...
+  frame.resize(frame.size() - 20);                               // the stream's tail is missing...
   const uint32_t claimed = static_cast<uint32_t>(frame.size());  // ...but the count says more
   for (int i = 0; i < 4; ++i) frame[i] = static_cast<uint8_t>(claimed >> (8 * i));
   uint8_t* placed = pages + page - frame.size();
@@ -206,21 +202,21 @@ TEST(QVZLibTest, IncompressibleDataGrowsTheCallersBuffer) {
   ASSERT_TRUE(shared);
   const int64_t bytesBefore = shared->GetVirtualBytes();
   const auto source = RandomBytes(100000, 3);
-  auto* given = static_cast<uint8_t*>(
-      QVAllocator::VirtualAllocate(shared, static_cast<int32_t>(source.size())));
+  auto* given =
+      static_cast<uint8_t*>(QVAllocator::VirtualAllocate(shared, static_cast<int32_t>(source.size())));
   int32_t capacity = static_cast<int32_t>(source.size());
   int32_t framedSize = 0;
 
   QVZLib zlib;
-  uint8_t* result = zlib.Compress(source.data(), static_cast<int32_t>(source.size()), framedSize,
-                                  false, given, &capacity, nullptr, 0);
+  uint8_t* result = zlib.Compress(source.data(), static_cast<int32_t>(source.size()), framedSize, false,
+                                  given, &capacity, nullptr, 0);
   EXPECT_NE(given, result);
   EXPECT_EQ(200000, capacity);
   EXPECT_EQ(capacity, QVAllocator::GetBlockSize(result));
   EXPECT_GT(framedSize, static_cast<int32_t>(source.size()));
   std::vector<uint8_t> restored(source.size());
-  zlib.Decompress(result, framedSize, restored.data(), static_cast<int32_t>(restored.size()),
-                  false, nullptr, 0);
+  zlib.Decompress(result, framedSize, restored.data(), static_cast<int32_t>(restored.size()), false, nullptr,
+                  0);
   EXPECT_EQ(source, restored);
 
   // The caller's buffer was freed: only the returned one is still counted.
@@ -233,8 +229,7 @@ TEST(QVZLibTest, CompressibleDataStaysInTheCallersBuffer) {
   auto* given = static_cast<uint8_t*>(QVAllocator::VirtualAllocate(QVAllocator::GetShared(), 100000));
   int32_t framedSize = 0;
   QVZLib zlib;
-  uint8_t* result = zlib.Compress(source.data(), 100000, framedSize, false, given, nullptr,
-                                  nullptr, 0);
+  uint8_t* result = zlib.Compress(source.data(), 100000, framedSize, false, given, nullptr, nullptr, 0);
   EXPECT_EQ(given, result);
   EXPECT_LT(framedSize, 100000);
   QVAllocator::Free(result);

@@ -68,8 +68,7 @@ class TestSwapFile : public QVSwapFile {
 class ScopedTestSwapFileCreator {
  public:
   ScopedTestSwapFileCreator() {
-    QVSwapFile::SetCreator([this](const QVSwapFolderList&, int64_t, int64_t, int64_t,
-                                  const QVString&) {
+    QVSwapFile::SetCreator([this](const QVSwapFolderList&, int64_t, int64_t, int64_t, const QVString&) {
       file = std::make_shared<TestSwapFile>();
       return file;
     });
