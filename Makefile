@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 export CCACHE_DIR ?= /var/cache/fennivale-ccache
 export CCACHE_MAXSIZE ?= 8G
+# Relative paths in the cache key let clones in other folders share compiled objects.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 CMAKE_GEN = -G Ninja
 
 .PHONY: deps build run test test-sanitize bench fuzz format check-format clean
