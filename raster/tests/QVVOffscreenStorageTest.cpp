@@ -78,7 +78,7 @@ std::vector<int64_t> Numbers(std::istringstream& line) {
 }
 
 SDecoded Decode(const std::string& document, const std::string& pixelsFile) {
-  const auto script = std::filesystem::path(__FILE__).parent_path() / "decode_stored_offscreen.py";
+  const auto script = std::filesystem::path(QV_TEST_SOURCE_DIR) / "decode_stored_offscreen.py";
   const std::string command = "python3 '" + script.string() + "' '" + document + "' " +
                               std::to_string(kOffscreenIndex) + " '" + pixelsFile + "' 2>&1";
   SDecoded decoded;
