@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -22,21 +21,12 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVFileStream.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/AddressSpaceLimit.h"
 
 using namespace Quivane;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The address sanitizer maps terabytes of shadow memory, so it cannot run under an
-// address-space limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Code of the framework exception `action` raises, 0 when none; `isFileException` tells
 // whether it was the file-system kind.
@@ -158,17 +148,13 @@ TEST(QVDataStream, ReserveStaysProportionalToTheLength) {
 }
 
 TEST(QVDataStreamDeathTest, WritingALargeStreamFitsAModestAddressSpaceLimit) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+  if (QuivaneTests::kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
   // In a child process: 64 MiB written through the buffered writer with 512 MiB of address
   // space to spare. Reserving far beyond the bytes held runs out and ends with code 1.
   EXPECT_EXIT(
       {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max =
-            static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{512} << 20);
-        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+        if (!QuivaneTests::LimitAddressSpace(rlim_t{512} << 20)) std::_Exit(2);
         try {
           auto stream = std::make_shared<QVDataStream>();
           const std::string chunk(4096, 'c');
