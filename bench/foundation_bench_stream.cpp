@@ -1,5 +1,6 @@
 // Big-endian writing of 1 MiB of 32-bit values through the export stream into a memory
-// stream, against copying the same finished bytes with memcpy.
+// stream, against byte-swapped stores into a new std::vector that grows by 64 KiB steps
+// (the export stream's buffer size), reallocating geometrically as the memory stream does.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@ using namespace Quivane;
 namespace {
 
 constexpr uint32_t kValues = (1u << 20) / 4;
+constexpr uint32_t kStepValues = 65536 / 4;
 
 void WriteValues(const std::shared_ptr<QVDataStream>& stream) {
   QVExportStream writer(stream);
@@ -23,14 +25,13 @@ void WriteValues(const std::shared_ptr<QVDataStream>& stream) {
 }
 
 void StreamWriteBaseline(benchmark::State& state) {
-  std::vector<uint8_t> source(kValues * 4);
-  for (uint32_t i = 0; i < kValues; ++i) {
-    uint32_t value = __builtin_bswap32(i * 2654435761u);
-    std::memcpy(&source[i * 4], &value, 4);
-  }
-  std::vector<uint8_t> target(source.size());
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), source.size());
+    std::vector<uint8_t> target;
+    for (uint32_t i = 0; i < kValues; ++i) {
+      if (i % kStepValues == 0) target.resize(target.size() + kStepValues * 4);
+      uint32_t value = __builtin_bswap32(i * 2654435761u);
+      std::memcpy(&target[i * 4], &value, 4);
+    }
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }

@@ -1,8 +1,11 @@
 #include "foundation/QVData.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "foundation/QVException.h"
@@ -67,7 +70,8 @@ void QVData::Append(const void* bytes, int32_t count) {
   if (count < 0) ThrowQVException(2);
   if (count == 0) return;
   int64_t newSize = int64_t{m_size} + count;
-  if (m_capacity >= newSize && IsOwn() && !LiesInStorage(bytes)) {
+  if (IsOwn() && !LiesInStorage(bytes)) {
+    if (m_capacity < newSize) GrowOwn(GrownCapacity(newSize));
     MemoryCopy(Storage() + m_size, bytes, count);
     m_size = static_cast<int32_t>(newSize);
   } else {
@@ -158,7 +162,11 @@ void QVData::Empty() {
 
 void QVData::Reserve(int32_t count) {
   if (m_capacity >= count) return;
-  Rebuild(count, m_size, nullptr, 0, m_size);
+  if (IsOwn()) {
+    GrowOwn(count);
+  } else {
+    Rebuild(count, m_size, nullptr, 0, m_size);
+  }
 }
 
 uint8_t* QVData::SetSize(int32_t count) {
@@ -170,18 +178,19 @@ uint8_t* QVData::SetSize(int32_t count) {
 }
 
 QVData::Block* QVData::NewBlock(int32_t capacity) {
-  uint8_t* bytes = new uint8_t[capacity];
+  auto* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity)));
+  if (!bytes) throw std::bad_alloc();
   try {
     return new Block{{1}, bytes};
   } catch (...) {
-    delete[] bytes;
+    std::free(bytes);
     throw;
   }
 }
 
 void QVData::ReleaseBlock(Block* block) {
   if (block && block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete[] block->bytes;
+    std::free(block->bytes);
     delete block;
   }
 }
@@ -208,6 +217,20 @@ void QVData::Rebuild(int32_t capacity, int32_t head, const void* bytes, int32_t 
   MemoryCopy(block->bytes + head, bytes, count);
   MemoryCopy(block->bytes + head + count, old + tailFrom, tail);
   AdoptBlock(block, capacity, head + count + tail);
+}
+
+void QVData::GrowOwn(int32_t capacity) {
+  assert(IsOwn() && capacity > m_capacity);
+  if (!m_block) {
+    Rebuild(capacity, m_size, nullptr, 0, m_size);
+    return;
+  }
+  // realloc extends in place where it can and moves large arrays by remapping their pages,
+  // so the bytes are neither copied nor faulted in afresh; on failure the old array stays.
+  void* bytes = std::realloc(m_block->bytes, static_cast<size_t>(capacity));
+  if (!bytes) throw std::bad_alloc();
+  m_block->bytes = static_cast<uint8_t*>(bytes);
+  m_capacity = capacity;
 }
 
 void QVData::AdoptBlock(Block* block, int32_t capacity, int32_t size) {

@@ -59,6 +59,8 @@ class QVData {
   // bytes from `tailFrom` to the end moved behind them. The new array replaces the block
   // only once it is filled, so a failed allocation leaves the buffer as it was.
   void Rebuild(int32_t capacity, int32_t head, const void* bytes, int32_t count, int32_t tailFrom);
+  // Grows storage that no other buffer shares to `capacity` bytes, keeping its bytes.
+  void GrowOwn(int32_t capacity);
   void AdoptBlock(Block* block, int32_t capacity, int32_t size);
 
   Block* m_block;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "foundation/QVData.h"
@@ -61,12 +62,6 @@ class QVExportStream {
   void SetLength(uint64_t length);
 
  private:
-  // Stores of a value's own width: they cannot alias the writer's pointer members, so the
-  // compiler keeps the write cursor in a register across a run of typed writes.
-  using UnalignedUInt16 = uint16_t __attribute__((aligned(1)));
-  using UnalignedUInt32 = uint32_t __attribute__((aligned(1)));
-  using UnalignedUInt64 = uint64_t __attribute__((aligned(1)));
-
   int32_t Offset() const;
   int32_t WrittenEnd() const;
   void SyncWrittenEnd() { m_writtenEnd = WrittenEnd(); }
@@ -81,18 +76,16 @@ class QVExportStream {
   }
   void MakeRoom(int32_t count);
 
-  void Store(uint16_t value, bool bigEndian) {
-    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap16(value);
-    *reinterpret_cast<UnalignedUInt16*>(Reserve(2)) = value;
+  // The buffer has no alignment for values, so they are stored through memcpy; the
+  // compiler turns it into one plain store of the value's width.
+  template <class T>
+  void Store(T value, bool bigEndian) {
+    if (bigEndian != (std::endian::native == std::endian::big)) value = ByteSwapped(value);
+    std::memcpy(Reserve(sizeof(T)), &value, sizeof(T));
   }
-  void Store(uint32_t value, bool bigEndian) {
-    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap32(value);
-    *reinterpret_cast<UnalignedUInt32*>(Reserve(4)) = value;
-  }
-  void Store(uint64_t value, bool bigEndian) {
-    if (bigEndian != (std::endian::native == std::endian::big)) value = __builtin_bswap64(value);
-    *reinterpret_cast<UnalignedUInt64*>(Reserve(8)) = value;
-  }
+  static uint16_t ByteSwapped(uint16_t value) { return __builtin_bswap16(value); }
+  static uint32_t ByteSwapped(uint32_t value) { return __builtin_bswap32(value); }
+  static uint64_t ByteSwapped(uint64_t value) { return __builtin_bswap64(value); }
 
   std::shared_ptr<QVStream> m_stream;
   QVData m_buffer;

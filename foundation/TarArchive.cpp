@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Quivane {
@@ -24,6 +25,9 @@ constexpr Field kMode{100, 8}, kOwnerId{108, 8}, kGroupId{116, 8}, kSize{124, 12
     kChecksum{148, 8};
 constexpr size_t kTypeOffset = 156, kMagicOffset = 257, kVersionOffset = 263, kOwnerNameOffset = 265;
 constexpr size_t kWrittenHeaderBytes = 500;
+constexpr size_t kPrefixOffset = 345, kPrefixSize = 155;
+// Far above any real name or set of pax records; a larger metadata entry is damage.
+constexpr uint64_t kMaxMetadataSize = 1 << 20;
 
 using Header = std::array<unsigned char, kBlock>;
 
@@ -56,8 +60,12 @@ uint32_t ChecksumWithSpaces(const Header& header) {
 
 uint64_t PaddingAfter(uint64_t size) { return (kBlock - size % kBlock) % kBlock; }
 
+// Names a file cannot be unpacked under: empty, absolute, on a drive, climbing out with
+// "..", ending in a separator (a folder's name), or holding a zero byte (the system would
+// read a shorter name).
 bool IsUnsafeName(const std::string& name) {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return true;
+  if (name.back() == '/' || name.back() == '\\' || name.find('\0') != std::string::npos) return true;
   if (name.size() >= 2 && name[1] == ':') return true;  // a drive letter
   size_t start = 0;
   while (start <= name.size()) {
@@ -102,6 +110,91 @@ bool SkipForward(std::istream& input, uint64_t count) {
   return static_cast<bool>(input);
 }
 
+// Bytes from the position to the end of the input, or -1 when the stream cannot seek.
+int64_t RemainingBytes(std::istream& input) {
+  std::streampos here = input.tellg();
+  if (here < 0) return -1;
+  input.seekg(0, std::ios::end);
+  std::streampos end = input.tellg();
+  input.clear();
+  input.seekg(here);
+  return end < here ? -1 : static_cast<int64_t>(end - here);
+}
+
+// Copies in slices; false when the input ends first.
+bool CopyBytes(std::istream& input, std::ostream& output, uint64_t size) {
+  std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(size, kCopySlice)));
+  uint64_t copied = 0;
+  while (copied < size) {
+    input.read(buffer.data(), static_cast<std::streamsize>(std::min<uint64_t>(size - copied, kCopySlice)));
+    std::streamsize got = input.gcount();
+    if (got == 0) return false;
+    output.write(buffer.data(), got);
+    copied += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+// The data of a metadata entry and its padding; false when it is implausibly large or cut short.
+bool ReadMetadata(std::istream& input, uint64_t size, std::string& data) {
+  if (size > kMaxMetadataSize) return false;
+  data.resize(static_cast<size_t>(size));
+  input.read(data.data(), static_cast<std::streamsize>(size));
+  return input.gcount() == static_cast<std::streamsize>(size) && SkipForward(input, PaddingAfter(size));
+}
+
+bool ParseDecimal(const std::string& text, uint64_t& value) {
+  // At most 18 digits, so that a size and its padding stay a valid forward seek.
+  if (text.empty() || text.size() > 18) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
+
+// Pax records, each "<length> <key>=<value>\n" with the length counting the whole record.
+// Only "path" and "size" matter here; zero bytes may pad the end.
+bool ParsePaxRecords(const std::string& data, std::optional<std::string>& path,
+                     std::optional<uint64_t>& size) {
+  size_t start = 0;
+  while (start < data.size() && data[start] != '\0') {
+    size_t space = data.find(' ', start);
+    uint64_t length = 0;
+    if (space == std::string::npos || !ParseDecimal(data.substr(start, space - start), length) ||
+        length > data.size() - start || start + length <= space + 1 || data[start + length - 1] != '\n')
+      return false;
+    size_t end = start + static_cast<size_t>(length) - 1;
+    size_t equals = data.find('=', space + 1);
+    if (equals == std::string::npos || equals >= end) return false;
+    std::string key = data.substr(space + 1, equals - space - 1);
+    std::string value = data.substr(equals + 1, end - equals - 1);
+    if (key == "path") {
+      path = value;
+    } else if (key == "size") {
+      uint64_t parsed = 0;
+      if (!ParseDecimal(value, parsed)) return false;
+      size = parsed;
+    }
+    start += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+// The name field, behind the 155-byte prefix when a POSIX ustar header has one (GNU
+// headers use that area for other fields and carry long names in 'L' entries instead).
+std::string HeaderName(const Header& header) {
+  auto text = [&header](size_t offset, size_t size) {
+    const char* start = reinterpret_cast<const char*>(&header[offset]);
+    return std::string(start, strnlen(start, size));
+  };
+  std::string name = text(0, kNameSize);
+  bool posix = std::memcmp(&header[kMagicOffset], "ustar\0", 6) == 0;
+  std::string prefix = posix ? text(kPrefixOffset, kPrefixSize) : std::string();
+  return prefix.empty() ? name : prefix + "/" + name;
+}
+
 }  // namespace
 
 bool WriteTarEntry(const std::string& owner, const std::string& entryName, std::istream& input,
@@ -139,35 +232,49 @@ bool WriteTarEnd(std::ostream& output) {
 }
 
 int ReadTarHeader(std::istream& input, std::string& entryName, uint64_t& size) {
-  Header header{};
-  input.read(reinterpret_cast<char*>(header.data()), kBlock);
-  if (input.gcount() != static_cast<std::streamsize>(kBlock)) return -1;
-  uint64_t checksum = ParseOctal(header, kChecksum);
-  if (checksum == 0)
-    return std::all_of(header.begin(), header.end(), [](unsigned char b) { return b == 0; }) ? 0 : -1;
-  if (ChecksumWithSpaces(header) != checksum) return -1;
-  size = ParseOctal(header, kSize);
-  if (header[kTypeOffset] != '0') return SkipForward(input, size + PaddingAfter(size)) ? 2 : -1;
+  // Long names come in metadata entries before the header they belong to: a GNU 'L'
+  // entry holds the whole name, a pax 'x' entry holds "path" (and "size") records.
+  std::optional<std::string> longName;
+  std::optional<std::string> paxPath;
+  std::optional<uint64_t> paxSize;
+  for (;;) {
+    Header header{};
+    input.read(reinterpret_cast<char*>(header.data()), kBlock);
+    if (input.gcount() != static_cast<std::streamsize>(kBlock)) return -1;
+    uint64_t checksum = ParseOctal(header, kChecksum);
+    if (checksum == 0) {
+      bool zeros = std::all_of(header.begin(), header.end(), [](unsigned char b) { return b == 0; });
+      // Metadata with no entry after it is damage, not an end.
+      return zeros && !longName && !paxPath && !paxSize ? 0 : -1;
+    }
+    if (ChecksumWithSpaces(header) != checksum) return -1;
+    size = ParseOctal(header, kSize);
+    unsigned char type = header[kTypeOffset];
+    if (type == 'L' || type == 'x') {
+      std::string data;
+      if (!ReadMetadata(input, size, data)) return -1;
+      if (type == 'L') {
+        longName = data.substr(0, data.find('\0'));
+      } else if (!ParsePaxRecords(data, paxPath, paxSize)) {
+        return -1;
+      }
+      continue;
+    }
+    if (paxSize) size = *paxSize;
+    if (type != '0') return SkipForward(input, size + PaddingAfter(size)) ? 2 : -1;
 
-  const char* nameStart = reinterpret_cast<const char*>(header.data());
-  std::string name(nameStart, strnlen(nameStart, kNameSize));
-  if (IsUnsafeName(name)) return -1;
-  std::replace(name.begin(), name.end(), '/', '\\');
-  entryName = name;
-  return 1;
+    std::string name = paxPath ? *paxPath : longName ? *longName : HeaderName(header);
+    if (IsUnsafeName(name)) return -1;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    entryName = name;
+    return 1;
+  }
 }
 
 int ReadTarEntryData(std::istream& input, std::ostream& output, uint64_t size) {
-  std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(size, kCopySlice)));
-  uint64_t copied = 0;
-  while (copied < size) {
-    input.read(buffer.data(), static_cast<std::streamsize>(std::min<uint64_t>(size - copied, kCopySlice)));
-    std::streamsize got = input.gcount();
-    output.write(buffer.data(), got);
-    copied += static_cast<uint64_t>(got);
-    if (got == 0) break;
-  }
-  if (copied < size) return -1;
+  // Measured before anything is written, so data cut short reaches the output not at all.
+  int64_t remaining = RemainingBytes(input);
+  if (remaining < 0 || static_cast<uint64_t>(remaining) < size || !CopyBytes(input, output, size)) return -1;
   input.clear();
   SkipForward(input, PaddingAfter(size));
   return 1;

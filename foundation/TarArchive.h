@@ -20,13 +20,16 @@ bool WriteTarEntry(const std::string& owner, const std::string& entryName, std::
 // Writes the two zero blocks that end an archive; false when the stream has failed.
 bool WriteTarEnd(std::ostream& output);
 
-// Reads the next header. -1 bad header (also a name that is absolute or climbs out with
-// ".."), 0 end of archive, 1 a regular file whose data follows, 2 another entry type
-// whose data has been skipped.
+// Reads the next header. -1 bad header (also a name that is absolute, names a drive,
+// climbs out with "..", ends in a separator or holds a zero byte), 0 end of archive, 1 a
+// regular file whose data follows, 2 another entry type whose data has been skipped.
+// Names longer than the name field are read from the ustar prefix, a GNU long-name entry
+// or a pax "path" record; a pax "size" record replaces the size field.
 int ReadTarHeader(std::istream& input, std::string& entryName, uint64_t& size);
 
-// Copies an entry's data after a result 1 and moves to the next block; -1 when the
-// archive ends early.
+// Copies an entry's data after a result 1 and moves to the next block; -1, with nothing
+// written, when the archive ends before the data does or the input cannot seek (the
+// reader moves over padding and skipped entries by seeking).
 int ReadTarEntryData(std::istream& input, std::ostream& output, uint64_t size);
 
 }  // namespace Quivane

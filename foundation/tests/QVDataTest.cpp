@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/AddressSpaceLimit.h"
 
 using namespace Quivane;
 
@@ -239,6 +241,36 @@ TEST(QVData, ReserveOnlyGrows) {
   EXPECT_EQ(data.GetCapacity(), 64);
   EXPECT_EQ(Text(data), "0123456789");
   EXPECT_EQ(Text(copy), "0123456789");
+}
+
+TEST(QVDataDeathTest, FailedGrowthKeepsTheBytes) {
+  if (QuivaneTests::kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+  // In a child process with 256 MiB of address space to spare: a full 160 MiB buffer cannot
+  // grow to 1 GiB by Reserve nor double by Append, and after both failures it still holds
+  // its bytes.
+  EXPECT_EXIT(
+      {
+        if (!QuivaneTests::LimitAddressSpace(rlim_t{256} << 20)) std::_Exit(2);
+        constexpr int32_t kSize = 160 << 20;
+        const std::string pattern = "0123456789abcdef";
+        QVData data;
+        data.Reserve(kSize);
+        for (int32_t i = 0; i < kSize / 16; ++i) data.Append(pattern.data(), 16);
+        int failures = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+          try {
+            if (attempt == 0) data.Reserve(1 << 30);
+            if (attempt == 1) data.Append(pattern.data(), 16);
+          } catch (const std::bad_alloc&) {
+            ++failures;
+          }
+        }
+        bool intact = data.GetSize() == kSize && data.GetCapacity() == kSize;
+        for (int32_t i = 0; intact && i < kSize; i += 4093) intact = data.At(i) == pattern[i % 16];
+        std::_Exit(failures == 2 && intact ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QVData, SetSizeKeepsTheBytesItCovers) {

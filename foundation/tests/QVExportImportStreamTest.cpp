@@ -127,6 +127,27 @@ TEST(QVExportStream, WritesEachValueInItsByteLayout) {
   }
 }
 
+TEST(QVExportStream, ValuesAtUnalignedOffsetsKeepTheirBytes) {
+  // The buffer gives values no alignment: behind 0 to 7 leading bytes every width lands
+  // at every offset (the undefined-behaviour sanitizer checks the stores themselves).
+  for (int lead = 0; lead < 8; ++lead) {
+    auto stream = std::make_shared<QVDataStream>();
+    {
+      QVExportStream writer(stream);
+      for (int i = 0; i < lead; ++i) writer.WriteUInt8(0xEE);
+      writer.WriteUInt16(0x0102);
+      writer.WriteUInt32(0x03040506);
+      writer.WriteUInt64(0x0708090A0B0C0D0E);
+      writer.WriteUInt16LE(0x100F);
+      writer.WriteUInt32LE(0x14131211);
+      writer.WriteUInt64LE(0x1C1B1A1918171615);
+    }
+    Bytes expected(static_cast<size_t>(lead), 0xEE);
+    for (uint8_t b = 1; b <= 0x1C; ++b) expected.push_back(b);
+    EXPECT_EQ(Contents(*stream), expected) << lead;
+  }
+}
+
 TEST(QVImportStream, ReadsBackWhatTheExportStreamWrote) {
   auto stream = std::make_shared<QVDataStream>();
   {

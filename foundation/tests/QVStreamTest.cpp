@@ -10,15 +10,18 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "foundation/QVData.h"
 #include "foundation/QVDataStream.h"
+#include "foundation/QVExportStream.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVFileHandle.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVFileStream.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/AddressSpaceLimit.h"
 
 using namespace Quivane;
 namespace fs = std::filesystem;
@@ -117,6 +120,55 @@ TEST(QVDataStream, SequentialWritesGrowTheStorageGeometrically) {
   }
   EXPECT_EQ(stream.GetLength(), 256 * 65536);
   EXPECT_LE(growths, 24);  // growing by the slack alone would grow 256 times
+}
+
+TEST(QVDataStream, ReserveStaysProportionalToTheLength) {
+  // The storage grows only when a write passes its capacity, so many appends that fit
+  // leave the capacity alone and it never exceeds about twice the bytes held.
+  struct Case {
+    int32_t pieceSize;
+    int appends;
+  };
+  for (Case c : {Case{1, 5000}, Case{100, 2000}, Case{65536, 20}}) {
+    SCOPED_TRACE(c.pieceSize);
+    QVDataStream stream;
+    std::string expected;
+    for (int i = 0; i < c.appends; ++i) {
+      std::string piece(static_cast<size_t>(c.pieceSize), static_cast<char>('a' + i % 26));
+      stream.Seek(stream.GetLength());
+      stream.Write(piece.data(), c.pieceSize);
+      expected += piece;
+    }
+    QVData data;
+    stream.SwapData(data);
+    ASSERT_EQ(data.GetSize(), static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.GetBuffer()), expected.size()), expected);
+    EXPECT_LE(data.GetCapacity(), 2 * (data.GetSize() + 1024));
+  }
+}
+
+TEST(QVDataStreamDeathTest, WritingALargeStreamFitsAModestAddressSpaceLimit) {
+  if (QuivaneTests::kAddressSanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit";
+  // In a child process: 64 MiB written through the buffered writer with 512 MiB of address
+  // space to spare. Reserving far beyond the bytes held runs out and ends with code 1.
+  EXPECT_EXIT(
+      {
+        if (!QuivaneTests::LimitAddressSpace(rlim_t{512} << 20)) std::_Exit(2);
+        try {
+          auto stream = std::make_shared<QVDataStream>();
+          const std::string chunk(4096, 'c');
+          {
+            QVExportStream writer(stream);
+            for (int i = 0; i < (64 << 20) / 4096; ++i) writer.WriteBytes(chunk.data(), 4096);
+            writer.Flush();
+          }
+          std::_Exit(stream->GetLength() == (64 << 20) ? 0 : 3);
+        } catch (const std::bad_alloc&) {
+          std::_Exit(1);
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QVDataStream, WritingBeyondTheEndFillsTheGapWithZeros) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "foundation/TarArchive.h"
 #include "foundation/tests/FileTestFolder.h"
@@ -38,6 +41,104 @@ std::string RunCommand(const std::string& command) {
   pclose(pipe);
   return output;
 }
+
+// What a reader sees in an archive: each regular file's name and data, and the result that
+// ended the walk (0 at the end, -1 at damage).
+struct Listing {
+  std::vector<std::pair<std::string, std::string>> files;
+  int end = 0;
+};
+
+Listing ReadAll(std::istream& in) {
+  Listing listing;
+  for (;;) {
+    std::string name;
+    uint64_t size = 0;
+    int result = ReadTarHeader(in, name, size);
+    if (result == 2) continue;
+    if (result != 1) {
+      listing.end = result;
+      return listing;
+    }
+    std::ostringstream data;
+    if (ReadTarEntryData(in, data, size) != 1) {
+      listing.end = -1;
+      return listing;
+    }
+    listing.files.emplace_back(name, data.str());
+  }
+}
+
+Listing ReadAll(const std::filesystem::path& archive) {
+  std::ifstream in(archive, std::ios::binary);
+  return ReadAll(in);
+}
+
+std::string Backslashed(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// A header block of any type, checksummed; `field` bytes go to the name field.
+std::string RawHeader(const std::string& field, char type, uint64_t size) {
+  std::string header(512, '\0');
+  header.replace(0, field.size(), field);
+  char number[16];
+  std::snprintf(number, sizeof number, "%011llo", static_cast<unsigned long long>(size));
+  header.replace(124, 11, number);
+  header[156] = type;
+  header.replace(257, 8,
+                 std::string("ustar\0"
+                             "00",
+                             8));
+  std::snprintf(number, sizeof number, "%07o", Checksum(header));
+  header.replace(148, 7, number);
+  return header;
+}
+
+std::string Padded(const std::string& data) {
+  return data + std::string((512 - data.size() % 512) % 512, '\0');
+}
+
+// A pax record with its own length in front.
+std::string PaxRecord(const std::string& key, const std::string& value) {
+  std::string body = " " + key + "=" + value + "\n";
+  size_t length = body.size() + 1;
+  while (std::to_string(length).size() + body.size() != length) ++length;
+  return std::to_string(length) + body;
+}
+
+// Writes archives with Python's tarfile: each argument "format,archive,name" adds an entry
+// to an archive ("%00" in a name stands for a zero byte, which only a pax path record can
+// carry). The data of each entry is "content of " and its name.
+const char* kPythonWriter = R"(import io, sys, tarfile
+formats = {"gnu": tarfile.GNU_FORMAT, "pax": tarfile.PAX_FORMAT, "ustar": tarfile.USTAR_FORMAT}
+archives = {}
+for spec in sys.argv[1:]:
+    form, path, name = spec.split(",", 2)
+    if path not in archives:
+        archives[path] = tarfile.open(path, "w", format=formats[form])
+    name = name.replace("%00", "\0")
+    data = ("content of " + name).encode("utf-8", "surrogateescape")
+    info = tarfile.TarInfo("placeholder" if "\0" in name else name)
+    if "\0" in name:
+        info.pax_headers = {"path": name}
+    info.size = len(data)
+    archives[path].addfile(info, io.BytesIO(data))
+for archive in archives.values():
+    archive.close()
+)";
+
+// A stream that cannot seek, as a pipe's would be.
+class UnseekableBuffer : public std::streambuf {
+ public:
+  explicit UnseekableBuffer(std::string bytes) : m_bytes(std::move(bytes)) {
+    setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + m_bytes.size());
+  }
+
+ private:
+  std::string m_bytes;
+};
 
 }  // namespace
 
@@ -183,4 +284,169 @@ TEST(TarArchive, GnuTarListsOurArchiveAndWeReadItsArchive) {
   ASSERT_EQ(ReadTarEntryData(in, content, size), 1);
   EXPECT_EQ(content.str(), "abc");
   EXPECT_EQ(ReadTarHeader(in, name, size), 0);
+}
+
+TEST(TarArchive, LongNamesFromGnuTarAndPythonReadBackWhole) {
+  QuivaneFileTests::FileTestFolder folder;
+  // Fits the ustar prefix and name fields only when split; the other one fits no field.
+  const std::string splittable =
+      std::string(60, 'd') + "/" + std::string(60, 'e') + "/file_" + std::string(50, 'f');
+  const std::string veryLong = std::string(90, 'g') + "/\xE3\x81\x82" + std::string(90, 'h') + "/" +
+                               std::string(90, 'i') + "/last.txt";
+  for (const std::string& name : {splittable, veryLong}) {
+    std::filesystem::create_directories((folder.System("src") / name).parent_path());
+    folder.Write("src/" + name, "content of " + name);
+  }
+  folder.Write("writer.py", kPythonWriter);
+  struct Case {
+    const char* tool;
+    const char* format;
+    bool withVeryLong;  // plain ustar has no room for it
+  };
+  const Case cases[] = {{"tar", "gnu", true},    {"tar", "pax", true},    {"tar", "ustar", false},
+                        {"python", "gnu", true}, {"python", "pax", true}, {"python", "ustar", false}};
+  auto archiveOf = [&folder](const Case& c) {
+    return folder.System(std::string(c.tool) + "-" + c.format + ".tar");
+  };
+  auto namesOf = [&](const Case& c) {
+    return c.withVeryLong ? std::vector<std::string>{splittable, veryLong}
+                          : std::vector<std::string>{splittable};
+  };
+  std::string python = "python3 " + folder.System("writer.py").string();
+  for (const Case& c : cases) {
+    bool gnuTar = std::string(c.tool) == "tar";
+    std::string tar = "cd " + folder.System("src").string() + " && tar --format=" + c.format + " -cf " +
+                      archiveOf(c).string();
+    for (const std::string& name : namesOf(c)) {
+      if (gnuTar) tar += " " + name;
+      if (!gnuTar) python += std::string(" ") + c.format + "," + archiveOf(c).string() + "," + name;
+    }
+    if (gnuTar) RunCommand(tar);
+  }
+  RunCommand(python);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.format);
+    std::vector<std::string> names = namesOf(c);
+    Listing listing = ReadAll(archiveOf(c));
+    EXPECT_EQ(listing.end, 0);
+    ASSERT_EQ(listing.files.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(listing.files[i].first, Backslashed(names[i]));
+      EXPECT_EQ(listing.files[i].second, "content of " + names[i]);
+    }
+  }
+}
+
+TEST(TarArchive, LongNamesOutsideTheTargetAreRefused) {
+  QuivaneFileTests::FileTestFolder folder;
+  folder.Write("writer.py", kPythonWriter);
+  const std::string middle = std::string(120, 'm');
+  struct Case {
+    std::string name;
+    const char* formats[3];
+  };
+  const Case cases[] = {{"../" + middle + "/x.txt", {"gnu", "pax", "ustar"}},
+                        {middle + "/../../x.txt", {"gnu", "pax", "ustar"}},
+                        {"/" + middle + "/x.txt", {"gnu", "pax", "ustar"}},
+                        {"C:/" + middle + "/x.txt", {"gnu", "pax", "ustar"}},
+                        {middle + "/folder/", {"gnu", "pax", "ustar"}},
+                        {"safe%00/" + middle + "/../../x.txt", {"pax"}},
+                        {"safe%00.txt", {"pax"}}};
+  std::string python = "python3 " + folder.System("writer.py").string();
+  std::vector<std::filesystem::path> archives;
+  for (const Case& c : cases) {
+    for (const char* format : c.formats) {
+      if (!format) continue;
+      archives.push_back(folder.System("unsafe" + std::to_string(archives.size()) + ".tar"));
+      python += std::string(" '") + format + "," + archives.back().string() + "," + c.name + "'";
+    }
+  }
+  RunCommand(python);
+  for (const std::filesystem::path& archive : archives) {
+    SCOPED_TRACE(archive.filename().string());
+    std::ifstream in(archive, std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    std::string name;
+    uint64_t size = 0;
+    EXPECT_EQ(ReadTarHeader(in, name, size), -1);
+  }
+}
+
+TEST(TarArchive, MetadataEntriesAreCheckedLikeHeaders) {
+  const std::string end(1024, '\0');
+  const std::string data = Padded("abc");
+  const std::string longName(150, 'n');
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::vector<std::pair<std::string, std::string>> files;
+    int end;
+  };
+  const Case cases[] = {
+      {"pax size replaces the size field",
+       RawHeader("x", 'x', PaxRecord("size", "3").size()) + Padded(PaxRecord("size", "3")) +
+           RawHeader("f", '0', 0) + data + end,
+       {{"f", "abc"}},
+       0},
+      {"the pax path wins over a GNU long name",
+       RawHeader("L", 'L', 4) + Padded("gnu") + RawHeader("x", 'x', PaxRecord("path", "pax").size()) +
+           Padded(PaxRecord("path", "pax")) + RawHeader("f", '0', 3) + data + end,
+       {{"pax", "abc"}},
+       0},
+      {"a long name applies to one entry only",
+       RawHeader("L", 'L', longName.size() + 1) + Padded(longName + '\0') + RawHeader("short1", '0', 3) +
+           data + RawHeader("short2", '0', 3) + data + end,
+       {{longName, "abc"}, {"short2", "abc"}},
+       0},
+      {"a long name before a folder is dropped with it",
+       RawHeader("L", 'L', longName.size()) + Padded(longName) + RawHeader("dir/", '5', 0) +
+           RawHeader("f", '0', 3) + data + end,
+       {{"f", "abc"}},
+       0},
+      {"metadata with no entry behind it", RawHeader("L", 'L', 4) + Padded("gnu") + end, {}, -1},
+      {"metadata cut short", RawHeader("L", 'L', 2000) + Padded("gnu"), {}, -1},
+      {"implausibly large metadata", RawHeader("L", 'L', (1 << 20) + 1) + Padded("gnu") + end, {}, -1},
+      {"empty long name",
+       RawHeader("L", 'L', 1) + Padded(std::string(1, '\0')) + RawHeader("f", '0', 3) + data + end,
+       {},
+       -1},
+      {"pax record with a wrong length",
+       RawHeader("x", 'x', 12) + Padded("13 path=abc\n") + RawHeader("f", '0', 3) + data + end,
+       {},
+       -1},
+      {"pax record without a key",
+       RawHeader("x", 'x', 9) + Padded("9 nokey\n\n") + RawHeader("f", '0', 3) + data + end,
+       {},
+       -1},
+      {"pax size that is no number",
+       RawHeader("x", 'x', PaxRecord("size", "3x").size()) + Padded(PaxRecord("size", "3x")) +
+           RawHeader("f", '0', 3) + data + end,
+       {},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.archive);
+    Listing listing = ReadAll(in);
+    EXPECT_EQ(listing.files, c.files);
+    EXPECT_EQ(listing.end, c.end);
+  }
+}
+
+TEST(TarArchive, DataCutShortWritesNothing) {
+  const std::string archive = Pack("f.txt", std::string(300000, 'y'));
+  for (size_t cut : {size_t{513}, size_t{262144 + 512}, size_t{300000 + 511}}) {
+    SCOPED_TRACE(cut);
+    std::istringstream seekable(archive.substr(0, cut));
+    UnseekableBuffer pipeBuffer(archive.substr(0, cut));
+    std::istream unseekable(&pipeBuffer);
+    for (std::istream* in : {static_cast<std::istream*>(&seekable), &unseekable}) {
+      std::string name;
+      uint64_t size = 0;
+      ASSERT_EQ(ReadTarHeader(*in, name, size), 1);
+      std::ostringstream out;
+      EXPECT_EQ(ReadTarEntryData(*in, out, size), -1);
+      EXPECT_TRUE(out.str().empty());
+    }
+  }
 }
