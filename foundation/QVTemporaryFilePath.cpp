@@ -24,10 +24,14 @@ namespace {
 constexpr uint32_t kCounterLimit = 0x1000000;
 // The system's own limit on the links it follows in one path.
 constexpr int kMaxLinks = 40;
-const std::string kSuffix = ".savetmp";
-// What a sibling's name adds to the target's: ".", "_", six hex digits and the suffix,
-// and room for the "-journal" a database writer keeps beside the file it writes.
-constexpr size_t kNameOverhead = 1 + 1 + 6 + 8 + 8;
+// The written sibling and its lock file. The lock is a file of its own because writers
+// lock the files they open (see QVFileHandle), which a lock held on the sibling would
+// refuse.
+const std::string kSiblingSuffix = ".savetmp";
+const std::string kLockSuffix = ".savelock";
+// What a sibling's name adds to the target's: ".", "_", six hex digits, the longer
+// suffix, and room for the "-journal" a database writer keeps beside the file it writes.
+constexpr size_t kNameOverhead = 1 + 1 + 6 + 9 + 8;
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -77,18 +81,18 @@ std::string SiblingStem(const std::string& name) {
   return "." + name.substr(0, length) + "_";
 }
 
-std::string SiblingName(const std::string& stem, uint32_t counter) {
+std::string SiblingName(const std::string& stem, uint32_t counter, const std::string& suffix) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%X", counter);
-  return stem + digits + kSuffix;
+  return stem + digits + suffix;
 }
 
-bool IsSiblingName(const std::string& name, const std::string& stem) {
-  if (name.size() <= stem.size() + kSuffix.size() || name.compare(0, stem.size(), stem) != 0 ||
-      name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+bool IsSiblingName(const std::string& name, const std::string& stem, const std::string& suffix) {
+  if (name.size() <= stem.size() + suffix.size() || name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return false;
   }
-  std::string digits = name.substr(stem.size(), name.size() - stem.size() - kSuffix.size());
+  std::string digits = name.substr(stem.size(), name.size() - stem.size() - suffix.size());
   return digits.size() <= 6 && std::all_of(digits.begin(), digits.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
          });
@@ -111,58 +115,89 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// Removes a sibling whose save died, with the files its writer kept beside it. A live
-// save holds its sibling's lock; the name must still be the file locked here, since
-// another save may have removed it and a new one taken the name between open and lock.
-void RemoveIfStale(const std::string& folder, const std::string& name,
-                   const std::vector<std::string>& entries) {
-  std::string path = Joined(folder, name);
+std::string SiblingOfLock(const std::string& lock) {
+  return lock.substr(0, lock.size() - kLockSuffix.size()) + kSiblingSuffix;
+}
+
+std::string LockOfSibling(const std::string& sibling) {
+  return sibling.substr(0, sibling.size() - kSiblingSuffix.size()) + kLockSuffix;
+}
+
+// Locks an existing lock file without waiting; -1 when it is no plain file or another
+// save holds it. The name must still be the file locked, since another save may have
+// removed it and a new one taken the name between open and lock.
+int TakeLock(const std::string& path) {
   int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return;
+  if (descriptor < 0) return -1;
   struct stat info;
   if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
       IsFileAt(descriptor, path)) {
-    // The companions go first: while the sibling stands, no new save can take its name
-    // and with it the companions' names.
-    std::string companion = name + "-";
-    for (const std::string& entry : entries) {
-      if (entry.compare(0, companion.size(), companion) == 0) unlink(Joined(folder, entry).c_str());
-    }
-    unlink(path.c_str());
+    return descriptor;
   }
+  close(descriptor);
+  return -1;
+}
+
+// Removes the files of a save whose lock nobody holds (the save died): the files its
+// writer kept beside the sibling, the sibling, and last the lock file, so that a sibling
+// never stands without the lock file that lets a later save remove it.
+void RemoveIfStale(const std::string& folder, const std::string& lockName,
+                   const std::vector<std::string>& entries) {
+  std::string lock = Joined(folder, lockName);
+  int descriptor = TakeLock(lock);
+  if (descriptor < 0) return;
+  std::string siblingName = SiblingOfLock(lockName);
+  std::string companion = siblingName + "-";
+  for (const std::string& entry : entries) {
+    if (entry.compare(0, companion.size(), companion) == 0) unlink(Joined(folder, entry).c_str());
+  }
+  unlink(Joined(folder, siblingName).c_str());
+  unlink(lock.c_str());
   close(descriptor);
 }
 
-void RemoveStaleSiblings(const std::string& folder, const std::string& stem) {
+void RemoveStaleSaves(const std::string& folder, const std::string& stem) {
   std::vector<std::string> entries = FolderEntries(folder);
   for (const std::string& entry : entries) {
-    if (IsSiblingName(entry, stem)) RemoveIfStale(folder, entry, entries);
+    if (IsSiblingName(entry, stem, kLockSuffix)) RemoveIfStale(folder, entry, entries);
   }
 }
-
 [[noreturn]] void ThrowCreationFailure(const QVString& target) {
   if (errno == ENOENT || errno == ENOTDIR) ThrowQVFileException(301, target);
   if (errno == ENAMETOOLONG) ThrowQVFileException(303, target);
   ThrowQVFileException(103, target);
 }
 
-// Creates the first free sibling name and locks it; `lock` receives the descriptor.
-// Another save's clean-up may lock and remove a file in the moment between its creation
-// and its lock here: that name is then given up for the next.
+// Creates and locks the lock file of the first free counter, then the sibling; `lock`
+// receives the lock's descriptor. Another save's clean-up may lock and remove a lock
+// file in the moment between its creation and its lock here: that counter is then
+// given up for the next.
 std::string CreateLockedSibling(int& lock, const std::string& folder, const std::string& stem, mode_t mode,
                                 const QVString& target) {
   for (uint32_t counter = 0; counter < kCounterLimit; ++counter) {
-    std::string path = Joined(folder, SiblingName(stem, counter));
-    int descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    std::string lockPath = Joined(folder, SiblingName(stem, counter, kLockSuffix));
+    int descriptor = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       ThrowCreationFailure(target);
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && IsFileAt(descriptor, path)) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || !IsFileAt(descriptor, lockPath)) {
+      close(descriptor);
+      continue;
+    }
+    std::string path = SiblingOfLock(lockPath);
+    int sibling = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int reason = errno;
+    if (sibling >= 0) {
+      close(sibling);
       lock = descriptor;
       return path;
     }
+    unlink(lockPath.c_str());
     close(descriptor);
+    errno = reason;
+    // A sibling without its lock file is none of this program's: its name is passed by.
+    if (errno != EEXIST) ThrowCreationFailure(target);
   }
   ThrowQVFileException(200, target);
 }
@@ -188,8 +223,13 @@ bool PrepareForRename(const std::string& written, const struct stat* model) {
   return prepared;
 }
 
-void Release(int& lock) {
-  if (lock >= 0) close(lock);
+// Gives up the lock, removing the lock file once the sibling is gone; a sibling left
+// standing keeps it, for the next save to remove both.
+void Release(int& lock, const std::string& sibling) {
+  if (lock < 0) return;
+  struct stat info;
+  if (lstat(sibling.c_str(), &info) != 0 && errno == ENOENT) unlink(LockOfSibling(sibling).c_str());
+  close(lock);
   lock = -1;
 }
 
@@ -207,7 +247,7 @@ QVTemporaryFilePath::QVTemporaryFilePath(const QVString& targetPath) : m_target(
   if (NameOf(m_realTarget).empty()) ThrowQVFileException(103, m_target);
   std::string folder = FolderOf(m_realTarget);
   std::string stem = SiblingStem(NameOf(m_realTarget));
-  RemoveStaleSiblings(folder, stem);
+  RemoveStaleSaves(folder, stem);
   // Private while written when it replaces a file, whose mode it takes at the commit; a
   // new file gets the mode any file the process creates gets.
   std::string sibling = CreateLockedSibling(m_lock, folder, stem, m_targetExisted ? 0600 : 0666, m_target);
@@ -215,7 +255,7 @@ QVTemporaryFilePath::QVTemporaryFilePath(const QVString& targetPath) : m_target(
     FromSystemPath(m_temporary, sibling);
   } catch (...) {
     unlink(sibling.c_str());
-    Release(m_lock);
+    Release(m_lock, sibling);
     throw;
   }
 }
@@ -227,7 +267,7 @@ QVTemporaryFilePath::~QVTemporaryFilePath() {
   if (!m_committed && !written.empty() && lstat(written.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     unlink(written.c_str());
   }
-  Release(m_lock);
+  Release(m_lock, written);
 }
 
 const QVString& QVTemporaryFilePath::GetPath() const { return m_temporary; }
@@ -247,7 +287,7 @@ bool QVTemporaryFilePath::Commit() {
   if (!PrepareForRename(written, model) || rename(written.c_str(), m_realTarget.c_str()) != 0) {
     ThrowQVException(1);
   }
-  Release(m_lock);
+  Release(m_lock, written);
   QVString folder;
   GetFolderPath(folder, m_temporary);
   FlushFolderToDisk(folder);

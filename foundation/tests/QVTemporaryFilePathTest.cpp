@@ -36,6 +36,19 @@ void WriteAt(const QVString& path, const std::string& bytes) {
   std::ofstream(SystemPath(path), std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// What a save that died leaves beside its target: its temporary, its writer's journal
+// and its lock file.
+std::set<std::string> LeftBy(const std::string& temporaryPath) {
+  std::string name = fs::path(temporaryPath).filename().string();
+  std::string lock = name.substr(0, name.size() - std::string(".savetmp").size()) + ".savelock";
+  return {name, name + "-journal", lock};
+}
+
+std::set<std::string> Joined(std::set<std::string> a, const std::set<std::string>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
 size_t EntryCount(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
@@ -199,13 +212,14 @@ TEST(QVTemporaryFilePath, TemporaryNamesCountInHexadecimalPastHeldOnes) {
   std::vector<std::unique_ptr<HeldFile>> held;
   for (int i = 0; i < 10; ++i) {
     held.push_back(
-        std::make_unique<HeldFile>(folder.System(".picture.png_" + std::to_string(i) + ".savetmp")));
+        std::make_unique<HeldFile>(folder.System(".picture.png_" + std::to_string(i) + ".savelock")));
   }
+  folder.Write(".picture.png_A.savelock", "");
   folder.Write(".picture.png_A.savetmp", "left by a save that died");
   QVTemporaryFilePath temporary(folder.Path("picture.png"));
   EXPECT_EQ(Utf8(temporary.GetPath()), Utf8(folder.Path(".picture.png_A.savetmp")));
   EXPECT_EQ(folder.Read(".picture.png_A.savetmp"), "");
-  EXPECT_EQ(EntryCount(folder.System()), 12u);
+  EXPECT_EQ(EntryCount(folder.System()), 13u);
 }
 
 // Names near the system's limit of 255 bytes, in one- and two-byte characters: the
@@ -312,35 +326,28 @@ TEST(QVTemporaryFilePath, KilledSavesLeaveNothingPastTheNextSave) {
   folder.Write("other.fnv", "other");
   SaveInChild otherKilled(folder.Path("other.fnv"), "killed");
   otherKilled.Kill();
-  const std::string otherLeftover = fs::path(otherKilled.Path()).filename().string();
+  const std::set<std::string> documents = Joined({"doc.fnv", "other.fnv"}, LeftBy(otherKilled.Path()));
   for (int kill = 0; kill < 5; ++kill) {
     SaveInChild killed(folder.Path("doc.fnv"), "killed");
     ASSERT_FALSE(killed.Path().empty());
     killed.Kill();
-    const std::string leftover = fs::path(killed.Path()).filename().string();
-    EXPECT_EQ(leftover, ".doc.fnv_0.savetmp");
-    std::set<std::string> expected = {
-        "doc.fnv", "other.fnv", leftover, leftover + "-journal", otherLeftover, otherLeftover + "-journal"};
-    EXPECT_EQ(Entries(folder.System()), expected);
+    EXPECT_EQ(fs::path(killed.Path()).filename(), ".doc.fnv_0.savetmp");
+    EXPECT_EQ(Entries(folder.System()), Joined(documents, LeftBy(killed.Path())));
   }
   EXPECT_EQ(folder.Read("doc.fnv"), "old");
 
   SaveInChild live(folder.Path("doc.fnv"), "live");
-  const std::string liveName = fs::path(live.Path()).filename().string();
   {
     QVTemporaryFilePath temporary(folder.Path("doc.fnv"));
     EXPECT_EQ(Utf8(temporary.GetPath()), Utf8(folder.Path(".doc.fnv_1.savetmp")));
     WriteAt(temporary.GetPath(), "saved");
     EXPECT_TRUE(temporary.Commit());
   }
-  std::set<std::string> expected = {
-      "doc.fnv", "other.fnv", liveName, liveName + "-journal", otherLeftover, otherLeftover + "-journal"};
-  EXPECT_EQ(Entries(folder.System()), expected);
+  EXPECT_EQ(Entries(folder.System()), Joined(documents, LeftBy(live.Path())));
   EXPECT_EQ(folder.Read("doc.fnv"), "saved");
   EXPECT_TRUE(live.Commit());
   EXPECT_EQ(folder.Read("doc.fnv"), "live");
-  expected = {"doc.fnv", "other.fnv", otherLeftover, otherLeftover + "-journal"};
-  EXPECT_EQ(Entries(folder.System()), expected);
+  EXPECT_EQ(Entries(folder.System()), documents);
 }
 
 TEST(QVTemporaryFilePath, AKilledFirstSaveLeavesNoDocument) {
