@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -274,6 +275,8 @@ const QVString& QVTemporaryFilePath::GetPath() const { return m_temporary; }
 
 bool QVTemporaryFilePath::Commit() {
   if (m_committed) return false;
+  // Until the commit a sibling exists exactly for a non-empty target, and its lock is held.
+  assert((m_lock >= 0) == (m_temporary.GetLength() > 0));
   m_committed = 1;
   std::string written = SystemForm(m_temporary);
   struct stat info;

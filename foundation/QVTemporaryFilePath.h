@@ -15,15 +15,17 @@ namespace Quivane {
 // The new content goes to a hidden sibling ".<name>_<hex counter>.savetmp" of the file
 // the target names; a symbolic link at the target is followed to the end of its chain,
 // so the link stays a link and the file it names gets the content. The sibling lies on
-// that file's file system, is readable by its owner alone while it is written, and is
-// locked (flock) for as long as the object lives. Commit gives it the target's
-// permission bits and, where the system allows, its owner and group, flushes it to the
-// disk and renames it over the target in one step, so at every moment the target holds
-// either the old or the new content (or, for a first save, nothing), even across a crash.
+// that file's file system and is readable by its owner alone while it replaces a file.
+// Commit gives it the target's permission bits and, where the system allows, its owner
+// and group, flushes it to the disk and renames it over the target in one step, so at
+// every moment the target holds either the old or the new content (or, for a first
+// save, nothing), even across a crash.
 //
-// A sibling left by a save that died (a crash, a kill) stays unlocked; every later save
-// of the same file removes those, together with the files a writer keeps beside them
-// ("<sibling>-journal" and the like). One still locked belongs to a live save and stays.
+// Beside the sibling stands its lock file ".<name>_<hex counter>.savelock", locked
+// (flock) for as long as the object lives. A save that died (a crash, a kill) leaves
+// both unlocked; every later save of the same file removes them, together with the files
+// a writer kept beside the sibling ("<sibling>-journal" and the like). A save whose lock
+// is held is alive, and its files stay.
 class QVTemporaryFilePath {
  public:
   // QVFileException 300 when the target is a folder; 103 when the link chain at the
@@ -52,7 +54,7 @@ class QVTemporaryFilePath {
   int32_t m_committed = 0;
   // The file the target's link chain ends in (the target itself when it is no link).
   std::string m_realTarget;
-  // Holds the lock on the sibling; -1 once released.
+  // Holds the lock on the sibling's lock file; -1 once released.
   int m_lock = -1;
 };
 
