@@ -45,7 +45,8 @@ void JoyPadStickTracker::Destroy() { g_tracker.reset(); }
 
 JoyPadStickTracker* JoyPadStickTracker::Get() { return g_tracker.get(); }
 
-int JoyPadStickTracker::Interpret(int mode, int32_t kind, const SJoyPadSticks& sticks, SJoyPadStickResult& out) {
+int JoyPadStickTracker::Interpret(int mode, int32_t kind, const SJoyPadSticks& sticks,
+                                  SJoyPadStickResult& out) {
   SDeviceRecord& record = m_devices[sticks.deviceId];
   SJoyPadStickResult* previous = nullptr;
   uint16_t x = 0;

@@ -65,8 +65,8 @@ const QVChannel& QVCMYKColor::GetChannel(int position) const {
 }
 
 bool QVCMYKColor::operator==(const QVCMYKColor& other) const {
-  return m_cyan.IsEqual(other.m_cyan) && m_magenta.IsEqual(other.m_magenta) && m_yellow.IsEqual(other.m_yellow) &&
-         m_black.IsEqual(other.m_black);
+  return m_cyan.IsEqual(other.m_cyan) && m_magenta.IsEqual(other.m_magenta) &&
+         m_yellow.IsEqual(other.m_yellow) && m_black.IsEqual(other.m_black);
 }
 
 }  // namespace Quivane

@@ -62,7 +62,9 @@ DataFormatRegistry& GetDataFormatRegistry() {
   return *g_registry;
 }
 
-void RegisterDataFormat(int32_t formatId, const QVString& name) { GetDataFormatRegistry().Register(formatId, name); }
+void RegisterDataFormat(int32_t formatId, const QVString& name) {
+  GetDataFormatRegistry().Register(formatId, name);
+}
 
 int IsRegisteredDataFormat(int32_t formatId) { return GetDataFormatRegistry().Contains(formatId) ? 1 : 0; }
 

@@ -45,7 +45,8 @@ std::atomic<SKeyCharacterProbe> g_keyCharacter{nullptr};
 
 void FillTables() {
   for (const SKeyRun& run : kRuns)
-    for (int i = 0; i < run.count; ++i) g_tables.toKeyCode[run.virtualKey + i] = static_cast<uint8_t>(run.keyCode + i);
+    for (int i = 0; i < run.count; ++i)
+      g_tables.toKeyCode[run.virtualKey + i] = static_cast<uint8_t>(run.keyCode + i);
   // The inverse is derived from the first table so the two can never disagree.
   for (int vk = 0; vk < 256; ++vk)
     if (g_tables.toKeyCode[vk] != 0) g_tables.toVirtualKey[g_tables.toKeyCode[vk]] = static_cast<uint8_t>(vk);

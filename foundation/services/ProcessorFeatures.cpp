@@ -27,7 +27,8 @@ std::vector<SProcessorRecord::Registers> WalkLeaves(const CpuidReader& cpuid, ui
   std::vector<SProcessorRecord::Registers> leaves;
   leaves.push_back(cpuid(base));
   const uint32_t highest = leaves.front()[0];
-  for (uint32_t leaf = base + 1; leaf <= highest && leaf - base < kMaxLeaves; ++leaf) leaves.push_back(cpuid(leaf));
+  for (uint32_t leaf = base + 1; leaf <= highest && leaf - base < kMaxLeaves; ++leaf)
+    leaves.push_back(cpuid(leaf));
   return leaves;
 }
 

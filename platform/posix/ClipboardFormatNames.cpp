@@ -16,7 +16,8 @@ uint16_t ClipboardFormatNames::Register(const QVString& name) {
   if (name.GetLength() == 0) return 0;
   std::lock_guard<std::mutex> hold(g_lock);
   for (size_t i = 0; i < g_names.size(); ++i)
-    if (QVString::IsEqual(g_names[i], name, QVString::kIgnoreCase)) return static_cast<uint16_t>(kFirstFormat + i);
+    if (QVString::IsEqual(g_names[i], name, QVString::kIgnoreCase))
+      return static_cast<uint16_t>(kFirstFormat + i);
   if (g_names.size() > 0xFFFFu - kFirstFormat) return 0;
   g_names.push_back(name);
   return static_cast<uint16_t>(kFirstFormat + g_names.size() - 1);

@@ -41,10 +41,11 @@ bool IsOffered(const std::vector<uint16_t>& offered, uint16_t format) {
 void TransferFormatTable::InitTransferFormats() {
   if (g_table) return;
   const int32_t text = TransferKindString.GetID();
-  g_table = std::make_unique<std::vector<SRow>>(std::vector<SRow>{{text, kClipboardUnicodeText},
-                                                                  {text, kClipboardText},
-                                                                  {TransferKindFilePaths.GetID(), kClipboardFileDrop},
-                                                                  {TransferKindImage.GetID(), kClipboardBitmap}});
+  g_table = std::make_unique<std::vector<SRow>>(
+      std::vector<SRow>{{text, kClipboardUnicodeText},
+                        {text, kClipboardText},
+                        {TransferKindFilePaths.GetID(), kClipboardFileDrop},
+                        {TransferKindImage.GetID(), kClipboardBitmap}});
 }
 
 void TransferFormatTable::ShutdownTransferFormats() { g_table.reset(); }
@@ -70,7 +71,8 @@ int32_t TransferFormatTable::GetKindOfClipboardFormat(uint32_t format) {
 }
 
 bool TransferFormatTable::IsPrivateTransferKind(int32_t kind) {
-  if (kind == TransferKindString.GetID() || kind == TransferKindFilePaths.GetID() || kind == TransferKindImage.GetID())
+  if (kind == TransferKindString.GetID() || kind == TransferKindFilePaths.GetID() ||
+      kind == TransferKindImage.GetID())
     return false;
   return FirstRowOf(kind) != nullptr;
 }
@@ -93,7 +95,8 @@ uint16_t TransferFormatTable::ChooseClipboardFormat(int32_t kind, const std::vec
     if (IsOffered(offered, kClipboardUnicodeText)) return kClipboardUnicodeText;
     return IsOffered(offered, kClipboardText) ? kClipboardText : 0;
   }
-  if (kind == TransferKindFilePaths.GetID()) return IsOffered(offered, kClipboardFileDrop) ? kClipboardFileDrop : 0;
+  if (kind == TransferKindFilePaths.GetID())
+    return IsOffered(offered, kClipboardFileDrop) ? kClipboardFileDrop : 0;
   if (kind == TransferKindImage.GetID()) return IsOffered(offered, kClipboardBitmap) ? kClipboardBitmap : 0;
   const SRow* row = FirstRowOf(kind);
   return row && row->format != 0 && IsOffered(offered, row->format) ? row->format : 0;

@@ -55,12 +55,14 @@ TEST_F(TransferFormatTableTest, ChoosesThePreferredOfferedFormat) {
     uint16_t expected;
   };
   const Case cases[] = {
-      {text, {1, 13}, 13},        {text, {1}, 1},           {text, {2, 15}, 0},
-      {files, {13, 15}, 15},      {files, {1}, 0},          {image, {2}, 2},
-      {image, {13}, 0},           {priv, {privFormat}, privFormat}, {priv, {13, 1}, 0},
-      {priv + 1, {privFormat}, 0},
+      {text, {1, 13}, 13}, {text, {1}, 1},
+      {text, {2, 15}, 0},  {files, {13, 15}, 15},
+      {files, {1}, 0},     {image, {2}, 2},
+      {image, {13}, 0},    {priv, {privFormat}, privFormat},
+      {priv, {13, 1}, 0},  {priv + 1, {privFormat}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(TransferFormatTable::ChooseClipboardFormat(c.kind, c.offered), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(TransferFormatTable::ChooseClipboardFormat(c.kind, c.offered), c.expected);
   EXPECT_TRUE(TransferFormatTable::IsPrivateTransferKind(priv));
 }
 

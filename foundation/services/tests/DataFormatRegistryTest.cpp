@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <functional>
@@ -65,8 +64,9 @@ TEST_F(DataFormatRegistryTest, NamesReachTheWindowLayerWithTheProgramPrefix) {
   ASSERT_TRUE(ClipboardFormatNames::GetName(TransferFormatTable::GetClipboardFormatOfKind(material), name));
   EXPECT_EQ(name, QVString("D730D818-82B7-45db-94D6-CFA79144FF5C:MaterialDragAndDropData"));
   EXPECT_TRUE(TransferFormatTable::IsPrivateTransferKind(material));
-  EXPECT_EQ(TransferFormatTable::GetKindOfClipboardFormat(TransferFormatTable::GetClipboardFormatOfKind(material)),
-            material);
+  EXPECT_EQ(
+      TransferFormatTable::GetKindOfClipboardFormat(TransferFormatTable::GetClipboardFormatOfKind(material)),
+      material);
 }
 
 TEST_F(DataFormatRegistryTest, BuiltInFormatsAreTheThreeTransferKinds) {

@@ -15,7 +15,9 @@ SPointD Project(const SPoint3D& p) {
   return SPointD{kEye.x + kEye.z * p.x / -p.z, kEye.y - kEye.z * p.y / -p.z};
 }
 
-SPointD Vanish(const SPoint3D& d) { return SPointD{kEye.x - kEye.z * d.x / d.z, kEye.y + kEye.z * d.y / d.z}; }
+SPointD Vanish(const SPoint3D& d) {
+  return SPointD{kEye.x - kEye.z * d.x / d.z, kEye.y + kEye.z * d.y / d.z};
+}
 
 SPoint3D Along(const SPoint3D& x, const SPoint3D& d, double s) {
   return SPoint3D{x.x + s * d.x, x.y + s * d.y, x.z + s * d.z};

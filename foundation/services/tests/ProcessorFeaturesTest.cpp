@@ -13,7 +13,8 @@ using namespace Quivane;
 namespace {
 
 // A processor of our own: the leaves it answers, nothing for the rest.
-CpuidReader FakeProcessor(std::map<uint32_t, SProcessorRecord::Registers> leaves, std::vector<uint32_t>& asked) {
+CpuidReader FakeProcessor(std::map<uint32_t, SProcessorRecord::Registers> leaves,
+                          std::vector<uint32_t>& asked) {
   return [leaves, &asked](uint32_t leaf) {
     asked.push_back(leaf);
     auto it = leaves.find(leaf);
@@ -39,8 +40,8 @@ bool CpuinfoListsSse2() {
 
 TEST(ProcessorFeatures, WalksEveryReportedLeafAndReadsTheSse2Bit) {
   std::vector<uint32_t> asked;
-  const auto cpu = FakeProcessor({{0, {3, 0, 0, 0}}, {1, {0, 0, 0, 1u << 26}}, {0x80000000u, {0x80000002u, 0, 0, 0}}},
-                                 asked);
+  const auto cpu = FakeProcessor(
+      {{0, {3, 0, 0, 0}}, {1, {0, 0, 0, 1u << 26}}, {0x80000000u, {0x80000002u, 0, 0, 0}}}, asked);
   const SProcessorRecord r = QueryProcessorFeatures(cpu);
   EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3, 0x80000000u, 0x80000001u, 0x80000002u}));
   EXPECT_EQ(r.basicLeaves.size(), 4u);
