@@ -8,7 +8,9 @@ namespace Quivane {
 
 namespace {
 
-bool Contains(const SRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Contains(const SRect& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // Brush values round by truncating v +/- 0.50000001.
 int32_t RoundBrush(double v) { return static_cast<int32_t>(v >= 0 ? v + 0.50000001 : v - 0.50000001); }
@@ -77,7 +79,8 @@ void QVBrushWaterEdge::FindBlock(int32_t x, int32_t y, SWaterEdgeBlockCache& cac
 
 // The window's rows run to the stroke rectangle's last row inclusive: an uncovered pixel on
 // that row is as near as any other.
-SWaterEdgeColumn QVBrushWaterEdge::ScanColumn(int32_t x, int32_t y, int32_t radius, SWaterEdgeBlockCache& cache) {
+SWaterEdgeColumn QVBrushWaterEdge::ScanColumn(int32_t x, int32_t y, int32_t radius,
+                                              SWaterEdgeBlockCache& cache) {
   SWaterEdgeColumn result{radius + 1, 0};
   if (!m_accessor || x < m_strokeRect.left || x >= m_strokeRect.right) return result;
   const int32_t first = std::max(y - radius, m_strokeRect.top);
