@@ -46,7 +46,8 @@ class QVColorManagement {
   void SetDestinationProfile(const QVString& path);
 
   // Always replaces the adjustment and marks its tables stale.
-  void SetAdjustment(int32_t enabled, const SAdjustmentCurveBlock& curves, const SAdjustmentLevelBlock& levels);
+  void SetAdjustment(int32_t enabled, const SAdjustmentCurveBlock& curves,
+                     const SAdjustmentLevelBlock& levels);
   void GetAdjustment(int32_t& enabled, SAdjustmentCurveBlock& curves, SAdjustmentLevelBlock& levels) const;
 
   // True when one profile is RGB and the other CMYK.

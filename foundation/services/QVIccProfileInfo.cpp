@@ -19,7 +19,9 @@ uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
-uint16_t Read16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
+uint16_t Read16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
+}
 
 // A v2 description: an ASCII count (terminator included) and the 8-bit text.
 QVString ReadTextDescription(const std::vector<uint8_t>& tag) {

@@ -41,8 +41,11 @@ TEST(ColorProfiles, CollectsProfilesOfOneSpaceByExtensionAnyCase) {
     std::set<std::string> names;
   };
   const Case cases[] = {
-      {kColorSpaceRGB, {"display-rgb.icc"}}, {kColorSpaceGray, {"Gray.ICM"}}, {kColorSpaceCMYK, {"press.icc"}},
-      {kColorSpaceLab, {"lab.icc"}},         {kColorSpaceXYZ, {}},
+      {kColorSpaceRGB, {"display-rgb.icc"}},
+      {kColorSpaceGray, {"Gray.ICM"}},
+      {kColorSpaceCMYK, {"press.icc"}},
+      {kColorSpaceLab, {"lab.icc"}},
+      {kColorSpaceXYZ, {}},
   };
   for (const Case& c : cases) {
     QVStringVector paths;
@@ -93,15 +96,19 @@ TEST(ColorProfiles, DisplayProfileComesFromTheWindowLayersProbe) {
 
 TEST(ColorProfiles, RgbToCmykMatchesTheColourLibraryUsedDirectly) {
   IccTestProfiles profiles;
-  auto transform = QVProfileTransform::Create({profiles.srgb, profiles.cmyk}, {kIntentPerceptual, kIntentPerceptual},
-                                              kColorSpaceCMYK, kColorSpaceRGB);
+  auto transform =
+      QVProfileTransform::Create({profiles.srgb, profiles.cmyk}, {kIntentPerceptual, kIntentPerceptual},
+                                 kColorSpaceCMYK, kColorSpaceRGB);
   ASSERT_NE(transform, nullptr);
   cmsHPROFILE in = cmsOpenProfileFromFile((profiles.systemFolder + "/display-rgb.icc").c_str(), "r");
   cmsHPROFILE out = cmsOpenProfileFromFile((profiles.systemFolder + "/press.icc").c_str(), "r");
   cmsHTRANSFORM direct = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_CMYK_16, INTENT_PERCEPTUAL, 0);
   ASSERT_NE(direct, nullptr);
-  const std::array<uint16_t, 4> colours[] = {
-      {0, 0, 0, 0}, {65535, 65535, 65535, 0}, {65535, 0, 0, 0}, {12000, 40000, 52000, 0}, {30000, 30000, 30000, 0}};
+  const std::array<uint16_t, 4> colours[] = {{0, 0, 0, 0},
+                                             {65535, 65535, 65535, 0},
+                                             {65535, 0, 0, 0},
+                                             {12000, 40000, 52000, 0},
+                                             {30000, 30000, 30000, 0}};
   for (const auto& colour : colours) {
     std::array<uint16_t, 4> ours{9, 9, 9, 9};
     transform->TranslateOneColor(ours, colour);
@@ -116,9 +123,11 @@ TEST(ColorProfiles, RgbToCmykMatchesTheColourLibraryUsedDirectly) {
 
 TEST(ColorProfiles, TransformsNeedOneIntentPerReadableProfile) {
   IccTestProfiles profiles;
-  EXPECT_EQ(QVProfileTransform::Create({profiles.srgb, profiles.cmyk}, {1}, kColorSpaceCMYK, kColorSpaceRGB), nullptr);
+  EXPECT_EQ(QVProfileTransform::Create({profiles.srgb, profiles.cmyk}, {1}, kColorSpaceCMYK, kColorSpaceRGB),
+            nullptr);
   EXPECT_EQ(QVProfileTransform::Create({}, {}, kColorSpaceCMYK, kColorSpaceRGB), nullptr);
-  EXPECT_EQ(QVProfileTransform::Create({profiles.srgb, profiles.notProfile}, {1, 1}, kColorSpaceCMYK, kColorSpaceRGB),
+  EXPECT_EQ(QVProfileTransform::Create({profiles.srgb, profiles.notProfile}, {1, 1}, kColorSpaceCMYK,
+                                       kColorSpaceRGB),
             nullptr);
   // Gray output writes nothing.
   auto toGray =

@@ -23,7 +23,8 @@ std::string Narrow(const QVString& s) { return std::string(s.View().begin(), s.V
 // The ICC profile ID as Python computes it from the file's bytes.
 std::string PythonProfileIdText(const std::string& systemPath) {
   const std::string command =
-      "python3 -c \"import hashlib,sys; b=bytearray(open(sys.argv[1],'rb').read()); n=int.from_bytes(b[0:4],'big'); "
+      "python3 -c \"import hashlib,sys; b=bytearray(open(sys.argv[1],'rb').read()); "
+      "n=int.from_bytes(b[0:4],'big'); "
       "b=b[:n]; b[44:48]=bytes(4); b[64:68]=bytes(4); b[84:100]=bytes(16); "
       "print(''.join('%2x' % x for x in hashlib.md5(b).digest()), end='')\" '" +
       systemPath + "'";
@@ -129,7 +130,8 @@ TEST(QVIccProfileInfo, AFileThatIsNoProfileGivesAnEmptyRecord) {
   // A named pipe must not make the reader wait for a writer.
   ASSERT_EQ(mkfifo((profiles.systemFolder + "/pipe.icc").c_str(), 0600), 0);
   const QVString pipe = IccTestProfiles::ProgramPath(profiles.systemFolder + "/pipe.icc");
-  for (const QVString& path : {profiles.notProfile, QVString("\\no\\such\\profile.icc"), pipe, profiles.folder}) {
+  for (const QVString& path :
+       {profiles.notProfile, QVString("\\no\\such\\profile.icc"), pipe, profiles.folder}) {
     QVIccProfileInfo info(path);
     EXPECT_EQ(info.IsValid(), 0);
     EXPECT_EQ(info.GetPath(), path);

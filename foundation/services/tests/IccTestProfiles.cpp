@@ -33,7 +33,8 @@ cmsInt32Number LabToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void
   const double c = std::clamp(0.5 - lab.a / 120.0 - lab.b / 240.0, 0.0, 1.0) * (1.0 - light);
   const double m = std::clamp(0.5 + lab.a / 120.0, 0.0, 1.0) * (1.0 - light);
   const double y = std::clamp(0.5 + lab.b / 120.0, 0.0, 1.0) * (1.0 - light);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<cmsUInt16Number>(65535.0 * (i == 0 ? c : i == 1 ? m : i == 2 ? y : k));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<cmsUInt16Number>(65535.0 * (i == 0 ? c : i == 1 ? m : i == 2 ? y : k));
   return TRUE;
 }
 
@@ -104,8 +105,9 @@ IccTestProfiles::IccTestProfiles() {
   Save(cmsCreateLab4Profile(nullptr), systemFolder + "/lab.icc", true);
   Save(MakeCmykProfile(), systemFolder + "/press.icc", false);
 
-  std::ofstream(systemFolder + "/broken.icc") << "this is no colour profile, only text long enough to fill a header"
-                                                 " of a hundred and twenty-eight bytes, and then some more text.";
+  std::ofstream(systemFolder + "/broken.icc")
+      << "this is no colour profile, only text long enough to fill a header"
+         " of a hundred and twenty-eight bytes, and then some more text.";
   srgb = ProgramPath(systemFolder + "/display-rgb.icc");
   gray = ProgramPath(systemFolder + "/Gray.ICM");
   lab = ProgramPath(systemFolder + "/lab.icc");
