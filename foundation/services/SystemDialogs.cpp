@@ -93,7 +93,8 @@ QVRGBColor FromColorRef(uint32_t value) {
 
 int RunFolderDialog(QVString& path, const QVString& initialFolder, bool newStyle, const QVString& title) {
   const SFolderDialogRequest request{initialFolder, newStyle, title};
-  const SFolderDialogAnswer answer = InBracket([&](QVSystemDialogHost& host) { return host.RunFolderDialog(request); });
+  const SFolderDialogAnswer answer =
+      InBracket([&](QVSystemDialogHost& host) { return host.RunFolderDialog(request); });
   if (!answer.chosen) return 0;
   path = answer.path;
   if (path.GetLength() < kMaxPathUnits) return 1;
@@ -117,9 +118,11 @@ int RunSaveFileDialog(QVString& path, int32_t& filterIndex, const QVString& init
   request.flags = kSaveFlags;
   request.bufferUnits = BufferUnits(kSaveBufferUnits, initialFileName);
   request.title = title;
-  const SFileDialogAnswer answer = InBracket([&](QVSystemDialogHost& host) { return host.RunFileDialog(request); });
+  const SFileDialogAnswer answer =
+      InBracket([&](QVSystemDialogHost& host) { return host.RunFileDialog(request); });
   if (!answer.chosen) return 0;
-  path = QVString(std::u16string_view(answer.buffer.data(), std::min(answer.buffer.size(), answer.buffer.find(u'\0'))));
+  path = QVString(
+      std::u16string_view(answer.buffer.data(), std::min(answer.buffer.size(), answer.buffer.find(u'\0'))));
   filterIndex = answer.filterIndex - 1;
   return 1;
 }
@@ -138,7 +141,8 @@ int RunOpenFileDialog(QVStringVector& paths, int32_t& filterIndex, const QVStrin
   request.flags = multiSelect ? kOpenMultiFlags : kOpenFlags;
   request.bufferUnits = BufferUnits(kOpenBufferUnits, initialFileName);
   request.title = title;
-  const SFileDialogAnswer answer = InBracket([&](QVSystemDialogHost& host) { return host.RunFileDialog(request); });
+  const SFileDialogAnswer answer =
+      InBracket([&](QVSystemDialogHost& host) { return host.RunFileDialog(request); });
   if (!answer.chosen || answer.buffer.empty() || answer.buffer[0] == u'\0') return 0;
   filterIndex = answer.filterIndex;
   ReadSelectedPaths(paths, answer);
@@ -149,7 +153,8 @@ int RunOpenFileDialogSingle(QVString& path, int32_t& filterIndex, const QVString
                             const QVString& initialFileName, const QVString& filters, int32_t startFilter,
                             const QVString& title) {
   QVStringVector paths;
-  if (RunOpenFileDialog(paths, filterIndex, initialFolder, initialFileName, filters, startFilter, false, title)) {
+  if (RunOpenFileDialog(paths, filterIndex, initialFolder, initialFileName, filters, startFilter, false,
+                        title)) {
     path = *paths.front();
     return 1;
   }
@@ -161,7 +166,8 @@ int RunOpenFileDialogSingle(QVString& path, int32_t& filterIndex, const QVString
 int RunOpenFileDialogMulti(QVStringVector& paths, int32_t& filterIndex, const QVString& initialFolder,
                            const QVString& initialFileName, const QVString& filters, int32_t startFilter,
                            const QVString& title) {
-  if (RunOpenFileDialog(paths, filterIndex, initialFolder, initialFileName, filters, startFilter, true, title))
+  if (RunOpenFileDialog(paths, filterIndex, initialFolder, initialFileName, filters, startFilter, true,
+                        title))
     return 1;
   paths.clear();
   filterIndex = 0;
@@ -172,9 +178,11 @@ int RunColorDialog(QVRGBColor& color, const QVRGBColor& initial, std::vector<QVR
                    const std::vector<QVRGBColor>& customIn) {
   SColorDialogRequest request;
   request.color = ToColorRef(initial);
-  for (size_t i = 0; i < std::min<size_t>(customIn.size(), 16); ++i) request.customColors[i] = ToColorRef(customIn[i]);
+  for (size_t i = 0; i < std::min<size_t>(customIn.size(), 16); ++i)
+    request.customColors[i] = ToColorRef(customIn[i]);
   request.flags = kColorFlags;
-  const SColorDialogAnswer answer = InBracket([&](QVSystemDialogHost& host) { return host.RunColorDialog(request); });
+  const SColorDialogAnswer answer =
+      InBracket([&](QVSystemDialogHost& host) { return host.RunColorDialog(request); });
   if (!answer.chosen) return 0;
   color = FromColorRef(answer.color);
   customOut.clear();

@@ -24,7 +24,8 @@ SFileDialogAnswer QVScriptedDialogHost::RunFileDialog(const SFileDialogRequest& 
   m_log.push_back(request.save ? "save" : "open");
   m_lastFile = request;
   SFileDialogAnswer answer = Take(m_fileAnswers);
-  if (answer.chosen && static_cast<int64_t>(answer.buffer.size()) + 1 > request.bufferUnits) return SFileDialogAnswer{};
+  if (answer.chosen && static_cast<int64_t>(answer.buffer.size()) + 1 > request.bufferUnits)
+    return SFileDialogAnswer{};
   return answer;
 }
 

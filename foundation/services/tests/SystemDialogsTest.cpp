@@ -114,8 +114,8 @@ TEST_F(SystemDialogsTest, FolderPathsOf260UnitsOrMoreAreRefusedWithABeep) {
   EXPECT_TRUE(host.GetLastFolderRequest().newStyle);
   EXPECT_EQ(RunFolderDialog(path, "", false, "Pick"), 0);
   EXPECT_EQ(path.GetLength(), 260);
-  EXPECT_EQ(host.GetLog(), (Log{"record keys", "folder", "release keys", "record keys", "folder", "release keys",
-                                "beep"}));
+  EXPECT_EQ(host.GetLog(),
+            (Log{"record keys", "folder", "release keys", "record keys", "folder", "release keys", "beep"}));
 }
 
 TEST_F(SystemDialogsTest, ColourDialogTakesAndReturnsSixteenCustomColours) {
