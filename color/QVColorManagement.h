@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/QVString.h"
+
+namespace Quivane {
+
+// One tone curve: the number of points in use and 32 (input, output) points on 0..65535.
+struct SAdjustmentCurve {
+  uint16_t count = 2;
+  std::array<std::array<uint16_t, 2>, 32> points{{{0, 0}, {0xFFFF, 0xFFFF}}};
+  bool operator==(const SAdjustmentCurve&) const = default;
+};
+
+// One levels entry: input black, middle and white, output black and white.
+struct SAdjustmentLevel {
+  uint16_t inputBlack = 0;
+  uint16_t inputMiddle = 0x7FFF;
+  uint16_t inputWhite = 0xFFFF;
+  uint16_t outputBlack = 0;
+  uint16_t outputWhite = 0xFFFF;
+  bool operator==(const SAdjustmentLevel&) const = default;
+};
+
+using SAdjustmentCurveBlock = std::array<SAdjustmentCurve, 32>;
+using SAdjustmentLevelBlock = std::array<SAdjustmentLevel, 32>;
+static_assert(sizeof(SAdjustmentCurveBlock) == 4160 && sizeof(SAdjustmentLevelBlock) == 320,
+              "the blocks keep the sizes of their stored form");
+
+// How colours are converted between ICC profiles: the engine, the rendering intent, the
+// source and destination profiles and an optional tone adjustment. Changes mark the
+// transforms or the adjustment tables stale so that they are rebuilt before use.
+class QVColorManagement {
+ public:
+  QVColorManagement() = default;
+  virtual ~QVColorManagement() = default;
+
+  // Each stores a different value and marks the transforms stale; the same value again
+  // changes nothing.
+  void SetEngineKind(int32_t kind);
+  void SetRenderingIntent(int32_t intent);
+  // Paths are compared ignoring case; a new path re-reads its colour space from the file.
+  void SetSourceProfile(const QVString& path);
+  void SetDestinationProfile(const QVString& path);
+
+  // Always replaces the adjustment and marks its tables stale.
+  void SetAdjustment(int32_t enabled, const SAdjustmentCurveBlock& curves,
+                     const SAdjustmentLevelBlock& levels);
+  void GetAdjustment(int32_t& enabled, SAdjustmentCurveBlock& curves, SAdjustmentLevelBlock& levels) const;
+
+  // True when one profile is RGB and the other CMYK.
+  bool IsRGBCMYKPair() const;
+
+  int32_t GetEngineKind() const { return m_engineKind; }
+  int32_t GetRenderingIntent() const { return m_renderingIntent; }
+  int32_t GetSourceColorSpace() const { return m_sourceColorSpace; }
+  int32_t GetDestinationColorSpace() const { return m_destinationColorSpace; }
+  bool AreTransformsStale() const { return m_transformsStale != 0; }
+  bool AreTablesStale() const { return m_tablesStale != 0; }
+
+ private:
+  int32_t m_engineKind = 2;
+  int32_t m_renderingIntent = 1;
+  QVString m_sourcePath;
+  int32_t m_sourceColorSpace = 0;
+  QVString m_destinationPath;
+  int32_t m_destinationColorSpace = 0;
+  int32_t m_adjustmentEnabled = 0;
+  SAdjustmentCurveBlock m_curves{};
+  SAdjustmentLevelBlock m_levels{};
+  int32_t m_transformsStale = 1;
+  int32_t m_tablesStale = 1;
+};
+
+}  // namespace Quivane
