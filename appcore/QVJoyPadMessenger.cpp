@@ -66,7 +66,8 @@ int32_t QVJoyPadMessenger::RegisterDevice(const SQVJoyPadDeviceInformation& info
     std::lock_guard<std::mutex> hold(self->m_lock);
     const auto& list = self->m_devices;
     device.deviceId = information.kind == 1 ? 0 : 1000;
-    while (std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.deviceId == device.deviceId; }))
+    while (
+        std::any_of(list.begin(), list.end(), [&](const auto& d) { return d.deviceId == device.deviceId; }))
       ++device.deviceId;
     for (int32_t n = 1;; ++n) {
       QVString suffix;
@@ -146,7 +147,8 @@ void QVJoyPadMessenger::ProcessPacket(const SQVJoyPadPacket& packet) {
   }
 }
 
-void QVJoyPadMessenger::Post(int32_t kind, const SQVJoyPadPacket& packet, const SQVJoyPadDeviceInformation* device) {
+void QVJoyPadMessenger::Post(int32_t kind, const SQVJoyPadPacket& packet,
+                             const SQVJoyPadDeviceInformation* device) {
   QVEvent event(JoyPadPacketPost.GetID());
   event.SetValue(Key(JoyPadPostKindKey), static_cast<uint32_t>(kind));
   event.SetValue(Key(JoyPadPostPacketKey), packet);
@@ -158,14 +160,16 @@ uint32_t QVJoyPadMessenger::HandlePosted(QVEvent& event) {
   if (event.GetEventID() != JoyPadPacketPost.GetID()) return 0;
   uint32_t kind = 0;
   SQVJoyPadPacket packet;
-  if (!event.GetValue(Key(JoyPadPostKindKey), kind) || !event.GetValue(Key(JoyPadPostPacketKey), packet)) return 1;
+  if (!event.GetValue(Key(JoyPadPostKindKey), kind) || !event.GetValue(Key(JoyPadPostPacketKey), packet))
+    return 1;
   SQVJoyPadDeviceInformation device;
   event.GetValue(Key(JoyPadDeviceKey), device);
   Raise(static_cast<int32_t>(kind), packet, device);
   return 1;
 }
 
-void QVJoyPadMessenger::Raise(int32_t kind, const SQVJoyPadPacket& packet, const SQVJoyPadDeviceInformation& device) {
+void QVJoyPadMessenger::Raise(int32_t kind, const SQVJoyPadPacket& packet,
+                              const SQVJoyPadDeviceInformation& device) {
   QVJoyPadEventParameter parameter(JoyPadEvent.GetID());
   parameter.SetDevice(device);
   parameter.eventKind = kind;

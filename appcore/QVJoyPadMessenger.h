@@ -67,8 +67,8 @@ class QVJoyPadMessenger {
 
   QVJoyPadMessenger();
 
-  void CompareStick(int64_t& time, uint16_t& x, uint16_t& y, uint16_t newX, uint16_t newY, const SQVJoyPadPacket& packet,
-                    int32_t kind);
+  void CompareStick(int64_t& time, uint16_t& x, uint16_t& y, uint16_t newX, uint16_t newY,
+                    const SQVJoyPadPacket& packet, int32_t kind);
   void Post(int32_t kind, const SQVJoyPadPacket& packet, const SQVJoyPadDeviceInformation* device);
   uint32_t HandlePosted(QVEvent& event);
   void Raise(int32_t kind, const SQVJoyPadPacket& packet, const SQVJoyPadDeviceInformation& device);

@@ -57,9 +57,8 @@ class QVJoyPadMessengerTest : public ::testing::Test {
     m_connections.push_back(QVJoyPadMessenger::ConnectKind(
         [this](QVEvent& event) {
           const QVJoyPadEventParameter p(event);
-          m_seen.push_back(
-              {p.eventKind, p.GetPacket().time, p.GetDevice().deviceId, p.GetDevice().name,
-               Legacy::QVMessageQueue::CurrentThreadId()});
+          m_seen.push_back({p.eventKind, p.GetPacket().time, p.GetDevice().deviceId, p.GetDevice().name,
+                            Legacy::QVMessageQueue::CurrentThreadId()});
           return 1u;
         },
         static_cast<uint32_t>(kind)));
@@ -116,7 +115,8 @@ TEST_F(QVJoyPadMessengerTest, DeadZoneEdgeAndIntervalThinning) {
 
 TEST_F(QVJoyPadMessengerTest, ButtonsPostInAscendingOrderAndOnlyForKnownDevices) {
   QVJoyPadMessenger::AddDeviceState(1000);
-  Feed({Packet(0, 0x7FFF, 0x7FFF, 0b1001), Packet(5, 0x7FFF, 0x7FFF, 0b1000), Packet(6, 0x7FFF, 0x7FFF, 0b1000)});
+  Feed({Packet(0, 0x7FFF, 0x7FFF, 0b1001), Packet(5, 0x7FFF, 0x7FFF, 0b1000),
+        Packet(6, 0x7FFF, 0x7FFF, 0b1000)});
   EXPECT_EQ(Kinds(), (std::vector<int32_t>{JoyPadButtonDown[0].GetID(), JoyPadButtonDown[3].GetID(),
                                            JoyPadButtonUp[0].GetID()}));
   m_seen.clear();
