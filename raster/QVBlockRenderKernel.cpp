@@ -240,7 +240,7 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.destinationAlpha + x)));
   // a x opacity and m x e stay below 2^16 (opacity is at most 256 here): 16-bit products.
   __m256i e = _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int32_t>(k.opacity))), 8);
-  __m256i skipped = _mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(A, zero));
+  __m256i skipped = _mm256_cmpeq_epi32(a, zero);
   if (row.mask != nullptr) {
     const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.mask + x)));
     skipped = _mm256_or_si256(skipped, _mm256_cmpeq_epi32(m, zero));
@@ -252,9 +252,14 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
     }
   }
   if (k.update) {
+    // A composed alpha below full needs the translucent rule, and a transparent pixel takes
+    // the source's colour and alpha: both are left to the per-pixel rule.
     const __m256i translucent =
         _mm256_andnot_si256(_mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, c255)), _mm256_set1_epi32(-1));
     if (!_mm256_testz_si256(translucent, translucent)) return false;
+  } else {
+    // A transparent pixel whose alpha is kept stays as it is.
+    skipped = _mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, zero));
   }
   // Per-pixel values spread over the pixel's four 16-bit channel lanes.
   const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
