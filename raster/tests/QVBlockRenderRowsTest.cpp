@@ -76,7 +76,7 @@ void ExpectRowLoopsMatch(const SBlock& start, int32_t mode, int32_t opacity, boo
   SBlock portable = start;
   QVBlockRender settings = portable.Bind(mode, opacity, update, maskKind, aligned);
   SBlendRowKernel kernel;
-  kernel.mode = mode;
+  kernel.mode = static_cast<EBlendMode>(mode);
   kernel.opacity = static_cast<uint32_t>(opacity);
   kernel.update = update;
   kernel.aligned = aligned;
@@ -172,8 +172,10 @@ TEST(QVBlockRenderRowsTest, RowLoopsMatchTheGeneralLoopOverEveryDestinationAlpha
     start.sa[0] = start.sa[9] = 255;
     start.sa[3] = start.sa[12] = 128;
     start.mk[5] = 40;
-    for (int32_t mode = 1; mode < 36; ++mode) {
-      if (!HasBlendRule(mode)) continue;
+    for (const SBlendModeEntry& entry : BlendModeTable()) {
+      if (entry.row == nullptr) continue;
+      SCOPED_TRACE(entry.name);
+      const int32_t mode = static_cast<int32_t>(entry.mode);
       for (int32_t opacity : {256, 230, 1}) {
         for (bool update : {true, false}) {
           for (EMask maskKind : {EMask::None, EMask::Weighting, EMask::Cut}) {
