@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "raster/QVBlendMode.h"
+#include "raster/QVBlockRenderKernel.h"
 #include "raster/QVChannel.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -122,25 +123,6 @@ void GeneralPixel(EBlendMode mode, uint32_t s, int64_t e, uint8_t& D, uint8_t& A
   }
 }
 
-// Source-over of gray s at effective alpha e.
-void NormalPixel(uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
-  if (e >= 255) {
-    if (update) A = 255;
-    D = static_cast<uint8_t>(s);
-  } else if (A > 0) {
-    int64_t g = Blend8::Weight(e);
-    if (update && A < 255) {
-      const int64_t composed = (g * 255 + (32768 - g) * A) >> 15;
-      A = static_cast<uint8_t>(composed);
-      g = (g * 255) / composed;
-    }
-    D = static_cast<uint8_t>(Blend8::Mix(D, s, g));
-  } else if (update) {
-    A = static_cast<uint8_t>(e);
-    D = static_cast<uint8_t>(s);
-  }
-}
-
 }  // namespace
 
 void QVCompositeGray::Setup(const QVVOffscreen& destination, const QVVOffscreen& source, int32_t opacity,
@@ -224,9 +206,12 @@ void QVCompositeGray::GrayPixel(EKernel kernel, uint32_t s, uint32_t c, uint8_t&
     case EKernel::EraseToMinimum:
       Blend8::HardErase(A, e);
       break;
-    case EKernel::Normal:
-      NormalPixel(s, e, D, A, update);
+    case EKernel::Normal: {
+      // The colour compositor's source-over, on one channel.
+      const uint32_t gray = s;
+      ComposeNormalPixel<1>(static_cast<uint32_t>(e), &gray, &D, &A, update);
       break;
+    }
     case EKernel::Replace: {
       const uint8_t source = static_cast<uint8_t>(s);
       Blend8::Replace<1>(&source, &D, A, c, (int64_t{m_opacity} * 255) / 256, update);

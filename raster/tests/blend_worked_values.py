@@ -12,6 +12,11 @@ Output, one line each:
   case MODE OPACITY UPDATE MASK       (MASK: 0 none, 1 weighting, 2 cut at THRESHOLD)
   pixel sB sG sR a m dB dG dR A xB xG xR xA
 where s, a, m, d, A are the inputs and x, xA the expected colour and alpha.
+
+With the argument "gray", the same for the gray compositor, whose destinations are gray
+and alpha (format 17) or one value (format 1, its value in A, D unused):
+  case MODE OPACITY LOCK FORMAT
+  pixel s c D A xD xA
 """
 
 import math
@@ -298,5 +303,173 @@ def main():
     print("\n".join(lines))
 
 
+# ---- The gray compositor ----
+
+GRAY_ALPHAS = [0, 255, 77, 1, 254, 128, 200, 1, 255, 0, 255, 255, 30, 0, 255, 2]
+GRAY_COVERAGES = [255, 128, 200, 1, 1, 0, 255, 77, 255, 128, 3, 200, 255, 1, 0, 254]
+
+
+def gray_union_sum(mode, s, D, A, e, update, v):
+    """ComposeStd, or ComposeSum for the summed-alpha modes, of a blended value v."""
+    if A < 255 and update:
+        composed = union(e, A)
+        wA = tdiv(A * 32768, composed)
+        wE = tdiv(e * 32768, composed)
+        return Mix(s, Mix(D, v, wE), wA), (min(e + A, 255) if mode in (8, 9, 15, 16) else composed)
+    return (v if e == 255 else Mix(D, v, W(e))), A
+
+
+def gray_overlay(s, D):
+    return 2 * (D + s - tdiv(s * D + 127, 255)) - 255 if D >= 128 else tdiv(2 * s * D + 127, 255)
+
+
+def gray_value(mode, s, D):
+    if mode == 3:
+        if s + D < 255:
+            return 0
+        return 255 if s == 0 or D == 255 else 255 - tdiv((255 - D) * 255, s)
+    if mode == 4:
+        return max(s + D - 255, 0)
+    if mode == 5:
+        return max(D - s, 0)
+    if mode == 8:
+        return D + s - tdiv(s * D + 127, 255)
+    if mode == 9:
+        if s + D >= 256:
+            return 255
+        return 0 if s == 255 else tdiv(D * 255, 255 - s)
+    if mode == 11:
+        return min(s + D, 255)
+    if mode in (14, 16):
+        return gray_overlay(s, D)
+    if mode == 15:
+        return soft_light(s, D)
+    return abs(D - s)
+
+
+def gray_general(mode, s, e, D, A, update):
+    """The general kernel on a gray-and-alpha pixel."""
+    if mode in (32, 33):
+        if A == 0:
+            return D, A
+        h = (e * e) >> 10
+        return (max(D - h, 0) if mode == 32 else min(D + h, 255)), A
+    if mode == 34:
+        # With the alpha locked the alpha stays, as everywhere else.
+        return (s, (e if update else A)) if e >= A else (D, A)
+    if mode not in (1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21, 29):
+        return D, A
+    if A == 0:
+        return (s, e) if update else (D, A)
+    if mode in (1, 7):
+        wins = s < D if mode == 1 else s > D
+        if A < 255 and update:
+            composed = union(e, A)
+            wE = tdiv(e * 32768, composed)
+            wA = tdiv(A * 32768, composed)
+            return Mix(s, Mix(D, s, wE) if wins else D, wA), composed
+        if e < 255:
+            return (Mix(D, s, W(e)) if wins else D), A
+        return (min(s, D) if mode == 1 else max(s, D)), A
+    if mode == 2:
+        if e == 255:
+            return tdiv((65025 - (255 - D) * A) * s + 0x7F00, 65025), (255 if update else A)
+        a = A if update else 255
+        composed = a + tdiv((255 - a) * e + 127, 255)
+        stored = composed if update else A
+        n = composed * 65025
+        return min(s - tdiv((s * 65025 - (65025 - (255 - s) * e) * D) * stored + tdiv(n, 2), n), 255), stored
+    if mode == 10:
+        t = s if e == 255 else (s * W(e) + 16384) >> 15
+        f = 255 if t + D >= 256 else (0 if t == 255 else tdiv(D * 255, 255 - t))
+        if A < 255 and update:
+            return Mix(s, f, tdiv(A * 32768, union(e, A))), min(e + A, 255)
+        return f, A
+    if mode == 12:
+        total = s + D
+        if A < 255 and update:
+            composed = union(e, A)
+            g = tdiv(A * 32768, composed)
+            h = tdiv(e * 32768, composed)
+            return Mix(s, min(Mix(D, total, h), 255), g), composed
+        return (min(total, 255) if e == 255 else min(Mix(D, total, W(e)), 255)), A
+    if mode == 29:
+        if A == 255 or e == 0:
+            return D, A
+        w = W(A)
+        if update:
+            composed = (w * 255 + (32768 - w) * e) >> 15
+            return Mix(D, s, tdiv((32768 - w) * e, composed)), composed
+        return Mix(D, s, W(e)), A
+    return gray_union_sum(mode, s, D, A, e, update, gray_value(mode, s, D))
+
+
+def gray_pixel(mode, opacity, update, s, c, D, A):
+    """A gray-and-alpha destination pixel after the mode's kernel."""
+    if c == 0:
+        return D, A
+    e = tdiv(opacity * c, 256)
+    if mode == 27:
+        return D, tdiv((255 - e) * A + 127, 255)
+    if mode == 35:
+        return D, min(A, 255 - e)
+    if mode == 0:
+        colour, alpha = normal([s], [D], A, e, update)
+        return colour[0], alpha
+    if mode == 31:
+        colour, alpha = replace([s], [D], A, c, tdiv(opacity * 255, 256), update)
+        return colour[0], alpha
+    return gray_general(mode, s, e, D, A, update)
+
+
+def value_pixel(mode, opacity, c, V):
+    """A one-value destination after the mode's kernel."""
+    if c == 0:
+        return V
+    e = tdiv(opacity * c, 256)
+    o = tdiv(opacity * 255, 256)
+    if mode == 27:
+        return tdiv((255 - e) * V + 127, 255)
+    if mode == 35:
+        return min(V, 255 - e)
+    if mode in (0, 29):
+        return V + tdiv(e * (255 - V) + 127, 255)
+    if mode == 31:
+        return o if c == 255 else Mix(V, o, W(c))
+    if mode == 34:
+        return max(V, e)
+    if V == 0:
+        return V
+    # Gray 255 - V at alpha V, held, under gray 255 - o at the plain coverage.
+    gray, _ = gray_general(mode, 255 - o, c, 255 - V, V, False)
+    return 255 - gray
+
+
+def gray_main():
+    pairs = channel_pairs()
+    lines = []
+    for mode in MODES:
+        for opacity in OPACITIES:
+            for lock in (0, 1):
+                for fmt in (17, 1):
+                    if fmt == 1 and lock:
+                        continue
+                    lines.append(f"case {mode} {opacity} {lock} {fmt}")
+                    for x in range(WIDTH):
+                        s, D = next(pairs)
+                        c, A = GRAY_COVERAGES[x], GRAY_ALPHAS[x]
+                        if fmt == 17:
+                            xD, xA = gray_pixel(mode, opacity, not lock, s, c, D, A)
+                        else:
+                            D, xD, xA = 0, 0, value_pixel(mode, opacity, c, A)
+                        if any(v < 0 or v > 255 for v in (xD, xA)):
+                            sys.exit(f"gray mode {mode}: value out of byte range {(xD, xA)}")
+                        lines.append(f"pixel {s} {c} {D} {A} {xD} {xA}")
+    print("\n".join(lines))
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["gray"]:
+        gray_main()
+    else:
+        main()
