@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/RasterBenchBlock.h"
+#include "raster/QVBlendMode.h"
 #include "raster/QVBlockRender.h"
 
 namespace {
@@ -14,10 +15,10 @@ using namespace Quivane;
 
 using RasterBench::kSide;
 
-void ComposeBlock(benchmark::State& state, int32_t mode) {
+void ComposeBlock(benchmark::State& state, EBlendMode mode) {
   RasterBench::SBlockPlanes planes(5);
   QVBlockRender render = RasterBench::MakeBlockRender(planes);
-  render.blendMode = mode;
+  render.blendMode = static_cast<int32_t>(mode);
   render.opacity = 230;
   const std::vector<uint8_t> original = planes.destinationColor;
   for (auto _ : state) {
@@ -31,9 +32,9 @@ void ComposeBlock(benchmark::State& state, int32_t mode) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
-void NormalBlock(benchmark::State& state) { ComposeBlock(state, 0); }
-void MultiplyBlock(benchmark::State& state) { ComposeBlock(state, 2); }
-void ScreenBlock(benchmark::State& state) { ComposeBlock(state, 8); }
+void NormalBlock(benchmark::State& state) { ComposeBlock(state, EBlendMode::Normal); }
+void MultiplyBlock(benchmark::State& state) { ComposeBlock(state, EBlendMode::Multiply); }
+void ScreenBlock(benchmark::State& state) { ComposeBlock(state, EBlendMode::Screen); }
 
 }  // namespace
 

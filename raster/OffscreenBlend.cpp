@@ -5,6 +5,7 @@
 #include "raster/ComputeLuminance.h"
 #include "raster/OffscreenFill.h"
 #include "raster/OffscreenSample.h"
+#include "raster/QVBlendMode.h"
 #include "raster/QVBlockRender.h"
 #include "raster/QVChannel.h"
 #include "raster/QVCompositeGray.h"
@@ -185,7 +186,8 @@ int32_t ComposeOffscreenOver(QVVOffscreen* destination, int32_t dx, int32_t dy, 
                              QVVOffscreen* source, int32_t sx, int32_t sy) {
   if (destination == nullptr || source == nullptr) return 0;
   if (destination->GetPixelFormat() == QVVOffscreen::kFourChannel) {
-    return BlendRGBOffscreenPlain(destination, dx, dy, width, height, source, sx, sy, 0, 256, 0);
+    return BlendRGBOffscreenPlain(destination, dx, dy, width, height, source, sx, sy,
+                                  static_cast<int32_t>(EBlendMode::Normal), 256, 0);
   }
   if (destination->GetPixelFormat() != source->GetPixelFormat() || !EqualWidths(destination, source))
     return 0;

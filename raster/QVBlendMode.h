@@ -1,12 +1,42 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
 namespace Quivane {
+
+// The layer blend modes under their stored numbers (a layer's composite mode). A number
+// that is not listed has no rule: composing with it leaves the destination unchanged.
+enum class EBlendMode : int32_t {
+  Normal = 0,
+  Darken = 1,
+  Multiply = 2,
+  ColorBurn = 3,
+  LinearBurn = 4,
+  Subtract = 5,
+  Lighten = 7,
+  Screen = 8,
+  ColorDodge = 9,
+  GlowDodge = 10,
+  Add = 11,
+  AddGlow = 12,
+  Overlay = 14,
+  SoftLight = 15,
+  HardLight = 16,
+  Difference = 21,
+  Erase = 27,
+  Behind = 29,
+  Copy = 30,
+  Replace = 31,
+  Burn = 32,
+  Dodge = 33,
+  ReplaceWhereStronger = 34,
+  HardErase = 35,
+};
 
 // The per-pixel rules of the layer blend modes (every mode but normal and copy) on
 // straight-alpha samples of 8 or 16 bits. The block compositor works out, per pixel, the
@@ -50,59 +80,60 @@ class QVBlendMode {
   // Alpha of e composed over A: e + A x (1 - e), rounded.
   static constexpr int64_t Union(int64_t e, int64_t A) { return ((kMax - e) * A + e * kMax + kRound) / kMax; }
 
-  // The blend function B(s, d) of a separable mode. Add glow (12) gives the unclamped sum.
-  template <int Mode>
+  // The blend function B(s, d) of a separable mode. Add glow gives the unclamped sum.
+  template <EBlendMode Mode>
   static int64_t Blend(int64_t s, int64_t d) {
-    if constexpr (Mode == 1) {
+    if constexpr (Mode == EBlendMode::Darken) {
       return std::min(s, d);
-    } else if constexpr (Mode == 3) {
+    } else if constexpr (Mode == EBlendMode::ColorBurn) {
       if (s + d < kMax) return 0;
       if (s == 0 || d == kMax) return kMax;
       return kMax - ((kMax - d) * kMax) / s;
-    } else if constexpr (Mode == 4) {
+    } else if constexpr (Mode == EBlendMode::LinearBurn) {
       return s + d < kMax + 1 ? 0 : s + d - kMax;
-    } else if constexpr (Mode == 5) {
+    } else if constexpr (Mode == EBlendMode::Subtract) {
       return s < d ? d - s : 0;
-    } else if constexpr (Mode == 7) {
+    } else if constexpr (Mode == EBlendMode::Lighten) {
       return std::max(s, d);
-    } else if constexpr (Mode == 8) {
+    } else if constexpr (Mode == EBlendMode::Screen) {
       return Screen(s, d);
-    } else if constexpr (Mode == 9) {
+    } else if constexpr (Mode == EBlendMode::ColorDodge) {
       if (s + d >= kMax + 1) return kMax;
       if (s == kMax) return 0;
       return (d * kMax) / (kMax - s);
-    } else if constexpr (Mode == 11) {
+    } else if constexpr (Mode == EBlendMode::Add) {
       return std::min(s + d, kMax);
-    } else if constexpr (Mode == 12) {
+    } else if constexpr (Mode == EBlendMode::AddGlow) {
       return s + d;
-    } else if constexpr (Mode == 14) {
+    } else if constexpr (Mode == EBlendMode::Overlay) {
       return d >= kHalf ? 2 * Screen(s, d) - kMax : (2 * s * d + kRound) / kMax;
-    } else if constexpr (Mode == 15) {
+    } else if constexpr (Mode == EBlendMode::SoftLight) {
       return SoftLight(s, d);
-    } else if constexpr (Mode == 16) {
+    } else if constexpr (Mode == EBlendMode::HardLight) {
       return s >= kHalf ? 2 * Screen(s, d) - kMax : (2 * s * d + kRound) / kMax;
     } else {
-      static_assert(Mode == 21, "not a separable blend mode");
+      static_assert(Mode == EBlendMode::Difference, "not a separable blend mode");
       return s < d ? d - s : s - d;
     }
   }
 
   // Screen, colour dodge, soft light and hard light store the summed alpha min(A + e, max)
   // on a translucent destination; the other separable modes store e composed over A.
-  template <int Mode>
+  template <EBlendMode Mode>
   static constexpr bool IsSummedAlpha() {
-    return Mode == 8 || Mode == 9 || Mode == 15 || Mode == 16;
+    return Mode == EBlendMode::Screen || Mode == EBlendMode::ColorDodge || Mode == EBlendMode::SoftLight ||
+           Mode == EBlendMode::HardLight;
   }
 
-  // A separable mode (1, 3, 4, 5, 7, 8, 9, 11, 12, 14, 15, 16, 21).
-  template <int Mode, int Channels = 3>
+  // A separable mode: darken to difference, multiply and glow dodge excepted.
+  template <EBlendMode Mode, int Channels = 3>
   static void Separable(const T* s, T* d, T& A, int64_t e, bool update) {
     Compose<Mode, IsSummedAlpha<Mode>(), Channels>(s, d, A, e, update);
   }
 
   // The composition of a separable mode with the blend of `BlendOf` and the alpha rule of
   // `Summed` (gray destinations pair hard light's summed alpha with overlay's blend).
-  template <int BlendOf, bool Summed, int Channels>
+  template <EBlendMode BlendOf, bool Summed, int Channels>
   static void Compose(const T* s, T* d, T& A, int64_t e, bool update) {
     if (A == 0) {
       ComposeOntoTransparent<Channels>(s, d, A, e, update);
@@ -120,6 +151,8 @@ class QVBlendMode {
       return;
     }
     const int64_t composed = Union(e, A);
+    // The union covers both alphas, so both shares are at most the whole.
+    assert(composed >= e && composed >= A);
     const int64_t p = (e * 32768) / composed;
     const int64_t q = (A * 32768) / composed;
     for (int c = 0; c < Channels; ++c) {
@@ -129,7 +162,7 @@ class QVBlendMode {
     A = static_cast<T>(Summed ? std::min<int64_t>(A + e, kMax) : composed);
   }
 
-  // Multiply (2): straight-alpha multiply, e(1 - c)s + e c s d + (1 - e)c d over the new
+  // Multiply: straight-alpha multiply, e(1 - c)s + e c s d + (1 - e)c d over the new
   // alpha, with c the destination alpha (full when the alpha is kept).
   template <int Channels = 3>
   static void Multiply(const T* s, T* d, T& A, int64_t e, bool update) {
@@ -163,7 +196,7 @@ class QVBlendMode {
     return static_cast<int64_t>(std::min<Wide>(value, kMax));
   }
 
-  // Glow dodge (10): colour dodge by the source scaled by e first.
+  // Glow dodge: colour dodge by the source scaled by e first.
   template <int Channels = 3>
   static void GlowDodge(const T* s, T* d, T& A, int64_t e, bool update) {
     if (A == 0) {
@@ -188,15 +221,15 @@ class QVBlendMode {
     if (translucent) A = static_cast<T>(std::min<int64_t>(A + e, kMax));
   }
 
-  // Erase (27): removes e of the alpha, whatever the update-alpha flag.
+  // Erase: removes e of the alpha, whatever the update-alpha flag.
   static void Erase(T& A, int64_t e) { A = static_cast<T>(((kMax - e) * A + kRound) / kMax); }
 
-  // Hard erase (35): limits the alpha to max - e, whatever the update-alpha flag.
+  // Hard erase: limits the alpha to max - e, whatever the update-alpha flag.
   static void HardErase(T& A, int64_t e) {
     if (kMax - e < A) A = static_cast<T>(kMax - e);
   }
 
-  // Burn (32) and dodge (33): a step of at most a quarter of full scale, on visible pixels.
+  // Burn and dodge: a step of at most a quarter of full scale, on visible pixels.
   template <int Channels = 3>
   static void Burn(T* d, T A, int64_t e) {
     if (A == 0) return;
@@ -210,7 +243,7 @@ class QVBlendMode {
     for (int c = 0; c < Channels; ++c) d[c] = static_cast<T>(std::min<int64_t>(d[c] + h, kMax));
   }
 
-  // Replace where stronger (34): the source wins where its alpha is at least the
+  // Replace where stronger: the source wins where its alpha is at least the
   // destination's.
   template <int Channels = 3>
   static void ReplaceWhereStronger(const T* s, T* d, T& A, int64_t e, bool update) {
@@ -219,7 +252,7 @@ class QVBlendMode {
     if (update) A = static_cast<T>(e);
   }
 
-  // Behind (29): the source goes under the destination.
+  // Behind: the source goes under the destination.
   template <int Channels = 3>
   static void Behind(const T* s, T* d, T& A, int64_t e, bool update) {
     // An effective alpha of 0 changes nothing here, as in every other mode.
@@ -239,7 +272,7 @@ class QVBlendMode {
     for (int c = 0; c < Channels; ++c) d[c] = static_cast<T>(Mix(s[c], d[c], w));
   }
 
-  // Replace (31): moves the destination toward colour s at alpha `target` (opacity x max /
+  // Replace: moves the destination toward colour s at alpha `target` (opacity x max /
   // 256) by the coverage k (the source alpha, times the mask when there is one); a linear
   // interpolation of premultiplied colour and alpha.
   template <int Channels = 3>
@@ -287,9 +320,9 @@ class QVBlendMode {
   }
 
   // Add glow mixes the unclamped sum and clamps afterwards.
-  template <int Mode>
+  template <EBlendMode Mode>
   static int64_t Limit(int64_t value) {
-    if constexpr (Mode == 12) {
+    if constexpr (Mode == EBlendMode::AddGlow) {
       return std::min(value, kMax);
     } else {
       return value;

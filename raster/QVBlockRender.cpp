@@ -1,7 +1,6 @@
 #include "raster/QVBlockRender.h"
 
 #include <algorithm>
-#include <array>
 
 #include "raster/QVBlockRenderKernel.h"
 #include "raster/QVRGBColor.h"
@@ -11,57 +10,6 @@
 namespace Quivane {
 
 namespace {
-
-// How a blend mode takes its effective alpha and source colour.
-enum class EModeClass { None, Separable, Sourced, AlphaOnly, Replace };
-
-// A blend mode's per-pixel rule in one shape: source colour, destination colour and alpha,
-// effective alpha (the coverage for replace), update-alpha flag, replace's target alpha.
-using PixelRule = void (*)(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool update, int64_t target);
-
-struct SModeEntry {
-  EModeClass modeClass = EModeClass::None;
-  PixelRule rule = nullptr;
-};
-
-constexpr std::array<SModeEntry, 36> MakeModeTable() {
-  std::array<SModeEntry, 36> table{};
-  for (int mode : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21})
-    table[mode].modeClass = EModeClass::Separable;
-  for (int mode : {27, 32, 33, 35}) table[mode].modeClass = EModeClass::AlphaOnly;
-  for (int mode : {29, 34}) table[mode].modeClass = EModeClass::Sourced;
-  table[31].modeClass = EModeClass::Replace;
-  table[1].rule = &ApplyBlendRule<1>;
-  table[2].rule = &ApplyBlendRule<2>;
-  table[3].rule = &ApplyBlendRule<3>;
-  table[4].rule = &ApplyBlendRule<4>;
-  table[5].rule = &ApplyBlendRule<5>;
-  table[7].rule = &ApplyBlendRule<7>;
-  table[8].rule = &ApplyBlendRule<8>;
-  table[9].rule = &ApplyBlendRule<9>;
-  table[10].rule = &ApplyBlendRule<10>;
-  table[11].rule = &ApplyBlendRule<11>;
-  table[12].rule = &ApplyBlendRule<12>;
-  table[14].rule = &ApplyBlendRule<14>;
-  table[15].rule = &ApplyBlendRule<15>;
-  table[16].rule = &ApplyBlendRule<16>;
-  table[21].rule = &ApplyBlendRule<21>;
-  table[27].rule = &ApplyBlendRule<27>;
-  table[29].rule = &ApplyBlendRule<29>;
-  table[31].rule = &ApplyBlendRule<31>;
-  table[32].rule = &ApplyBlendRule<32>;
-  table[33].rule = &ApplyBlendRule<33>;
-  table[34].rule = &ApplyBlendRule<34>;
-  table[35].rule = &ApplyBlendRule<35>;
-  return table;
-}
-
-constexpr std::array<SModeEntry, 36> kModeTable = MakeModeTable();
-
-SModeEntry FindMode(int32_t mode) {
-  if (mode < 0 || mode >= static_cast<int32_t>(kModeTable.size())) return {};
-  return kModeTable[static_cast<size_t>(mode)];
-}
 
 // Union of a value e into a single-channel value v.
 uint8_t UnionValue(uint32_t v, uint32_t e) { return static_cast<uint8_t>(v + (e * (255 - v) + 127) / 255); }
@@ -276,19 +224,20 @@ void QVBlockRender::Render() {
       sourceChannelBytes != 1) {
     return;
   }
+  const EBlendMode mode = static_cast<EBlendMode>(blendMode);
   switch (GetDestinationKind()) {
     case EPixelKind::SingleChannel:
-      if (blendMode == 0) RenderSingleChannel();
-      if (blendMode == 27) RenderBlendMode();
+      if (mode == EBlendMode::Normal) RenderSingleChannel();
+      if (mode == EBlendMode::Erase) RenderBlendMode();
       return;
     case EPixelKind::Gray:
-      if (blendMode == 0) RenderGray();
-      if (blendMode == 27) RenderGrayErase();
+      if (mode == EBlendMode::Normal) RenderGray();
+      if (mode == EBlendMode::Erase) RenderGrayErase();
       return;
     case EPixelKind::Color:
-      if (blendMode == 0) {
+      if (mode == EBlendMode::Normal) {
         RenderNormal();
-      } else if (blendMode == 30) {
+      } else if (mode == EBlendMode::Copy) {
         RenderCopy();
       } else {
         RenderBlendMode();
@@ -381,8 +330,9 @@ void QVBlockRender::RenderCopy() {
 }
 
 void QVBlockRender::RenderBlendMode() {
-  const SModeEntry entry = FindMode(blendMode);
-  if (entry.rule == nullptr) return;
+  const SBlendModeEntry* found = FindBlendMode(blendMode);
+  if (found == nullptr || found->rule == nullptr) return;
+  const SBlendModeEntry& entry = *found;
   if (blendRowLoops != 0 && !UsesToneColors() && GetSourceKind() == EPixelKind::Color &&
       GetDestinationKind() == EPixelKind::Color) {
     RenderBlendModeRows();
@@ -399,27 +349,27 @@ void QVBlockRender::RenderBlendMode() {
     uint8_t noColor[3] = {0, 0, 0};
     uint8_t* d = singleDestination ? noColor : dp;
     switch (entry.modeClass) {
-      case EModeClass::Separable:
+      case EBlendModeClass::Separable:
         if (colorKind == 2) {
           if (!PrepareToned(sp, a, m, px)) return;
           break;
         }
         [[fallthrough]];
-      case EModeClass::Sourced:
-      case EModeClass::AlphaOnly:
+      case EBlendModeClass::Sourced:
+      case EBlendModeClass::AlphaOnly:
         px.e = EffectiveAlpha(a, m);
-        if (cutAlpha && entry.modeClass != EModeClass::Separable) {
+        if (cutAlpha && entry.modeClass != EBlendModeClass::Separable) {
           px.e = applyOpacity != 0 ? (((op * px.e) >> 8) >= alphaThreshold ? 255 : 0)
                                    : (px.e >= alphaThreshold ? (op * 255) >> 8 : 0);
         }
-        if (entry.modeClass == EModeClass::AlphaOnly) break;
+        if (entry.modeClass == EBlendModeClass::AlphaOnly) break;
         if (layerColor != 0 && GetSourceKind() != EPixelKind::SingleChannel) {
           ToneColor(Lightness(sp), px.s);
         } else {
           PlainSourceColor(sp, px.s);
         }
         break;
-      case EModeClass::Replace:
+      case EBlendModeClass::Replace:
         px.e = mask != nullptr ? (m * a) / 255 : a;
         if (layerColor != 0 && GetSourceKind() != EPixelKind::SingleChannel) {
           ToneColor(Lightness(sp), px.s);
@@ -427,7 +377,8 @@ void QVBlockRender::RenderBlendMode() {
           PlainSourceColor(sp, px.s);
         }
         break;
-      case EModeClass::None:
+      case EBlendModeClass::Normal:
+      case EBlendModeClass::Copy:
         return;
     }
     const uint8_t s[3] = {static_cast<uint8_t>(px.s[0]), static_cast<uint8_t>(px.s[1]),
@@ -438,7 +389,7 @@ void QVBlockRender::RenderBlendMode() {
 
 void QVBlockRender::RenderBlendModeRows() {
   SBlendRowKernel kernel;
-  kernel.mode = blendMode;
+  kernel.mode = static_cast<EBlendMode>(blendMode);
   kernel.opacity = static_cast<uint32_t>(opacity);
   kernel.update = updateAlpha != 0;
   kernel.aligned = aligned != 0;

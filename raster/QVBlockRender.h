@@ -43,15 +43,12 @@ struct SBlendSource {
 //   a source alpha, m mask byte, A destination alpha, s and d source and destination
 //   channel, e the effective alpha (EffectiveAlpha, or PrepareToned with a layer colour).
 //
-// Plug-in point of the blend modes: Render composes normal (0) and copy (30) itself. For
-// the other modes it works out e and s of each pixel (layer colour and colour type as each
-// mode class takes them) and calls the mode's per-pixel rule of QVBlendMode<uint8_t>
-// (raster/QVBlendMode.h) through ApplyBlendRule (raster/QVBlockRenderKernel.h); a colour
-// source in its own colours goes through ComposeBlendRow, the same rules inlined in a row
-// loop:
-//   separable 1-5, 7-9, 11, 12, 14-16, 21: Separable<Mode>(s, d, A, e, update)
-//   2 Multiply, 10 GlowDodge, 27 Erase, 29 Behind, 31 Replace (coverage k, target T),
-//   32 Burn, 33 Dodge, 34 ReplaceWhereStronger, 35 HardErase.
+// Plug-in point of the blend modes (EBlendMode, raster/QVBlendMode.h): Render composes
+// normal and copy itself. For the other modes it works out e and s of each pixel (layer
+// colour and colour type as the mode's class takes them) and calls the mode's per-pixel
+// rule through the blend-mode table (FindBlendMode, raster/QVBlockRenderKernel.h), whose
+// row holds the rule of QVBlendMode<uint8_t> and its row loop; a colour source in its own
+// colours goes through the row loop, the same rule inlined in a loop over a row.
 class QVBlockRender {
  public:
   enum class EPixelKind { SingleChannel, Gray, Color };

@@ -2,8 +2,8 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace Quivane {
 
@@ -127,9 +127,9 @@ __attribute__((target("avx2"))) int32_t ComposeAvx2(const SNormalRowKernel& k, c
 
 // Effective alpha of a pixel (a != 0, m != 0) as the compositor's general loop takes it:
 // opacity, then the mask weighting or cutting it; replace takes the coverage instead.
-template <int Mode>
+template <EBlendMode Mode>
 inline int64_t RowEffectiveAlpha(const SBlendRowKernel& k, const uint8_t* mk, uint32_t a, uint32_t m) {
-  if constexpr (Mode == 31) {
+  if constexpr (Mode == EBlendMode::Replace) {
     return mk != nullptr ? (m * a) / 255 : a;
   } else {
     const uint32_t e = (k.opacity * a) / 256;
@@ -139,7 +139,7 @@ inline int64_t RowEffectiveAlpha(const SBlendRowKernel& k, const uint8_t* mk, ui
   }
 }
 
-template <int Mode>
+template <EBlendMode Mode>
 void BlendScalar(const SBlendRowKernel& k, const SBlendRow& row, int32_t from, int32_t to) {
   const int64_t target = (static_cast<int64_t>(k.opacity) * 255) / 256;
   const uint8_t* sa = row.sourceAlpha;
@@ -221,15 +221,16 @@ __attribute__((target("avx2"))) inline __m256i ScreenLanes(__m256i s, __m256i d,
   return _mm256_blendv_epi8(mixed, blend, full);
 }
 
-template <int Mode>
+template <EBlendMode Mode>
 __attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i s, __m256i d, __m256i e, __m256i full,
                                                           bool anyFull, const SLaneConstants& c) {
   // The rules store the low byte of their value, as a byte cast does.
-  const __m256i value = Mode == 2 ? MultiplyLanes(s, d, e, full, anyFull, c) : ScreenLanes(s, d, e, full, c);
+  const __m256i value =
+      Mode == EBlendMode::Multiply ? MultiplyLanes(s, d, e, full, anyFull, c) : ScreenLanes(s, d, e, full, c);
   return _mm256_and_si256(value, c.byteMax);
 }
 
-template <int Mode>
+template <EBlendMode Mode>
 __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel& k, const SBlendRow& row,
                                                            int32_t x, const SLaneConstants& c) {
   const __m256i zero = _mm256_setzero_si256();
@@ -240,7 +241,7 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.destinationAlpha + x)));
   // a x opacity and m x e stay below 2^16 (opacity is at most 256 here): 16-bit products.
   __m256i e = _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int32_t>(k.opacity))), 8);
-  __m256i skipped = _mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(A, zero));
+  __m256i skipped = _mm256_cmpeq_epi32(a, zero);
   if (row.mask != nullptr) {
     const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.mask + x)));
     skipped = _mm256_or_si256(skipped, _mm256_cmpeq_epi32(m, zero));
@@ -252,9 +253,14 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
     }
   }
   if (k.update) {
+    // A composed alpha below full needs the translucent rule, and a transparent pixel takes
+    // the source's colour and alpha: both are left to the per-pixel rule.
     const __m256i translucent =
         _mm256_andnot_si256(_mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, c255)), _mm256_set1_epi32(-1));
     if (!_mm256_testz_si256(translucent, translucent)) return false;
+  } else {
+    // A transparent pixel whose alpha is kept stays as it is.
+    skipped = _mm256_or_si256(skipped, _mm256_cmpeq_epi32(A, zero));
   }
   // Per-pixel values spread over the pixel's four 16-bit channel lanes.
   const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
@@ -277,7 +283,7 @@ __attribute__((target("avx2"))) inline bool BlendGroupAvx2(const SBlendRowKernel
   return true;
 }
 
-template <int Mode>
+template <EBlendMode Mode>
 __attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, const SBlendRow& row) {
   // Private copies: the byte stores could otherwise alias the settings and force reloads.
   const SBlendRowKernel settings = k;
@@ -304,9 +310,9 @@ __attribute__((target("avx2"))) void BlendRowAvx2(const SBlendRowKernel& k, cons
 
 bool HasAvx2();
 
-template <int Mode>
+template <EBlendMode Mode>
 void BlendRow(const SBlendRowKernel& k, const SBlendRow& row) {
-  if constexpr (Mode == 2 || Mode == 8) {
+  if constexpr (Mode == EBlendMode::Multiply || Mode == EBlendMode::Screen) {
     if (k.vector && k.opacity <= 256 && k.sourceStep == 4 && k.destinationStep == 4 && HasAvx2()) {
       BlendRowAvx2<Mode>(k, row);
       return;
@@ -315,41 +321,45 @@ void BlendRow(const SBlendRowKernel& k, const SBlendRow& row) {
   BlendScalar<Mode>(k, row, 0, row.width);
 }
 
-using BlendRowFunction = void (*)(const SBlendRowKernel&, const SBlendRow&);
-
-constexpr std::array<BlendRowFunction, 36> MakeBlendRowTable() {
-  std::array<BlendRowFunction, 36> table{};
-  table[1] = &BlendRow<1>;
-  table[2] = &BlendRow<2>;
-  table[3] = &BlendRow<3>;
-  table[4] = &BlendRow<4>;
-  table[5] = &BlendRow<5>;
-  table[7] = &BlendRow<7>;
-  table[8] = &BlendRow<8>;
-  table[9] = &BlendRow<9>;
-  table[10] = &BlendRow<10>;
-  table[11] = &BlendRow<11>;
-  table[12] = &BlendRow<12>;
-  table[14] = &BlendRow<14>;
-  table[15] = &BlendRow<15>;
-  table[16] = &BlendRow<16>;
-  table[21] = &BlendRow<21>;
-  table[27] = &BlendRow<27>;
-  table[29] = &BlendRow<29>;
-  table[31] = &BlendRow<31>;
-  table[32] = &BlendRow<32>;
-  table[33] = &BlendRow<33>;
-  table[34] = &BlendRow<34>;
-  table[35] = &BlendRow<35>;
-  return table;
+template <EBlendMode Mode>
+constexpr SBlendModeEntry RuleEntry(const char* name, EBlendModeClass modeClass) {
+  return {Mode, name, modeClass, &ApplyBlendRule<Mode>, &BlendRow<Mode>};
 }
 
-constexpr std::array<BlendRowFunction, 36> kBlendRows = MakeBlendRowTable();
+constexpr SBlendModeEntry kBlendModes[] = {
+    {EBlendMode::Normal, "normal", EBlendModeClass::Normal, nullptr, nullptr},
+    RuleEntry<EBlendMode::Darken>("darken", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Multiply>("multiply", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::ColorBurn>("colour burn", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::LinearBurn>("linear burn", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Subtract>("subtract", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Lighten>("lighten", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Screen>("screen", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::ColorDodge>("colour dodge", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::GlowDodge>("glow dodge", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Add>("add", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::AddGlow>("add glow", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Overlay>("overlay", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::SoftLight>("soft light", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::HardLight>("hard light", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Difference>("difference", EBlendModeClass::Separable),
+    RuleEntry<EBlendMode::Erase>("erase", EBlendModeClass::AlphaOnly),
+    RuleEntry<EBlendMode::Behind>("behind", EBlendModeClass::Sourced),
+    {EBlendMode::Copy, "copy", EBlendModeClass::Copy, nullptr, nullptr},
+    RuleEntry<EBlendMode::Replace>("replace", EBlendModeClass::Replace),
+    RuleEntry<EBlendMode::Burn>("burn", EBlendModeClass::AlphaOnly),
+    RuleEntry<EBlendMode::Dodge>("dodge", EBlendModeClass::AlphaOnly),
+    RuleEntry<EBlendMode::ReplaceWhereStronger>("replace where stronger", EBlendModeClass::Sourced),
+    RuleEntry<EBlendMode::HardErase>("hard erase", EBlendModeClass::AlphaOnly),
+};
 
-BlendRowFunction FindBlendRow(int32_t mode) {
-  if (mode < 0 || mode >= static_cast<int32_t>(kBlendRows.size())) return nullptr;
-  return kBlendRows[static_cast<size_t>(mode)];
+constexpr bool IsInNumberOrder() {
+  for (size_t i = 1; i < std::size(kBlendModes); ++i) {
+    if (kBlendModes[i - 1].mode >= kBlendModes[i].mode) return false;
+  }
+  return true;
 }
+static_assert(IsInNumberOrder(), "one row per mode, in number order");
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") != 0;
@@ -358,11 +368,23 @@ bool HasAvx2() {
 
 }  // namespace
 
-bool HasBlendRule(int32_t mode) { return FindBlendRow(mode) != nullptr; }
+std::span<const SBlendModeEntry> BlendModeTable() { return kBlendModes; }
+
+const SBlendModeEntry* FindBlendMode(int32_t mode) {
+  for (const SBlendModeEntry& entry : kBlendModes) {
+    if (static_cast<int32_t>(entry.mode) == mode) return &entry;
+  }
+  return nullptr;
+}
+
+bool HasBlendRule(int32_t mode) {
+  const SBlendModeEntry* entry = FindBlendMode(mode);
+  return entry != nullptr && entry->rule != nullptr;
+}
 
 void ComposeBlendRow(const SBlendRowKernel& kernel, const SBlendRow& row) {
-  const BlendRowFunction function = FindBlendRow(kernel.mode);
-  if (function != nullptr && row.width > 0) function(kernel, row);
+  const SBlendModeEntry* entry = FindBlendMode(static_cast<int32_t>(kernel.mode));
+  if (entry != nullptr && entry->row != nullptr && row.width > 0) entry->row(kernel, row);
 }
 
 void ComposeNormalRow(const SNormalRowKernel& kernel, const uint8_t* sourceColor, const uint8_t* sourceAlpha,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <span>
 
 #include "raster/QVBlendMode.h"
 
@@ -53,28 +55,29 @@ void ComposeNormalRow(const SNormalRowKernel& kernel, const uint8_t* sourceColor
                       uint8_t* destinationColor, uint8_t* destinationAlpha, int32_t width);
 
 // The per-pixel rule of blend mode `Mode` (every mode but normal and copy) on 8-bit
-// samples: e is the effective alpha, or the coverage for replace (31), whose target alpha
-// is `target`. One place maps modes to rules, for the row loops and the general loop alike.
-template <int Mode>
+// samples: e is the effective alpha, or the coverage for replace, whose target alpha is
+// `target`.
+template <EBlendMode Mode>
 inline void ApplyBlendRule(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool update, int64_t target) {
   using Blend8 = QVBlendMode<uint8_t>;
-  if constexpr (Mode == 2) {
+  assert(e >= 0 && e <= 255 && target >= 0 && target <= 255);
+  if constexpr (Mode == EBlendMode::Multiply) {
     Blend8::Multiply(s, d, A, e, update);
-  } else if constexpr (Mode == 10) {
+  } else if constexpr (Mode == EBlendMode::GlowDodge) {
     Blend8::GlowDodge(s, d, A, e, update);
-  } else if constexpr (Mode == 27) {
+  } else if constexpr (Mode == EBlendMode::Erase) {
     Blend8::Erase(A, e);
-  } else if constexpr (Mode == 29) {
+  } else if constexpr (Mode == EBlendMode::Behind) {
     Blend8::Behind(s, d, A, e, update);
-  } else if constexpr (Mode == 31) {
+  } else if constexpr (Mode == EBlendMode::Replace) {
     Blend8::Replace(s, d, A, e, target, update);
-  } else if constexpr (Mode == 32) {
+  } else if constexpr (Mode == EBlendMode::Burn) {
     Blend8::Burn(d, A, e);
-  } else if constexpr (Mode == 33) {
+  } else if constexpr (Mode == EBlendMode::Dodge) {
     Blend8::Dodge(d, A, e);
-  } else if constexpr (Mode == 34) {
+  } else if constexpr (Mode == EBlendMode::ReplaceWhereStronger) {
     Blend8::ReplaceWhereStronger(s, d, A, e, update);
-  } else if constexpr (Mode == 35) {
+  } else if constexpr (Mode == EBlendMode::HardErase) {
     Blend8::HardErase(A, e);
   } else {
     Blend8::template Separable<Mode>(s, d, A, e, update);
@@ -84,7 +87,7 @@ inline void ApplyBlendRule(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, 
 // Settings of a blend mode's rule on rows of a colour source without layer colour or colour
 // type (the source colour is the pixel's own), onto a colour destination.
 struct SBlendRowKernel {
-  int32_t mode = 0;
+  EBlendMode mode = EBlendMode::Normal;
   uint32_t opacity = 256;
   bool update = true;
   bool aligned = false;
@@ -107,6 +110,32 @@ struct SBlendRow {
   int32_t width = 0;
 };
 
+// How a blend mode takes its effective alpha and source colour: normal and copy are
+// composed by the compositor itself; the separable modes (multiply and glow dodge among
+// them) take e and s with two-tone applied fully; behind and replace where stronger take
+// them plainly; erase, hard erase, burn and dodge read no source colour; replace takes the
+// coverage instead of e.
+enum class EBlendModeClass { Normal, Copy, Separable, Sourced, AlphaOnly, Replace };
+
+// A blend mode's per-pixel rule in one shape (ApplyBlendRule) and its row loop.
+using BlendPixelRule = void (*)(const uint8_t* s, uint8_t* d, uint8_t& A, int64_t e, bool update,
+                                int64_t target);
+using BlendRowFunction = void (*)(const SBlendRowKernel& kernel, const SBlendRow& row);
+
+// One row of the blend-mode table: every mode is listed once, with its rule and row loop
+// (null for normal and copy).
+struct SBlendModeEntry {
+  EBlendMode mode;
+  const char* name;
+  EBlendModeClass modeClass;
+  BlendPixelRule rule;
+  BlendRowFunction row;
+};
+
+// Every blend mode, in number order.
+std::span<const SBlendModeEntry> BlendModeTable();
+// The entry of a stored mode number; null for a number without a mode.
+const SBlendModeEntry* FindBlendMode(int32_t mode);
 // True when `mode` has a per-pixel rule (and so a row loop).
 bool HasBlendRule(int32_t mode);
 

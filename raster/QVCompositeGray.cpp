@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "raster/QVBlendMode.h"
+#include "raster/QVBlockRenderKernel.h"
 #include "raster/QVChannel.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -46,92 +47,79 @@ void GrayBehind(uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
 
 // The general kernel: blend modes other than normal and replace on a gray pixel whose
 // source has gray s and effective alpha e.
-void GeneralPixel(int32_t mode, uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
+void GeneralPixel(EBlendMode mode, uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
   const uint8_t source = static_cast<uint8_t>(s);
   switch (mode) {
-    case 32:
+    case EBlendMode::Burn:
       Blend8::Burn<1>(&D, A, e);
       return;
-    case 33:
+    case EBlendMode::Dodge:
       Blend8::Dodge<1>(&D, A, e);
       return;
-    case 34:
+    case EBlendMode::ReplaceWhereStronger:
       Blend8::ReplaceWhereStronger<1>(&source, &D, A, e, update);
       return;
-    case 1:
-      Blend8::Separable<1, 1>(&source, &D, A, e, update);
+    case EBlendMode::Darken:
+      Blend8::Separable<EBlendMode::Darken, 1>(&source, &D, A, e, update);
       return;
-    case 3:
-      Blend8::Separable<3, 1>(&source, &D, A, e, update);
+    case EBlendMode::ColorBurn:
+      Blend8::Separable<EBlendMode::ColorBurn, 1>(&source, &D, A, e, update);
       return;
-    case 4:
-      Blend8::Separable<4, 1>(&source, &D, A, e, update);
+    case EBlendMode::LinearBurn:
+      Blend8::Separable<EBlendMode::LinearBurn, 1>(&source, &D, A, e, update);
       return;
-    case 5:
-      Blend8::Separable<5, 1>(&source, &D, A, e, update);
+    case EBlendMode::Subtract:
+      Blend8::Separable<EBlendMode::Subtract, 1>(&source, &D, A, e, update);
       return;
-    case 7:
-      Blend8::Separable<7, 1>(&source, &D, A, e, update);
+    case EBlendMode::Lighten:
+      Blend8::Separable<EBlendMode::Lighten, 1>(&source, &D, A, e, update);
       return;
-    case 8:
-      Blend8::Separable<8, 1>(&source, &D, A, e, update);
+    case EBlendMode::Screen:
+      Blend8::Separable<EBlendMode::Screen, 1>(&source, &D, A, e, update);
       return;
-    case 9:
-      Blend8::Separable<9, 1>(&source, &D, A, e, update);
+    case EBlendMode::ColorDodge:
+      Blend8::Separable<EBlendMode::ColorDodge, 1>(&source, &D, A, e, update);
       return;
-    case 10:
+    case EBlendMode::GlowDodge:
       Blend8::GlowDodge<1>(&source, &D, A, e, update);
       return;
-    case 11:
-      Blend8::Separable<11, 1>(&source, &D, A, e, update);
+    case EBlendMode::Add:
+      Blend8::Separable<EBlendMode::Add, 1>(&source, &D, A, e, update);
       return;
-    case 12:
-      Blend8::Separable<12, 1>(&source, &D, A, e, update);
+    case EBlendMode::AddGlow:
+      Blend8::Separable<EBlendMode::AddGlow, 1>(&source, &D, A, e, update);
       return;
-    case 14:
-      Blend8::Separable<14, 1>(&source, &D, A, e, update);
+    case EBlendMode::Overlay:
+      Blend8::Separable<EBlendMode::Overlay, 1>(&source, &D, A, e, update);
       return;
-    case 15:
-      Blend8::Separable<15, 1>(&source, &D, A, e, update);
+    case EBlendMode::SoftLight:
+      Blend8::Separable<EBlendMode::SoftLight, 1>(&source, &D, A, e, update);
       return;
     // Hard light on gray images chooses by the destination, as overlay does, and keeps
     // its summed alpha.
-    case 16:
-      Blend8::Compose<14, true, 1>(&source, &D, A, e, update);
+    case EBlendMode::HardLight:
+      Blend8::Compose<EBlendMode::Overlay, true, 1>(&source, &D, A, e, update);
       return;
-    case 21:
-      Blend8::Separable<21, 1>(&source, &D, A, e, update);
+    case EBlendMode::Difference:
+      Blend8::Separable<EBlendMode::Difference, 1>(&source, &D, A, e, update);
       return;
-    default:
+    case EBlendMode::Multiply:
+    case EBlendMode::Behind:
       break;
+    default:
+      return;
   }
   if (A == 0) {
-    if (update && (mode == 2 || mode == 29)) {
+    if (update) {
       D = source;
       A = static_cast<uint8_t>(e);
     }
     return;
   }
-  if (mode == 2) GrayMultiply(s, e, D, A, update);
-  if (mode == 29) GrayBehind(s, e, D, A, update);
-}
-
-// Source-over of gray s at effective alpha e.
-void NormalPixel(uint32_t s, int64_t e, uint8_t& D, uint8_t& A, bool update) {
-  if (e >= 255) {
-    if (update) A = 255;
-    D = static_cast<uint8_t>(s);
-  } else if (A > 0) {
-    int64_t g = Blend8::Weight(e);
-    if (update && A < 255) {
-      const int64_t composed = (g * 255 + (32768 - g) * A) >> 15;
-      A = static_cast<uint8_t>(composed);
-      g = (g * 255) / composed;
-    }
-    D = static_cast<uint8_t>(Blend8::Mix(D, s, g));
-  } else if (update) {
-    A = static_cast<uint8_t>(e);
-    D = static_cast<uint8_t>(s);
+  if (mode == EBlendMode::Multiply) {
+    GrayMultiply(s, e, D, A, update);
+  } else {
+    GrayBehind(s, e, D, A, update);
   }
 }
 
@@ -186,21 +174,22 @@ void QVCompositeGray::SetColor(const QVChannel& gray) {
 QVCompositeGray::EKernel QVCompositeGray::ChooseKernel() const {
   // The kernels address one byte per sample; wider samples would be misread.
   if (m_sourceChannelBytes != 1 || m_destinationChannelBytes != 1) return EKernel::None;
-  if (m_blendMode == 27) return EKernel::Erase;
-  if (m_blendMode == 35) return EKernel::EraseToMinimum;
+  const EBlendMode mode = static_cast<EBlendMode>(m_blendMode);
+  if (mode == EBlendMode::Erase) return EKernel::Erase;
+  if (mode == EBlendMode::HardErase) return EKernel::EraseToMinimum;
   if ((m_destinationFormat & kGrayBit) != 0) {
-    if (m_blendMode == 0) return EKernel::Normal;
-    if (m_blendMode == 31) return EKernel::Replace;
+    if (mode == EBlendMode::Normal) return EKernel::Normal;
+    if (mode == EBlendMode::Replace) return EKernel::Replace;
     return EKernel::General;
   }
   if (m_destinationFormat != QVVOffscreen::kSingleChannel) return EKernel::None;
-  switch (m_blendMode) {
-    case 0:
-    case 29:
+  switch (mode) {
+    case EBlendMode::Normal:
+    case EBlendMode::Behind:
       return EKernel::Union;
-    case 31:
+    case EBlendMode::Replace:
       return EKernel::TowardOpacity;
-    case 34:
+    case EBlendMode::ReplaceWhereStronger:
       return EKernel::Maximum;
     default:
       return EKernel::Inverted;
@@ -217,16 +206,19 @@ void QVCompositeGray::GrayPixel(EKernel kernel, uint32_t s, uint32_t c, uint8_t&
     case EKernel::EraseToMinimum:
       Blend8::HardErase(A, e);
       break;
-    case EKernel::Normal:
-      NormalPixel(s, e, D, A, update);
+    case EKernel::Normal: {
+      // The colour compositor's source-over, on one channel.
+      const uint32_t gray = s;
+      ComposeNormalPixel<1>(static_cast<uint32_t>(e), &gray, &D, &A, update);
       break;
+    }
     case EKernel::Replace: {
       const uint8_t source = static_cast<uint8_t>(s);
       Blend8::Replace<1>(&source, &D, A, c, (int64_t{m_opacity} * 255) / 256, update);
       break;
     }
     default:
-      GeneralPixel(m_blendMode, s, e, D, A, update);
+      GeneralPixel(static_cast<EBlendMode>(m_blendMode), s, e, D, A, update);
       break;
   }
 }
@@ -258,7 +250,8 @@ void QVCompositeGray::ValuePixel(EKernel kernel, uint32_t c, uint8_t& V) const {
       if (V == 0) break;
       uint8_t gray = static_cast<uint8_t>(255 - V);
       uint8_t alpha = V;
-      GeneralPixel(m_blendMode, static_cast<uint32_t>(255 - (opacity * 255) / 256), c, gray, alpha, false);
+      GeneralPixel(static_cast<EBlendMode>(m_blendMode), static_cast<uint32_t>(255 - (opacity * 255) / 256),
+                   c, gray, alpha, false);
       V = static_cast<uint8_t>(255 - gray);
       break;
     }

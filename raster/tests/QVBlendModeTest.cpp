@@ -233,49 +233,49 @@ void RunMode(int mode, const T* s, T* d, T& A, int64_t e, bool update) {
   using B = QVBlendMode<T>;
   switch (mode) {
     case 1:
-      B::template Separable<1>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Darken>(s, d, A, e, update);
       break;
     case 2:
       B::Multiply(s, d, A, e, update);
       break;
     case 3:
-      B::template Separable<3>(s, d, A, e, update);
+      B::template Separable<EBlendMode::ColorBurn>(s, d, A, e, update);
       break;
     case 4:
-      B::template Separable<4>(s, d, A, e, update);
+      B::template Separable<EBlendMode::LinearBurn>(s, d, A, e, update);
       break;
     case 5:
-      B::template Separable<5>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Subtract>(s, d, A, e, update);
       break;
     case 7:
-      B::template Separable<7>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Lighten>(s, d, A, e, update);
       break;
     case 8:
-      B::template Separable<8>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Screen>(s, d, A, e, update);
       break;
     case 9:
-      B::template Separable<9>(s, d, A, e, update);
+      B::template Separable<EBlendMode::ColorDodge>(s, d, A, e, update);
       break;
     case 10:
       B::GlowDodge(s, d, A, e, update);
       break;
     case 11:
-      B::template Separable<11>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Add>(s, d, A, e, update);
       break;
     case 12:
-      B::template Separable<12>(s, d, A, e, update);
+      B::template Separable<EBlendMode::AddGlow>(s, d, A, e, update);
       break;
     case 14:
-      B::template Separable<14>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Overlay>(s, d, A, e, update);
       break;
     case 15:
-      B::template Separable<15>(s, d, A, e, update);
+      B::template Separable<EBlendMode::SoftLight>(s, d, A, e, update);
       break;
     case 16:
-      B::template Separable<16>(s, d, A, e, update);
+      B::template Separable<EBlendMode::HardLight>(s, d, A, e, update);
       break;
     case 21:
-      B::template Separable<21>(s, d, A, e, update);
+      B::template Separable<EBlendMode::Difference>(s, d, A, e, update);
       break;
     case 27:
       B::Erase(A, e);

@@ -76,7 +76,7 @@ void ExpectRowLoopsMatch(const SBlock& start, int32_t mode, int32_t opacity, boo
   SBlock portable = start;
   QVBlockRender settings = portable.Bind(mode, opacity, update, maskKind, aligned);
   SBlendRowKernel kernel;
-  kernel.mode = mode;
+  kernel.mode = static_cast<EBlendMode>(mode);
   kernel.opacity = static_cast<uint32_t>(opacity);
   kernel.update = update;
   kernel.aligned = aligned;
@@ -134,6 +134,58 @@ TEST(QVBlockRenderRowsTest, RowLoopsMatchTheGeneralLoopForEveryModeAndFlag) {
   EXPECT_FALSE(HasBlendRule(30));
   EXPECT_FALSE(HasBlendRule(36));
   EXPECT_FALSE(HasBlendRule(-1));
+}
+
+// Destination alphas of one 16-pixel row (two groups of 8): groups holding only transparent
+// and opaque pixels are the ones a row loop may take whole, so each pattern puts them in
+// another arrangement beside translucent ones.
+struct SAlphaPattern {
+  const char* name;
+  std::vector<uint8_t> alpha;
+};
+
+const std::vector<SAlphaPattern>& AlphaPatterns() {
+  static const std::vector<SAlphaPattern> patterns = {
+      {"all transparent", std::vector<uint8_t>(16, 0)},
+      {"all opaque", std::vector<uint8_t>(16, 255)},
+      {"transparent and opaque alternating",
+       {0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 255, 0, 255, 0, 255, 0}},
+      {"one transparent among opaque",
+       {255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0}},
+      {"faint and nearly opaque", {1, 254, 1, 254, 2, 253, 128, 127, 254, 1, 0, 255, 1, 255, 0, 254}},
+      {"transparent group beside a translucent one",
+       {0, 0, 0, 0, 0, 0, 0, 0, 100, 200, 0, 255, 37, 0, 255, 90}},
+  };
+  return patterns;
+}
+
+// The row loops, vector and portable, give the general loop's bytes over every destination
+// alpha, transparent included, in every mode, opacity, flag and mask kind.
+TEST(QVBlockRenderRowsTest, RowLoopsMatchTheGeneralLoopOverEveryDestinationAlpha) {
+  std::mt19937 rng(31);
+  SBlock start(16, 1);
+  for (const SAlphaPattern& pattern : AlphaPatterns()) {
+    SCOPED_TRACE(pattern.name);
+    start.Randomise(rng, false);
+    start.da = pattern.alpha;
+    // Full and partial source alphas in both groups; a mask byte below the cut threshold.
+    start.sa[0] = start.sa[9] = 255;
+    start.sa[3] = start.sa[12] = 128;
+    start.mk[5] = 40;
+    for (const SBlendModeEntry& entry : BlendModeTable()) {
+      if (entry.row == nullptr) continue;
+      SCOPED_TRACE(entry.name);
+      const int32_t mode = static_cast<int32_t>(entry.mode);
+      for (int32_t opacity : {256, 230, 1}) {
+        for (bool update : {true, false}) {
+          for (EMask maskKind : {EMask::None, EMask::Weighting, EMask::Cut}) {
+            for (bool aligned : {false, true})
+              ExpectRowLoopsMatch(start, mode, opacity, update, maskKind, aligned);
+          }
+        }
+      }
+    }
+  }
 }
 
 // The vector formulas of multiply and screen stand in for the rules over opaque (or kept)

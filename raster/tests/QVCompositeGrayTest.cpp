@@ -10,6 +10,7 @@
 #include "raster/QVCompositeGray.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/tests/OffscreenTestSupport.h"
+#include "raster/tests/WorkedValues.h"
 
 using namespace Quivane;
 
@@ -177,7 +178,8 @@ GrayPx RefGray(int mode, int64_t s, int64_t c, GrayPx p, int64_t opacity, bool u
         if (update && p.A < 255) {
           const int64_t A2 = (g * 255 + (32768 - g) * p.A) >> 15;
           p.A = A2;
-          g = g * 255 / A2;
+          // The rounded alpha can fall below the source's share: the share is the whole then.
+          g = std::min<int64_t>(g * 255 / A2, 32768);
         }
         p.D = Mix(p.D, s, g);
       } else if (update) {
@@ -353,6 +355,43 @@ TEST_F(QVCompositeGrayTest, OneChannelDestinationMatchesReferenceForEveryMode) {
   }
 }
 
+// Every mode against values worked out apart from the code (blend_worked_values.py), on
+// gray-and-alpha destinations from transparent to opaque, alpha free and locked, and on
+// one-value destinations.
+TEST_F(QVCompositeGrayTest, EveryModeGivesTheScriptsWorkedValues) {
+  const std::vector<SWorkedCase> cases = RunWorkedValues("gray", 4, 6);
+  ASSERT_FALSE(cases.empty());
+  for (const SWorkedCase& worked : cases) {
+    const int mode = worked.header[0];
+    const int32_t opacity = worked.header[1];
+    const bool lock = worked.header[2] != 0;
+    const bool grayDestination = worked.header[3] == QVVOffscreen::kGrayAlpha;
+    std::vector<uint8_t> s, c, D, A;
+    for (const std::vector<int>& p : worked.pixels) {
+      s.push_back(static_cast<uint8_t>(p[0]));
+      c.push_back(static_cast<uint8_t>(p[1]));
+      D.push_back(static_cast<uint8_t>(p[2]));
+      A.push_back(static_cast<uint8_t>(p[3]));
+    }
+    QVCompositeGray gray;
+    gray.Setup(grayDestination ? *m_gray : *m_value, *m_gray, opacity, mode, lock ? 1 : 0);
+    gray.SetSourcePlanes(s.data(), c.data(), 0, 0);
+    gray.SetDestinationPlanes(grayDestination ? D.data() : nullptr, A.data(), 0, 0);
+    gray.SetSize(static_cast<int32_t>(s.size()), 1);
+    gray.Compose();
+    for (size_t x = 0; x < worked.pixels.size(); ++x) {
+      const std::vector<int>& p = worked.pixels[x];
+      const auto where = ::testing::Message() << "mode " << mode << " opacity " << opacity << " lock " << lock
+                                              << " gray " << grayDestination << " s " << p[0] << " c " << p[1]
+                                              << " D " << p[2] << " A " << p[3];
+      if (grayDestination) {
+        EXPECT_EQ(p[4], D[x]) << where;
+      }
+      EXPECT_EQ(p[5], A[x]) << where;
+    }
+  }
+}
+
 TEST_F(QVCompositeGrayTest, WorkedExamples) {
   struct Case {
     int mode;
@@ -366,6 +405,7 @@ TEST_F(QVCompositeGrayTest, WorkedExamples) {
       {0, 128, 90, 1, 10, 200, false, 10, 200},  // e = 0 leaves the pixel
       {29, 128, 90, 1, 10, 200, false, 10, 200},
       {0, 256, 90, 100, 10, 0, true, 10, 0},       // alpha-locked onto A = 0
+      {0, 256, 255, 1, 0, 1, false, 255, 1},       // faint white over faint black: no wrap to 0
       {27, 256, 90, 255, 10, 200, false, 10, 0},   // erase fully
       {14, 256, 200, 128, 100, 128, false, 0, 0},  // overlay and hard light: same gray,
       {16, 256, 200, 128, 100, 128, false, 0, 0},  // different alpha (checked below)
