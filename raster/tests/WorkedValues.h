@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs blend_worked_values.py (in QV_RASTER_TESTS_DIR, beside this file), which works out the compositors'
+// Runs blend_worked_values.py (in QV_TEST_SOURCE_DIR, beside this file), which works out the compositors'
 // rules apart from the code, and reads its cases: a "case" line of numbers opens each case and the "pixel"
 // lines under it hold the numbers of its pixels.
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ inline std::vector<int> ReadNumbers(std::istringstream& line) {
 // `argument` selects the compositor ("" for the colour one, "gray" for the gray one).
 inline std::vector<SWorkedCase> RunWorkedValues(const std::string& argument, size_t headerSize,
                                                 size_t pixelSize) {
-  const auto script = std::filesystem::path(QV_RASTER_TESTS_DIR) / "blend_worked_values.py";
+  const auto script = std::filesystem::path(QV_TEST_SOURCE_DIR) / "blend_worked_values.py";
   const std::string command = "python3 '" + script.string() + "' " + argument + " 2>&1";
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
