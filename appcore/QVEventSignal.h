@@ -25,8 +25,9 @@ using QVConnection = boost::signals2::connection;
 // the handler is skipped and its connection dropped, never called on a dead object.
 // The handler locks its own weak reference instead of registering it for tracking: the
 // signal's tracking of a std::weak_ptr allocates a wrapper for every lock, on every
-// send. Throwing expired_slot makes the signal drop the connection and the combiner
-// skip the handler, exactly what tracking does.
+// send. As with tracking, the locked reference keeps the target alive while the handler
+// runs, and throwing expired_slot makes the signal drop the connection and the combiner
+// skip the handler; the connection only reads as disconnected once a send has met it.
 template <class T>
 QVEventHandler BindEventHandler(const std::shared_ptr<T>& target, uint32_t (T::*method)(QVEvent&)) {
   return QVEventHandler([weak = std::weak_ptr<T>(target), method](QVEvent& event) -> uint32_t {
