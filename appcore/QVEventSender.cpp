@@ -16,12 +16,14 @@ QVConnection QVEventSender::ConnectEvent(int32_t eventId, const QVEventHandler& 
 }
 
 QVConnection QVEventSender::ConnectAllEvents(const QVEventHandler& handler) {
-  return m_allEvents.connect(handler);
+  QVConnection connection = m_allEvents.connect(handler);
+  m_catchAllConnected = true;
+  return connection;
 }
 
 uint32_t QVEventSender::Send(QVEvent& event) {
   uint32_t result = m_byEventId.Emit(static_cast<uint32_t>(event.GetEventID()), event);
-  if (result != 0) {
+  if (result != 0 || !m_catchAllConnected) {
     return result;
   }
   return m_allEvents(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/signals2/trackable.hpp>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ class QVEventSender : public boost::signals2::trackable {
  private:
   Routine m_ownerRoutine;
   QVEventSignal m_allEvents;
+  // Most senders never get a catch-all handler; they skip invoking that signal, which
+  // costs as much as a handler call would.
+  std::atomic<bool> m_catchAllConnected{false};
   QVEventSignalMap m_byEventId;
 };
 

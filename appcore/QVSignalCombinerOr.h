@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/signals2/expired_slot.hpp>
 #include <cstdint>
 
 namespace Quivane {
@@ -14,8 +15,12 @@ struct QVSignalCombinerOr {
   uint32_t operator()(InputIterator first, InputIterator last) const {
     uint32_t result = 0;
     for (; first != last; ++first) {
-      if (*first != 0) {
-        result = 1;
+      try {
+        if (*first != 0) {
+          result = 1;
+        }
+      } catch (const boost::signals2::expired_slot&) {
+        // The handler's object is gone; the signal has dropped its connection already.
       }
     }
     return result;

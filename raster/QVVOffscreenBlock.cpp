@@ -1,6 +1,7 @@
 #include "raster/QVVOffscreenBlock.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "foundation/QVAllocException.h"
@@ -51,8 +52,6 @@ QVVOffscreenBlock::QVVOffscreenBlock(const QVVOffscreenBlock& other)
       m_height(other.m_height),
       m_flags(other.m_flags),
       m_updateRect(other.m_updateRect),
-      m_writeLocks(other.m_writeLocks.load()),
-      m_readLocks(other.m_readLocks.load()),
       m_modifyCount(other.m_modifyCount.load()),
       m_memory(other.m_memory) {}
 
@@ -85,6 +84,7 @@ uint8_t* QVVOffscreenBlock::LockWrite(bool& isNew) {
 
 void QVVOffscreenBlock::UnlockWrite() {
   if (!m_memory) return;
+  assert(m_writeLocks.load() > 0);
   m_memory->Unlock();
   --m_writeLocks;
 }
@@ -98,6 +98,7 @@ const uint8_t* QVVOffscreenBlock::LockRead() {
 
 void QVVOffscreenBlock::UnlockRead() {
   if (!m_memory) return;
+  assert(m_readLocks.load() > 0);
   m_memory->Unlock();
   --m_readLocks;
 }

@@ -26,7 +26,8 @@ class QVVOffscreenBlock {
   static constexpr int32_t kLargestBlockBytes = 1310720;
 
   QVVOffscreenBlock() = default;
-  // Shares the memory: one more reference to the same pixels.
+  // Shares the memory: one more reference to the same pixels. The locks stay with the
+  // original, which alone unlocks them: the copy starts with none.
   QVVOffscreenBlock(const QVVOffscreenBlock& other);
   QVVOffscreenBlock& operator=(const QVVOffscreenBlock&) = delete;
   virtual ~QVVOffscreenBlock();

@@ -170,6 +170,26 @@ TEST(QVEventSenderTest, HandlerOfADestroyedTargetIsSkippedNotCalled) {
   EXPECT_EQ(sender.Send(event), 0u);
 }
 
+TEST(QVEventSenderTest, ExpiredHandlerIsDisconnectedAndTheRestOfTheDeliveryGoesOn) {
+  QVEventSender sender;
+  auto gone = std::make_shared<Target>();
+  auto alive = std::make_shared<Target>();
+  CallLog log;
+  QVConnection expired = sender.ConnectEvent(kEventId, BindEventHandler(gone, &Target::Handle));
+  sender.ConnectEvent(kEventId, BindEventHandler(alive, &Target::Handle));
+  sender.ConnectAllEvents(log.Handler("all", 0));
+  gone.reset();
+  alive->calls = 0;
+  QVEvent event(kEventId);
+  EXPECT_EQ(sender.Send(event), 1u);
+  EXPECT_FALSE(expired.connected());
+  EXPECT_EQ(alive->calls, 1);
+  // Only expired handlers left: the per-id stage reports nothing handled.
+  alive.reset();
+  EXPECT_EQ(sender.Send(event), 0u);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"all"}));
+}
+
 TEST(QVEventSenderTest, HandlerBoundToADestroyedTrackableOwnerExpires) {
   struct Listener : boost::signals2::trackable {
     int* calls;

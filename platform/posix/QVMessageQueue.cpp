@@ -58,7 +58,10 @@ void QVMessageQueue::Close() {
   m_closed = true;
   // Senders still waiting on this thread get 0 instead of waiting forever.
   for (SEntry& entry : m_entries)
-    if (entry.result) entry.result->set_value(0);
+    if (entry.result) {
+      entry.result->set_value(0);
+      WakeSender(entry);
+    }
   m_entries.clear();
 }
 
@@ -116,7 +119,7 @@ bool QVMessageQueue::Post(const SNativeMessage& message) {
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return false;
-    m_entries.push_back(SEntry{message, nullptr});
+    m_entries.push_back(SEntry{message, nullptr, nullptr});
   }
   Wake();
   return true;
@@ -126,19 +129,22 @@ int64_t QVMessageQueue::Send(const SNativeMessage& message) {
   if (CurrentThreadId() == m_threadId) return QVNativeWindowTable::Dispatch(message);
   auto promise = std::make_shared<std::promise<int64_t>>();
   std::future<int64_t> result = promise->get_future();
+  auto own = FindThread(CurrentThreadId());
   {
     std::lock_guard lock(m_mutex);
     if (m_closed) return 0;
-    m_entries.push_back(SEntry{message, promise});
+    m_entries.push_back(SEntry{message, promise, own});
   }
   Wake();
+  if (!own) return result.get();  // nobody can send to a thread without a queue
   // While blocked, keep serving messages sent to this thread, so that two threads
-  // sending to each other cannot deadlock.
-  auto own = FindThread(CurrentThreadId());
-  while (result.wait_for(std::chrono::milliseconds(own ? 5 : 1000)) != std::future_status::ready) {
-    if (own) own->ServeSentMessages();
+  // sending to each other cannot deadlock. Both the reply and a message sent here wake
+  // the own queue, and each is looked for before sleeping, so no wake-up is lost.
+  for (;;) {
+    own->ServeSentMessages();
+    if (result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return result.get();
+    own->WaitForActivity(-1);
   }
-  return result.get();
 }
 
 void QVMessageQueue::PostQuit(int32_t exitCode) {
@@ -156,6 +162,11 @@ void QVMessageQueue::Serve(SEntry& sent) {
   } catch (...) {
     sent.result->set_exception(std::current_exception());
   }
+  WakeSender(sent);
+}
+
+void QVMessageQueue::WakeSender(const SEntry& sent) {
+  if (sent.sender) sent.sender->Wake();
 }
 
 // Only a sender waiting for another thread calls this: it serves every message sent to

@@ -16,7 +16,9 @@ namespace Quivane::Legacy {
 // (served in their place among the posted ones, so one sender's messages keep their
 // order), a quit request and timers.
 // Any thread may post or send; only the owning thread retrieves. A poll on an eventfd
-// lets the owner sleep until something arrives or the next timer is due.
+// lets the owner sleep until something arrives or the next timer is due; a thread
+// waiting for the reply to a message it sent sleeps on the same eventfd of its own
+// queue, which the reply wakes.
 class QVMessageQueue {
  public:
   using SFilter = SNativeMessageFilter;
@@ -55,10 +57,12 @@ class QVMessageQueue {
   bool KillTimer(NativeWindow window, uint64_t id);
 
  private:
-  // A posted message, or a sent one whose sender waits for the result.
+  // A posted message, or a sent one whose sender waits for the result. A sender with a
+  // queue of its own sleeps on that queue, so whoever settles the result wakes it there.
   struct SEntry {
     SNativeMessage message;
     std::shared_ptr<std::promise<int64_t>> result;
+    std::shared_ptr<QVMessageQueue> sender;
   };
   struct STimer {
     NativeWindow window;
@@ -74,6 +78,7 @@ class QVMessageQueue {
   void WaitForActivity(int timeoutMs);
   void ServeSentMessages();
   static void Serve(SEntry& sent);
+  static void WakeSender(const SEntry& sent);
   // Serves sent messages met before the first posted message that passes the filter.
   bool TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove);
   bool TakeQuitOrTimer(SNativeMessage& message, const SFilter& filter, bool remove);

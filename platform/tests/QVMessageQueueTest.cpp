@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -134,4 +137,112 @@ TEST(QVNativeWindowTable, SendOnTheOwningThreadIsADirectCall) {
   SNativeMessage m;
   EXPECT_FALSE(QVMessageQueue::ForCurrentThread()->Peek(m, {}, false));
   QVNativeWindowTable::Unregister(window);
+}
+
+namespace {
+
+// A thread that owns a window and serves its queue until told to stop.
+class WindowThread {
+ public:
+  explicit WindowThread(QVNativeWindowTable::Procedure procedure)
+      : m_thread([this, procedure] {
+          auto queue = QVMessageQueue::ForCurrentThread();
+          m_queue = queue;
+          m_window = QVNativeWindowTable::Register(procedure);
+          SNativeMessage m;
+          while (!m_stop) {
+            if (queue->Get(m) == 1) QVNativeWindowTable::Dispatch(m);
+          }
+          QVNativeWindowTable::Unregister(m_window);
+        }) {
+    while (m_window == 0) std::this_thread::yield();
+  }
+  ~WindowThread() {
+    m_stop = true;
+    m_queue->Post({0, kMessageNull, 0, 0});
+    m_thread.join();
+  }
+  NativeWindow GetWindow() const { return m_window; }
+
+ private:
+  std::shared_ptr<QVMessageQueue> m_queue;  // set before the window, read after it
+  std::atomic<NativeWindow> m_window{0};
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+int64_t VoluntaryContextSwitchesOfThisThread() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+}  // namespace
+
+TEST(QVMessageQueue, WaitingSenderSleepsUntilTheReplyWakesIt) {
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  std::atomic<bool> serving{false};
+  WindowThread receiver([&](const SNativeMessage& m) -> int64_t {
+    serving = true;
+    std::lock_guard wait(gate);
+    return static_cast<int64_t>(m.wParam) + 1;
+  });
+  int64_t reply = 0;
+  int64_t sleeps = 0;
+  std::thread sender([&] {
+    QVMessageQueue::ForCurrentThread();  // a sender with a queue keeps serving it while it waits
+    const int64_t before = VoluntaryContextSwitchesOfThisThread();
+    reply = QVNativeWindowTable::Send({receiver.GetWindow(), kMessageApp, 41, 0});
+    sleeps = VoluntaryContextSwitchesOfThisThread() - before;
+  });
+  while (!serving) std::this_thread::yield();
+  // The reply is held back long enough for a sender that looks for it at intervals to
+  // wake many times; one woken by the reply itself sleeps once, however long it waits.
+  std::this_thread::sleep_for(300ms);
+  closed.unlock();
+  sender.join();
+  EXPECT_EQ(reply, 42);
+  EXPECT_LE(sleeps, 5);
+}
+
+TEST(QVMessageQueue, ThreadsSendingToEachOtherServeEachOtherWhileWaiting) {
+  std::atomic<NativeWindow> first{0};
+  WindowThread second([&](const SNativeMessage& m) -> int64_t {
+    // Sent back to the first thread, which is blocked in its own Send to this one.
+    return QVNativeWindowTable::Send({first, kMessageApp, m.wParam * 10, 0}) + 1;
+  });
+  int64_t reply = 0;
+  std::thread firstThread([&] {
+    first = QVNativeWindowTable::Register(
+        [](const SNativeMessage& m) { return static_cast<int64_t>(m.wParam) * 2; });
+    reply = QVNativeWindowTable::Send({second.GetWindow(), kMessageApp, 3, 0});
+    QVNativeWindowTable::Unregister(first);
+  });
+  firstThread.join();
+  EXPECT_EQ(reply, 61);
+}
+
+TEST(QVMessageQueue, SenderWaitingForAThreadThatEndsGetsZero) {
+  std::promise<std::shared_ptr<QVMessageQueue>> handOver;
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  std::thread owner([&] {
+    handOver.set_value(QVMessageQueue::ForCurrentThread());
+    std::lock_guard wait(gate);  // ends without serving what was sent
+  });
+  std::shared_ptr<QVMessageQueue> theirs = handOver.get_future().get();
+  std::atomic<bool> sending{false};
+  int64_t reply = -1;
+  std::thread sender([&] {
+    QVMessageQueue::ForCurrentThread();
+    sending = true;
+    reply = theirs->Send({0, kMessageApp, 1, 0});
+  });
+  while (!sending) std::this_thread::yield();
+  std::this_thread::sleep_for(50ms);  // lets the message reach the queue before it closes
+  closed.unlock();
+  owner.join();
+  sender.join();
+  EXPECT_EQ(reply, 0);
 }

@@ -6,6 +6,8 @@
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/swap/QVSwapMemoryBlock.h"
+#include "foundation/swap/QVSwapMemoryBlockCollector.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenBlock.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -176,6 +178,27 @@ TEST(QVVOffscreenBlockStateTest, RectanglesAreCutToTheBlock) {
     EXPECT_EQ(c.flags, block.GetFlags());
     EXPECT_EQ(c.result, block.GetUpdateRect());
   }
+}
+
+TEST_F(QVVOffscreenBlockTest, CopyOfALockedBlockSharesThePixelsButNotTheLocks) {
+  Block block;
+  block.Setup(FourChannelLayout());
+  PaintPattern(block);
+  bool isNew = true;
+  ASSERT_NE(nullptr, block.LockWrite(isNew));
+  const QVSwapMemoryBlockCollector* collector = block.GetMemory()->GetRawBlock()->GetCollector();
+  ASSERT_TRUE(collector->HasLockedSlot());
+  {
+    const Block copy(block);
+    EXPECT_EQ(copy.GetMemory(), block.GetMemory());
+    EXPECT_EQ(0, copy.GetWriteLocks());
+    EXPECT_EQ(0, copy.GetReadLocks());
+  }
+  // The copy's end left the original's lock alone: the pixels cannot be evicted under it.
+  EXPECT_TRUE(collector->HasLockedSlot());
+  EXPECT_EQ(1, block.GetWriteLocks());
+  block.UnlockWrite();
+  EXPECT_FALSE(collector->HasLockedSlot());
 }
 
 TEST_F(QVVOffscreenBlockTest, ChunkRoundTripIsBitExact) {
