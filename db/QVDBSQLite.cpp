@@ -131,7 +131,9 @@ int QVDBSQLite::OnProgress(void* driver) {
 void QVDBSQLite::Close() {
   FinalizeCache();
   if (m_connection != nullptr) {
-    // A blob stream still open on the connection keeps it alive until the stream closes.
+    // A blob stream still open on the connection keeps it alive until the stream closes,
+    // and must not call back into this driver once it is gone.
+    sqlite3_progress_handler(m_connection, 0, nullptr, nullptr);
     sqlite3_close_v2(m_connection);
     m_connection = nullptr;
   }
