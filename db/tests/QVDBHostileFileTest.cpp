@@ -141,21 +141,26 @@ TEST_F(QVDBHostileFileTest, TriggersStoredInTheFileDoNotRunWhenTheProgramSaves) 
     const char* sql;
   };
   const SCase cases[] = {
-      {"deletes every layer on update", "CREATE TRIGGER Wipe AFTER UPDATE ON Layer BEGIN DELETE FROM Layer; END;"},
+      {"deletes every layer on update",
+       "CREATE TRIGGER Wipe AFTER UPDATE ON Layer BEGIN DELETE FROM Layer; END;"},
       {"deletes the other layers on insert",
-       "CREATE TRIGGER WipeOthers AFTER INSERT ON Layer BEGIN DELETE FROM Layer WHERE _QV_ID <> NEW._QV_ID; END;"},
+       "CREATE TRIGGER WipeOthers AFTER INSERT ON Layer BEGIN DELETE FROM Layer WHERE _QV_ID <> NEW._QV_ID; "
+       "END;"},
       {"grows the file on every scheme update",
-       "CREATE TRIGGER Grow AFTER UPDATE ON ElemScheme BEGIN INSERT INTO Junk VALUES(zeroblob(8000000)); END;"},
-      {"undoes a rename", "CREATE TRIGGER Undo AFTER UPDATE OF LayerName ON Layer BEGIN UPDATE Layer SET"
-                          " LayerName = OLD.LayerName WHERE _QV_ID = NEW._QV_ID; END;"},
+       "CREATE TRIGGER Grow AFTER UPDATE ON ElemScheme BEGIN INSERT INTO Junk VALUES(zeroblob(8000000)); "
+       "END;"},
+      {"undoes a rename",
+       "CREATE TRIGGER Undo AFTER UPDATE OF LayerName ON Layer BEGIN UPDATE Layer SET"
+       " LayerName = OLD.LayerName WHERE _QV_ID = NEW._QV_ID; END;"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
     DBTestFolder caseFolder;
     ElementFile document(caseFolder.File("page.vqd"));
     document.AddTable("Layer", 0x4, 2, ", CanvasId INTEGER, LayerName TEXT");
-    document.Run("INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(1, 1, 'ink'), (2, 1, 'paper');"
-                 "CREATE TABLE Junk(b BLOB);");
+    document.Run(
+        "INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(1, 1, 'ink'), (2, 1, 'paper');"
+        "CREATE TABLE Junk(b BLOB);");
     document.Run(c.sql);
     SaveDocument(document.Path());
     EXPECT_EQ(document.Query("SELECT MainId, LayerName FROM Layer ORDER BY MainId;"),
@@ -186,13 +191,15 @@ TEST_F(QVDBHostileFileTest, TheFilesSchemaCannotCallFunctionsNorBeWrittenByState
 
   // Writing the schema table would let a statement redefine a table under the layer's data.
   driver.Execute(Q("PRAGMA writable_schema = ON;"), nullptr);
-  EXPECT_THROW(driver.Execute(Q("UPDATE sqlite_master SET sql = 'CREATE TABLE Layer(x)' WHERE name = 'Layer';"),
-                              nullptr),
-               QVDBException);
+  EXPECT_THROW(
+      driver.Execute(Q("UPDATE sqlite_master SET sql = 'CREATE TABLE Layer(x)' WHERE name = 'Layer';"),
+                     nullptr),
+      QVDBException);
   EXPECT_THROW(driver.Execute(Q("DELETE FROM sqlite_master WHERE name = 'Canvas';"), nullptr), QVDBException);
   driver.Close();
-  EXPECT_EQ(RunSQLiteShell(file.Path(), "PRAGMA integrity_check; SELECT sql FROM sqlite_master WHERE name IN "
-                                        "('Layer', 'Canvas') ORDER BY name;"),
+  EXPECT_EQ(RunSQLiteShell(file.Path(),
+                           "PRAGMA integrity_check; SELECT sql FROM sqlite_master WHERE name IN "
+                           "('Layer', 'Canvas') ORDER BY name;"),
             "ok\nCREATE TABLE Canvas(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, MainId INTEGER)\n"
             "CREATE TABLE Layer(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, MainId INTEGER, CanvasId INTEGER, "
             "LayerName TEXT)\n");
@@ -204,10 +211,11 @@ TEST_F(QVDBHostileFileTest, TheFilesSchemaCannotCallFunctionsNorBeWrittenByState
 class QVDBHotJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunSQLiteShell(path, "PRAGMA journal_mode = DELETE; CREATE TABLE Strokes(_QV_ID INTEGER PRIMARY "
-                                   "KEY AUTOINCREMENT, Weight INTEGER, Points BLOB);"
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 2000)"
-                                   " INSERT INTO Strokes(Weight, Points) SELECT i, randomblob(400) FROM n;"),
+    ASSERT_EQ(RunSQLiteShell(path,
+                             "PRAGMA journal_mode = DELETE; CREATE TABLE Strokes(_QV_ID INTEGER PRIMARY "
+                             "KEY AUTOINCREMENT, Weight INTEGER, Points BLOB);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 2000)"
+                             " INSERT INTO Strokes(Weight, Points) SELECT i, randomblob(400) FROM n;"),
               "delete\n");
     original = RunSQLiteShell(path, "SELECT sum(Weight), count(*) FROM Strokes;");
     const pid_t child = fork();
