@@ -389,7 +389,10 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
     }
   }
   const int rc = Release(held.release());
-  if (m_instructionsLeft < 0) throw QVDBException(kBudgetExceeded);
+  if (m_instructionsLeft < 0) {
+    StartStatement();  // blob streams open without a statement and get the budget anew
+    throw QVDBException(kBudgetExceeded);
+  }
   if (rc != SQLITE_OK) return rc;
   if (failed) throw QVDBException();
   return SQLITE_OK;
