@@ -99,8 +99,15 @@ void QVDB::Bind(QVDBTable& tableHandle, const QVString& table) {
 }
 
 void QVDB::CreateTable(QVDBTable& tableHandle, const QVString& table) {
+  RequireDriver();
+  if (tableHandle.IsBound()) throw QVDBException();  // before anything is created
+  // A file may hold a view under a table's name, and a view can run any query, one that
+  // never ends included. Only a table is read and written under a table's name.
+  const int32_t use = m_driver->GetNameUse(table);
+  if (use == QVDBSource::kNameOfOther)
+    throw QVDBException("the file holds something other than a table under a table's name");
+  if (use == QVDBSource::kNameUnused) m_driver->CreateTable(table);
   Bind(tableHandle, table);
-  m_driver->CreateTable(table);
 }
 
 void QVDB::OpenJoinedTable(QVDBTable& tableHandle, const QVString& table,

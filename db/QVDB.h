@@ -42,6 +42,7 @@ class QVDB {
   bool IsTableExist(const QVString& table);
   void DropTable(const QVString& table);
   // Binds the table handle to `table`, creating the table with its key column when missing.
+  // Throws QVDBException when the file holds a view, index or virtual table of that name.
   void CreateTable(QVDBTable& tableHandle, const QVString& table);
   // Binds the table handle to `table` joined (inner) with one table per condition.
   void OpenJoinedTable(QVDBTable& tableHandle, const QVString& table, const SJoinConditions& joinConditions);

@@ -22,6 +22,10 @@ constexpr const char* kMainDatabase = "main";
 // Enough for the few texts a table's rows are written and read with, plus the
 // statements of joined tables; beyond that the least recently used one is dropped.
 constexpr size_t kCacheCapacity = 32;
+// Instructions between two calls of the progress handler, which counts down the budget.
+constexpr int kProgressPeriod = 10000;
+constexpr const char* kBudgetExceeded =
+    "a statement ran past its instruction budget: the file holds a query that does not end";
 
 int32_t BindingValueSize(const SColumnBinding& binding) {
   int32_t size = 0;
@@ -71,19 +75,65 @@ void QVDBSQLite::Open(const QVString& path, bool readOnly) {
   const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   const int rc = sqlite3_open_v2(utf8.c_str(), &m_connection, flags, nullptr);
   if (rc != SQLITE_OK) ThrowQVFileException(103, path);
+  Configure();
+  if (readOnly && !m_inMemory) RecoverHotJournal(utf8);
+}
+
+void QVDBSQLite::Configure() {
   // Another connection holding a lock makes a statement wait this long and then fail,
   // instead of retrying for ever.
   sqlite3_busy_timeout(m_connection, kDefaultBusyTimeoutMs);
   // Files come from outside: their schema must not be able to run functions with side
-  // effects from triggers or views, nor let a statement write the schema itself.
-  sqlite3_db_config(m_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(m_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  // effects from triggers or views, nor let a statement write the schema itself. The
+  // program writes no triggers of its own, so none stored in a file may run either: one
+  // could delete what a save writes, or grow the file without bound, while the save
+  // reports success.
+  const bool configured =
+      sqlite3_db_config(m_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) == SQLITE_OK &&
+      sqlite3_db_config(m_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) == SQLITE_OK &&
+      sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr) == SQLITE_OK;
+  if (!configured) throw QVDBException("the database connection could not be made safe for outside files");
+  sqlite3_progress_handler(m_connection, kProgressPeriod, &QVDBSQLite::OnProgress, this);
+}
+
+void QVDBSQLite::RecoverHotJournal(const std::string& utf8Path) {
+  constexpr const char* kProbe = "SELECT COUNT(*) FROM sqlite_master;";
+  StartStatement();
+  if (sqlite3_exec(m_connection, kProbe, nullptr, nullptr, nullptr) == SQLITE_OK ||
+      sqlite3_extended_errcode(m_connection) != SQLITE_READONLY_ROLLBACK) {
+    return;  // nothing to recover; other failures surface with the first statement
+  }
+  // Reading through a read-write connection rolls the journal back and removes it. When the
+  // file cannot be written SQLite opens it read-only all the same, and the read fails again.
+  sqlite3* writer = nullptr;
+  bool recovered = sqlite3_open_v2(utf8Path.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (recovered) {
+    sqlite3_busy_timeout(writer, kDefaultBusyTimeoutMs);
+    recovered = sqlite3_exec(writer, kProbe, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close_v2(writer);
+  StartStatement();
+  if (!recovered || sqlite3_exec(m_connection, kProbe, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw QVDBException(
+        "a save of this file was interrupted and its journal must be rolled back first, "
+        "which needs the file and its folder to be writable");
+  }
+}
+
+void QVDBSQLite::StartStatement() { m_instructionsLeft = kStatementInstructionBudget; }
+
+int QVDBSQLite::OnProgress(void* driver) {
+  auto* self = static_cast<QVDBSQLite*>(driver);
+  self->m_instructionsLeft -= kProgressPeriod;
+  return self->m_instructionsLeft < 0 ? 1 : 0;  // non-zero interrupts the statement
 }
 
 void QVDBSQLite::Close() {
   FinalizeCache();
   if (m_connection != nullptr) {
-    // A blob stream still open on the connection keeps it alive until the stream closes.
+    // A blob stream still open on the connection keeps it alive until the stream closes,
+    // and must not call back into this driver once it is gone.
+    sqlite3_progress_handler(m_connection, 0, nullptr, nullptr);
     sqlite3_close_v2(m_connection);
     m_connection = nullptr;
   }
@@ -131,6 +181,7 @@ void QVDBSQLite::Vacuum() { RunOrThrow("VACUUM;"); }
 
 bool QVDBSQLite::ReadPragma(const char* name, int32_t& value) {
   const std::string text = std::string("PRAGMA ") + name + ";";
+  StartStatement();
   sqlite3_stmt* prepared = nullptr;
   if (sqlite3_prepare_v2(m_connection, text.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
     sqlite3_finalize(prepared);
@@ -169,6 +220,20 @@ bool QVDBSQLite::IsTableExist(const QVString& table) {
   // A schema that cannot be read is a failure, not an answer.
   if (count < 0) throw QVDBException();
   return count > 0;
+}
+
+int32_t QVDBSQLite::GetNameUse(const QVString& name) {
+  // Tables, views and indexes share one set of names, which SQLite compares as NOCASE does;
+  // triggers have their own. A virtual table is listed as a table: only its text differs.
+  SColumnBindings parameters(1);
+  parameters[0].input.emplace(&name);
+  const int32_t use = QueryInteger(
+      QVString(
+          "SELECT CASE WHEN type = 'table' AND sql LIKE 'CREATE TABLE%' THEN 1 ELSE 2 END FROM sqlite_master "
+          "WHERE type <> 'trigger' AND name = ? COLLATE NOCASE;"),
+      &parameters);
+  if (use < 0) throw QVDBException();
+  return use;
 }
 
 int32_t QVDBSQLite::SelectRowIds(int32_t* ids, int32_t capacity, const QVString& table, const SJoin* join,
@@ -289,6 +354,7 @@ int QVDBSQLite::Release(sqlite3_stmt* prepared) {
 }
 
 int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, const RowCallback& callback) {
+  StartStatement();
   sqlite3_stmt* prepared = nullptr;
   const int prepareCode = Prepare(statement, prepared);
   if (prepareCode != SQLITE_OK) return prepareCode;
@@ -297,6 +363,11 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
   // where they are until the statement is released. (A list that is empty allocates
   // nothing: almost every statement has no stream value.)
   std::forward_list<QVData> streamBuffers;
+  // Whatever throws while the statement runs (a row callback, an output stream, an
+  // allocation while binding) must still reset it: a statement left stepping keeps its
+  // lock on the file, and every other connection's write fails as "database is locked".
+  const auto release = [this](sqlite3_stmt* held) { Release(held); };
+  std::unique_ptr<sqlite3_stmt, decltype(release)> held(prepared, release);
   bool failed = parameters != nullptr && !BindParameters(prepared, *parameters, streamBuffers);
   int32_t row = 0;
   while (!failed) {
@@ -317,7 +388,11 @@ int QVDBSQLite::Run(const QVString& statement, SColumnBindings* parameters, cons
       if (answer != 1) break;
     }
   }
-  const int rc = Release(prepared);
+  const int rc = Release(held.release());
+  if (m_instructionsLeft < 0) {
+    StartStatement();  // blob streams open without a statement and get the budget anew
+    throw QVDBException(kBudgetExceeded);
+  }
   if (rc != SQLITE_OK) return rc;
   if (failed) throw QVDBException();
   return SQLITE_OK;

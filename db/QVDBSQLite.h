@@ -23,6 +23,14 @@ class QVDBSQLite : public QVDBSource {
  public:
   // How long a statement waits for another connection's lock before it fails.
   static constexpr int32_t kDefaultBusyTimeoutMs = 5000;
+  // Virtual machine instructions one statement may run before it is interrupted. A file
+  // may hold views or other objects whose evaluation never ends, and a document must
+  // fail to open rather than hang. The largest statements of real documents stay far
+  // below: a VACUUM or a full scan of a table of a million rows runs about five million
+  // instructions, so the bound leaves room for twenty times that, while a runaway
+  // statement ends within a few seconds. A count is used rather than a clock so that
+  // the same statement fails or succeeds alike on every machine and under every load.
+  static constexpr int64_t kStatementInstructionBudget = 100'000'000;
 
   QVDBSQLite();
   ~QVDBSQLite() override;
@@ -38,6 +46,7 @@ class QVDBSQLite : public QVDBSource {
   void Vacuum() override;
   int GetUsage(double& usedFraction, int32_t& freePages, int32_t& totalPages) override;
   bool IsTableExist(const QVString& table) override;
+  int32_t GetNameUse(const QVString& name) override;
   int32_t SelectRowIds(int32_t* ids, int32_t capacity, const QVString& table, const SJoin* join,
                        const QVDBComplexConditional* condition) override;
   int32_t GetLastInsertRowId() override;
@@ -62,6 +71,17 @@ class QVDBSQLite : public QVDBSource {
   using RowCallback = std::function<int(sqlite3_stmt*, int32_t)>;
   struct SCachedStatement;
 
+  // Sets up a connection just opened: the settings that keep a file's own schema from
+  // acting, the busy timeout and the instruction budget.
+  void Configure();
+  // A read-only connection cannot roll back the journal a killed save left behind, and
+  // every read fails until something does: a short read-write connection does it.
+  void RecoverHotJournal(const std::string& utf8Path);
+  // Gives the next statement the whole instruction budget.
+  void StartStatement();
+  static int OnProgress(void* driver);
+
+  // Throws QVDBException with a reason when the statement ran out of its budget.
   int Run(const QVString& statement, SColumnBindings* parameters, const RowCallback& callback);
   int Prepare(const QVString& statement, sqlite3_stmt*& prepared);
   int Release(sqlite3_stmt* prepared);
@@ -77,6 +97,7 @@ class QVDBSQLite : public QVDBSource {
 
   sqlite3* m_connection = nullptr;
   bool m_inMemory = false;
+  int64_t m_instructionsLeft = kStatementInstructionBudget;
   int32_t m_option = 0;
   // Prepared statements kept between runs, most recently used first: the same few
   // texts (row inserts, updates and selects) are run again and again.

@@ -129,6 +129,10 @@ class QVDBSource {
   // Also forgets the table's known columns.
   virtual void DropTable(const QVString& table);
   virtual bool IsTableExist(const QVString& table) = 0;
+  // What a name belongs to, matched as the engine matches names (ASCII letters in either
+  // case): nothing, an ordinary table, or something else (a view, an index, a virtual table).
+  enum ENameUse : int32_t { kNameUnused = 0, kNameOfTable = 1, kNameOfOther = 2 };
+  virtual int32_t GetNameUse(const QVString& name) = 0;
   // `selectText` is the program's own SELECT text.
   virtual void CreateView(const QVString& view, const QVString& selectText, bool temporary);
   virtual void DropView(const QVString& view);

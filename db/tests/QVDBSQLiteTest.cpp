@@ -10,6 +10,7 @@
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVData.h"
 #include "foundation/QVFileException.h"
+#include "foundation/QVStream.h"
 
 namespace Quivane {
 namespace {
@@ -200,6 +201,48 @@ TEST_F(QVDBSQLiteTest, BusyDatabaseFailsAfterTheTimeout) {
   sqlite3_close(other);
   writer.Execute(Q("INSERT INTO t(_QV_ID) VALUES(?);"), nullptr);  // free again
   EXPECT_EQ(writer.QueryInteger(Q("SELECT COUNT(*) FROM t;"), nullptr), 1);
+}
+
+// A stream whose every write fails, as a full disk would make it.
+class FailingStream : public QVStream {
+ public:
+  FailingStream() : QVStream(0, true, true) {}
+  void Write(const void*, int32_t) override { ThrowQVException(5); }
+  void Read(void*, int32_t) override {}
+  void Seek(uint64_t) override {}
+  int64_t GetPosition() override { return 0; }
+  void SetLength(uint64_t) override {}
+  int64_t GetLength() override { return 0; }
+};
+
+TEST_F(QVDBSQLiteTest, AStatementThatThrowsMidwayLeavesNoLockBehind) {
+  DBTestFolder folder;
+  const std::string path = folder.File("rows.sqlite");
+  ASSERT_EQ(
+      Testing::RunSQLiteShell(path, "CREATE TABLE T(b BLOB); INSERT INTO T VALUES(x'0102'), (x'0304');"), "");
+  QVDBSQLite reader;
+  reader.Open(Q(path), false);
+  FailingStream stream;
+  const QVString select("SELECT b FROM T;");
+  SColumnBindings columns(1);
+  columns[0].output.emplace(static_cast<QVStream*>(&stream));
+  EXPECT_THROW(reader.ExecuteRead(select, columns, nullptr), QVException);
+
+  // Another connection writes at once: the reader holds no lock on the file any more.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "INSERT INTO T VALUES(x'05');", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+  EXPECT_EQ(Testing::RunSQLiteShell(path, "SELECT count(*) FROM T;"), "3\n");
+
+  // The same text runs again from its first row.
+  QVData first;
+  SColumnBindings one(1);
+  one[0].output.emplace(&first);
+  reader.ExecuteRead(QVString("SELECT b FROM T LIMIT 1;"), one, nullptr);
+  reader.ExecuteRead(select, one, nullptr);
+  EXPECT_EQ(first.GetSize(), 1);  // the last row read wins: x'05'
 }
 
 TEST_F(QVDBSQLiteTest, UsageOfAMemoryDatabase) {

@@ -43,6 +43,7 @@ class RecordingSource : public QVDBSource {
   void Vacuum() override {}
   int GetUsage(double&, int32_t&, int32_t&) override { return 0; }
   bool IsTableExist(const QVString&) override { return false; }
+  int32_t GetNameUse(const QVString&) override { return kNameUnused; }
   int32_t SelectRowIds(int32_t*, int32_t, const QVString&, const SJoin*,
                        const QVDBComplexConditional*) override {
     return 0;
