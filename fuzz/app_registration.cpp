@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pairs < 0) return 0;
   registration.GetSortPosition();
 
+  // Only one leading byte-order mark is skipped: a second one is text of the first line.
+  if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return 0;
   std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF};
   marked.insert(marked.end(), data, data + size);
   QVApplicationRegistration withMark;
