@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <thread>
 
 #include "db/QVDB.h"
@@ -17,6 +20,8 @@
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/swap/QVCompressedMemoryStream.h"
+#include "foundation/swap/QVZLibSwapCompressor.h"
 
 namespace Quivane {
 
@@ -31,6 +36,10 @@ constexpr int32_t kBlockSide = 256;
 constexpr int32_t kBlockShift = 8;
 // Fewer blocks than this per worker cost more in thread start-up than they save.
 constexpr int32_t kBlocksPerWorker = 4;
+// A chunk's bytes besides the compressed data: length, names, index, sizes and flags.
+constexpr int64_t kChunkFrameBytes = 128;
+// The room reserved for one worker's part at most; a larger part grows as it is written.
+constexpr int64_t kLargestPartReserve = int64_t{1} << 30;
 
 const QVString kParameterTag(u"Parameter");
 const QVString kInitColorTag(u"InitColor");
@@ -52,6 +61,12 @@ std::array<int32_t*, 15> LayoutFields(SBlockLayout& l) {
           &l.OffsetImageRowBytes,  &l.OffsetAlphaPixelBytes, &l.OffsetAlphaRowBytes,
           &l.OffsetImageBlock,     &l.HorizontalBlockWide,   &l.VerticalBlockWide,
           &l.HorizontalBlockShift, &l.VerticalBlockShift,    &l.bitPacked};
+}
+
+// The most bytes the chunk of an 8-bit block can take.
+int64_t LargestChunkBytes(const QVVOffscreenBlock& block) {
+  return QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(block.GetBufferBytes())) +
+         kChunkFrameBytes;
 }
 
 int32_t ReadInt32(QVImportStream& stream) { return static_cast<int32_t>(stream.ReadUInt32()); }
@@ -180,14 +195,7 @@ bool QVVOffscreenStorage::SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool
   if (!force && !isNew && !offscreen.IsModified()) return false;
 
   std::vector<int32_t> chunkLengths;
-  auto blockStream = std::make_shared<QVDataStream>();
-  {
-    QVExportStream out(blockStream);
-    WriteBlockData(out, offscreen, refresh, chunkLengths);
-    out.Flush();
-  }
-  auto blockData = std::make_shared<QVData>();
-  blockStream->SwapData(*blockData);
+  const std::shared_ptr<QVData> blockData = BuildBlockData(offscreen, refresh, chunkLengths);
 
   SBlockLayout layout = offscreen.GetBlockData();
   const int32_t expanded = offscreen.IsBitPacked() ? 1 : 0;
@@ -203,61 +211,104 @@ bool QVVOffscreenStorage::SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool
   return true;
 }
 
-void QVVOffscreenStorage::WriteBlockData(QVExportStream& stream, QVVOffscreen& offscreen, bool refresh,
-                                         std::vector<int32_t>& chunkLengths) {
+std::shared_ptr<QVData> QVVOffscreenStorage::BuildBlockData(QVVOffscreen& offscreen, bool refresh,
+                                                            std::vector<int32_t>& chunkLengths) {
   const int32_t count = offscreen.GetBlockCount();
   const SBlockLayout layout = offscreen.GetBlockData();
   chunkLengths.assign(static_cast<size_t>(count), 0);
   std::vector<int32_t> pending(static_cast<size_t>(count), 0);
-  const auto writeRange = [&](QVExportStream& out, int32_t first, int32_t end) {
+  // Each worker compresses a contiguous run of blocks into a part of its own, reusing one
+  // scratch buffer for all its chunks. The part has room for the run's largest chunks from
+  // the start, so it never moves; untouched room costs address space only.
+  const auto compressRun = [&](int32_t first, int32_t end, const std::shared_ptr<QVDataStream>& part) {
+    int64_t room = 0;
+    for (int32_t i = first; i < end; ++i) room += LargestChunkBytes(offscreen.GetBlock(i));
+    QVData reserved;
+    reserved.Reserve(static_cast<int32_t>(std::min<int64_t>(room, kLargestPartReserve)));
+    part->SwapData(reserved);
+    QVCompressedMemoryStream scratch(0);
+    QVExportStream out(part);
     for (int32_t i = first; i < end; ++i) {
       QVVOffscreenBlock& block = offscreen.GetBlock(i);
       if (refresh) block.RefreshMemory();
       int32_t& length = chunkLengths[static_cast<size_t>(i)];
       if (layout.bitPacked != 0) {
-        WriteOneBitBlockChunk(out, i, length, layout, block);
+        WriteOneBitBlockChunk(out, i, length, layout, block, scratch);
       } else {
-        block.WriteChunk(out, i, length);
+        block.WriteChunk(out, i, length, scratch);
       }
       pending[static_cast<size_t>(i)] = block.IsUpToDate() != 0 ? 0 : 1;
     }
+    out.Flush();
   };
 
-  // Compression is nearly all of a save's time: contiguous runs of blocks are compressed
-  // on std::thread workers into streams of their own, joined in block order afterwards.
+  // Compression is nearly all of a save's time. Once every part is known, the blob is
+  // made at its final size and each worker copies its own part into place, so the
+  // compressed bytes are copied once and by all workers at the same time.
   const auto hardware = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const int32_t workers = std::min(hardware, count / kBlocksPerWorker);
-  if (workers <= 1) {
-    writeRange(stream, 0, count);
-  } else {
-    std::vector<std::shared_ptr<QVDataStream>> parts(static_cast<size_t>(workers));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(workers));
-    for (int32_t w = 0; w < workers; ++w) {
-      const int32_t first = static_cast<int32_t>(int64_t{count} * w / workers);
-      const int32_t end = static_cast<int32_t>(int64_t{count} * (w + 1) / workers);
-      parts[static_cast<size_t>(w)] = std::make_shared<QVDataStream>();
-      threads.emplace_back([&, w, first, end] {
-        try {
-          QVExportStream out(parts[static_cast<size_t>(w)]);
-          writeRange(out, first, end);
-          out.Flush();
-        } catch (...) {
-          failures[static_cast<size_t>(w)] = std::current_exception();
-        }
-      });
+  const int32_t workers = std::clamp(count / kBlocksPerWorker, 1, hardware);
+  std::vector<std::shared_ptr<QVDataStream>> parts(static_cast<size_t>(workers));
+  for (auto& part : parts) part = std::make_shared<QVDataStream>();
+  std::vector<int64_t> offsets(static_cast<size_t>(workers) + 1, 0);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(workers) + 1);
+  std::exception_ptr& assemblyFailure = failures.back();
+  auto blockData = std::make_shared<QVData>();
+  uint8_t* target = nullptr;
+  const auto assemble = [&]() noexcept {
+    if (std::any_of(failures.begin(), failures.end(), [](const auto& failure) { return bool(failure); }))
+      return;
+    try {
+      for (int32_t w = 0; w < workers; ++w) {
+        offsets[static_cast<size_t>(w) + 1] =
+            offsets[static_cast<size_t>(w)] + parts[static_cast<size_t>(w)]->GetLength();
+      }
+      auto statusStream = std::make_shared<QVDataStream>();
+      {
+        QVExportStream status(statusStream);
+        status.WriteString(kBlockStatusTag);
+        WriteCountedList(status, pending);
+        status.Flush();
+      }
+      const int64_t total = offsets.back() + statusStream->GetLength();
+      if (total > std::numeric_limits<int32_t>::max()) ThrowQVException(kBadArgument);
+      target = blockData->SetSize(static_cast<int32_t>(total));
+      std::memcpy(target + offsets.back(), statusStream->GetBuffer(),
+                  static_cast<size_t>(statusStream->GetLength()));
+    } catch (...) {
+      assemblyFailure = std::current_exception();
     }
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : failures) {
-      if (failure) std::rethrow_exception(failure);
+  };
+  std::barrier partsDone(workers, assemble);
+  const auto work = [&](int32_t w) {
+    try {
+      compressRun(static_cast<int32_t>(int64_t{count} * w / workers),
+                  static_cast<int32_t>(int64_t{count} * (w + 1) / workers), parts[static_cast<size_t>(w)]);
+    } catch (...) {
+      failures[static_cast<size_t>(w)] = std::current_exception();
     }
-    for (const std::shared_ptr<QVDataStream>& part : parts) {
-      stream.WriteBytes(part->GetBuffer(), static_cast<int32_t>(part->GetLength()));
+    partsDone.arrive_and_wait();
+    if (target == nullptr) return;
+    std::memcpy(target + offsets[static_cast<size_t>(w)], parts[static_cast<size_t>(w)]->GetBuffer(),
+                static_cast<size_t>(offsets[static_cast<size_t>(w) + 1] - offsets[static_cast<size_t>(w)]));
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(static_cast<size_t>(workers) - 1);
+    for (int32_t w = 1; w < workers; ++w) {
+      try {
+        threads.emplace_back(work, w);
+      } catch (...) {
+        // A run without a thread fails the save; its arrival keeps the others from waiting.
+        failures[static_cast<size_t>(w)] = std::current_exception();
+        static_cast<void>(partsDone.arrive());
+      }
     }
+    work(0);
   }
-  stream.WriteString(kBlockStatusTag);
-  WriteCountedList(stream, pending);
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return blockData;
 }
 
 std::shared_ptr<QVData> QVVOffscreenStorage::BuildAttribute(const QVVOffscreen& offscreen,

@@ -119,6 +119,26 @@ TEST(QVDataStream, SequentialWritesGrowTheStorageGeometrically) {
   EXPECT_LE(growths, 24);  // growing by the slack alone would grow 256 times
 }
 
+TEST(QVDataStream, WritesThatFitTheCapacityKeepTheStorage) {
+  // Doubling on every append past the end would hand out ever larger blocks and copy the
+  // bytes each time, even into room reserved for exactly these writes.
+  QVDataStream stream;
+  QVData reserved;
+  reserved.Reserve(1 << 20);
+  const uint8_t* storage = reserved.GetBuffer();
+  stream.SwapData(reserved);
+  const std::string piece(65536, 'r');
+  for (int i = 0; i < 16; ++i) {
+    stream.Seek(stream.GetLength());
+    stream.Write(piece.data(), static_cast<int32_t>(piece.size()));
+  }
+  QVData written;
+  stream.SwapData(written);
+  EXPECT_EQ(written.GetSize(), 1 << 20);
+  EXPECT_EQ(written.GetCapacity(), 1 << 20);
+  EXPECT_EQ(written.GetBuffer(), storage);
+}
+
 TEST(QVDataStream, WritingBeyondTheEndFillsTheGapWithZeros) {
   QVDataStream stream;
   stream.Seek(10);
