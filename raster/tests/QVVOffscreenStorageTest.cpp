@@ -518,7 +518,8 @@ TEST_F(QVVOffscreenStorageTest, DamagedChunkReadsAsFillAndLaterBlocksStillLoad) 
 std::vector<uint8_t> ZlibFrame(const std::vector<uint8_t>& bytes, int level) {
   z_stream stream{};
   EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  std::vector<uint8_t> frame(4 + deflateBound(&stream, bytes.size()));
+  // Some zlib releases bound an empty stored stream a few bytes short.
+  std::vector<uint8_t> frame(64 + deflateBound(&stream, bytes.size()));
   stream.next_in = const_cast<Bytef*>(bytes.data());
   stream.avail_in = static_cast<uInt>(bytes.size());
   stream.next_out = frame.data() + 4;
