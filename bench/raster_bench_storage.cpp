@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -121,7 +122,8 @@ void Check(int result, int expected) {
 }
 
 // The block bytes of an image, and libdeflate level-1 compression of them on as many
-// threads as the save uses, each thread with its compressor and output buffer.
+// threads as the save uses, each thread with its compressor and output buffer, taking the
+// next block whenever it is free as the save's workers do.
 class BareCompression {
  public:
   explicit BareCompression(QVVOffscreen& image) : m_workers(SaveWorkers(image.GetBlockCount())) {
@@ -144,22 +146,23 @@ class BareCompression {
   int32_t GetWorkers() const { return m_workers; }
 
   void Run() {
+    m_next = 0;
     std::vector<std::jthread> threads;
-    for (int32_t w = 1; w < m_workers; ++w) threads.emplace_back([this, w] { CompressRun(w); });
-    CompressRun(0);
+    for (int32_t w = 1; w < m_workers; ++w) threads.emplace_back([this, w] { Compress(w); });
+    Compress(0);
   }
 
  private:
-  void CompressRun(int32_t w) {
-    const auto count = static_cast<int64_t>(m_blocks.size());
+  void Compress(int32_t w) {
     std::vector<uint8_t>& output = m_outputs[static_cast<size_t>(w)];
-    for (int64_t i = count * w / m_workers; i < count * (w + 1) / m_workers; ++i) {
-      const std::vector<uint8_t>& block = m_blocks[static_cast<size_t>(i)];
+    for (size_t i = m_next++; i < m_blocks.size(); i = m_next++) {
+      const std::vector<uint8_t>& block = m_blocks[i];
       benchmark::DoNotOptimize(libdeflate_zlib_compress(m_compressors[static_cast<size_t>(w)], block.data(),
                                                         block.size(), output.data(), output.size()));
     }
   }
 
+  std::atomic<size_t> m_next{0};
   int32_t m_workers;
   std::vector<std::vector<uint8_t>> m_blocks;
   std::vector<libdeflate_compressor*> m_compressors;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
+#include <cassert>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -149,6 +151,161 @@ void LayOut(QVVOffscreen& offscreen, int32_t width, int32_t height, const SBlock
   }
 }
 
+// Writes the chunks of every block of an image on worker threads and joins them into the
+// "BlockData" blob in block order. Compression is nearly all of a save's time, so workers
+// take the next block whenever they are free: a worker slowed by a busy machine or by
+// blocks that compress slowly holds nobody up. Each writes its chunks into a part of its
+// own through one reused scratch buffer. Once all are written the blob is made at its final
+// size and every worker copies a share of the chunks into place, so each compressed byte
+// is copied once, by all workers at the same time.
+class ParallelChunkWriter {
+ public:
+  ParallelChunkWriter(QVVOffscreen& offscreen, bool refresh, int32_t workers)
+      : m_offscreen(offscreen),
+        m_layout(offscreen.GetBlockData()),
+        m_refresh(refresh),
+        m_count(offscreen.GetBlockCount()),
+        m_workers(workers),
+        m_lengths(static_cast<size_t>(m_count), 0),
+        m_pending(static_cast<size_t>(m_count), 0),
+        m_partOf(static_cast<size_t>(m_count), 0),
+        m_partOffsets(static_cast<size_t>(m_count), 0),
+        m_failures(static_cast<size_t>(workers)),
+        m_written(workers, Completion{this}) {
+    assert(workers >= 1);
+    for (int32_t w = 0; w < workers; ++w) m_parts.push_back(std::make_shared<QVDataStream>());
+  }
+
+  // `chunkLengths` receives each chunk's length. The first failure of any worker is thrown
+  // once all have stopped.
+  std::shared_ptr<QVData> Run(std::vector<int32_t>& chunkLengths) {
+    {
+      std::vector<std::jthread> threads;
+      threads.reserve(static_cast<size_t>(m_workers) - 1);
+      for (int32_t w = 1; w < m_workers; ++w) {
+        try {
+          threads.emplace_back([this, w] { Work(w); });
+        } catch (...) {
+          // Its share of the copying would be left undone, so the save fails; its arrival
+          // keeps the others from waiting for it.
+          m_failures[static_cast<size_t>(w)] = std::current_exception();
+          static_cast<void>(m_written.arrive());
+        }
+      }
+      Work(0);
+    }
+    for (const std::exception_ptr& failure : m_failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    if (m_assemblyFailure) std::rethrow_exception(m_assemblyFailure);
+    chunkLengths = m_lengths;
+    return m_blob;
+  }
+
+ private:
+  struct Completion {
+    ParallelChunkWriter* writer;
+    void operator()() noexcept { writer->Assemble(); }
+  };
+
+  void Work(int32_t worker) {
+    try {
+      WriteChunks(worker);
+    } catch (...) {
+      m_failures[static_cast<size_t>(worker)] = std::current_exception();
+      // The others stop at their next block.
+      m_next.store(m_count);
+    }
+    m_written.arrive_and_wait();
+    if (m_target != nullptr) CopyChunks(worker);
+  }
+
+  void WriteChunks(int32_t worker) {
+    const std::shared_ptr<QVDataStream>& part = m_parts[static_cast<size_t>(worker)];
+    // Room for twice a fair share of the largest chunks, so that a part seldom moves;
+    // untouched room costs address space only.
+    int64_t room = 0;
+    for (int32_t i = 0; i < m_count; ++i) room += LargestChunkBytes(m_offscreen.GetBlock(i));
+    QVData reserved;
+    reserved.Reserve(static_cast<int32_t>(std::min(2 * room / m_workers, kLargestPartReserve)));
+    part->SwapData(reserved);
+    QVCompressedMemoryStream scratch(0);
+    QVExportStream out(part);
+    for (int32_t i = m_next++; i < m_count; i = m_next++) {
+      QVVOffscreenBlock& block = m_offscreen.GetBlock(i);
+      if (m_refresh) block.RefreshMemory();
+      const auto index = static_cast<size_t>(i);
+      m_partOf[index] = worker;
+      m_partOffsets[index] = out.GetPosition();
+      if (m_layout.bitPacked != 0) {
+        WriteOneBitBlockChunk(out, i, m_lengths[index], m_layout, block, scratch);
+      } else {
+        block.WriteChunk(out, i, m_lengths[index], scratch);
+      }
+      m_pending[index] = block.IsUpToDate() != 0 ? 0 : 1;
+    }
+    out.Flush();
+  }
+
+  // Runs once, on the last worker to finish writing: lays the chunks out in block order
+  // and makes the blob with the update states at its end.
+  void Assemble() noexcept {
+    if (std::any_of(m_failures.begin(), m_failures.end(),
+                    [](const auto& failure) { return bool(failure); })) {
+      return;
+    }
+    try {
+      m_blobOffsets.assign(static_cast<size_t>(m_count) + 1, 0);
+      for (size_t i = 0; i < m_lengths.size(); ++i) m_blobOffsets[i + 1] = m_blobOffsets[i] + m_lengths[i];
+      auto statusStream = std::make_shared<QVDataStream>();
+      {
+        QVExportStream status(statusStream);
+        status.WriteString(kBlockStatusTag);
+        WriteCountedList(status, m_pending);
+        status.Flush();
+      }
+      const int64_t chunkBytes = m_blobOffsets.back();
+      const int64_t total = chunkBytes + statusStream->GetLength();
+      if (total > std::numeric_limits<int32_t>::max()) ThrowQVException(kBadArgument);
+      m_blob = std::make_shared<QVData>();
+      uint8_t* target = m_blob->SetSize(static_cast<int32_t>(total));
+      std::memcpy(target + chunkBytes, statusStream->GetBuffer(),
+                  static_cast<size_t>(statusStream->GetLength()));
+      m_target = target;
+    } catch (...) {
+      m_assemblyFailure = std::current_exception();
+    }
+  }
+
+  void CopyChunks(int32_t worker) {
+    const int64_t first = int64_t{m_count} * worker / m_workers;
+    const int64_t end = int64_t{m_count} * (worker + 1) / m_workers;
+    for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+      const uint8_t* part = m_parts[static_cast<size_t>(m_partOf[i])]->GetBuffer();
+      std::memcpy(m_target + m_blobOffsets[i], part + m_partOffsets[i], static_cast<size_t>(m_lengths[i]));
+    }
+  }
+
+  QVVOffscreen& m_offscreen;
+  const SBlockLayout m_layout;
+  const bool m_refresh;
+  const int32_t m_count;
+  const int32_t m_workers;
+  std::atomic<int32_t> m_next{0};
+  std::vector<std::shared_ptr<QVDataStream>> m_parts;
+  // Per block: chunk length, update state, the part holding the chunk and where in it.
+  std::vector<int32_t> m_lengths;
+  std::vector<int32_t> m_pending;
+  std::vector<int32_t> m_partOf;
+  std::vector<int64_t> m_partOffsets;
+  std::vector<int64_t> m_blobOffsets;
+  std::vector<std::exception_ptr> m_failures;
+  std::exception_ptr m_assemblyFailure;
+  std::shared_ptr<QVData> m_blob;
+  uint8_t* m_target = nullptr;
+  std::barrier<Completion> m_written;
+};
+
 }  // namespace
 
 void QVVOffscreenStorage::DefineSchemes(QVElementSchemeArray& schemes) {
@@ -213,102 +370,10 @@ bool QVVOffscreenStorage::SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool
 
 std::shared_ptr<QVData> QVVOffscreenStorage::BuildBlockData(QVVOffscreen& offscreen, bool refresh,
                                                             std::vector<int32_t>& chunkLengths) {
-  const int32_t count = offscreen.GetBlockCount();
-  const SBlockLayout layout = offscreen.GetBlockData();
-  chunkLengths.assign(static_cast<size_t>(count), 0);
-  std::vector<int32_t> pending(static_cast<size_t>(count), 0);
-  // Each worker compresses a contiguous run of blocks into a part of its own, reusing one
-  // scratch buffer for all its chunks. The part has room for the run's largest chunks from
-  // the start, so it never moves; untouched room costs address space only.
-  const auto compressRun = [&](int32_t first, int32_t end, const std::shared_ptr<QVDataStream>& part) {
-    int64_t room = 0;
-    for (int32_t i = first; i < end; ++i) room += LargestChunkBytes(offscreen.GetBlock(i));
-    QVData reserved;
-    reserved.Reserve(static_cast<int32_t>(std::min<int64_t>(room, kLargestPartReserve)));
-    part->SwapData(reserved);
-    QVCompressedMemoryStream scratch(0);
-    QVExportStream out(part);
-    for (int32_t i = first; i < end; ++i) {
-      QVVOffscreenBlock& block = offscreen.GetBlock(i);
-      if (refresh) block.RefreshMemory();
-      int32_t& length = chunkLengths[static_cast<size_t>(i)];
-      if (layout.bitPacked != 0) {
-        WriteOneBitBlockChunk(out, i, length, layout, block, scratch);
-      } else {
-        block.WriteChunk(out, i, length, scratch);
-      }
-      pending[static_cast<size_t>(i)] = block.IsUpToDate() != 0 ? 0 : 1;
-    }
-    out.Flush();
-  };
-
-  // Compression is nearly all of a save's time. Once every part is known, the blob is
-  // made at its final size and each worker copies its own part into place, so the
-  // compressed bytes are copied once and by all workers at the same time.
   const auto hardware = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const int32_t workers = std::clamp(count / kBlocksPerWorker, 1, hardware);
-  std::vector<std::shared_ptr<QVDataStream>> parts(static_cast<size_t>(workers));
-  for (auto& part : parts) part = std::make_shared<QVDataStream>();
-  std::vector<int64_t> offsets(static_cast<size_t>(workers) + 1, 0);
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(workers) + 1);
-  std::exception_ptr& assemblyFailure = failures.back();
-  auto blockData = std::make_shared<QVData>();
-  uint8_t* target = nullptr;
-  const auto assemble = [&]() noexcept {
-    if (std::any_of(failures.begin(), failures.end(), [](const auto& failure) { return bool(failure); }))
-      return;
-    try {
-      for (int32_t w = 0; w < workers; ++w) {
-        offsets[static_cast<size_t>(w) + 1] =
-            offsets[static_cast<size_t>(w)] + parts[static_cast<size_t>(w)]->GetLength();
-      }
-      auto statusStream = std::make_shared<QVDataStream>();
-      {
-        QVExportStream status(statusStream);
-        status.WriteString(kBlockStatusTag);
-        WriteCountedList(status, pending);
-        status.Flush();
-      }
-      const int64_t total = offsets.back() + statusStream->GetLength();
-      if (total > std::numeric_limits<int32_t>::max()) ThrowQVException(kBadArgument);
-      target = blockData->SetSize(static_cast<int32_t>(total));
-      std::memcpy(target + offsets.back(), statusStream->GetBuffer(),
-                  static_cast<size_t>(statusStream->GetLength()));
-    } catch (...) {
-      assemblyFailure = std::current_exception();
-    }
-  };
-  std::barrier partsDone(workers, assemble);
-  const auto work = [&](int32_t w) {
-    try {
-      compressRun(static_cast<int32_t>(int64_t{count} * w / workers),
-                  static_cast<int32_t>(int64_t{count} * (w + 1) / workers), parts[static_cast<size_t>(w)]);
-    } catch (...) {
-      failures[static_cast<size_t>(w)] = std::current_exception();
-    }
-    partsDone.arrive_and_wait();
-    if (target == nullptr) return;
-    std::memcpy(target + offsets[static_cast<size_t>(w)], parts[static_cast<size_t>(w)]->GetBuffer(),
-                static_cast<size_t>(offsets[static_cast<size_t>(w) + 1] - offsets[static_cast<size_t>(w)]));
-  };
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(static_cast<size_t>(workers) - 1);
-    for (int32_t w = 1; w < workers; ++w) {
-      try {
-        threads.emplace_back(work, w);
-      } catch (...) {
-        // A run without a thread fails the save; its arrival keeps the others from waiting.
-        failures[static_cast<size_t>(w)] = std::current_exception();
-        static_cast<void>(partsDone.arrive());
-      }
-    }
-    work(0);
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-  return blockData;
+  ParallelChunkWriter writer(offscreen, refresh,
+                             std::clamp(offscreen.GetBlockCount() / kBlocksPerWorker, 1, hardware));
+  return writer.Run(chunkLengths);
 }
 
 std::shared_ptr<QVData> QVVOffscreenStorage::BuildAttribute(const QVVOffscreen& offscreen,
