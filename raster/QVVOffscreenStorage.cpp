@@ -41,7 +41,7 @@ constexpr int32_t kBlocksPerWorker = 4;
 // A chunk's bytes besides the compressed data: length, names, index, sizes and flags.
 constexpr int64_t kChunkFrameBytes = 128;
 // The room reserved for one worker's part at most; a larger part grows as it is written.
-constexpr int64_t kLargestPartReserve = int64_t{1} << 30;
+constexpr int64_t kLargestPartReserve = int64_t{1} << 28;
 
 const QVString kParameterTag(u"Parameter");
 const QVString kInitColorTag(u"InitColor");
@@ -65,7 +65,8 @@ std::array<int32_t*, 15> LayoutFields(SBlockLayout& l) {
           &l.HorizontalBlockShift, &l.VerticalBlockShift,    &l.bitPacked};
 }
 
-// The most bytes the chunk of an 8-bit block can take.
+// The most bytes the chunk of a block can take when it is stored as it is held (one-bit
+// blocks are stored expanded, so their chunks may take more).
 int64_t LargestChunkBytes(const QVVOffscreenBlock& block) {
   return QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(block.GetBufferBytes())) +
          kChunkFrameBytes;

@@ -1,5 +1,3 @@
-#include "foundation/swap/QVZLibSwapCompressor.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +8,7 @@
 #include "foundation/QVAllocator.h"
 #include "foundation/QVException.h"
 #include "foundation/swap/QVZLib.h"
+#include "foundation/swap/QVZLibSwapCompressor.h"
 
 namespace Quivane {
 namespace {
@@ -128,13 +127,13 @@ TEST(QVZLibSwapCompressorTest, FramesWrittenByZlibStillExpand) {
       EXPECT_EQ(restored, test.source);
     }
   }
-  // And as the zlib wrapper frames them, with bytes after the stream inside the frame.
+  // And framed by the zlib wrapper, which wrote swap and stored blocks before.
   const std::vector<uint8_t> tile = TileBytes(327680);
   QVZLib zlib;
   zlib.SetLevel(1);
   int32_t framedSize = 0;
-  uint8_t* framed =
-      zlib.Compress(tile.data(), static_cast<int32_t>(tile.size()), framedSize, false, nullptr, nullptr, nullptr, 0);
+  uint8_t* framed = zlib.Compress(tile.data(), static_cast<int32_t>(tile.size()), framedSize, false, nullptr,
+                                  nullptr, nullptr, 0);
   std::vector<uint8_t> frame(framed, framed + framedSize);
   QVAllocator::Free(framed);
   EXPECT_EQ(DecompressCode(frame, tile.size()), 0);
@@ -184,8 +183,9 @@ TEST(QVZLibSwapCompressorTest, DestinationBelowTheRequiredCapacityIsRefused) {
   const int32_t required = QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(source.size()));
   std::vector<uint8_t> destination(static_cast<size_t>(required));
   int32_t length = required - 1;
-  EXPECT_THROW(compressor.Compress(destination.data(), length, source.data(), static_cast<int32_t>(source.size())),
-               QVException);
+  EXPECT_THROW(
+      compressor.Compress(destination.data(), length, source.data(), static_cast<int32_t>(source.size())),
+      QVException);
   EXPECT_EQ(length, 0);
   // Data that does not shrink fits the required capacity exactly.
   length = required;
