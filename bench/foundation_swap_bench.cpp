@@ -1,7 +1,7 @@
-// Swap compression of image tiles against a bare zlib level-1 deflate of the same tiles,
+// Swap compression of image tiles against a bare libdeflate level-1 loop over the same tiles,
 // and how locking resident blocks scales over threads.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@ std::vector<std::vector<uint8_t>> Tiles() {
 
 void SwapCompressor(benchmark::State& state) {
   const auto tiles = Tiles();
-  Quivane::QVZLibSwapCompressor compressor(1, 1966080);
+  Quivane::QVZLibSwapCompressor compressor(1);
   std::vector<uint8_t> output(Quivane::QVZLibSwapCompressor::GetRequiredCapacity(kTileBytes));
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -47,16 +47,17 @@ void SwapCompressor(benchmark::State& state) {
 
 void Baseline(benchmark::State& state) {
   const auto tiles = Tiles();
-  std::vector<uint8_t> output(compressBound(kTileBytes));
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  std::vector<uint8_t> output(libdeflate_zlib_compress_bound(nullptr, kTileBytes));
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const auto& tile : tiles) {
-      uLongf length = output.size();
-      compress2(output.data(), &length, tile.data(), kTileBytes, 1);
-      benchmark::DoNotOptimize(length);
+      benchmark::DoNotOptimize(
+          libdeflate_zlib_compress(compressor, tile.data(), kTileBytes, output.data(), output.size()));
       bytes += kTileBytes;
     }
   }
+  libdeflate_free_compressor(compressor);
   state.SetBytesProcessed(bytes);
 }
 

@@ -26,10 +26,11 @@ void QVDataStream::Write(const void* bytes, int32_t count) {
   if (end > static_cast<int64_t>(kMaxPosition)) ThrowQVException(2);
   int32_t oldSize = m_data.GetSize();
   if (oldSize < end) {
+    // At least the slack behind the end, and at least double the capacity: growing by the
+    // slack alone would copy everything written so far on every buffered flush, so a
+    // large document written to memory would take quadratic time. Only a write that no
+    // longer fits grows: reserved room is used as it is.
     if (end > m_data.GetCapacity()) {
-      // At least the slack behind the end, and at least double the capacity: growing by
-      // the slack alone would copy everything written so far on every buffered flush, so
-      // a large document written to memory would take quadratic time.
       int64_t wanted = std::max<int64_t>(end + kGrowthSlack, int64_t{m_data.GetCapacity()} * 2);
       m_data.Reserve(static_cast<int32_t>(std::min<int64_t>(wanted, kMaxPosition)));
     }

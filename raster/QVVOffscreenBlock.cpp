@@ -11,6 +11,7 @@
 #include "foundation/QVString.h"
 #include "foundation/swap/QVCompressedMemoryStream.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "foundation/swap/QVZLibSwapCompressor.h"
 #include "raster/OneBitBlock.h"
 
 namespace Quivane {
@@ -187,6 +188,12 @@ void QVVOffscreenBlock::RefreshMemory() {
 }
 
 void QVVOffscreenBlock::WriteChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength) const {
+  QVCompressedMemoryStream scratch(0);
+  WriteChunk(stream, blockIndex, chunkLength, scratch);
+}
+
+void QVVOffscreenBlock::WriteChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                                   QVCompressedMemoryStream& scratch) const {
   const int64_t start = stream.GetPosition();
   chunkLength = 0;
   stream.WriteInt32(0);
@@ -196,11 +203,12 @@ void QVVOffscreenBlock::WriteChunk(QVExportStream& stream, int32_t blockIndex, i
   stream.WriteInt32(m_width);
   stream.WriteInt32(m_height);
   if (m_memory) {
-    QVCompressedMemoryStream compressed(static_cast<int32_t>(m_bufferBytes * 1.5));
-    QVSwapCompressedMemoryBlock::GetCompressedData(compressed, m_memory);
+    // Sized once for the largest compression, so a reused scratch never changes buffer.
+    scratch.EnsureCapacity(QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(m_bufferBytes)));
+    QVSwapCompressedMemoryBlock::GetCompressedData(scratch, m_memory);
     stream.WriteInt32(1);
-    stream.WriteInt32(compressed.GetLength());
-    stream.WriteBytes(compressed.GetBuffer(), compressed.GetLength());
+    stream.WriteInt32(scratch.GetLength());
+    stream.WriteBytes(scratch.GetBuffer(), scratch.GetLength());
   } else {
     stream.WriteInt32(0);
   }
@@ -306,6 +314,13 @@ SBlockLayout CheckedWorkingLayout(const SBlockLayout& stored) {
 
 void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
                            const SBlockLayout& storedLayout, const QVVOffscreenBlock& block) {
+  QVCompressedMemoryStream scratch(0);
+  WriteOneBitBlockChunk(stream, blockIndex, chunkLength, storedLayout, block, scratch);
+}
+
+void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                           const SBlockLayout& storedLayout, const QVVOffscreenBlock& block,
+                           QVCompressedMemoryStream& scratch) {
   const SBlockLayout working = CheckedWorkingLayout(storedLayout);
   if (block.HasMemory() && block.GetBufferBytes() != GetBlockBytes(storedLayout))
     ThrowQVException(kBadArgument);
@@ -322,7 +337,7 @@ void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& 
                       working.VerticalBlockWide);
     expanded.UnlockWrite();
   }
-  expanded.WriteChunk(stream, blockIndex, chunkLength);
+  expanded.WriteChunk(stream, blockIndex, chunkLength, scratch);
 }
 
 int32_t ReadOneBitBlockChunk(QVImportStream& stream, int32_t blockIndex, const SBlockLayout& storedLayout,

@@ -10,6 +10,7 @@
 
 namespace Quivane {
 
+class QVCompressedMemoryStream;
 class QVExportStream;
 class QVImportStream;
 
@@ -77,7 +78,11 @@ class QVVOffscreenBlock {
   void ReleaseStorage();
   void RefreshMemory();
 
-  // Writes the tile as a pixel-block chunk; `chunkLength` receives its byte count.
+  // Writes the tile as a pixel-block chunk; `chunkLength` receives its byte count. The
+  // compressed bytes pass through `scratch`, which a writer of many chunks reuses; the
+  // form without it makes one for this chunk.
+  void WriteChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                  QVCompressedMemoryStream& scratch) const;
   void WriteChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength) const;
   // Reads the chunk at the stream's position. 0 when the chunk is not this block's (other
   // name or index): stream and block stay as they were. Otherwise 1 and the block is
@@ -104,6 +109,9 @@ class QVVOffscreenBlock {
 // One-bit images are stored as 8-bit blocks (samples 0 or 255) so that files always hold
 // byte samples. `storedLayout` is the one-bit layout of format 1 or 0x11 the block uses;
 // another layout raises QVException 2.
+void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
+                           const SBlockLayout& storedLayout, const QVVOffscreenBlock& block,
+                           QVCompressedMemoryStream& scratch);
 void WriteOneBitBlockChunk(QVExportStream& stream, int32_t blockIndex, int32_t& chunkLength,
                            const SBlockLayout& storedLayout, const QVVOffscreenBlock& block);
 // Reads an 8-bit chunk into a one-bit block: a sample of 128 or more becomes a set bit.

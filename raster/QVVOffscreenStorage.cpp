@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
+#include <cassert>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <thread>
 
 #include "db/QVDB.h"
@@ -17,6 +22,8 @@
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/swap/QVCompressedMemoryStream.h"
+#include "foundation/swap/QVZLibSwapCompressor.h"
 
 namespace Quivane {
 
@@ -31,6 +38,10 @@ constexpr int32_t kBlockSide = 256;
 constexpr int32_t kBlockShift = 8;
 // Fewer blocks than this per worker cost more in thread start-up than they save.
 constexpr int32_t kBlocksPerWorker = 4;
+// A chunk's bytes besides the compressed data: length, names, index, sizes and flags.
+constexpr int64_t kChunkFrameBytes = 128;
+// The room reserved for one worker's part at most; a larger part grows as it is written.
+constexpr int64_t kLargestPartReserve = int64_t{1} << 28;
 
 const QVString kParameterTag(u"Parameter");
 const QVString kInitColorTag(u"InitColor");
@@ -52,6 +63,13 @@ std::array<int32_t*, 15> LayoutFields(SBlockLayout& l) {
           &l.OffsetImageRowBytes,  &l.OffsetAlphaPixelBytes, &l.OffsetAlphaRowBytes,
           &l.OffsetImageBlock,     &l.HorizontalBlockWide,   &l.VerticalBlockWide,
           &l.HorizontalBlockShift, &l.VerticalBlockShift,    &l.bitPacked};
+}
+
+// The most bytes the chunk of a block can take when it is stored as it is held (one-bit
+// blocks are stored expanded, so their chunks may take more).
+int64_t LargestChunkBytes(const QVVOffscreenBlock& block) {
+  return QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(block.GetBufferBytes())) +
+         kChunkFrameBytes;
 }
 
 int32_t ReadInt32(QVImportStream& stream) { return static_cast<int32_t>(stream.ReadUInt32()); }
@@ -134,6 +152,161 @@ void LayOut(QVVOffscreen& offscreen, int32_t width, int32_t height, const SBlock
   }
 }
 
+// Writes the chunks of every block of an image on worker threads and joins them into the
+// "BlockData" blob in block order. Compression is nearly all of a save's time, so workers
+// take the next block whenever they are free: a worker slowed by a busy machine or by
+// blocks that compress slowly holds nobody up. Each writes its chunks into a part of its
+// own through one reused scratch buffer. Once all are written the blob is made at its final
+// size and every worker copies a share of the chunks into place, so each compressed byte
+// is copied once, by all workers at the same time.
+class ParallelChunkWriter {
+ public:
+  ParallelChunkWriter(QVVOffscreen& offscreen, bool refresh, int32_t workers)
+      : m_offscreen(offscreen),
+        m_layout(offscreen.GetBlockData()),
+        m_refresh(refresh),
+        m_count(offscreen.GetBlockCount()),
+        m_workers(workers),
+        m_lengths(static_cast<size_t>(m_count), 0),
+        m_pending(static_cast<size_t>(m_count), 0),
+        m_partOf(static_cast<size_t>(m_count), 0),
+        m_partOffsets(static_cast<size_t>(m_count), 0),
+        m_failures(static_cast<size_t>(workers)),
+        m_written(workers, Completion{this}) {
+    assert(workers >= 1);
+    for (int32_t w = 0; w < workers; ++w) m_parts.push_back(std::make_shared<QVDataStream>());
+  }
+
+  // `chunkLengths` receives each chunk's length. The first failure of any worker is thrown
+  // once all have stopped.
+  std::shared_ptr<QVData> Run(std::vector<int32_t>& chunkLengths) {
+    {
+      std::vector<std::jthread> threads;
+      threads.reserve(static_cast<size_t>(m_workers) - 1);
+      for (int32_t w = 1; w < m_workers; ++w) {
+        try {
+          threads.emplace_back([this, w] { Work(w); });
+        } catch (...) {
+          // Its share of the copying would be left undone, so the save fails; its arrival
+          // keeps the others from waiting for it.
+          m_failures[static_cast<size_t>(w)] = std::current_exception();
+          static_cast<void>(m_written.arrive());
+        }
+      }
+      Work(0);
+    }
+    for (const std::exception_ptr& failure : m_failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    if (m_assemblyFailure) std::rethrow_exception(m_assemblyFailure);
+    chunkLengths = m_lengths;
+    return m_blob;
+  }
+
+ private:
+  struct Completion {
+    ParallelChunkWriter* writer;
+    void operator()() noexcept { writer->Assemble(); }
+  };
+
+  void Work(int32_t worker) {
+    try {
+      WriteChunks(worker);
+    } catch (...) {
+      m_failures[static_cast<size_t>(worker)] = std::current_exception();
+      // The others stop at their next block.
+      m_next.store(m_count);
+    }
+    m_written.arrive_and_wait();
+    if (m_target != nullptr) CopyChunks(worker);
+  }
+
+  void WriteChunks(int32_t worker) {
+    const std::shared_ptr<QVDataStream>& part = m_parts[static_cast<size_t>(worker)];
+    // Room for twice a fair share of the largest chunks, so that a part seldom moves;
+    // untouched room costs address space only.
+    int64_t room = 0;
+    for (int32_t i = 0; i < m_count; ++i) room += LargestChunkBytes(m_offscreen.GetBlock(i));
+    QVData reserved;
+    reserved.Reserve(static_cast<int32_t>(std::min(2 * room / m_workers, kLargestPartReserve)));
+    part->SwapData(reserved);
+    QVCompressedMemoryStream scratch(0);
+    QVExportStream out(part);
+    for (int32_t i = m_next++; i < m_count; i = m_next++) {
+      QVVOffscreenBlock& block = m_offscreen.GetBlock(i);
+      if (m_refresh) block.RefreshMemory();
+      const auto index = static_cast<size_t>(i);
+      m_partOf[index] = worker;
+      m_partOffsets[index] = out.GetPosition();
+      if (m_layout.bitPacked != 0) {
+        WriteOneBitBlockChunk(out, i, m_lengths[index], m_layout, block, scratch);
+      } else {
+        block.WriteChunk(out, i, m_lengths[index], scratch);
+      }
+      m_pending[index] = block.IsUpToDate() != 0 ? 0 : 1;
+    }
+    out.Flush();
+  }
+
+  // Runs once, on the last worker to finish writing: lays the chunks out in block order
+  // and makes the blob with the update states at its end.
+  void Assemble() noexcept {
+    if (std::any_of(m_failures.begin(), m_failures.end(),
+                    [](const auto& failure) { return bool(failure); })) {
+      return;
+    }
+    try {
+      m_blobOffsets.assign(static_cast<size_t>(m_count) + 1, 0);
+      for (size_t i = 0; i < m_lengths.size(); ++i) m_blobOffsets[i + 1] = m_blobOffsets[i] + m_lengths[i];
+      auto statusStream = std::make_shared<QVDataStream>();
+      {
+        QVExportStream status(statusStream);
+        status.WriteString(kBlockStatusTag);
+        WriteCountedList(status, m_pending);
+        status.Flush();
+      }
+      const int64_t chunkBytes = m_blobOffsets.back();
+      const int64_t total = chunkBytes + statusStream->GetLength();
+      if (total > std::numeric_limits<int32_t>::max()) ThrowQVException(kBadArgument);
+      m_blob = std::make_shared<QVData>();
+      uint8_t* target = m_blob->SetSize(static_cast<int32_t>(total));
+      std::memcpy(target + chunkBytes, statusStream->GetBuffer(),
+                  static_cast<size_t>(statusStream->GetLength()));
+      m_target = target;
+    } catch (...) {
+      m_assemblyFailure = std::current_exception();
+    }
+  }
+
+  void CopyChunks(int32_t worker) {
+    const int64_t first = int64_t{m_count} * worker / m_workers;
+    const int64_t end = int64_t{m_count} * (worker + 1) / m_workers;
+    for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+      const uint8_t* part = m_parts[static_cast<size_t>(m_partOf[i])]->GetBuffer();
+      std::memcpy(m_target + m_blobOffsets[i], part + m_partOffsets[i], static_cast<size_t>(m_lengths[i]));
+    }
+  }
+
+  QVVOffscreen& m_offscreen;
+  const SBlockLayout m_layout;
+  const bool m_refresh;
+  const int32_t m_count;
+  const int32_t m_workers;
+  std::atomic<int32_t> m_next{0};
+  std::vector<std::shared_ptr<QVDataStream>> m_parts;
+  // Per block: chunk length, update state, the part holding the chunk and where in it.
+  std::vector<int32_t> m_lengths;
+  std::vector<int32_t> m_pending;
+  std::vector<int32_t> m_partOf;
+  std::vector<int64_t> m_partOffsets;
+  std::vector<int64_t> m_blobOffsets;
+  std::vector<std::exception_ptr> m_failures;
+  std::exception_ptr m_assemblyFailure;
+  std::shared_ptr<QVData> m_blob;
+  uint8_t* m_target = nullptr;
+  std::barrier<Completion> m_written;
+};
+
 }  // namespace
 
 void QVVOffscreenStorage::DefineSchemes(QVElementSchemeArray& schemes) {
@@ -180,14 +353,7 @@ bool QVVOffscreenStorage::SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool
   if (!force && !isNew && !offscreen.IsModified()) return false;
 
   std::vector<int32_t> chunkLengths;
-  auto blockStream = std::make_shared<QVDataStream>();
-  {
-    QVExportStream out(blockStream);
-    WriteBlockData(out, offscreen, refresh, chunkLengths);
-    out.Flush();
-  }
-  auto blockData = std::make_shared<QVData>();
-  blockStream->SwapData(*blockData);
+  const std::shared_ptr<QVData> blockData = BuildBlockData(offscreen, refresh, chunkLengths);
 
   SBlockLayout layout = offscreen.GetBlockData();
   const int32_t expanded = offscreen.IsBitPacked() ? 1 : 0;
@@ -203,61 +369,12 @@ bool QVVOffscreenStorage::SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool
   return true;
 }
 
-void QVVOffscreenStorage::WriteBlockData(QVExportStream& stream, QVVOffscreen& offscreen, bool refresh,
-                                         std::vector<int32_t>& chunkLengths) {
-  const int32_t count = offscreen.GetBlockCount();
-  const SBlockLayout layout = offscreen.GetBlockData();
-  chunkLengths.assign(static_cast<size_t>(count), 0);
-  std::vector<int32_t> pending(static_cast<size_t>(count), 0);
-  const auto writeRange = [&](QVExportStream& out, int32_t first, int32_t end) {
-    for (int32_t i = first; i < end; ++i) {
-      QVVOffscreenBlock& block = offscreen.GetBlock(i);
-      if (refresh) block.RefreshMemory();
-      int32_t& length = chunkLengths[static_cast<size_t>(i)];
-      if (layout.bitPacked != 0) {
-        WriteOneBitBlockChunk(out, i, length, layout, block);
-      } else {
-        block.WriteChunk(out, i, length);
-      }
-      pending[static_cast<size_t>(i)] = block.IsUpToDate() != 0 ? 0 : 1;
-    }
-  };
-
-  // Compression is nearly all of a save's time: contiguous runs of blocks are compressed
-  // on std::thread workers into streams of their own, joined in block order afterwards.
+std::shared_ptr<QVData> QVVOffscreenStorage::BuildBlockData(QVVOffscreen& offscreen, bool refresh,
+                                                            std::vector<int32_t>& chunkLengths) {
   const auto hardware = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const int32_t workers = std::min(hardware, count / kBlocksPerWorker);
-  if (workers <= 1) {
-    writeRange(stream, 0, count);
-  } else {
-    std::vector<std::shared_ptr<QVDataStream>> parts(static_cast<size_t>(workers));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(workers));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(workers));
-    for (int32_t w = 0; w < workers; ++w) {
-      const int32_t first = static_cast<int32_t>(int64_t{count} * w / workers);
-      const int32_t end = static_cast<int32_t>(int64_t{count} * (w + 1) / workers);
-      parts[static_cast<size_t>(w)] = std::make_shared<QVDataStream>();
-      threads.emplace_back([&, w, first, end] {
-        try {
-          QVExportStream out(parts[static_cast<size_t>(w)]);
-          writeRange(out, first, end);
-          out.Flush();
-        } catch (...) {
-          failures[static_cast<size_t>(w)] = std::current_exception();
-        }
-      });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : failures) {
-      if (failure) std::rethrow_exception(failure);
-    }
-    for (const std::shared_ptr<QVDataStream>& part : parts) {
-      stream.WriteBytes(part->GetBuffer(), static_cast<int32_t>(part->GetLength()));
-    }
-  }
-  stream.WriteString(kBlockStatusTag);
-  WriteCountedList(stream, pending);
+  ParallelChunkWriter writer(offscreen, refresh,
+                             std::clamp(offscreen.GetBlockCount() / kBlocksPerWorker, 1, hardware));
+  return writer.Run(chunkLengths);
 }
 
 std::shared_ptr<QVData> QVVOffscreenStorage::BuildAttribute(const QVVOffscreen& offscreen,

@@ -49,10 +49,10 @@ class QVVOffscreenStorage {
   // the last save; true when it was written. A row without a scheme raises QVException 2.
   static bool SaveToDB(QVDB& database, QVVOffscreen& offscreen, bool refresh, bool force);
 
-  // The "BlockData" bytes: chunks compressed on worker threads, in block order, then the
+  // The "BlockData" blob: chunks compressed on worker threads, in block order, then the
   // update states. `chunkLengths` receives each chunk's length.
-  static void WriteBlockData(QVExportStream& stream, QVVOffscreen& offscreen, bool refresh,
-                             std::vector<int32_t>& chunkLengths);
+  static std::shared_ptr<QVData> BuildBlockData(QVVOffscreen& offscreen, bool refresh,
+                                                std::vector<int32_t>& chunkLengths);
   static std::shared_ptr<QVData> BuildAttribute(const QVVOffscreen& offscreen,
                                                 const std::vector<int32_t>& chunkLengths,
                                                 const SBlockLayout& layout, int32_t expanded);

@@ -91,7 +91,7 @@ QVSwapCompressedMemoryAllocator::AcquireThreadResource(
     }
   }
   auto resource = std::make_shared<ThreadResource>();
-  resource->compressor = std::make_shared<QVZLibSwapCompressor>(m_compressionLevel, kResourceBytes);
+  resource->compressor = std::make_shared<QVZLibSwapCompressor>(m_compressionLevel);
   resource->stream = QVCompressedMemoryStream::Create(kResourceBytes);
   resource->owner = block;
   list.push_back(resource);

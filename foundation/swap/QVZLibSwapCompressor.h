@@ -3,27 +3,28 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/QVData.h"
 #include "foundation/swap/QVSwapCompressor.h"
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace Quivane {
 
-class QVZLib;
-
 // Compresses block data into the framed zlib form: the stream's length N as 32-bit
-// little-endian, then N bytes of zlib stream. One object serves one thread at a time.
+// little-endian, then N bytes of zlib stream (RFC 1950, 32 KiB window). libdeflate writes
+// and reads the stream: it makes the same format as zlib's deflate about twice as fast at
+// level 1, and reads every stream zlib wrote. One object serves one thread at a time.
 class QVZLibSwapCompressor : public QVSwapCompressor {
  public:
-  QVZLibSwapCompressor(int32_t level, int32_t workSize);
+  // zlib levels: -1 (the default, 6) and 0 to 9. Throws QVException 400 when no
+  // compressor can be made.
+  explicit QVZLibSwapCompressor(int32_t level);
   ~QVZLibSwapCompressor() override;
 
-  // The destination capacity a compression of `sourceLength` bytes needs. The zlib wrapper
-  // swaps a buffer that could run short for one of its own and frees the given one, which
-  // belongs to the caller here; with this much room it never does.
+  // The destination capacity a compression of `sourceLength` bytes needs at most.
   static int32_t GetRequiredCapacity(int32_t sourceLength);
 
-  // Throws QVException 400 when the destination is smaller than GetRequiredCapacity, and on
-  // any zlib failure.
+  // Throws QVException 400 when the destination is smaller than GetRequiredCapacity.
   void Compress(uint8_t* destination, int32_t& destinationLength, const uint8_t* source,
                 int32_t sourceLength) override;
   // Throws QVException 400 for a frame that is damaged, longer than `sourceLength`, or does
@@ -32,9 +33,15 @@ class QVZLibSwapCompressor : public QVSwapCompressor {
                   int32_t sourceLength) override;
 
  private:
-  std::unique_ptr<QVZLib> m_zlib;
-  std::shared_ptr<QVData> m_work;
-  int32_t m_workSize;
+  struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+  struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* decompressor) const;
+  };
+
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> m_compressor;
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> m_decompressor;
 };
 
 }  // namespace Quivane

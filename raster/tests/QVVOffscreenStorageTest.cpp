@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/swap/QVCompressedMemoryStream.h"
+#include "foundation/swap/QVSwapCompressedMemoryBlock.h"
 #include "raster/QVVOffscreenStorage.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
@@ -236,35 +239,40 @@ TEST_F(QVVOffscreenStorageTest, UnforcedSaveOfUnchangedImageRewritesNothing) {
   Paint(*image, {1});
   EXPECT_TRUE(SaveImage(*image, false));
   EXPECT_FALSE(image->IsModified());
-  // Every committed write raises the change counter of the file's header (4 bytes,
-  // big-endian, at offset 24); a save that writes nothing leaves it as it was.
+  // The file change counter in the database header (big-endian, at byte 24) moves with
+  // every transaction that writes the file, whatever the connection sets up.
   const auto changeCounter = [&] {
-    unsigned char bytes[4] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(24);
-    in.read(reinterpret_cast<char*>(bytes), 4);
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(24);
+    uint8_t bytes[4] = {};
+    file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    EXPECT_TRUE(file.good());
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
   };
-  const uint32_t before = changeCounter();
-  const auto writes = [&] { return std::to_string(changeCounter() - before) + "\n"; };
+  const uint32_t saved = changeCounter();
 
   EXPECT_FALSE(SaveImage(*image, false));
-  EXPECT_EQ(writes(), "0\n");
+  EXPECT_EQ(changeCounter(), saved);
   EXPECT_FALSE(LoadImage()->IsModified());
   QVVOffscreen::Pointer reloaded = LoadImage();
   EXPECT_FALSE(SaveImage(*reloaded, false));
-  EXPECT_EQ(writes(), "0\n");
+  EXPECT_EQ(changeCounter(), saved);
 
   // A forced save writes and leaves the image's own changes as they were.
   Paint(*image, {2});
   EXPECT_TRUE(SaveImage(*image, true));
-  EXPECT_EQ(writes(), "1\n");
+  const uint32_t forced = changeCounter();
+  EXPECT_NE(forced, saved);
   EXPECT_TRUE(image->IsModified());
-  Paint(*image, {3});  // bytes the file does not hold yet: rewriting equal bytes changes no page
+  // SQLite leaves pages alone that would get the bytes they hold, so the stored row is
+  // changed behind the image's back: only a real rewrite restores it.
+  ASSERT_EQ(Sql("UPDATE Offscreen SET BlockData = x'00';"), "");
+  const uint32_t changed = changeCounter();
   EXPECT_TRUE(SaveImage(*image, false));
-  EXPECT_EQ(writes(), "2\n");
+  const uint32_t unforced = changeCounter();
+  EXPECT_NE(unforced, changed);
   EXPECT_FALSE(SaveImage(*image, false));
-  EXPECT_EQ(writes(), "2\n");
+  EXPECT_EQ(changeCounter(), unforced);
   EXPECT_EQ(BlockBytes(*LoadImage(), 2), BlockBytes(*image, 2));
   EXPECT_EQ(Sql("SELECT count(*), CanvasId, LayerId FROM Offscreen;"), "1|1|2\n");
 }
@@ -503,6 +511,87 @@ TEST_F(QVVOffscreenStorageTest, DamagedChunkReadsAsFillAndLaterBlocksStillLoad) 
   EXPECT_EQ(BlockBytes(*image, 0), BlockBytes(*source, 0));
   EXPECT_FALSE(image->HasBlockMemory(1));
   EXPECT_EQ(image->GetRefreshOnSave(), 1);
+}
+
+// A zlib stream of `bytes` made by zlib's own deflate with the given level and memory level
+// 9, framed as stored chunks hold it: the stream's length little-endian, then the stream.
+std::vector<uint8_t> ZlibFrame(const std::vector<uint8_t>& bytes, int level) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  // Some zlib releases bound an empty stored stream a few bytes short.
+  std::vector<uint8_t> frame(64 + deflateBound(&stream, bytes.size()));
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = frame.data() + 4;
+  stream.avail_out = static_cast<uInt>(frame.size() - 4);
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  const auto count = static_cast<uint32_t>(stream.total_out);
+  deflateEnd(&stream);
+  frame.resize(4 + count);
+  for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
+  return frame;
+}
+
+TEST_F(QVVOffscreenStorageTest, ChunksDeflatedByZlibStillLoad) {
+  QVVOffscreen::Pointer source = NewImage();
+  source->Create(300, 200, 1, 0x01);
+  Paint(*source, {0, 1});
+  for (int level : {Z_DEFAULT_COMPRESSION, 1, 9}) {
+    SCOPED_TRACE(level);
+    StoredBlobs blob;
+    QVExportStream& out = blob.Out();
+    for (int32_t index : {0, 1}) {
+      const std::vector<uint8_t> pixels = BlockBytes(*source, index);
+      const std::vector<uint8_t> frame = ZlibFrame(pixels, level);
+      const int64_t start = out.GetPosition();
+      out.WriteInt32(0);
+      WriteTag(out, u"BlockDataBeginChunk");
+      for (int32_t v :
+           {index, static_cast<int32_t>(pixels.size()), 256, 256, 1, static_cast<int32_t>(frame.size())})
+        out.WriteInt32(v);
+      out.WriteBytes(frame.data(), static_cast<int32_t>(frame.size()));
+      WriteTag(out, u"BlockDataEndChunk");
+      const int64_t end = out.GetPosition();
+      out.SetPosition(start);
+      out.WriteInt32(static_cast<int32_t>(end - start));
+      out.SetPosition(end);
+    }
+    WriteTag(out, u"BlockStatus");
+    for (int32_t v : {12, 2, 4, 0, 1}) out.WriteInt32(v);
+
+    QVVOffscreen::Pointer image = NewImage();
+    QVVOffscreenStorage::ReadBlobs(*image, BuildAttributeBlob(SAttributeFields{}), blob.Take());
+    EXPECT_EQ(BlockBytes(*image, 0), BlockBytes(*source, 0));
+    EXPECT_EQ(BlockBytes(*image, 1), BlockBytes(*source, 1));
+  }
+}
+
+TEST_F(QVVOffscreenStorageTest, BlockFailingOnAWorkerFailsTheSaveAndKeepsTheStoredRow) {
+  QVVOffscreen::Pointer image = NewImage();
+  image->Create(2560, 512, 1, 0x21);  // 20 blocks: several workers
+  std::vector<int32_t> all(static_cast<size_t>(image->GetBlockCount()));
+  for (int32_t i = 0; i < image->GetBlockCount(); ++i) all[static_cast<size_t>(i)] = i;
+  Paint(*image, all);
+  ASSERT_TRUE(SaveImage(*image, false));
+  const std::vector<uint8_t> stored = BlockBytes(*image, 13);
+
+  // A current compressed copy whose stream is damaged: refreshing the block expands it.
+  const uint8_t damaged[] = {8, 0, 0, 0, 0x78, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  QVCompressedMemoryStream copy(sizeof damaged);
+  copy.SetData(damaged, sizeof damaged, static_cast<int32_t>(image->GetBlock(13).GetBufferBytes()));
+  QVSwapCompressedMemoryBlock::SetCompressedData(image->GetBlock(13).GetMemory(), copy);
+  image->SetRefreshOnSave(1);
+  Paint(*image, {2});
+  QVDB db;
+  Open(db);
+  try {
+    QVVOffscreenStorage::Save(db, *image, false);
+    ADD_FAILURE() << "the save went through";
+  } catch (const QVException& e) {
+    EXPECT_EQ(e.GetCode(), 400);
+  }
+  db.Close();
+  EXPECT_EQ(BlockBytes(*LoadImage(), 13), stored);
 }
 
 class QVVOffscreenLegacyTest : public QVVOffscreenStorageTest {
