@@ -4,8 +4,8 @@
 
 namespace Quivane {
 
-SParameterDisplayEntry MakeParameterDisplayEntry(const QVString& name,
-                                                 const std::shared_ptr<QVActionKindParameterDisplayInfo>& info) {
+SParameterDisplayEntry MakeParameterDisplayEntry(
+    const QVString& name, const std::shared_ptr<QVActionKindParameterDisplayInfo>& info) {
   return SParameterDisplayEntry{name, info};
 }
 
@@ -25,7 +25,8 @@ void DestroyParameterDisplayEntry(SParameterDisplayEntry& entry) {
 
 void DeleteParameterDisplayInfo(QVActionKindParameterDisplayInfo* info) { delete info; }
 
-std::shared_ptr<QVActionKindParameterDisplayInfo> ShareParameterDisplayInfo(QVActionKindParameterDisplayInfo* info) {
+std::shared_ptr<QVActionKindParameterDisplayInfo> ShareParameterDisplayInfo(
+    QVActionKindParameterDisplayInfo* info) {
   // The constructor deletes the record through the deleter when its control block cannot
   // be allocated, then passes the failure on.
   return std::shared_ptr<QVActionKindParameterDisplayInfo>(info, DeleteParameterDisplayInfo);

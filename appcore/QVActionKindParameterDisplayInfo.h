@@ -22,8 +22,8 @@ struct SParameterDisplayEntry {
   std::shared_ptr<QVActionKindParameterDisplayInfo> info;
 };
 
-SParameterDisplayEntry MakeParameterDisplayEntry(const QVString& name,
-                                                 const std::shared_ptr<QVActionKindParameterDisplayInfo>& info);
+SParameterDisplayEntry MakeParameterDisplayEntry(
+    const QVString& name, const std::shared_ptr<QVActionKindParameterDisplayInfo>& info);
 // Construct a copy (name copied, record shared) or move of the source in raw storage; a
 // null storage does nothing.
 void CopyParameterDisplayEntry(SParameterDisplayEntry* storage, const SParameterDisplayEntry& source);
@@ -34,6 +34,7 @@ void DestroyParameterDisplayEntry(SParameterDisplayEntry& entry);
 void DeleteParameterDisplayInfo(QVActionKindParameterDisplayInfo* info);
 // Shared ownership of a new record; when that cannot be set up the record is deleted and
 // the failure passed on.
-std::shared_ptr<QVActionKindParameterDisplayInfo> ShareParameterDisplayInfo(QVActionKindParameterDisplayInfo* info);
+std::shared_ptr<QVActionKindParameterDisplayInfo> ShareParameterDisplayInfo(
+    QVActionKindParameterDisplayInfo* info);
 
 }  // namespace Quivane

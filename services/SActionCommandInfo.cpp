@@ -2,7 +2,8 @@
 
 namespace Quivane {
 
-void SActionCommandInfo::AddParameter(const QVString& name, const QVString& caption, const QVString& typeName) {
+void SActionCommandInfo::AddParameter(const QVString& name, const QVString& caption,
+                                      const QVString& typeName) {
   std::shared_ptr<QVActionKindParameterDisplayInfo> info =
       ShareParameterDisplayInfo(new QVActionKindParameterDisplayInfo());
   info->caption = caption;

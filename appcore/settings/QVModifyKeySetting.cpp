@@ -43,12 +43,16 @@ bool SameKeys(const QVModifyKeySetting::SEntry& entry, int32_t keys) { return en
 
 }  // namespace
 
-QVModifyKeySetting::QVModifyKeySetting(int32_t inputOperation, int32_t outputOperation, int32_t rangeOperation)
-    : m_inputOperation(inputOperation), m_outputOperation(outputOperation), m_rangeOperation(rangeOperation) {}
+QVModifyKeySetting::QVModifyKeySetting(int32_t inputOperation, int32_t outputOperation,
+                                       int32_t rangeOperation)
+    : m_inputOperation(inputOperation),
+      m_outputOperation(outputOperation),
+      m_rangeOperation(rangeOperation) {}
 
 QVModifyKeySetting::~QVModifyKeySetting() = default;
 
-bool QVModifyKeySetting::Matches(int32_t inputOperation, int32_t outputOperation, int32_t rangeOperation) const {
+bool QVModifyKeySetting::Matches(int32_t inputOperation, int32_t outputOperation,
+                                 int32_t rangeOperation) const {
   return inputOperation == m_inputOperation && outputOperation == m_outputOperation &&
          rangeOperation == m_rangeOperation;
 }
@@ -61,7 +65,8 @@ void QVModifyKeySetting::GetOperations(int32_t& inputOperation, int32_t& outputO
 }
 
 bool QVModifyKeySetting::HasKeys(int32_t keys) const {
-  return std::any_of(m_entries.begin(), m_entries.end(), [keys](const SEntry& e) { return SameKeys(e, keys); });
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [keys](const SEntry& e) { return SameKeys(e, keys); });
 }
 
 bool QVModifyKeySetting::FindAction(int32_t keys, int32_t kindMask, int32_t& kind, int32_t& value) const {

@@ -26,8 +26,8 @@ class QVModifyKeySetting {
     int32_t keys = 0;
     int32_t kind = 0;
     int32_t value = 0;
-    std::shared_ptr<QVUuid> toolId;      // kind 2 only
-    std::weak_ptr<QVToolVariant> tool;   // the tool last found for the id; never stored
+    std::shared_ptr<QVUuid> toolId;     // kind 2 only
+    std::weak_ptr<QVToolVariant> tool;  // the tool last found for the id; never stored
   };
 
   QVModifyKeySetting(int32_t inputOperation, int32_t outputOperation, int32_t rangeOperation);
@@ -45,7 +45,8 @@ class QVModifyKeySetting {
   // again by its id.
   std::shared_ptr<QVToolVariant> GetTool(int32_t keys, const QVToolVariantManager& source);
   bool UsesTool(const std::shared_ptr<QVToolVariant>& tool) const;
-  void ReplaceTool(const std::shared_ptr<QVToolVariant>& oldTool, const std::shared_ptr<QVToolVariant>& newTool);
+  void ReplaceTool(const std::shared_ptr<QVToolVariant>& oldTool,
+                   const std::shared_ptr<QVToolVariant>& newTool);
 
   // Each adds nothing when an equal entry exists (same keys and kind, then the same tool id
   // for kind 2 and the same value otherwise).

@@ -21,7 +21,8 @@ class QVToolBarRefreshInfoTest : public ::testing::Test {
         received.push_back("all");
       } else if (event.GetEventID() == ToolBarRefreshCommandEvent.GetID()) {
         int32_t command = 0;
-        EXPECT_TRUE(event.GetParameterInt64(static_cast<uint32_t>(ToolBarRefreshCommandKey.GetID()), command));
+        EXPECT_TRUE(
+            event.GetParameterInt64(static_cast<uint32_t>(ToolBarRefreshCommandKey.GetID()), command));
         received.push_back(std::to_string(command));
       }
       return 1;

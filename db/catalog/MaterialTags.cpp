@@ -67,7 +67,8 @@ void RemoveAllMaterialTags(QVDB& database, int32_t elementId) {
   RemoveAllTags(tags, map, elementId);
 }
 
-size_t GetMaterialTags(QVDB& database, std::vector<std::shared_ptr<QVTagCloudItem>>& items, int32_t elementId) {
+size_t GetMaterialTags(QVDB& database, std::vector<std::shared_ptr<QVTagCloudItem>>& items,
+                       int32_t elementId) {
   QVTagDB tags(database);
   QVTagElementMapDB map(database);
   return ListTags(tags, map, items, elementId);

@@ -20,7 +20,8 @@ void AddMaterialTag(QVDB& database, const QVString& title, int32_t elementId);
 void RemoveMaterialTag(QVDB& database, const QVString& title, int32_t elementId);
 void RemoveAllMaterialTags(QVDB& database, int32_t elementId);
 // Appends one item per tag of the element; returns the vector's size afterwards.
-size_t GetMaterialTags(QVDB& database, std::vector<std::shared_ptr<QVTagCloudItem>>& items, int32_t elementId);
+size_t GetMaterialTags(QVDB& database, std::vector<std::shared_ptr<QVTagCloudItem>>& items,
+                       int32_t elementId);
 void DropMaterialTagTables(QVDB& database);
 
 void AddMaterialFolderTag(QVDB& database, const QVString& title, int32_t elementId);

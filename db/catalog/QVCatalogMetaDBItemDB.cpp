@@ -56,8 +56,8 @@ int QVCatalogMetaDBItemDB::Write(int32_t modifierId, const QVCatalogMaterialDBIt
   send(u"Tovvel", QVDBVariant(item.storePoints));
   send(u"Gold", QVDBVariant(item.gold));
   send(u"MaterialAlias", QVDBVariant(item.alias));
-  const char16_t* const stateColumns[Item::kStateCount] = {u"Uploaded", u"Downloaded",     u"Created", u"InCatalog",
-                                                           u"DownloadNotYet", u"Updated", u"Editing"};
+  const char16_t* const stateColumns[Item::kStateCount] = {
+      u"Uploaded", u"Downloaded", u"Created", u"InCatalog", u"DownloadNotYet", u"Updated", u"Editing"};
   for (size_t i = 0; i < Item::kStateCount; ++i) {
     send(stateColumns[i], QVDBVariant(item.states[i] != 0 ? 1 : 0));
   }

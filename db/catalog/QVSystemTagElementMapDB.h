@@ -7,7 +7,8 @@ namespace Quivane {
 // Which elements carry which system tags.
 class QVSystemTagElementMapDB : public QVTagElementMapTableDB {
  public:
-  explicit QVSystemTagElementMapDB(QVDB& database) : QVTagElementMapTableDB(database, QVString(u"TableSystemTagElementMap")) {}
+  explicit QVSystemTagElementMapDB(QVDB& database)
+      : QVTagElementMapTableDB(database, QVString(u"TableSystemTagElementMap")) {}
 };
 
 }  // namespace Quivane

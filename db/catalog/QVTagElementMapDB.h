@@ -7,7 +7,8 @@ namespace Quivane {
 // Which elements carry which of the user's tags.
 class QVTagElementMapDB : public QVTagElementMapTableDB {
  public:
-  explicit QVTagElementMapDB(QVDB& database) : QVTagElementMapTableDB(database, QVString(u"TableTagElementMap")) {}
+  explicit QVTagElementMapDB(QVDB& database)
+      : QVTagElementMapTableDB(database, QVString(u"TableTagElementMap")) {}
 };
 
 }  // namespace Quivane

@@ -72,7 +72,8 @@ void QVTagElementMapTableDB::List(std::vector<STagElementPair>& pairs, const QVS
   for (bool more = m_table.GetFirstRow(row); more; more = m_table.GetNextRow(row)) {
     int32_t other = 0;
     row.Recv(otherColumn, QVDBRecvVariant(&other));
-    if (row.ExecuteRecv()) pairs.push_back(keyIsTag ? STagElementPair{key, other} : STagElementPair{other, key});
+    if (row.ExecuteRecv())
+      pairs.push_back(keyIsTag ? STagElementPair{key, other} : STagElementPair{other, key});
     row.ClearRequests();
   }
   m_table.EndRowEnumeration();

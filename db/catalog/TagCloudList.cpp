@@ -76,7 +76,8 @@ bool ReadTagCloudList(QVDB& database, std::vector<std::shared_ptr<STagCloudListD
   database.CreateTable(table, kTable);
   std::vector<SRecord> records;
   QVDBTableRow row;
-  for (bool more = table.GetFirstRow(row); more; more = table.GetNextRow(row)) records.push_back(ReadRecord(row));
+  for (bool more = table.GetFirstRow(row); more; more = table.GetNextRow(row))
+    records.push_back(ReadRecord(row));
   table.EndRowEnumeration();
 
   items.clear();

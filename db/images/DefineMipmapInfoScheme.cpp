@@ -13,7 +13,8 @@ constexpr int32_t kLockType = 1;
 
 }  // namespace
 
-std::shared_ptr<QVElementScheme> DefineMipmapInfoScheme(const std::shared_ptr<QVElementSchemeArray>& schemes) {
+std::shared_ptr<QVElementScheme> DefineMipmapInfoScheme(
+    const std::shared_ptr<QVElementSchemeArray>& schemes) {
   std::shared_ptr<QVElementScheme> offscreen = schemes->Find(QVString(u"Offscreen"));
   if (!offscreen) {
     QVVOffscreenStorage::DefineSchemes(*schemes);

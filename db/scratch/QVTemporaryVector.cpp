@@ -29,7 +29,8 @@ void QVTemporaryVector::Initialize() {
   Instance().reset(new QVTemporaryVector());
   QVTemporaryVector& set = *Instance();
   set.m_styles = std::make_shared<QVBrushStyleManager>();
-  set.m_vectors = std::make_shared<QVVectorManager>(std::weak_ptr<QVLayer>(), set.m_styles, kScratchVectorKind);
+  set.m_vectors =
+      std::make_shared<QVVectorManager>(std::weak_ptr<QVLayer>(), set.m_styles, kScratchVectorKind);
   set.m_draw = std::make_shared<QVBrushDraw>();
 }
 
@@ -43,6 +44,8 @@ std::shared_ptr<QVVectorManager> QVTemporaryVector::GetVectorManager() {
   return Instance() ? Instance()->m_vectors : nullptr;
 }
 
-std::shared_ptr<QVBrushDraw> QVTemporaryVector::GetVectorDraw() { return Instance() ? Instance()->m_draw : nullptr; }
+std::shared_ptr<QVBrushDraw> QVTemporaryVector::GetVectorDraw() {
+  return Instance() ? Instance()->m_draw : nullptr;
+}
 
 }  // namespace Quivane

@@ -20,7 +20,8 @@ std::u16string Normalised(const std::u16string& word) {
 std::u16string PythonNFKC(const std::u16string& text) {
   std::string codes;
   for (char16_t unit : text) codes += std::to_string(static_cast<unsigned>(unit)) + ",";
-  const std::string command = "python3 -c \"import unicodedata,sys; s=''.join(chr(int(c)) for c in '" + codes +
+  const std::string command = "python3 -c \"import unicodedata,sys; s=''.join(chr(int(c)) for c in '" +
+                              codes +
                               "'.split(',') if c); print(' '.join(str(ord(c)) for c in "
                               "unicodedata.normalize('NFKC', s)))\"";
   std::u16string result;

@@ -124,8 +124,8 @@ TEST(QVModifyKeySettingTest, TheByteFormRoundTripsAndMatchesItsLayout) {
   setting.AddTool(kCtrl, std::make_shared<QVToolVariant>(QVUuid(idBytes, 16)));
   const auto blob = setting.ToBlob();
   ASSERT_TRUE(blob);
-  const auto expected = Words({8, 2, 16, kShift, 1, 7, 36, kCtrl, 2, 0, 16, 0x01020304, 0x05060708, 0x090A0B0C,
-                               0x0D0E0F10});
+  const auto expected =
+      Words({8, 2, 16, kShift, 1, 7, 36, kCtrl, 2, 0, 16, 0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10});
   ASSERT_EQ(blob->GetSize(), expected->GetSize());
   EXPECT_TRUE(MemoryEqual(blob->GetBuffer(), blob->GetSize(), expected->GetBuffer(), expected->GetSize()));
 
@@ -152,12 +152,12 @@ TEST(QVModifyKeySettingTest, MalformedByteFormsAreRefused) {
     int16_t code;
     size_t entries;
   } cases[] = {
-      {{8, 2, 16, 1, 1, 5}, 1, 0},                      // the count claims more than the bytes hold
-      {{4, 1, 16, 1, 1, 5}, 1, 0},                      // header shorter than its own fields
-      {{8, 1, 12, 1, 1, 5}, 1, 1},                      // record shorter than its fields
-      {{8, 1, 20, 1, 2, 0, 16}, 1, 1},                  // a tool id in a record too short for it
-      {{8, 1, 24, 1, 2, 0, 4, 0}, 2, 1},                // a tool id of another length
-      {{8, 2, 16, 1, 1, 5, 0x7FFFFFFF, 1, 1, 5}, 1, 2}, // a record running past the end
+      {{8, 2, 16, 1, 1, 5}, 1, 0},                       // the count claims more than the bytes hold
+      {{4, 1, 16, 1, 1, 5}, 1, 0},                       // header shorter than its own fields
+      {{8, 1, 12, 1, 1, 5}, 1, 1},                       // record shorter than its fields
+      {{8, 1, 20, 1, 2, 0, 16}, 1, 1},                   // a tool id in a record too short for it
+      {{8, 1, 24, 1, 2, 0, 4, 0}, 2, 1},                 // a tool id of another length
+      {{8, 2, 16, 1, 1, 5, 0x7FFFFFFF, 1, 1, 5}, 1, 2},  // a record running past the end
       {{8}, 1, 0},
   };
   for (const auto& c : cases) {
@@ -184,8 +184,9 @@ TEST(QVModifyKeySettingTest, RowsAreUpdatedOnASecondSaveAndAnEmptySettingStoresN
     full.SaveToRow(table);
   }
   db.Close();
-  EXPECT_EQ(RunSQLiteShell(path, "SELECT InputOperation, typeof(RangeOperation), typeof(SettingData), "
-                                 "length(SettingData) FROM ModifyKeySetting ORDER BY _QV_ID;"),
+  EXPECT_EQ(RunSQLiteShell(path,
+                           "SELECT InputOperation, typeof(RangeOperation), typeof(SettingData), "
+                           "length(SettingData) FROM ModifyKeySetting ORDER BY _QV_ID;"),
             "1|integer|null|\n4|integer|blob|40\n");
 
   db.Open(QVDB::kSQLiteDriverTag, QVString(path.c_str()), false);

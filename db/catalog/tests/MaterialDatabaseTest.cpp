@@ -71,9 +71,10 @@ TEST_F(MaterialDatabaseTest, ACatalogueMaterialRegisteredTwiceUpdatesOneRow) {
   RegisterMaterialModifier(db, second);
   EXPECT_NE(first.GetModifierId(), QVMaterialModifier::kNoId);
   EXPECT_EQ(first.GetModifierId(), second.GetModifierId());
-  EXPECT_EQ(Shell("SELECT _QV_ID, MaterialName, Path, typeof(PathType), CatalogContentId, typeof(CatalogUuid), "
-                  "typeof(ParentUuid) FROM MaterialModifier;"),
-            std::to_string(first.GetModifierId()) + "|Pen 2|:cat:a.c2fr|integer|4000000000|text|null\n");
+  EXPECT_EQ(
+      Shell("SELECT _QV_ID, MaterialName, Path, typeof(PathType), CatalogContentId, typeof(CatalogUuid), "
+            "typeof(ParentUuid) FROM MaterialModifier;"),
+      std::to_string(first.GetModifierId()) + "|Pen 2|:cat:a.c2fr|integer|4000000000|text|null\n");
 
   QVMaterialModifier loaded = CatalogMaterial();
   loaded.SetName(QVString(u"?"));
@@ -161,11 +162,12 @@ TEST_F(MaterialDatabaseTest, CatalogueMetadataStoresItsColumnsWithNullsForAbsent
   item.usedTools = std::make_shared<std::vector<QVCatalogMaterialDBItem::SharedText>>(
       std::vector<QVCatalogMaterialDBItem::SharedText>{Text(u"Pen"), Text(u"Brush")});
   WriteCatalogMetaData(db, 4, item);
-  EXPECT_EQ(Shell("SELECT ModifierID, CreateTool, typeof(MaterialKind), typeof(Lead), quote(UseTool), ReadOnly, "
-                  "Uploadable, Violence, Tovvel, Gold, MaterialAlias, Uploaded, Downloaded, Editing "
-                  "FROM CatalogMetaData ORDER BY 1;"),
-            "3|Studio|null|null|NULL|1|0|1|30|-2|9|0|1|0\n"
-            "4|Studio|null|null|'Pen\tBrush'|1|0|1|30|-2|9|0|1|0\n");
+  EXPECT_EQ(
+      Shell("SELECT ModifierID, CreateTool, typeof(MaterialKind), typeof(Lead), quote(UseTool), ReadOnly, "
+            "Uploadable, Violence, Tovvel, Gold, MaterialAlias, Uploaded, Downloaded, Editing "
+            "FROM CatalogMetaData ORDER BY 1;"),
+      "3|Studio|null|null|NULL|1|0|1|30|-2|9|0|1|0\n"
+      "4|Studio|null|null|'Pen\tBrush'|1|0|1|30|-2|9|0|1|0\n");
   DeleteCatalogMetaData(db, 3);
   EXPECT_EQ(Shell("SELECT ModifierID FROM CatalogMetaData;"), "4\n");
 }
@@ -182,8 +184,9 @@ TEST_F(MaterialDatabaseTest, ATagCloudTreeComesBackInOrderAndAnOrphanRowReadsAsT
   }
   WriteTagCloudList(db, {parent});
   WriteTagCloudList(db, {parent});  // rewritten whole, not appended
-  EXPECT_EQ(Shell("SELECT _QV_ID, quote(ParentId), Title, IsRoot, quote(IconId) FROM TagCloudList ORDER BY 1;"),
-            "1|NULL|Root|1|NULL\n2|1|First|0|'icon'\n3|1|Second|0|'icon'\n");
+  EXPECT_EQ(
+      Shell("SELECT _QV_ID, quote(ParentId), Title, IsRoot, quote(IconId) FROM TagCloudList ORDER BY 1;"),
+      "1|NULL|Root|1|NULL\n2|1|First|0|'icon'\n3|1|Second|0|'icon'\n");
 
   std::vector<std::shared_ptr<STagCloudListDBItem>> items;
   ASSERT_TRUE(ReadTagCloudList(db, items));

@@ -53,7 +53,8 @@ TEST(DefineMipmapInfoSchemeTest, TheSchemeTablesOfASavedDocumentDescribeTheColum
   db.Open(QVDB::kSQLiteDriverTag, QVString(path.c_str()), false);
   schemes->SaveSchemes(db);
   db.Close();
-  EXPECT_EQ(RunSQLiteShell(path, "SELECT LabelName FROM ParamScheme WHERE TableName = 'MipmapInfo' ORDER BY _QV_ID;"),
+  EXPECT_EQ(RunSQLiteShell(
+                path, "SELECT LabelName FROM ParamScheme WHERE TableName = 'MipmapInfo' ORDER BY _QV_ID;"),
             "CanvasId\nLayerId\nThisScale\nOffscreen\nNextIndex\n");
 }
 
