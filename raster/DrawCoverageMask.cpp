@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/ByteBlend.h"
 #include "raster/ComputeLuminance.h"
 #include "raster/OffscreenSample.h"
 #include "raster/QVChannel.h"
@@ -92,24 +93,26 @@ class SCoverage {
 
 // How one target pixel takes a coverage, by the target's format. Values at 8 bits are
 // scaled to the sample width by `scale` (1, 257 or 0x01010101), so that the 8-bit rules
-// hold at every width.
+// hold at every width. Colour pixels of byte samples are blended in place; wider ones
+// through the accessor's blends.
 class STargetRule {
  public:
-  STargetRule(const QVVOffscreen& target, const QVRGBColor& color, bool fade)
-      : m_format(target.GetPixelFormat()),
-        m_fade(fade),
-        m_red(color.GetRed8()),
-        m_green(color.GetGreen8()),
-        m_blue(color.GetBlue8()),
-        m_gray(Gray(m_red, m_green, m_blue)) {}
+  enum Kind { kSingle, kGray, kColorBytes, kColorWide };
 
-  void SetSampleBytes(int32_t bytes) {
-    m_bytes = bytes;
-    m_scale = SampleMaximum(bytes) / 255;
+  STargetRule(const QVVOffscreen& target, const QVRGBColor& color, bool fade, int32_t sampleBytes)
+      : m_fade(fade),
+        m_bytes(sampleBytes),
+        m_scale(SampleMaximum(sampleBytes) / 255),
+        m_bgr{color.GetBlue8(), color.GetGreen8(), color.GetRed8()},
+        m_gray(Gray(color)) {
+    const int32_t format = target.GetPixelFormat();
+    m_kind = format == QVVOffscreen::kSingleChannel ? kSingle
+             : format == QVVOffscreen::kGrayAlpha   ? kGray
+             : sampleBytes == 1                     ? kColorBytes
+                                                    : kColorWide;
   }
-  bool IsSingle() const { return m_format == QVVOffscreen::kSingleChannel; }
-  bool IsGray() const { return m_format == QVVOffscreen::kGrayAlpha; }
-  bool UsesAccessor() const { return !IsSingle() && !IsGray(); }
+
+  Kind GetKind() const { return m_kind; }
 
   void ApplySingle(uint8_t* alpha, uint32_t c) const {
     const uint64_t v = LoadSample(alpha, m_bytes);
@@ -124,28 +127,35 @@ class STargetRule {
                 m_bytes);
   }
 
-  void ApplyColor(QVVOffscreenAccessor& target, uint32_t c) const {
+  void ApplyColorBytes(uint8_t* alpha, uint8_t* color, uint32_t c) const {
+    if (m_fade) {
+      BlendBytesOpaque(color, alpha, 3, c, m_bgr);
+    } else {
+      BlendBytesOver(color, alpha, 3, c, m_bgr);
+    }
+  }
+
+  void ApplyColorWide(QVVOffscreenAccessor& target, uint32_t c) const {
     const uint32_t k = m_scale;
     if (m_fade) {
-      target.BlendColor(c * k, m_blue * k, m_green * k, m_red * k);
+      target.BlendColor(c * k, m_bgr[0] * k, m_bgr[1] * k, m_bgr[2] * k);
     } else {
-      target.BlendColorOver(c * k, m_blue * k, m_green * k, m_red * k);
+      target.BlendColorOver(c * k, m_bgr[0] * k, m_bgr[1] * k, m_bgr[2] * k);
     }
   }
 
  private:
-  static uint32_t Gray(uint32_t r, uint32_t g, uint32_t b) {
-    return static_cast<uint32_t>(ComputeLuminance(r, g, b, 255) * 255 + 0.50000001);
+  static uint32_t Gray(const QVRGBColor& color) {
+    const double l = ComputeLuminance(color.GetRed8(), color.GetGreen8(), color.GetBlue8(), 255);
+    return static_cast<uint32_t>(l * 255 + 0.50000001);
   }
 
-  int32_t m_format;
+  Kind m_kind = kSingle;
   bool m_fade;
-  uint32_t m_red;
-  uint32_t m_green;
-  uint32_t m_blue;
+  int32_t m_bytes;
+  uint32_t m_scale;
+  uint32_t m_bgr[3];
   uint32_t m_gray;
-  int32_t m_bytes = 1;
-  uint32_t m_scale = 1;
 };
 
 // The mask values of one row span: the top byte of each sample.
@@ -167,30 +177,33 @@ void BlendSpan(QVVOffscreenAccessor& target, int32_t tx, int32_t ty, const SMask
   while (j < count && m.At(j) == 0) ++j;
   // A span the mask leaves empty must not give the target's block memory.
   if (j == count || target.MoveTo(tx + j, ty) == 0) return;
-  uint8_t* alpha = target.GetAlpha();
-  // Only a gray target's image plane is walked here: the address means nothing without one.
-  uint8_t* gray = rule.IsGray() ? target.GetPixel() : nullptr;
-  const int32_t alphaStep = target.GetAlphaStep();
-  const int32_t grayStep = target.GetPixelStep();
-  for (; j < count; ++j) {
-    const uint32_t value = m.At(j);
-    if (value != 0) {
-      const uint32_t c = coverage.At(first + j, value);
-      if (rule.UsesAccessor()) {
-        rule.ApplyColor(target, c);
-      } else if (rule.IsSingle()) {
-        rule.ApplySingle(alpha, c);
-      } else {
-        rule.ApplyGray(alpha, gray, c);
-      }
+  if (rule.GetKind() == STargetRule::kColorWide) {
+    // The accessor blends its current pixel; stepping past the span's last pixel would
+    // lock the next block.
+    for (;; target.MoveNext()) {
+      const uint32_t value = m.At(j);
+      if (value != 0) rule.ApplyColorWide(target, coverage.At(first + j, value));
+      if (++j == count) return;
     }
-    if (j + 1 == count) break;
-    // Stepping past the span's last pixel would lock the next block.
-    if (rule.UsesAccessor()) {
-      target.MoveNext();
-    } else {
-      alpha += alphaStep;
-      if (gray != nullptr) gray += grayStep;
+  }
+  uint8_t* alpha = target.GetAlpha();
+  uint8_t* color = target.GetPixel();
+  const int32_t alphaStep = target.GetAlphaStep();
+  const int32_t colorStep = color != nullptr ? target.GetPixelStep() : 0;
+  for (; j < count; ++j, alpha += alphaStep, color += colorStep) {
+    const uint32_t value = m.At(j);
+    if (value == 0) continue;
+    const uint32_t c = coverage.At(first + j, value);
+    switch (rule.GetKind()) {
+      case STargetRule::kSingle:
+        rule.ApplySingle(alpha, c);
+        break;
+      case STargetRule::kGray:
+        rule.ApplyGray(alpha, color, c);
+        break;
+      default:
+        rule.ApplyColorBytes(alpha, color, c);
+        break;
     }
   }
 }
@@ -217,8 +230,7 @@ void DrawCoverageMask(QVVOffscreen& target, int32_t x, int32_t y, QVVOffscreen& 
   if (source.BeginRect(0, maskRect) == 0 || destination.BeginRect(1, targetRect) == 0) return;
 
   const SCoverage coverage(a, fade != 0, leftCut, rightCut, copy.width);
-  STargetRule rule(target, color, fade != 0);
-  rule.SetSampleBytes(destination.GetChannelBytes());
+  const STargetRule rule(target, color, fade != 0, destination.GetChannelBytes());
   const int32_t maskBlock = source.GetLayout().HorizontalBlockWide;
   const int32_t targetBlock = destination.GetLayout().HorizontalBlockWide;
   for (int32_t row = 0; row < copy.height; ++row) {
