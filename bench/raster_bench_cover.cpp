@@ -1,5 +1,5 @@
-// Laying a 1024 x 256 text coverage mask into a colour offscreen, beside the same
-// coverage and source-over rule run over flat buffers.
+// Laying a 1024 x 256 text coverage mask into a colour offscreen, and turning a 4096 x
+// 4096 colour layer gray, each beside the same rule run over flat buffers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "raster/ComputeLuminance.h"
 #include "raster/DrawCoverageMask.h"
+#include "raster/OffscreenColorType.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
@@ -116,5 +118,59 @@ void CoverageFlat(benchmark::State& state) {
 
 BENCHMARK(CoverageOffscreen)->Name("CoverageMask1024x256/DrawCoverageMask");
 BENCHMARK(CoverageFlat)->Name("CoverageMask1024x256/Baseline");
+
+}  // namespace
+
+namespace {
+
+using namespace Quivane;
+
+constexpr int32_t kImageSide = 4096;
+
+// A 4096 x 4096 colour layer turned gray (both tones kept): every pixel's colour bytes
+// become its brightness.
+void GrayOffscreen(benchmark::State& state) {
+  SwapMemory swap;
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupFourChannel(kImageSide, kImageSide, 1);
+  const SRect all{0, 0, kImageSide, kImageSide};
+  SRenderColorType settings;
+  settings.Index = 1;
+  settings.ColorToAlpha = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillOffscreenRect(*image, all, QVRGBColor::From8(200, 120, 30), nullptr);
+    state.ResumeTiming();
+    ApplyColorType(image.get(), settings, all, 256, 0);
+    benchmark::ClobberMemory();
+  }
+}
+
+void GrayFlat(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(kImageSide) * kImageSide;
+  std::vector<uint8_t> alpha(count);
+  std::vector<uint8_t> color(count * 4);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::fill(alpha.begin(), alpha.end(), 255);
+    for (size_t i = 0; i < count; ++i) {
+      color[i * 4] = 30;
+      color[i * 4 + 1] = 120;
+      color[i * 4 + 2] = 200;
+    }
+    state.ResumeTiming();
+    for (size_t i = 0; i < count; ++i) {
+      if (alpha[i] == 0) continue;
+      uint8_t* p = &color[i * 4];
+      const auto l = static_cast<uint8_t>(ComputeLuminance(p[2], p[1], p[0], 255) * 255);
+      p[0] = p[1] = p[2] = l;
+    }
+    benchmark::DoNotOptimize(color.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(GrayOffscreen)->Name("ColorTypeGray4096/ApplyColorType")->Unit(benchmark::kMillisecond);
+BENCHMARK(GrayFlat)->Name("ColorTypeGray4096/Baseline")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -165,7 +165,29 @@ struct SMaskSpan {
   int32_t bytes = 1;
 
   uint32_t At(int32_t j) const {
+    if (bytes == 1) return first[static_cast<ptrdiff_t>(j) * step];
     return LoadSample(first + static_cast<ptrdiff_t>(j) * step, bytes) >> (8 * (bytes - 1));
+  }
+};
+
+// The target's planes from a span's pixel on; `apply` takes each covered pixel's alpha
+// and image addresses and its coverage. The image address means something only for
+// formats with an image plane.
+struct SPlaneWalk {
+  uint8_t* alpha;
+  uint8_t* color;
+  int32_t alphaStep;
+  int32_t colorStep;
+
+  template <class Apply>
+  void Run(const SMaskSpan& m, int32_t first, int32_t j, int32_t count, const SCoverage& coverage,
+           const Apply& apply) const {
+    uint8_t* a = alpha;
+    uint8_t* p = color;
+    for (; j < count; ++j, a += alphaStep, p += colorStep) {
+      const uint32_t value = m.At(j);
+      if (value != 0) apply(a, p, coverage.At(first + j, value));
+    }
   }
 };
 
@@ -186,25 +208,21 @@ void BlendSpan(QVVOffscreenAccessor& target, int32_t tx, int32_t ty, const SMask
       if (++j == count) return;
     }
   }
-  uint8_t* alpha = target.GetAlpha();
-  uint8_t* color = target.GetPixel();
-  const int32_t alphaStep = target.GetAlphaStep();
-  const int32_t colorStep = color != nullptr ? target.GetPixelStep() : 0;
-  for (; j < count; ++j, alpha += alphaStep, color += colorStep) {
-    const uint32_t value = m.At(j);
-    if (value == 0) continue;
-    const uint32_t c = coverage.At(first + j, value);
-    switch (rule.GetKind()) {
-      case STargetRule::kSingle:
-        rule.ApplySingle(alpha, c);
-        break;
-      case STargetRule::kGray:
-        rule.ApplyGray(alpha, color, c);
-        break;
-      default:
-        rule.ApplyColorBytes(alpha, color, c);
-        break;
-    }
+  const SPlaneWalk walk{target.GetAlpha(), target.GetPixel(), target.GetAlphaStep(),
+                        target.GetPixel() != nullptr ? target.GetPixelStep() : 0};
+  switch (rule.GetKind()) {
+    case STargetRule::kSingle:
+      walk.Run(m, first, j, count, coverage,
+               [&](uint8_t* a, uint8_t*, uint32_t c) { rule.ApplySingle(a, c); });
+      break;
+    case STargetRule::kGray:
+      walk.Run(m, first, j, count, coverage,
+               [&](uint8_t* a, uint8_t* g, uint32_t c) { rule.ApplyGray(a, g, c); });
+      break;
+    default:
+      walk.Run(m, first, j, count, coverage,
+               [&](uint8_t* a, uint8_t* p, uint32_t c) { rule.ApplyColorBytes(a, p, c); });
+      break;
   }
 }
 
@@ -233,20 +251,19 @@ void DrawCoverageMask(QVVOffscreen& target, int32_t x, int32_t y, QVVOffscreen& 
   const STargetRule rule(target, color, fade != 0, destination.GetChannelBytes());
   const int32_t maskBlock = source.GetLayout().HorizontalBlockWide;
   const int32_t targetBlock = destination.GetLayout().HorizontalBlockWide;
-  for (int32_t row = 0; row < copy.height; ++row) {
-    const int32_t my = copy.maskY + row;
-    const int32_t ty = copy.y + row;
-    for (int32_t i = 0; i < copy.width;) {
-      const int32_t mx = copy.maskX + i;
-      const int32_t tx = copy.x + i;
-      const int32_t count = std::min(
-          {copy.width - i, maskBlock - (mx & (maskBlock - 1)), targetBlock - (tx & (targetBlock - 1))});
-      if (source.MoveTo(mx, my) != 0) {
-        const SMaskSpan span{source.GetAlpha(), source.GetAlphaStep(), source.GetChannelBytes()};
-        BlendSpan(destination, tx, ty, span, i, count, coverage, rule);
-      }
-      i += count;
+  // Column by column of block parts, so that both cursors keep their blocks locked down
+  // a whole part instead of changing blocks along every row.
+  for (int32_t i = 0; i < copy.width;) {
+    const int32_t mx = copy.maskX + i;
+    const int32_t tx = copy.x + i;
+    const int32_t count = std::min(
+        {copy.width - i, maskBlock - (mx & (maskBlock - 1)), targetBlock - (tx & (targetBlock - 1))});
+    for (int32_t row = 0; row < copy.height; ++row) {
+      if (source.MoveTo(mx, copy.maskY + row) == 0) continue;
+      const SMaskSpan span{source.GetAlpha(), source.GetAlphaStep(), source.GetChannelBytes()};
+      BlendSpan(destination, tx, copy.y + row, span, i, count, coverage, rule);
     }
+    i += count;
   }
 }
 
