@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/QVString.h"
+#include "raster/QVColorTransform.h"
 
 namespace Quivane {
 
@@ -29,13 +31,23 @@ using SAdjustmentLevelBlock = std::array<SAdjustmentLevel, 32>;
 static_assert(sizeof(SAdjustmentCurveBlock) == 4160 && sizeof(SAdjustmentLevelBlock) == 320,
               "the blocks keep the sizes of their stored form");
 
+class QVProfileTransform;
+
 // How colours are converted between ICC profiles: the engine, the rendering intent, the
 // source and destination profiles and an optional tone adjustment. Changes mark the
 // transforms or the adjustment tables stale so that they are rebuilt before use.
-class QVColorManagement {
+//
+// It is the colour transform of the offscreen conversions, from the source's colour space
+// to the destination's. Its transforms are built from the two profiles set, on the first
+// conversion after a change: source to destination, and for an RGB/CMYK pair the fixed
+// RGB-to-CMYK and CMYK-to-RGB ones. Without a transform (a profile missing or unreadable,
+// an engine other than 1 or 2) a conversion leaves its outputs as they were.
+class QVColorManagement : public QVColorTransform {
  public:
-  QVColorManagement() = default;
-  virtual ~QVColorManagement() = default;
+  QVColorManagement();
+  ~QVColorManagement() override;
+  QVColorManagement(const QVColorManagement&) = delete;
+  QVColorManagement& operator=(const QVColorManagement&) = delete;
 
   // Each stores a different value and marks the transforms stale; the same value again
   // changes nothing.
@@ -60,7 +72,27 @@ class QVColorManagement {
   bool AreTransformsStale() const { return m_transformsStale != 0; }
   bool AreTablesStale() const { return m_tablesStale != 0; }
 
+  // 8-bit values go in as 16-bit ones (x times 257); results keep their top 8 bits.
+  int32_t GetInputColorSpace() const override { return m_sourceColorSpace; }
+  int32_t GetOutputColorSpace() const override { return m_destinationColorSpace; }
+  void ConvertRGBToCMYK8(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k, uint8_t r, uint8_t g,
+                         uint8_t b) override;
+  // The adjustment of converted CMYK values. Its tables are not built by this object yet,
+  // and without tables the values stay as they are.
+  void FinishCMYK8(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k) override;
+  // Through the source-to-destination transform.
+  void ConvertRGB8(uint8_t& r, uint8_t& g, uint8_t& b) override;
+  void ConvertCMYKToRGB8(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t c, uint8_t m, uint8_t y,
+                         uint8_t k) override;
+  // Unpacked by the source space, through the source-to-destination transform, packed by
+  // the destination space (spaces other than RGB and CMYK neither unpack nor pack).
+  void ConvertPixel8(uint8_t* out, const uint8_t* in) override;
+
  private:
+  void UpdateTransforms();
+  std::unique_ptr<QVProfileTransform> MakeTransform(const QVString& from, const QVString& to,
+                                                    int32_t outputSpace, int32_t inputSpace) const;
+
   int32_t m_engineKind = 2;
   int32_t m_renderingIntent = 1;
   QVString m_sourcePath;
@@ -72,6 +104,9 @@ class QVColorManagement {
   SAdjustmentLevelBlock m_levels{};
   int32_t m_transformsStale = 1;
   int32_t m_tablesStale = 1;
+  std::unique_ptr<QVProfileTransform> m_forward;
+  std::unique_ptr<QVProfileTransform> m_rgbToCMYK;
+  std::unique_ptr<QVProfileTransform> m_cmykToRGB;
 };
 
 }  // namespace Quivane

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/QVAllocator.h"
+#include "raster/ByteBlend.h"
 #include "raster/OffscreenSample.h"
 #include "raster/OneBitBlock.h"
 #include "raster/QVChannel.h"
@@ -295,28 +296,9 @@ void QVVOffscreenCursor::BlendOver(uint32_t alpha, uint32_t blue, uint32_t green
     BlendColor(alpha, blue, green, red);
     return;
   }
-  if (m_alpha == nullptr || alpha == 0) return;
-  const int32_t old = *m_alpha;
-  if (old == 255) {
-    BlendColor(alpha, blue, green, red);
-    return;
-  }
+  if (m_alpha == nullptr) return;
   const uint32_t values[3] = {blue & 0xFF, green & 0xFF, red & 0xFF};
-  const int32_t samples = WritableColorSamples(m_layout);
-  if (old == 0) {
-    for (int32_t k = 0; k < samples; ++k) m_color[k] = static_cast<uint8_t>(values[k]);
-    *m_alpha = static_cast<uint8_t>(alpha);
-    return;
-  }
-  // 15-bit fixed point: the source weight, the covered alpha, and the source's share of it.
-  const int64_t s = (int64_t{alpha} * 257 + 1) >> 1;
-  const int64_t total = (s * 255 + old * (32768 - s)) >> 15;
-  const int64_t share = std::min<int64_t>(s * 255 / total, 32768);
-  for (int32_t k = 0; k < samples; ++k) {
-    const int64_t mixed = (m_color[k] * (32768 - share) + values[k] * share + 16384) >> 15;
-    m_color[k] = static_cast<uint8_t>(std::clamp<int64_t>(mixed, 0, 255));
-  }
-  *m_alpha = static_cast<uint8_t>(std::min<int64_t>(total, 255));
+  BlendBytesOver(m_color, m_alpha, WritableColorSamples(m_layout), alpha, values);
 }
 
 SRect QVVOffscreenCursor::HeldBlockRect() const {
