@@ -12,6 +12,8 @@
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/draw/SLineSegment.h"
+#include "raster/draw/SMeshPrimitive.h"
+#include "raster/draw/SMeshVertex.h"
 
 namespace Quivane {
 
@@ -33,6 +35,10 @@ class QVFont;
 class QVGraphicContext {
  public:
   static constexpr int32_t kTextFlagCut = 0x1;
+  // The ways DrawGradientMesh reads its primitives.
+  static constexpr int32_t kMeshVerticalBands = 0;
+  static constexpr int32_t kMeshHorizontalBands = 1;
+  static constexpr int32_t kMeshTriangles = 2;
 
   QVGraphicContext();
   QVGraphicContext(const QVGraphicContext&) = delete;
@@ -131,7 +137,84 @@ class QVGraphicContext {
                     const SSize& targetSize, const SSize& sourceSize, SRect& destination,
                     SPoint& source) const;
 
+  // Frames and bevels of controls, built from FillRect alone so every context draws them
+  // alike. Each takes a base colour and an alpha that every fill uses unless said otherwise.
+  // A strong gradient steps by 255, a soft one by 32.
+
+  // `rings` nested one-pixel rings in the bevel shades of the colour, lit from the top left
+  // when raised and from the bottom right when sunken.
+  void DrawShadedFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t rings, bool raised,
+                       const QVRGBColor& colour, const QVChannel& alpha);
+  // As DrawShadedFrame, the shades fading toward the colour from the outermost ring inwards.
+  void DrawGradientFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t rings, bool raised,
+                         bool strong, const QVRGBColor& colour, const QVChannel& alpha);
+  // A one-pixel outline with each corner pixel moved one pixel inwards.
+  void DrawRoundedFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                        const QVChannel& alpha);
+  // A button face: rounded outline, optional highlight, a gradient across the columns (or rows
+  // when `vertical`) that is darkest in the middle, and with `inset` a soft inner shadow.
+  void DrawBevel(int32_t left, int32_t top, int32_t right, int32_t bottom, bool inset, bool pressed,
+                 bool strong, bool vertical, const QVRGBColor& colour, const QVChannel& alpha);
+  // A square-cornered box with the gradient of DrawBevel and no highlight.
+  void DrawGradientBox(int32_t left, int32_t top, int32_t right, int32_t bottom, bool pressed, bool strong,
+                       bool vertical, const QVRGBColor& colour, const QVChannel& alpha);
+  // Four nested translucent rings inside the rectangle: a soft glow along its edge.
+  void DrawSoftFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                     const QVChannel& alpha);
+  // As DrawSoftFrame without the outermost ring's corner pixels.
+  void DrawSoftRoundedFrame(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                            const QVRGBColor& colour, const QVChannel& alpha);
+
+  // Filled shapes of controls, built from FillRect, FillPixel and DrawLine alone.
+
+  // Arrow triangles pointing up, down, left or right, as large as fits the rectangle with a
+  // slope of one pixel per row. Each row (column) is filled twice.
+  void FillTriangleUp(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                      const QVChannel& alpha);
+  void FillTriangleDown(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                        const QVChannel& alpha);
+  void FillTriangleLeft(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                        const QVChannel& alpha);
+  void FillTriangleRight(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                         const QVChannel& alpha);
+  // The ellipse inscribed in the rectangle, one span per row.
+  void FillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                   const QVChannel& alpha);
+  // A round button face: outline, highlight row and a vertical gradient. `darken` dims the
+  // colour first; `outline` takes `outlineColour` instead of a darker shade.
+  void DrawShadedEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, bool darken, bool strong,
+                         bool outline, const QVRGBColor& colour, const QVRGBColor& outlineColour,
+                         const QVChannel& alpha);
+  // A glow over the outer part of the ellipse, up to 37.5% of the alpha toward the edge.
+  void DrawEllipseGlow(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                       const QVChannel& alpha);
+  // The anti-aliased tick of a check box, fitted to the rectangle.
+  void DrawTick(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVRGBColor& colour,
+                const QVChannel& alpha);
+  // Fills the rows firstRow..lastRow (inclusive) between two straight edges given as point
+  // pairs in fixed point (256 units a pixel), each pixel with the alpha of its coverage.
+  void FillBetweenEdges(int32_t firstRow, int32_t lastRow, const SPoint& leftFrom, const SPoint& leftTo,
+                        const SPoint& rightFrom, const SPoint& rightTo, const QVRGBColor& colour,
+                        const QVChannel& alpha);
+  // Colour ramps between coloured vertices: vertical or horizontal bands between vertex pairs,
+  // or opaque triangles from vertex triples; other modes draw nothing. A primitive of the
+  // other kind throws std::bad_variant_access and an index past the vertex list
+  // std::out_of_range; what was drawn before stays drawn.
+  void DrawGradientMesh(const std::vector<SMeshVertex>& vertices,
+                        const std::vector<SMeshPrimitive>& primitives, int32_t mode);
+
  private:
+  // One ring: top, left, right and bottom edges in shades[0..3], each pixel painted once.
+  void PaintRing(const SRect& ring, const QVBevelShades& shades, const QVChannel& alpha);
+  // The two gradient halves of DrawBevel and DrawGradientBox over `inner`, toward `outer`
+  // and `last` from `middle`; the weights divide by the distance to the caller's edges.
+  // With `shorten`, the first and last line stop one pixel short of each end.
+  void FillBevelGradient(const SRect& edges, const SRect& inner, bool vertical, int32_t step,
+                         const QVRGBColor& outer, const QVRGBColor& middle, const QVRGBColor& last,
+                         const QVChannel& alpha, bool shorten);
+  void DrawMeshBands(const std::vector<SMeshVertex>& vertices, const SMeshPair& pair, bool vertical);
+  void DrawMeshTriangle(const std::vector<SMeshVertex>& vertices, const SMeshTriple& triple);
+
   SPoint m_origin;
   SRect m_clip;
   int32_t m_toneLevel = 0;

@@ -57,7 +57,7 @@ TEST_F(QVGraphicContextTest, FrameRectPaintsEachBorderPixelOnce) {
     std::map<std::pair<int32_t, int32_t>, int> painted;
     for (const auto& fill : gc.fills) {
       EXPECT_EQ(200, fill.red);
-      EXPECT_EQ(150, fill.alpha);
+      EXPECT_EQ(150 * 257, fill.alpha16);
       for (int32_t y = fill.rect.top; y < fill.rect.bottom; ++y) {
         for (int32_t x = fill.rect.left; x < fill.rect.right; ++x) ++painted[{x, y}];
       }
@@ -77,8 +77,10 @@ TEST_F(QVGraphicContextTest, FrameRectPaintsEachBorderPixelOnce) {
   }
   gc.fills.clear();
   gc.FrameRect(0, 0, 4, 3, 1, red, alpha);
-  const std::vector<RecordingGraphicContext::SFill> expected{
-      {{0, 0, 4, 1}, 200, 150}, {{0, 1, 1, 2}, 200, 150}, {{3, 1, 4, 2}, 200, 150}, {{0, 2, 4, 3}, 200, 150}};
+  const std::vector<RecordingGraphicContext::SFill> expected{{{0, 0, 4, 1}, 200, 0, 0, 150 * 257},
+                                                             {{0, 1, 1, 2}, 200, 0, 0, 150 * 257},
+                                                             {{3, 1, 4, 2}, 200, 0, 0, 150 * 257},
+                                                             {{0, 2, 4, 3}, 200, 0, 0, 150 * 257}};
   EXPECT_EQ(expected, gc.fills);
 }
 
