@@ -306,5 +306,29 @@ TEST_F(ImageFileTest, HugeHeaderDimensionsEndCleanly) {
   }
 }
 
+// Every seed of the reader's fuzz corpus is a valid picture: each loads at the size Pillow
+// reads, so fuzzing starts from the whole read path of every colour type.
+TEST_F(ImageFileTest, FuzzSeedsLoadAtPillowsSize) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(QV_TEST_SOURCE_DIR) / "../../fuzz/corpus/png_reader";
+  int32_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    ++seeds;
+    std::istringstream seen(
+        RunTool("pillow '" + entry.path().string() + "' '" + m_folder.System("seed.raw").string() + "'"));
+    std::string mode;
+    uint32_t width = 0, height = 0;
+    seen >> mode >> width >> height;
+    QVString path;
+    FromSystemPath(path, entry.path().string());
+    double resolution = 0;
+    auto image = LoadImageFile(path, false, 0, false, 0, 0, resolution);
+    ASSERT_TRUE(image) << entry.path();
+    EXPECT_EQ(width, image->GetWidth()) << entry.path();
+    EXPECT_EQ(height, image->GetHeight()) << entry.path();
+  }
+  EXPECT_GE(seeds, 10);
+}
+
 }  // namespace
 }  // namespace Quivane
