@@ -157,39 +157,61 @@ T Full() {
   return std::numeric_limits<T>::max();
 }
 
-// Copies `channels` samples per pixel of band rows into a block part: gray or R, G, B, in
-// that order, then alpha when the rows carry it. Gives whether an alpha is non-zero.
+// One row of `channels` samples per pixel into a block row: gray or blue, green, red from
+// R, G, B (the fourth image sample is left as it is), alpha from the last sample or full.
+// Gives the OR of the alpha values.
+template <class T, int channels>
+T CopyRow(const T* __restrict in, T* __restrict pixel, T* __restrict alpha, int32_t count) {
+  constexpr bool hasAlpha = channels == 2 || channels == 4;
+  T seen = 0;
+  for (int32_t i = 0; i < count; ++i, in += channels) {
+    if constexpr (channels <= 2) {
+      pixel[i] = in[0];
+    } else {
+      pixel[4 * i] = in[2];
+      pixel[4 * i + 1] = in[1];
+      pixel[4 * i + 2] = in[0];
+    }
+    alpha[i] = hasAlpha ? in[channels - 1] : Full<T>();
+    if constexpr (hasAlpha) seen |= in[channels - 1];
+  }
+  return seen;
+}
+
+// The common case, 8-bit RGBA, as whole 32-bit pixels so that it vectorises.
+template <>
+uint8_t CopyRow<uint8_t, 4>(const uint8_t* __restrict in, uint8_t* __restrict pixel,
+                            uint8_t* __restrict alpha, int32_t count) {
+  uint32_t seen = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t rgba;
+    uint32_t old;
+    std::memcpy(&rgba, in + 4 * i, 4);
+    std::memcpy(&old, pixel + 4 * i, 4);
+    const uint32_t bgrx =
+        (old & 0xFF000000u) | ((rgba >> 16) & 0xFFu) | (rgba & 0xFF00u) | ((rgba & 0xFFu) << 16);
+    std::memcpy(pixel + 4 * i, &bgrx, 4);
+    alpha[i] = static_cast<uint8_t>(rgba >> 24);
+    seen |= rgba >> 24;
+  }
+  return static_cast<uint8_t>(seen);
+}
+
+// Copies band rows into a block part. Gives whether an alpha is non-zero (always true for
+// rows without alpha).
 template <class T, int channels>
 bool CopyRowsToPart(const png_bytep* rows, int32_t bandTop, QVVOffscreenAccessor& accessor,
                     const SRect& part) {
-  const bool hasAlpha = channels == 2 || channels == 4;
-  bool anyAlpha = !hasAlpha;
+  T seen = 0;
   for (int32_t y = part.top; y < part.bottom; ++y) {
     const T* in = reinterpret_cast<const T*>(rows[y - bandTop]) + static_cast<size_t>(part.left) * channels;
     auto* alpha = reinterpret_cast<T*>(accessor.GetAlpha() +
                                        static_cast<size_t>(y - part.top) * accessor.GetAlphaRowBytes());
     auto* pixel = reinterpret_cast<T*>(accessor.GetPixel() +
                                        static_cast<size_t>(y - part.top) * accessor.GetPixelRowBytes());
-    const int32_t count = part.GetWidth();
-    if constexpr (channels <= 2) {
-      for (int32_t i = 0; i < count; ++i, in += channels) {
-        pixel[i] = in[0];
-        alpha[i] = hasAlpha ? in[1] : Full<T>();
-        if (hasAlpha) anyAlpha |= in[1] != 0;
-      }
-    } else {
-      T seen = 0;
-      for (int32_t i = 0; i < count; ++i, in += channels, pixel += 4) {
-        pixel[0] = in[2];
-        pixel[1] = in[1];
-        pixel[2] = in[0];
-        alpha[i] = hasAlpha ? in[3] : Full<T>();
-        if (hasAlpha) seen |= in[3];
-      }
-      anyAlpha |= seen != 0;
-    }
+    seen |= CopyRow<T, channels>(in, pixel, alpha, part.GetWidth());
   }
-  return anyAlpha;
+  return channels % 2 != 0 || seen != 0;
 }
 
 using CopyToPart = bool (*)(const png_bytep*, int32_t, QVVOffscreenAccessor&, const SRect&);
