@@ -362,5 +362,60 @@ TEST_F(ImageFileTest, StopRequestEndsTheReadButKeepsTheImage) {
   EXPECT_FALSE(loaded->HasBlockMemory(2));
 }
 
+TEST_F(ImageFileTest, HeaderSizeSignAndFourChannelRefusal) {
+  RecordingCodec codec;
+  codec.hasHeader = true;
+  codec.headerWidth = 3;
+  codec.headerHeight = -2;  // rows stored top first
+  codec.headerKind = 0x20;
+  codec.headerResolution = 300.04;
+  auto parameter = codec.CreateParameter();
+  double resolution = 0;
+  auto image = QVImageFile::Read(codec, *parameter, false, 0, false, 0, 0, false, false, resolution);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(3u, image->GetWidth());
+  EXPECT_EQ(2u, image->GetHeight());
+  EXPECT_EQ(0x21, codec.readFormat);
+  EXPECT_EQ(300.0, resolution);
+  codec.headerKind = 0x40;
+  codec.readFormat = -1;
+  EXPECT_FALSE(QVImageFile::Read(codec, *parameter, false, 0, false, 0, 0, false, false, resolution));
+  EXPECT_EQ(-1, codec.readFormat);  // refused before any offscreen was made
+  image = QVImageFile::Read(codec, *parameter, false, 0, false, 0, 0, true, false, resolution);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(0x41, image->GetPixelFormat());
+  // Converted on request: colour at two bytes.
+  codec.headerKind = 0x11;
+  image = QVImageFile::Read(codec, *parameter, true, 0x21, true, 2, 0, false, false, resolution);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(0x21, image->GetPixelFormat());
+  EXPECT_EQ(2, image->GetChannelBytes());
+}
+
+// A stop request ends the filling of rows after the block it came with; what is left is
+// written as zero bytes and the save still succeeds.
+TEST_F(ImageFileTest, StopRequestWritesTheRestAsZeroBytes) {
+  auto image = MakePattern(QVVOffscreen::kFourChannel, 1, 600, 300, 600);
+  auto progress = std::make_shared<StoppingProgress>(1);
+  ASSERT_EQ(1, SaveImageFileWithParameters(m_folder.Path("stop.png"), image, 0x21, 1, 72.0, 0, false, nullptr,
+                                           progress));
+  EXPECT_EQ(6, progress->GetLimit());
+  const std::string raw = m_folder.System("stop.raw").string();
+  RunTool("zlib '" + m_folder.System("stop.png").string() + "' '" + raw + "'");
+  const std::string samples = ReadBytes(raw);
+  ASSERT_EQ(size_t{600} * 300 * 4, samples.size());
+  const auto at = [&](int32_t x, int32_t y) {
+    return samples.substr((static_cast<size_t>(y) * 600 + x) * 4, 4);
+  };
+  PixelProbe probe(*image);
+  const uint32_t alpha = probe.Alpha(10, 20);
+  ASSERT_NE(0u, alpha);
+  EXPECT_EQ(std::string({static_cast<char>(probe.Image(10, 20, 2)), static_cast<char>(probe.Image(10, 20, 1)),
+                         static_cast<char>(probe.Image(10, 20, 0)), static_cast<char>(alpha)}),
+            at(10, 20));
+  EXPECT_EQ(std::string(4, '\0'), at(300, 20));  // second block of the first band
+  EXPECT_EQ(std::string(4, '\0'), at(10, 280));  // second band
+}
+
 }  // namespace
 }  // namespace Quivane

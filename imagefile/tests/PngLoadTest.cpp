@@ -28,6 +28,8 @@ struct SPillowCase {
   int32_t channelBytes;
 };
 
+void PrintTo(const SPillowCase& c, std::ostream* out) { *out << c.kind; }
+
 class PillowWritten : public ImageFileTest, public ::testing::WithParamInterface<SPillowCase> {};
 
 TEST_P(PillowWritten, LoadsThePixelsPillowSees) {

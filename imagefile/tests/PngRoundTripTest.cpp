@@ -25,6 +25,10 @@ struct SRoundTrip {
   const char* pillowMode;  // checked with Pillow too (8-bit kinds)
 };
 
+void PrintTo(const SRoundTrip& c, std::ostream* out) {
+  *out << "kind " << c.kind << ", " << c.channelBytes << " bytes";
+}
+
 class PngRoundTrip : public ImageFileTest, public ::testing::WithParamInterface<SRoundTrip> {};
 
 // The samples the file must hold for pixel (x, y), in PNG order, from the pattern alone.

@@ -54,8 +54,26 @@ class RecordingCodec : public QVImageFile {
     return std::make_unique<RecordingParameter>(needsFile);
   }
   int32_t GetProgressSteps(const QVImageFileParameter* parameter) const override { return parameter ? 1 : 0; }
-  bool ReadHeader(QVImageFileParameter&) override { return false; }
-  bool Read(QVImageFileParameter&) override { return false; }
+  // The header a read reports; reads succeed once a header is set.
+  bool hasHeader = false;
+  int32_t headerWidth = 0;
+  int32_t headerHeight = 0;
+  int32_t headerKind = 0;
+  double headerResolution = 0;
+  int32_t readFormat = -1;
+
+  bool ReadHeader(QVImageFileParameter& parameter) override {
+    parameter.SetWidth(headerWidth);
+    parameter.SetHeight(headerHeight);
+    parameter.SetPixelKind(headerKind);
+    parameter.SetChannelBytes(1);
+    parameter.SetResolution(headerResolution);
+    return hasHeader;
+  }
+  bool Read(QVImageFileParameter& parameter) override {
+    readFormat = parameter.GetOffscreen()->GetPixelFormat();
+    return hasHeader;
+  }
   bool Write(QVImageFileParameter& parameter) override {
     writtenKind = parameter.GetPixelKind();
     writtenBytes = parameter.GetChannelBytes();
