@@ -67,6 +67,8 @@ class QVColorManagement : public QVColorTransform {
 
   int32_t GetEngineKind() const { return m_engineKind; }
   int32_t GetRenderingIntent() const { return m_renderingIntent; }
+  const QVString& GetSourceProfile() const { return m_sourcePath; }
+  const QVString& GetDestinationProfile() const { return m_destinationPath; }
   int32_t GetSourceColorSpace() const { return m_sourceColorSpace; }
   int32_t GetDestinationColorSpace() const { return m_destinationColorSpace; }
   bool AreTransformsStale() const { return m_transformsStale != 0; }
