@@ -311,6 +311,9 @@ void Offscreen(benchmark::State& state, EKernel kernel, int32_t code, int32_t co
 
 template <typename T>
 void Flat(benchmark::State& state, EKernel kernel, int32_t colors, int32_t averaged) {
+  // The routines learn the sample counts from the image at run time; so does the loop.
+  benchmark::DoNotOptimize(colors);
+  benchmark::DoNotOptimize(averaged);
   const SFlat<T> source = MakeFlat<T>(colors, 3);
   const int32_t side = DestinationSide(kernel);
   SFlat<T> destination(side, side, colors);
