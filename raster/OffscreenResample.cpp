@@ -404,10 +404,10 @@ struct SNearestRows {
       if (sourceY < s.bounds.top || sourceY >= s.bounds.bottom) return;
     }
     const typename QVSourceRowCache<T>::SRow row = rows.GetRow(sourceY);
-    uint32_t colors[4] = {0, 0, 0, 0};
     for (int32_t i = 0; i < part.GetWidth(); ++i) {
       const auto at = static_cast<size_t>(index[static_cast<size_t>(i)]);
-      for (int32_t k = 0; k < s.stored; ++k) colors[k] = row.color[at * static_cast<size_t>(s.stored) + k];
+      uint32_t colors[4] = {0, 0, 0, 0};
+      std::copy_n(row.color + at * static_cast<size_t>(s.stored), s.stored, colors);
       out.Set(i, row.alpha[at], colors);
     }
   }
