@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "appcore/SRectD.h"
@@ -278,6 +279,23 @@ void WithSampleType(int32_t bytes, F&& f) {
   }
 }
 
+// Calls f with a value of the sample type and the number of averaged colour samples as a
+// constant, so that kernels loop over a known number of colour samples.
+template <typename F>
+void WithSamples(int32_t bytes, int32_t averaged, F&& f) {
+  WithSampleType(bytes, [&](auto sample) {
+    if (averaged == 0) {
+      f(sample, std::integral_constant<int32_t, 0>{});
+    } else if (averaged == 1) {
+      f(sample, std::integral_constant<int32_t, 1>{});
+    } else if (averaged == 3) {
+      f(sample, std::integral_constant<int32_t, 3>{});
+    } else {
+      f(sample, std::integral_constant<int32_t, 4>{});
+    }
+  });
+}
+
 // The destination addresses of one row of a block part. Every pixel whose alpha ends up 0
 // gets white colour; elsewhere the first `written` colour samples are stored.
 template <typename T>
@@ -289,7 +307,7 @@ struct SRowWriter {
   int32_t stored;
   int32_t written;
 
-  void Set(int32_t i, uint32_t value, const uint32_t* colors) const {
+  void Set(int32_t i, uint32_t value, const uint32_t (&colors)[4]) const {
     Save<T>(alpha + i * alphaStep, value);
     if (color == nullptr) return;
     uint8_t* at = color + i * colorStep;
@@ -420,9 +438,9 @@ struct SBilinearSum {
   uint64_t colorWeight = 0;
   bool anyAllocated = false;
 
-  // A neighbour of weight 0 is not read.
-  template <typename Row>
-  void Add(const Row& row, int32_t at, uint32_t weight, int32_t stored, int32_t colors) {
+  // A neighbour of weight 0 is not read; C colour samples are averaged.
+  template <int32_t C, typename Row>
+  void Add(const Row& row, int32_t at, uint32_t weight, int32_t stored) {
     if (weight == 0) return;
     const auto i = static_cast<size_t>(at);
     anyAllocated = anyAllocated || row.allocated[i] != 0;
@@ -430,20 +448,20 @@ struct SBilinearSum {
     alpha += static_cast<uint64_t>(weight) * a;
     if (a == 0) return;
     const auto* c = row.color + i * static_cast<size_t>(stored);
-    for (int32_t k = 0; k < colors; ++k) color[k] += static_cast<uint64_t>(weight) * c[k];
+    for (int32_t k = 0; k < C; ++k) color[k] += static_cast<uint64_t>(weight) * c[k];
     colorWeight += weight;
   }
 
   // Without a neighbour with alpha the alpha is 0 when any neighbour lies on a written
   // block, else the fill alpha.
-  template <typename T>
-  void Finish(const SRowWriter<T>& out, int32_t i, uint32_t fill, int32_t colors) const {
+  template <int32_t C, typename T>
+  void Finish(const SRowWriter<T>& out, int32_t i, uint32_t fill) const {
     uint32_t result[4] = {0, 0, 0, 0};
     if (colorWeight == 0) {
       out.Set(i, anyAllocated ? 0 : fill, result);
       return;
     }
-    for (int32_t k = 0; k < colors; ++k) result[k] = static_cast<uint32_t>(color[k] / colorWeight);
+    for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(color[k] / colorWeight);
     out.Set(i, static_cast<uint32_t>(alpha >> 16), result);
   }
 };
@@ -451,7 +469,7 @@ struct SBilinearSum {
 // Bilinear with 8-bit weights. When the source has no fill and tiling is on, neighbours
 // are wrapped into the source's bounds (the flip flag alone wraps nothing); otherwise
 // they are read where they fall.
-template <typename T>
+template <typename T, int32_t C>
 struct SBilinearRows {
   const SScaleSetup& s;
   QVSourceRowCache<T>& rows;
@@ -506,11 +524,11 @@ struct SBilinearRows {
       const auto at = static_cast<size_t>(i);
       const uint32_t ax = fractions[first + at];
       SBilinearSum sum;
-      sum.Add(top, nearIndex[at], (256 - ax) * (256 - ay), s.stored, s.averaged);
-      sum.Add(top, farIndex[at], ax * (256 - ay), s.stored, s.averaged);
-      sum.Add(bottom, nearIndex[at], (256 - ax) * ay, s.stored, s.averaged);
-      sum.Add(bottom, farIndex[at], ax * ay, s.stored, s.averaged);
-      sum.Finish(out, i, fill, s.averaged);
+      sum.Add<C>(top, nearIndex[at], (256 - ax) * (256 - ay), s.stored);
+      sum.Add<C>(top, farIndex[at], ax * (256 - ay), s.stored);
+      sum.Add<C>(bottom, nearIndex[at], (256 - ax) * ay, s.stored);
+      sum.Add<C>(bottom, farIndex[at], ax * ay, s.stored);
+      sum.Finish<C>(out, i, fill);
     }
   }
 };
@@ -548,7 +566,7 @@ int32_t WidestSpan(int32_t first, int32_t last, SpanOf&& spanOf) {
 
 // Area average: alpha over the whole span, colour over its pixels with alpha; pixels of
 // never-written blocks count as black at the fill alpha.
-template <typename T>
+template <typename T, int32_t C>
 struct SAreaRows {
   const SScaleSetup& s;
   QVSourceRowCache<T>& rows;
@@ -612,7 +630,7 @@ struct SAreaRows {
           const uint32_t a = row.alpha[x];
           alphaSum += a;
           if (a == 0) continue;
-          for (int32_t k = 0; k < s.averaged; ++k) colorSum[k] += row.color[x * stored + k];
+          for (int32_t k = 0; k < C; ++k) colorSum[k] += row.color[x * stored + k];
           ++count;
         }
       }
@@ -622,7 +640,7 @@ struct SAreaRows {
         continue;
       }
       const uint64_t area = static_cast<uint64_t>(hi - lo) * static_cast<uint64_t>(bottom - top);
-      for (int32_t k = 0; k < s.averaged; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / count);
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / count);
       out.Set(i, static_cast<uint32_t>(alphaSum / area), result);
     }
   }
@@ -630,7 +648,7 @@ struct SAreaRows {
 
 // Exact box filter over each pixel's span with fractional coverage of its first and last
 // columns and rows, colour weighted by alpha.
-template <typename T>
+template <typename T, int32_t C>
 struct SBoxRows {
   const SScaleSetup& s;
   QVSourceRowCache<T>& rows;
@@ -708,7 +726,7 @@ struct SBoxRows {
           const uint32_t a = row.alpha[x];
           weightSum += w;
           alphaSum += w * a;
-          for (int32_t k = 0; k < s.averaged; ++k) colorSum[k] += w * a * row.color[x * stored + k];
+          for (int32_t k = 0; k < C; ++k) colorSum[k] += w * a * row.color[x * stored + k];
         }
       }
       uint32_t result[4] = {0, 0, 0, 0};
@@ -716,8 +734,7 @@ struct SBoxRows {
         out.Set(i, 0, result);
         continue;
       }
-      for (int32_t k = 0; k < s.averaged; ++k)
-        result[k] = static_cast<uint32_t>(colorSum[k] / alphaSum + 0.5);
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / alphaSum + 0.5);
       out.Set(i, static_cast<uint32_t>(alphaSum / weightSum + 0.5), result);
     }
   }
@@ -725,11 +742,10 @@ struct SBoxRows {
 
 // 2:1 mean of four source pixels: alpha by shift, colour over the pixels with alpha; the
 // fourth sample of the four-channel format becomes full.
-template <typename T>
+template <typename T, int32_t C>
 struct SHalveRows {
   QVSourceRowCache<T>& rows;
   int32_t stored;
-  int32_t colors;
   bool fourChannel;
   int32_t pieceWidth = std::numeric_limits<int32_t>::max();
 
@@ -748,13 +764,12 @@ struct SHalveRows {
         const uint32_t a = row.alpha[at];
         alphaSum += a;
         if (a == 0) continue;
-        for (int32_t k = 0; k < colors; ++k) colorSum[k] += row.color[at * step + k];
+        for (int32_t k = 0; k < C; ++k) colorSum[k] += row.color[at * step + k];
         ++count;
       }
       const auto alpha = static_cast<uint32_t>(alphaSum >> 2);
       uint32_t result[4] = {0, 0, 0, 0};
-      for (int32_t k = 0; k < colors && alpha != 0; ++k)
-        result[k] = static_cast<uint32_t>(colorSum[k] / count);
+      for (int32_t k = 0; k < C && alpha != 0; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / count);
       if (fourChannel) result[3] = kFull<T>;
       out.Set(i, alpha, result);
     }
@@ -763,17 +778,16 @@ struct SHalveRows {
 
 // The 2^k x 2^k square under each destination pixel. A square without any pixel on a
 // written block clears the pixel; where every pixel is opaque the colour mean is a shift.
-template <typename T>
+template <typename T, int32_t C>
 struct SReduceRows {
   QVSourceRowCache<T>& rows;
   int32_t k;
   int32_t stored;
-  int32_t colors;
   int32_t pieceWidth;
   std::vector<typename QVSourceRowCache<T>::SRow> band;
 
-  SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors, int32_t averaged)
-      : rows(cache), k(shift), stored(storedColors), colors(averaged) {
+  SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors)
+      : rows(cache), k(shift), stored(storedColors) {
     rows.SetCapacity(1 << k);
     pieceWidth = PieceWidth(int64_t{1} << k, int64_t{1} << k);
   }
@@ -799,7 +813,7 @@ struct SReduceRows {
           const uint32_t a = row.alpha[x];
           alphaSum += a;
           if (a == 0) continue;
-          for (int32_t m = 0; m < colors; ++m) colorSum[m] += row.color[x * step + m];
+          for (int32_t m = 0; m < C; ++m) colorSum[m] += row.color[x * step + m];
           ++count;
         }
       }
@@ -812,7 +826,7 @@ struct SReduceRows {
         out.Set(i, 0, result);
         continue;
       }
-      for (int32_t m = 0; m < colors; ++m)
+      for (int32_t m = 0; m < C; ++m)
         result[m] = static_cast<uint32_t>(alphaSum >= opaque ? colorSum[m] >> (2 * k) : colorSum[m] / count);
       out.Set(i, static_cast<uint32_t>(alphaSum >> (2 * k)), result);
     }
@@ -820,7 +834,7 @@ struct SReduceRows {
 };
 
 // Draws the clip with the kernel of the (resolved) mode.
-template <typename T>
+template <typename T, int32_t C>
 void ScaleRows(QVVOffscreenAccessor& reading, QVVOffscreenAccessor& writing, const SScaleSetup& setup,
                const SRect& clip, int32_t mode) {
   QVSourceRowCache<T> rows(reading, setup.stored);
@@ -831,17 +845,17 @@ void ScaleRows(QVVOffscreenAccessor& reading, QVVOffscreenAccessor& writing, con
       break;
     }
     case kResampleBilinear: {
-      SBilinearRows<T> kernel(setup, rows);
+      SBilinearRows<T, C> kernel(setup, rows);
       WriteRows<T>(writing, clip, setup.averaged, kernel);
       break;
     }
     case kResampleAreaAverage: {
-      SAreaRows<T> kernel(setup, rows, clip);
+      SAreaRows<T, C> kernel(setup, rows, clip);
       WriteRows<T>(writing, clip, setup.averaged, kernel);
       break;
     }
     default: {
-      SBoxRows<T> kernel(setup, rows, clip);
+      SBoxRows<T, C> kernel(setup, rows, clip);
       WriteRows<T>(writing, clip, setup.averaged, kernel);
       break;
     }
@@ -891,8 +905,9 @@ int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect
                           clip.right,
                           StoredColorCount(source->GetPixelFormat()),
                           AveragedColorCount(source->GetPixelFormat())};
-  WithSampleType(reading.GetChannelBytes(),
-                 [&](auto sample) { ScaleRows<decltype(sample)>(reading, writing, setup, clip, mode); });
+  WithSamples(reading.GetChannelBytes(), setup.averaged, [&](auto sample, auto colors) {
+    ScaleRows<decltype(sample), decltype(colors)::value>(reading, writing, setup, clip, mode);
+  });
   return 1;
 }
 
@@ -1062,10 +1077,10 @@ int32_t HalveOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscr
   const int32_t colors = AveragedColorCount(source->GetPixelFormat());
   const bool fourChannel = source->GetPixelFormat() == QVVOffscreen::kFourChannel;
   const bool everyBlock = source->DoesInitialize() != 0;
-  WithSampleType(reading.GetChannelBytes(), [&](auto sample) {
+  WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
     using T = decltype(sample);
     QVSourceRowCache<T> rows(reading, stored);
-    SHalveRows<T> kernel{rows, stored, colors, fourChannel};
+    SHalveRows<T, decltype(averaged)::value> kernel{rows, stored, fourChannel};
     QVVBlockGetter sourceBlocks(source.get(), source->GetBounds());
     SRect block;
     while (sourceBlocks.Next(block) != 0) {
@@ -1091,10 +1106,10 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
   if (reading.BeginRect(0, sourceArea) == 0 || writing.BeginRect(1, area) == 0) return 0;
   const int32_t stored = StoredColorCount(source->GetPixelFormat());
   const int32_t colors = AveragedColorCount(source->GetPixelFormat());
-  WithSampleType(reading.GetChannelBytes(), [&](auto sample) {
+  WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
     using T = decltype(sample);
     QVSourceRowCache<T> rows(reading, stored);
-    SReduceRows<T> kernel(rows, k, stored, colors);
+    SReduceRows<T, decltype(averaged)::value> kernel(rows, k, stored);
     QVVBlockGetter parts(destination.get(), area);
     SRect part;
     while (parts.Next(part) != 0) {
