@@ -390,6 +390,31 @@ struct SScaleSetup {
   }
 };
 
+// Kernels hold the source rows under a destination row at once, over the columns of the
+// piece of a block part they draw. The pixels held stay near kBandPixels: spans wider than
+// that are drawn in narrower pieces, and the rows of taller ones are taken in slices, the
+// sums of each pixel carried from slice to slice.
+constexpr int64_t kBandPixels = int64_t{1} << 18;
+
+struct SBandShape {
+  int32_t pieceWidth;
+  int32_t sliceRows;
+};
+
+// The shape for spans of at most `spanWidth` x `spanHeight` source pixels.
+SBandShape ShapeBand(int64_t spanWidth, int64_t spanHeight) {
+  const int64_t piece = std::clamp<int64_t>(kBandPixels / std::max<int64_t>(spanWidth * spanHeight, 1), 1,
+                                            std::numeric_limits<int32_t>::max());
+  const int64_t slice = std::clamp<int64_t>(kBandPixels / std::max<int64_t>(piece * spanWidth, 1), 1,
+                                            std::max<int64_t>(spanHeight, 1));
+  return SBandShape{static_cast<int32_t>(piece), static_cast<int32_t>(slice)};
+}
+
+// Pieces for kernels that read one or two columns a pixel: their columns cover the step.
+int32_t SamplingPieceWidth(const SScaleAxis& axis) {
+  return ShapeBand((std::abs(axis.step) >> 32) + 2, 1).pieceWidth;
+}
+
 // Nearest: the pixel under each sample position. With tiling the position is wrapped into
 // the source's bounds, and a row that stays outside them is left unwritten.
 template <typename T>
@@ -400,9 +425,10 @@ struct SNearestRows {
   std::vector<int32_t> columnEnds;
   std::vector<int32_t> index;
   std::vector<int32_t> indexEnds;
-  int32_t pieceWidth = std::numeric_limits<int32_t>::max();
+  int32_t pieceWidth;
 
-  SNearestRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache) : s(setup), rows(cache) {
+  SNearestRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache)
+      : s(setup), rows(cache), pieceWidth(SamplingPieceWidth(setup.x)) {
     for (int32_t dx = s.clipLeft; dx < s.clipRight; ++dx) {
       int32_t column = FixedFloor(s.x.At(dx));
       if (s.tiling != 0) column = WrapCoordinate(column, s.bounds.left, s.bounds.right, s.tiling, true);
@@ -479,10 +505,13 @@ struct SBilinearRows {
   std::vector<uint32_t> fractions;
   std::vector<int32_t> nearIndex;
   std::vector<int32_t> farIndex;
-  int32_t pieceWidth = std::numeric_limits<int32_t>::max();
+  int32_t pieceWidth;
 
   SBilinearRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache)
-      : s(setup), rows(cache), limited(cache.GetFill() == 0 && setup.tiling != 0) {
+      : s(setup),
+        rows(cache),
+        limited(cache.GetFill() == 0 && setup.tiling != 0),
+        pieceWidth(SamplingPieceWidth(setup.x)) {
     for (int32_t dx = s.clipLeft; dx < s.clipRight; ++dx) {
       const Fixed fx = s.x.At(dx);
       nearColumns.push_back(Wrap(FixedFloor(fx), true));
@@ -533,15 +562,13 @@ struct SBilinearRows {
   }
 };
 
-// Kernels that average spans hold every source row under one destination row at once.
-// The pixels those rows hold are bounded by drawing a block part in pieces narrow enough.
-constexpr int64_t kBandPixels = int64_t{1} << 18;
-
-// The widest piece whose spans, at most `spanWidth` x `spanHeight` pixels, stay in a band.
-int32_t PieceWidth(int64_t spanWidth, int64_t spanHeight) {
-  return static_cast<int32_t>(std::clamp<int64_t>(kBandPixels / std::max<int64_t>(spanWidth * spanHeight, 1),
-                                                  1, std::numeric_limits<int32_t>::max()));
-}
+// Sums of one destination pixel's span, carried from slice to slice.
+template <typename V>
+struct SSpanSums {
+  V alpha = 0;
+  V color[4] = {0, 0, 0, 0};
+  V weight = 0;  // the pixels with alpha, or the coverage
+};
 
 // The rows [top, bottom) of the cache, all held at once.
 template <typename T>
@@ -575,7 +602,9 @@ struct SAreaRows {
   std::vector<int32_t> localStarts;
   std::vector<int32_t> localEnds;
   std::vector<typename QVSourceRowCache<T>::SRow> band;
+  std::vector<SSpanSums<uint64_t>> sums;
   int32_t pieceWidth;
+  int32_t sliceRows;
 
   SAreaRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache, const SRect& clip) : s(setup), rows(cache) {
     for (int32_t dx = clip.left; dx < clip.right; ++dx) {
@@ -585,12 +614,14 @@ struct SAreaRows {
       starts.push_back(lo);
       ends.push_back(hi);
     }
-    const int32_t height = WidestSpan(clip.top, clip.bottom,
-                                      [this](int32_t d, int32_t& lo, int32_t& hi) { RowSpan(d, lo, hi); });
-    const int32_t width = WidestSpan(clip.left, clip.right,
-                                     [this](int32_t d, int32_t& lo, int32_t& hi) { ColumnSpan(d, lo, hi); });
-    rows.SetCapacity(height);
-    pieceWidth = PieceWidth(width, height);
+    const SBandShape shape =
+        ShapeBand(WidestSpan(clip.left, clip.right,
+                             [this](int32_t d, int32_t& lo, int32_t& hi) { ColumnSpan(d, lo, hi); }),
+                  WidestSpan(clip.top, clip.bottom,
+                             [this](int32_t d, int32_t& lo, int32_t& hi) { RowSpan(d, lo, hi); }));
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
   }
 
   void ColumnSpan(int32_t dx, int32_t& lo, int32_t& hi) const {
@@ -608,40 +639,49 @@ struct SAreaRows {
     int32_t top = 0;
     int32_t bottom = 0;
     RowSpan(y, top, bottom);
-    GetBand(rows, top, bottom, band);
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<uint64_t>{});
+    for (int32_t slice = top; slice < bottom; slice += sliceRows) {
+      GetBand(rows, slice, std::min(bottom, slice + sliceRows), band);
+      AddSlice();
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t result[4] = {0, 0, 0, 0};
+      const SSpanSums<uint64_t>& sum = sums[i];
+      if (sum.alpha == 0) {
+        out.Set(static_cast<int32_t>(i), 0, result);
+        continue;
+      }
+      const uint64_t area =
+          static_cast<uint64_t>(localEnds[i] - localStarts[i]) * static_cast<uint64_t>(bottom - top);
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(sum.color[k] / sum.weight);
+      out.Set(static_cast<int32_t>(i), static_cast<uint32_t>(sum.alpha / area), result);
+    }
+  }
+
+  void AddSlice() {
     const uint32_t fill = rows.GetFill();
     // Without a fill a never-written pixel reads as alpha 0 and adds nothing either way.
     const bool plain =
         fill == 0 || std::all_of(band.begin(), band.end(), [](const auto& row) { return row.complete; });
     const auto stored = static_cast<size_t>(s.stored);
-    for (int32_t i = 0; i < part.GetWidth(); ++i) {
-      const auto lo = static_cast<size_t>(localStarts[static_cast<size_t>(i)]);
-      const auto hi = static_cast<size_t>(localEnds[static_cast<size_t>(i)]);
-      uint64_t alphaSum = 0;
-      uint64_t colorSum[4] = {0, 0, 0, 0};
-      uint64_t count = 0;
+    for (size_t i = 0; i < sums.size(); ++i) {
+      SSpanSums<uint64_t> sum = sums[i];
       for (const auto& row : band) {
-        for (size_t x = lo; x < hi; ++x) {
+        for (auto x = static_cast<size_t>(localStarts[i]); x < static_cast<size_t>(localEnds[i]); ++x) {
           if (!plain && row.allocated[x] == 0) {
-            alphaSum += fill;
-            ++count;
+            sum.alpha += fill;
+            ++sum.weight;
             continue;
           }
           const uint32_t a = row.alpha[x];
-          alphaSum += a;
+          sum.alpha += a;
           if (a == 0) continue;
-          for (int32_t k = 0; k < C; ++k) colorSum[k] += row.color[x * stored + k];
-          ++count;
+          for (int32_t k = 0; k < C; ++k) sum.color[k] += row.color[x * stored + k];
+          ++sum.weight;
         }
       }
-      uint32_t result[4] = {0, 0, 0, 0};
-      if (alphaSum == 0) {
-        out.Set(i, 0, result);
-        continue;
-      }
-      const uint64_t area = static_cast<uint64_t>(hi - lo) * static_cast<uint64_t>(bottom - top);
-      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / count);
-      out.Set(i, static_cast<uint32_t>(alphaSum / area), result);
+      sums[i] = sum;
     }
   }
 };
@@ -661,7 +701,9 @@ struct SBoxRows {
   std::vector<int32_t> localEnds;
   std::vector<typename QVSourceRowCache<T>::SRow> band;
   std::vector<double> rowCoverage;
+  std::vector<SSpanSums<double>> sums;
   int32_t pieceWidth;
+  int32_t sliceRows;
 
   SBoxRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache, const SRect& clip) : s(setup), rows(cache) {
     for (int32_t dx = clip.left; dx < clip.right; ++dx) {
@@ -683,9 +725,11 @@ struct SBoxRows {
         hi = static_cast<int32_t>(std::ceil(b));
       };
     };
-    const int32_t height = WidestSpan(clip.top, clip.bottom, pixels(s.y));
-    rows.SetCapacity(height);
-    pieceWidth = PieceWidth(WidestSpan(clip.left, clip.right, pixels(s.x)), height);
+    const SBandShape shape = ShapeBand(WidestSpan(clip.left, clip.right, pixels(s.x)),
+                                       WidestSpan(clip.top, clip.bottom, pixels(s.y)));
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
   }
 
   static void Span(const SScaleAxis& axis, int32_t d, double& lo, double& hi) {
@@ -705,37 +749,48 @@ struct SBoxRows {
     Span(s.y, y, y0, y1);
     const auto top = static_cast<int32_t>(std::floor(y0));
     const auto bottom = static_cast<int32_t>(std::ceil(y1));
-    GetBand(rows, top, bottom, band);
     rowCoverage.clear();
     for (int32_t sourceY = top; sourceY < bottom; ++sourceY)
       rowCoverage.push_back(std::min(sourceY + 1.0, y1) - std::max(static_cast<double>(sourceY), y0));
-    const auto first = static_cast<size_t>(part.left - s.clipLeft);
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<double>{});
+    for (int32_t slice = top; slice < bottom; slice += sliceRows) {
+      GetBand(rows, slice, std::min(bottom, slice + sliceRows), band);
+      AddSlice(static_cast<size_t>(part.left - s.clipLeft), &rowCoverage[static_cast<size_t>(slice - top)]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t result[4] = {0, 0, 0, 0};
+      const SSpanSums<double>& sum = sums[i];
+      if (sum.alpha <= 0.0) {
+        out.Set(static_cast<int32_t>(i), 0, result);
+        continue;
+      }
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(sum.color[k] / sum.alpha + 0.5);
+      out.Set(static_cast<int32_t>(i), static_cast<uint32_t>(sum.alpha / sum.weight + 0.5), result);
+    }
+  }
+
+  // Each pixel's sums take the same products in the same order as a loop over its own
+  // span, rows outside, so every bit of the results is kept.
+  void AddSlice(size_t first, const double* cy) {
     const auto stored = static_cast<size_t>(s.stored);
-    for (int32_t i = 0; i < part.GetWidth(); ++i) {
-      const auto lo = static_cast<size_t>(localStarts[static_cast<size_t>(i)]);
-      const auto hi = static_cast<size_t>(localEnds[static_cast<size_t>(i)]);
-      const double* cx = &coverage[coverageStarts[first + static_cast<size_t>(i)]];
-      double weightSum = 0.0;
-      double alphaSum = 0.0;
-      double colorSum[4] = {0.0, 0.0, 0.0, 0.0};
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const auto lo = static_cast<size_t>(localStarts[i]);
+      const auto hi = static_cast<size_t>(localEnds[i]);
+      const double* cx = &coverage[coverageStarts[first + i]];
+      SSpanSums<double> sum = sums[i];
       for (size_t r = 0; r < band.size(); ++r) {
         const auto& row = band[r];
         for (size_t x = lo; x < hi; ++x) {
-          const double w = cx[x - lo] * rowCoverage[r];
+          const double w = cx[x - lo] * cy[r];
           if (w <= 0.0) continue;
           const uint32_t a = row.alpha[x];
-          weightSum += w;
-          alphaSum += w * a;
-          for (int32_t k = 0; k < C; ++k) colorSum[k] += w * a * row.color[x * stored + k];
+          sum.weight += w;
+          sum.alpha += w * a;
+          for (int32_t k = 0; k < C; ++k) sum.color[k] += w * a * row.color[x * stored + k];
         }
       }
-      uint32_t result[4] = {0, 0, 0, 0};
-      if (alphaSum <= 0.0) {
-        out.Set(i, 0, result);
-        continue;
-      }
-      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / alphaSum + 0.5);
-      out.Set(i, static_cast<uint32_t>(alphaSum / weightSum + 0.5), result);
+      sums[i] = sum;
     }
   }
 };
@@ -784,51 +839,69 @@ struct SReduceRows {
   int32_t k;
   int32_t stored;
   int32_t pieceWidth;
+  int32_t sliceRows;
   std::vector<typename QVSourceRowCache<T>::SRow> band;
+  std::vector<SSpanSums<uint64_t>> sums;
+  std::vector<uint8_t> present;
 
   SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors)
       : rows(cache), k(shift), stored(storedColors) {
-    rows.SetCapacity(1 << k);
-    pieceWidth = PieceWidth(int64_t{1} << k, int64_t{1} << k);
+    const SBandShape shape = ShapeBand(int64_t{1} << k, int64_t{1} << k);
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
   }
 
   void BeginPart(const SRect& part) { rows.SetColumns(part.left << k, part.right << k); }
 
   void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
-    GetBand(rows, y << k, (y + 1) << k, band);
-    const bool complete = std::any_of(band.begin(), band.end(), [](const auto& row) { return row.complete; });
-    const size_t side = size_t{1} << k;
-    const auto step = static_cast<size_t>(stored);
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<uint64_t>{});
+    present.assign(n, 0);
+    for (int32_t slice = y << k; slice < (y + 1) << k; slice += sliceRows) {
+      GetBand(rows, slice, std::min((y + 1) << k, slice + sliceRows), band);
+      AddSlice();
+    }
     const uint64_t opaque = static_cast<uint64_t>(kFull<T>) << (2 * k);
-    for (int32_t i = 0; i < part.GetWidth(); ++i) {
-      const size_t lo = static_cast<size_t>(i) * side;
-      uint64_t alphaSum = 0;
-      uint64_t colorSum[4] = {0, 0, 0, 0};
-      uint64_t count = 0;
-      // One complete row already puts a written pixel into every square.
-      uint8_t present = complete ? 1 : 0;
-      for (const auto& row : band) {
-        for (size_t x = lo; x < lo + side; ++x) {
-          if (!complete) present |= row.allocated[x];
-          const uint32_t a = row.alpha[x];
-          alphaSum += a;
-          if (a == 0) continue;
-          for (int32_t m = 0; m < C; ++m) colorSum[m] += row.color[x * step + m];
-          ++count;
-        }
-      }
-      if (present == 0) {
-        out.Clear(i);
+    for (size_t i = 0; i < n; ++i) {
+      const auto at = static_cast<int32_t>(i);
+      const SSpanSums<uint64_t>& sum = sums[i];
+      if (present[i] == 0) {
+        out.Clear(at);
         continue;
       }
       uint32_t result[4] = {0, 0, 0, 0};
-      if (count == 0) {
-        out.Set(i, 0, result);
+      if (sum.weight == 0) {
+        out.Set(at, 0, result);
         continue;
       }
       for (int32_t m = 0; m < C; ++m)
-        result[m] = static_cast<uint32_t>(alphaSum >= opaque ? colorSum[m] >> (2 * k) : colorSum[m] / count);
-      out.Set(i, static_cast<uint32_t>(alphaSum >> (2 * k)), result);
+        result[m] =
+            static_cast<uint32_t>(sum.alpha >= opaque ? sum.color[m] >> (2 * k) : sum.color[m] / sum.weight);
+      out.Set(at, static_cast<uint32_t>(sum.alpha >> (2 * k)), result);
+    }
+  }
+
+  void AddSlice() {
+    // One complete row already puts a written pixel into every square.
+    const bool complete = std::any_of(band.begin(), band.end(), [](const auto& row) { return row.complete; });
+    const size_t side = size_t{1} << k;
+    const auto step = static_cast<size_t>(stored);
+    for (size_t i = 0; i < sums.size(); ++i) {
+      SSpanSums<uint64_t> sum = sums[i];
+      uint8_t any = complete ? 1 : present[i];
+      for (const auto& row : band) {
+        for (size_t x = i * side; x < (i + 1) * side; ++x) {
+          if (any == 0) any = row.allocated[x];
+          const uint32_t a = row.alpha[x];
+          sum.alpha += a;
+          if (a == 0) continue;
+          for (int32_t m = 0; m < C; ++m) sum.color[m] += row.color[x * step + m];
+          ++sum.weight;
+        }
+      }
+      sums[i] = sum;
+      present[i] = any;
     }
   }
 };

@@ -485,10 +485,11 @@ void ReduceReference(SExpected& out, const SFlatCopy& source, const QVVOffscreen
 
 class OffscreenResampleReferenceTest : public SwapMemoryTest {};
 
-// A source of the format, 70 % of its blocks written, with or without a fill.
-QVVOffscreen::Pointer MakeSource(const SFormat& f, int32_t width, int32_t height, uint32_t seed, bool fill) {
+// A source of the format, 70 % of its blocks written unless told, with or without a fill.
+QVVOffscreen::Pointer MakeSource(const SFormat& f, int32_t width, int32_t height, uint32_t seed, bool fill,
+                                 double written = 0.7) {
   auto image = MakeImage(f, width, height);
-  Scribble(*image, seed, 0.7);
+  Scribble(*image, seed, written);
   if (fill) SetFill(*image, 0x9A000000u);
   return image;
 }
@@ -515,6 +516,7 @@ TEST_F(OffscreenResampleReferenceTest, ScalingMatchesThePerPixelRules) {
     int32_t destinationHeight;
     SScaleCall call;
     bool fill;
+    double written = 0.7;  // the share of source blocks written
   };
   const std::vector<SCase> cases = {
       {"bilinear up",
@@ -587,6 +589,23 @@ TEST_F(OffscreenResampleReferenceTest, ScalingMatchesThePerPixelRules) {
        61,
        {{0, 0, 93, 61}, {0, 0, 769, 520}, {0, 0, 93, 61}, 0, false, false, 0},
        true},
+      // Spans larger than the rows a kernel holds at once: their rows are summed in slices.
+      {"area into two pixels",
+       1500,
+       1300,
+       5,
+       4,
+       {{1, 1, 3, 2}, {0, 0, 1500, 1300}, {0, 0, 5, 4}, 3, false, false, 0},
+       true,
+       0.25},
+      {"box into three pixels",
+       1301,
+       1499,
+       5,
+       4,
+       {{0, 0, 1, 3}, {0, 0, 1301, 1499}, {0, 0, 5, 4}, 4, true, false, 0},
+       false,
+       0.25},
       {"tiled bilinear",
        263,
        270,
@@ -634,7 +653,7 @@ TEST_F(OffscreenResampleReferenceTest, ScalingMatchesThePerPixelRules) {
   for (const SFormat& f : kFormats) {
     for (const SCase& c : cases) {
       SCOPED_TRACE(Describe(f) + ", " + c.name);
-      auto source = MakeSource(f, c.sourceWidth, c.sourceHeight, ++seed, c.fill);
+      auto source = MakeSource(f, c.sourceWidth, c.sourceHeight, ++seed, c.fill, c.written);
       auto destination = MakeDestination(f, c.destinationWidth, c.destinationHeight, ++seed);
       SExpected expected = Expect(*destination, f);
       ReferenceScale(expected, SFlatCopy(*source, FullOf(f.bytes)), c.call);
@@ -669,12 +688,16 @@ TEST_F(OffscreenResampleReferenceTest, PowerOfTwoReductionMatchesThePerPixelRule
   const std::vector<SCase> cases = {{1, {3, 2, 389, 301}, false},
                                     {2, {0, 0, 200, 170}, true},
                                     {3, {1, 1, 97, 66}, false},
-                                    {4, {0, 0, 40, 40}, true}};
+                                    {4, {0, 0, 40, 40}, true},
+                                    {10, {0, 0, 2, 2}, false}};
   uint32_t seed = 200;
   for (const SFormat& f : kFormats) {
     for (const SCase& c : cases) {
       SCOPED_TRACE(Describe(f) + ", 2^" + std::to_string(c.k));
-      auto source = MakeSource(f, 781, 533, ++seed, c.fill);
+      // Squares of 2^10 x 2^10 pixels are summed in slices of rows; with few blocks
+      // written, some squares have them in early slices only.
+      auto source = c.k == 10 ? MakeSource(f, 1100, 1100, ++seed, c.fill, 0.2)
+                              : MakeSource(f, 781, 533, ++seed, c.fill);
       auto destination = MakeDestination(f, 390, 300, ++seed);
       SExpected expected = Expect(*destination, f);
       ReduceReference(expected, SFlatCopy(*source, FullOf(f.bytes)), *destination, c.rect, c.k);
