@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <limits>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "appcore/SRectD.h"
 #include "foundation/QVException.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenSample.h"
 #include "raster/QVMipmapLevels.h"
+#include "raster/QVSourceRowCache.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreenAccessor.h"
 
@@ -162,10 +166,6 @@ int32_t WrapCoordinate(int32_t p, int32_t lo, int32_t hi, int32_t tiling, bool h
   return static_cast<int32_t>(lo + result);
 }
 
-SPixel SampleNearest(SSourceReader& reader, Fixed x, Fixed y) {
-  return reader.Read(FixedFloor(x), FixedFloor(y));
-}
-
 // Bilinear with 8-bit weights. Neighbours outside `limit` are skipped without tiling and
 // wrapped into it with tiling; inside it they are wrapped too unless the flags are
 // exactly the flip flag.
@@ -220,60 +220,6 @@ void AreaSpan(Fixed current, Fixed next, int32_t edge, bool last, int32_t& lo, i
   if (next > current && last && hi == edge - 1) hi = edge;
 }
 
-SPixel SampleArea(SSourceReader& reader, const SRect& xs, const SRect& ys, int32_t colors) {
-  uint64_t alphaSum = 0;
-  uint64_t colorSum[4] = {0, 0, 0, 0};
-  uint64_t count = 0;
-  for (int32_t y = ys.top; y < ys.bottom; ++y) {
-    for (int32_t x = xs.left; x < xs.right; ++x) {
-      const SPixel pixel = reader.Read(x, y);
-      if (!pixel.allocated) {
-        // Never-written pixels count as black at the fill alpha.
-        alphaSum += reader.fill;
-        if (reader.fill != 0) ++count;
-        continue;
-      }
-      alphaSum += pixel.alpha;
-      if (pixel.alpha == 0) continue;
-      for (int32_t k = 0; k < colors; ++k) colorSum[k] += pixel.color[k];
-      ++count;
-    }
-  }
-  SPixel result;
-  if (alphaSum == 0) return result;
-  const uint64_t area = static_cast<uint64_t>(xs.right - xs.left) * static_cast<uint64_t>(ys.bottom - ys.top);
-  result.alpha = static_cast<uint32_t>(alphaSum / area);
-  for (int32_t k = 0; k < colors; ++k) result.color[k] = static_cast<uint32_t>(colorSum[k] / count);
-  return result;
-}
-
-// Exact box filter over the span [x0, x1) x [y0, y1) with fractional edge coverage.
-SPixel SampleBox(SSourceReader& reader, double x0, double x1, double y0, double y1, int32_t colors) {
-  double weightSum = 0.0;
-  double alphaSum = 0.0;
-  double colorSum[4] = {0.0, 0.0, 0.0, 0.0};
-  const int32_t left = static_cast<int32_t>(std::floor(x0));
-  const int32_t right = static_cast<int32_t>(std::ceil(x1));
-  const int32_t top = static_cast<int32_t>(std::floor(y0));
-  const int32_t bottom = static_cast<int32_t>(std::ceil(y1));
-  for (int32_t y = top; y < bottom; ++y) {
-    const double cy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
-    for (int32_t x = left; x < right; ++x) {
-      const double w = (std::min(x + 1.0, x1) - std::max(static_cast<double>(x), x0)) * cy;
-      if (w <= 0.0) continue;
-      const SPixel pixel = reader.Read(x, y);
-      weightSum += w;
-      alphaSum += w * pixel.alpha;
-      for (int32_t k = 0; k < colors; ++k) colorSum[k] += w * pixel.alpha * pixel.color[k];
-    }
-  }
-  SPixel result;
-  if (alphaSum <= 0.0) return result;
-  result.alpha = static_cast<uint32_t>(alphaSum / weightSum + 0.5);
-  for (int32_t k = 0; k < colors; ++k) result.color[k] = static_cast<uint32_t>(colorSum[k] / alphaSum + 0.5);
-  return result;
-}
-
 int32_t ResolveMode(int32_t mode, int32_t tiling, double sx, double sy) {
   if (tiling != 0) return mode == kResampleNearest ? kResampleNearest : kResampleBilinear;
   if (mode != kResampleAutomatic) return mode;
@@ -312,49 +258,679 @@ SScaleAxis MakeAxis(int32_t destinationStart, int32_t destinationEnd, int32_t so
   return axis;
 }
 
-struct SScaleJob {
-  SSourceReader& reader;
+template <typename T>
+constexpr uint32_t kFull = static_cast<T>(~T{0});
+
+template <typename T>
+void Save(uint8_t* at, uint32_t value) {
+  const auto narrow = static_cast<T>(value);
+  std::memcpy(at, &narrow, sizeof(T));
+}
+
+// Calls f with a value of the sample type of the channel width.
+template <typename F>
+void WithSampleType(int32_t bytes, F&& f) {
+  if (bytes == 1) {
+    f(uint8_t{});
+  } else if (bytes == 2) {
+    f(uint16_t{});
+  } else {
+    f(uint32_t{});
+  }
+}
+
+// Calls f with a value of the sample type and the number of averaged colour samples as a
+// constant, so that kernels loop over a known number of colour samples.
+template <typename F>
+void WithSamples(int32_t bytes, int32_t averaged, F&& f) {
+  WithSampleType(bytes, [&](auto sample) {
+    if (averaged == 0) {
+      f(sample, std::integral_constant<int32_t, 0>{});
+    } else if (averaged == 1) {
+      f(sample, std::integral_constant<int32_t, 1>{});
+    } else if (averaged == 3) {
+      f(sample, std::integral_constant<int32_t, 3>{});
+    } else {
+      f(sample, std::integral_constant<int32_t, 4>{});
+    }
+  });
+}
+
+// The destination addresses of one row of a block part. Every pixel whose alpha ends up 0
+// gets white colour; elsewhere the first `written` colour samples are stored.
+template <typename T>
+struct SRowWriter {
+  uint8_t* alpha;
+  uint8_t* color;
+  int32_t alphaStep;
+  int32_t colorStep;
+  int32_t stored;
+  int32_t written;
+
+  void Set(int32_t i, uint32_t value, const uint32_t (&colors)[4]) const {
+    Save<T>(alpha + i * alphaStep, value);
+    if (color == nullptr) return;
+    uint8_t* at = color + i * colorStep;
+    if (value == 0) {
+      for (int32_t k = 0; k < stored; ++k) Save<T>(at + k * sizeof(T), kFull<T>);
+      return;
+    }
+    for (int32_t k = 0; k < written; ++k) Save<T>(at + k * sizeof(T), colors[k]);
+  }
+
+  // Alpha and every colour sample 0.
+  void Clear(int32_t i) const {
+    Save<T>(alpha + i * alphaStep, 0);
+    for (int32_t k = 0; k < stored && color != nullptr; ++k)
+      Save<T>(color + i * colorStep + k * sizeof(T), 0);
+  }
+};
+
+// Runs a row kernel over every block part of `area`, each cut into pieces at most
+// kernel.pieceWidth wide: kernel.BeginPart(piece) once a piece, then kernel.Row(y, piece,
+// out) for each of its rows, which writes that row of the piece.
+template <typename T, typename Kernel>
+void WriteRows(QVVOffscreenAccessor& access, const SRect& area, int32_t written, Kernel& kernel) {
+  const int32_t stored = StoredColorCount(access.GetOffscreen()->GetPixelFormat());
+  QVVBlockGetter parts(access.GetOffscreen(), area);
+  SRect part;
+  while (parts.Next(part) != 0) {
+    for (int32_t left = part.left; left < part.right;) {
+      const SRect piece{left, part.top, left + std::min(kernel.pieceWidth, part.right - left), part.bottom};
+      left = piece.right;
+      if (access.MoveTo(piece.left, piece.top) == 0 || access.GetAlpha() == nullptr) continue;
+      kernel.BeginPart(piece);
+      SRowWriter<T> out{access.GetAlpha(),
+                        stored > 0 ? access.GetPixel() : nullptr,
+                        access.GetAlphaStep(),
+                        access.GetPixelStep(),
+                        stored,
+                        written};
+      for (int32_t y = piece.top; y < piece.bottom; ++y) {
+        kernel.Row(y, piece, out);
+        out.alpha += access.GetAlphaRowBytes();
+        if (out.color != nullptr) out.color += access.GetPixelRowBytes();
+      }
+    }
+  }
+}
+
+// Points the row cache at the source columns a part needs, from the smallest of `starts`
+// to the largest of `ends` (exclusive), and gives the starts and ends as row indices.
+template <typename Cache>
+void LocalizeColumns(Cache& rows, std::span<const int32_t> starts, std::span<const int32_t> ends,
+                     std::vector<int32_t>& localStarts, std::vector<int32_t>& localEnds) {
+  const int32_t left = *std::min_element(starts.begin(), starts.end());
+  const int32_t right = *std::max_element(ends.begin(), ends.end());
+  rows.SetColumns(left, right);
+  localStarts.assign(starts.begin(), starts.end());
+  localEnds.assign(ends.begin(), ends.end());
+  for (int32_t& s : localStarts) s -= left;
+  for (int32_t& e : localEnds) e -= left;
+}
+
+// What every scaling kernel works from: both axes, the source rectangle, the source's
+// bounds, the tiling flags, the columns of the clip and the colour samples averaged.
+struct SScaleSetup {
   SScaleAxis x;
   SScaleAxis y;
   SRect sourceRect;
-  SRect sourceBounds;
-  int32_t mode;
+  SRect bounds;
   int32_t tiling;
-  int32_t averaged;
+  int32_t clipLeft;
+  int32_t clipRight;
   int32_t stored;
+  int32_t averaged;
+
+  // The per-clip-column entries of `table` under the part.
+  template <typename V>
+  std::span<const V> UnderPart(const std::vector<V>& table, const SRect& part) const {
+    return std::span<const V>(table).subspan(static_cast<size_t>(part.left - clipLeft),
+                                             static_cast<size_t>(part.GetWidth()));
+  }
 };
 
-// The value of one destination pixel; none for a nearest row that tiling leaves outside.
-std::optional<SPixel> ScalePixel(SScaleJob& job, int32_t dx, int32_t dy) {
-  const Fixed fx = job.x.At(dx);
-  const Fixed fy = job.y.At(dy);
-  switch (job.mode) {
+// Kernels hold the source rows under a destination row at once, over the columns of the
+// piece of a block part they draw. The pixels held stay near kBandPixels: spans wider than
+// that are drawn in narrower pieces, and the rows of taller ones are taken in slices, the
+// sums of each pixel carried from slice to slice.
+constexpr int64_t kBandPixels = int64_t{1} << 18;
+
+struct SBandShape {
+  int32_t pieceWidth;
+  int32_t sliceRows;
+};
+
+// The shape for spans of at most `spanWidth` x `spanHeight` source pixels.
+SBandShape ShapeBand(int64_t spanWidth, int64_t spanHeight) {
+  const int64_t piece = std::clamp<int64_t>(kBandPixels / std::max<int64_t>(spanWidth * spanHeight, 1), 1,
+                                            std::numeric_limits<int32_t>::max());
+  const int64_t slice = std::clamp<int64_t>(kBandPixels / std::max<int64_t>(piece * spanWidth, 1), 1,
+                                            std::max<int64_t>(spanHeight, 1));
+  return SBandShape{static_cast<int32_t>(piece), static_cast<int32_t>(slice)};
+}
+
+// Pieces for kernels that read one or two columns a pixel: their columns cover the step.
+int32_t SamplingPieceWidth(const SScaleAxis& axis) {
+  return ShapeBand((std::abs(axis.step) >> 32) + 2, 1).pieceWidth;
+}
+
+// Nearest: the pixel under each sample position. With tiling the position is wrapped into
+// the source's bounds, and a row that stays outside them is left unwritten.
+template <typename T>
+struct SNearestRows {
+  const SScaleSetup& s;
+  QVSourceRowCache<T>& rows;
+  std::vector<int32_t> columns;
+  std::vector<int32_t> columnEnds;
+  std::vector<int32_t> index;
+  std::vector<int32_t> indexEnds;
+  int32_t pieceWidth;
+
+  SNearestRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache)
+      : s(setup), rows(cache), pieceWidth(SamplingPieceWidth(setup.x)) {
+    for (int32_t dx = s.clipLeft; dx < s.clipRight; ++dx) {
+      int32_t column = FixedFloor(s.x.At(dx));
+      if (s.tiling != 0) column = WrapCoordinate(column, s.bounds.left, s.bounds.right, s.tiling, true);
+      columns.push_back(column);
+      columnEnds.push_back(column + 1);
+    }
+  }
+
+  void BeginPart(const SRect& part) {
+    LocalizeColumns(rows, s.UnderPart(columns, part), s.UnderPart(columnEnds, part), index, indexEnds);
+  }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    int32_t sourceY = FixedFloor(s.y.At(y));
+    if (s.tiling != 0) {
+      sourceY = WrapCoordinate(sourceY, s.bounds.top, s.bounds.bottom, s.tiling, false);
+      if (sourceY < s.bounds.top || sourceY >= s.bounds.bottom) return;
+    }
+    const typename QVSourceRowCache<T>::SRow row = rows.GetRow(sourceY);
+    for (int32_t i = 0; i < part.GetWidth(); ++i) {
+      const auto at = static_cast<size_t>(index[static_cast<size_t>(i)]);
+      uint32_t colors[4] = {0, 0, 0, 0};
+      std::copy_n(row.color + at * static_cast<size_t>(s.stored), s.stored, colors);
+      out.Set(i, row.alpha[at], colors);
+    }
+  }
+};
+
+// The weighted sums of one bilinear sample.
+struct SBilinearSum {
+  uint64_t alpha = 0;
+  uint64_t color[4] = {0, 0, 0, 0};
+  uint64_t colorWeight = 0;
+  bool anyAllocated = false;
+
+  // A neighbour of weight 0 is not read; C colour samples are averaged.
+  template <int32_t C, typename Row>
+  void Add(const Row& row, int32_t at, uint32_t weight, int32_t stored) {
+    if (weight == 0) return;
+    const auto i = static_cast<size_t>(at);
+    anyAllocated = anyAllocated || row.allocated[i] != 0;
+    const uint32_t a = row.alpha[i];
+    alpha += static_cast<uint64_t>(weight) * a;
+    if (a == 0) return;
+    const auto* c = row.color + i * static_cast<size_t>(stored);
+    for (int32_t k = 0; k < C; ++k) color[k] += static_cast<uint64_t>(weight) * c[k];
+    colorWeight += weight;
+  }
+
+  // Without a neighbour with alpha the alpha is 0 when any neighbour lies on a written
+  // block, else the fill alpha.
+  template <int32_t C, typename T>
+  void Finish(const SRowWriter<T>& out, int32_t i, uint32_t fill) const {
+    uint32_t result[4] = {0, 0, 0, 0};
+    if (colorWeight == 0) {
+      out.Set(i, anyAllocated ? 0 : fill, result);
+      return;
+    }
+    for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(color[k] / colorWeight);
+    out.Set(i, static_cast<uint32_t>(alpha >> 16), result);
+  }
+};
+
+// Bilinear with 8-bit weights. When the source has no fill and tiling is on, neighbours
+// are wrapped into the source's bounds (the flip flag alone wraps nothing); otherwise
+// they are read where they fall.
+template <typename T, int32_t C>
+struct SBilinearRows {
+  const SScaleSetup& s;
+  QVSourceRowCache<T>& rows;
+  bool limited;
+  std::vector<int32_t> nearColumns;
+  std::vector<int32_t> farColumns;
+  std::vector<uint32_t> fractions;
+  std::vector<int32_t> nearIndex;
+  std::vector<int32_t> farIndex;
+  int32_t pieceWidth;
+
+  SBilinearRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache)
+      : s(setup),
+        rows(cache),
+        limited(cache.GetFill() == 0 && setup.tiling != 0),
+        pieceWidth(SamplingPieceWidth(setup.x)) {
+    for (int32_t dx = s.clipLeft; dx < s.clipRight; ++dx) {
+      const Fixed fx = s.x.At(dx);
+      nearColumns.push_back(Wrap(FixedFloor(fx), true));
+      farColumns.push_back(Wrap(FixedFloor(fx) + 1, true));
+      fractions.push_back(FixedFraction8(fx));
+    }
+  }
+
+  int32_t Wrap(int32_t p, bool horizontal) const {
+    if (!limited) return p;
+    return horizontal ? WrapCoordinate(p, s.bounds.left, s.bounds.right, s.tiling, true)
+                      : WrapCoordinate(p, s.bounds.top, s.bounds.bottom, s.tiling, false);
+  }
+
+  void BeginPart(const SRect& part) {
+    const std::span<const int32_t> near = s.UnderPart(nearColumns, part);
+    const std::span<const int32_t> far = s.UnderPart(farColumns, part);
+    // Wrapped, the far neighbour may lie left of the near one: the columns cover both.
+    const int32_t left =
+        std::min(*std::min_element(near.begin(), near.end()), *std::min_element(far.begin(), far.end()));
+    const int32_t right =
+        std::max(*std::max_element(near.begin(), near.end()), *std::max_element(far.begin(), far.end())) + 1;
+    rows.SetColumns(left, right);
+    nearIndex.assign(near.begin(), near.end());
+    farIndex.assign(far.begin(), far.end());
+    for (int32_t& c : nearIndex) c -= left;
+    for (int32_t& c : farIndex) c -= left;
+  }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    const Fixed fy = s.y.At(y);
+    const uint32_t ay = FixedFraction8(fy);
+    const auto top = rows.GetRow(Wrap(FixedFloor(fy), false));
+    // With a fraction of 0 the lower row has weight 0 and is never read.
+    const auto bottom = ay != 0 ? rows.GetRow(Wrap(FixedFloor(fy) + 1, false)) : top;
+    const auto first = static_cast<size_t>(part.left - s.clipLeft);
+    const uint32_t fill = rows.GetFill();
+    for (int32_t i = 0; i < part.GetWidth(); ++i) {
+      const auto at = static_cast<size_t>(i);
+      const uint32_t ax = fractions[first + at];
+      SBilinearSum sum;
+      sum.Add<C>(top, nearIndex[at], (256 - ax) * (256 - ay), s.stored);
+      sum.Add<C>(top, farIndex[at], ax * (256 - ay), s.stored);
+      sum.Add<C>(bottom, nearIndex[at], (256 - ax) * ay, s.stored);
+      sum.Add<C>(bottom, farIndex[at], ax * ay, s.stored);
+      sum.Finish<C>(out, i, fill);
+    }
+  }
+};
+
+// Sums of one destination pixel's span, carried from slice to slice.
+template <typename V>
+struct SSpanSums {
+  V alpha = 0;
+  V color[4] = {0, 0, 0, 0};
+  V weight = 0;  // the pixels with alpha, or the coverage
+};
+
+// The rows [top, bottom) of the cache, all held at once.
+template <typename T>
+void GetBand(QVSourceRowCache<T>& rows, int32_t top, int32_t bottom,
+             std::vector<typename QVSourceRowCache<T>::SRow>& band) {
+  band.clear();
+  for (int32_t y = top; y < bottom; ++y) band.push_back(rows.GetRow(y));
+}
+
+// The largest of hi - lo over the spans [lo, hi) of the destination pixels [first, last).
+template <typename SpanOf>
+int32_t WidestSpan(int32_t first, int32_t last, SpanOf&& spanOf) {
+  int32_t widest = 1;
+  for (int32_t d = first; d < last; ++d) {
+    int32_t lo = 0;
+    int32_t hi = 0;
+    spanOf(d, lo, hi);
+    widest = std::max(widest, hi - lo);
+  }
+  return widest;
+}
+
+// Area average: alpha over the whole span, colour over its pixels with alpha; pixels of
+// never-written blocks count as black at the fill alpha.
+template <typename T, int32_t C>
+struct SAreaRows {
+  const SScaleSetup& s;
+  QVSourceRowCache<T>& rows;
+  std::vector<int32_t> starts;
+  std::vector<int32_t> ends;
+  std::vector<int32_t> localStarts;
+  std::vector<int32_t> localEnds;
+  std::vector<typename QVSourceRowCache<T>::SRow> band;
+  std::vector<SSpanSums<uint64_t>> sums;
+  int32_t pieceWidth;
+  int32_t sliceRows;
+
+  SAreaRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache, const SRect& clip) : s(setup), rows(cache) {
+    for (int32_t dx = clip.left; dx < clip.right; ++dx) {
+      int32_t lo = 0;
+      int32_t hi = 0;
+      ColumnSpan(dx, lo, hi);
+      starts.push_back(lo);
+      ends.push_back(hi);
+    }
+    const SBandShape shape =
+        ShapeBand(WidestSpan(clip.left, clip.right,
+                             [this](int32_t d, int32_t& lo, int32_t& hi) { ColumnSpan(d, lo, hi); }),
+                  WidestSpan(clip.top, clip.bottom,
+                             [this](int32_t d, int32_t& lo, int32_t& hi) { RowSpan(d, lo, hi); }));
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
+  }
+
+  void ColumnSpan(int32_t dx, int32_t& lo, int32_t& hi) const {
+    AreaSpan(s.x.At(dx), s.x.At(dx + 1), s.sourceRect.right, dx + 1 == s.x.destinationEnd, lo, hi);
+  }
+  void RowSpan(int32_t dy, int32_t& lo, int32_t& hi) const {
+    AreaSpan(s.y.At(dy), s.y.At(dy + 1), s.sourceRect.bottom, dy + 1 == s.y.destinationEnd, lo, hi);
+  }
+
+  void BeginPart(const SRect& part) {
+    LocalizeColumns(rows, s.UnderPart(starts, part), s.UnderPart(ends, part), localStarts, localEnds);
+  }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    int32_t top = 0;
+    int32_t bottom = 0;
+    RowSpan(y, top, bottom);
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<uint64_t>{});
+    for (int32_t slice = top; slice < bottom; slice += sliceRows) {
+      GetBand(rows, slice, std::min(bottom, slice + sliceRows), band);
+      AddSlice();
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t result[4] = {0, 0, 0, 0};
+      const SSpanSums<uint64_t>& sum = sums[i];
+      if (sum.alpha == 0) {
+        out.Set(static_cast<int32_t>(i), 0, result);
+        continue;
+      }
+      const uint64_t area =
+          static_cast<uint64_t>(localEnds[i] - localStarts[i]) * static_cast<uint64_t>(bottom - top);
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(sum.color[k] / sum.weight);
+      out.Set(static_cast<int32_t>(i), static_cast<uint32_t>(sum.alpha / area), result);
+    }
+  }
+
+  void AddSlice() {
+    const uint32_t fill = rows.GetFill();
+    // Without a fill a never-written pixel reads as alpha 0 and adds nothing either way.
+    const bool plain =
+        fill == 0 || std::all_of(band.begin(), band.end(), [](const auto& row) { return row.complete; });
+    const auto stored = static_cast<size_t>(s.stored);
+    for (size_t i = 0; i < sums.size(); ++i) {
+      SSpanSums<uint64_t> sum = sums[i];
+      for (const auto& row : band) {
+        for (auto x = static_cast<size_t>(localStarts[i]); x < static_cast<size_t>(localEnds[i]); ++x) {
+          if (!plain && row.allocated[x] == 0) {
+            sum.alpha += fill;
+            ++sum.weight;
+            continue;
+          }
+          const uint32_t a = row.alpha[x];
+          sum.alpha += a;
+          if (a == 0) continue;
+          for (int32_t k = 0; k < C; ++k) sum.color[k] += row.color[x * stored + k];
+          ++sum.weight;
+        }
+      }
+      sums[i] = sum;
+    }
+  }
+};
+
+// Exact box filter over each pixel's span with fractional coverage of its first and last
+// columns and rows, colour weighted by alpha.
+template <typename T, int32_t C>
+struct SBoxRows {
+  const SScaleSetup& s;
+  QVSourceRowCache<T>& rows;
+  std::vector<int32_t> starts;
+  std::vector<int32_t> ends;
+  // The horizontal coverage of the columns of each span, span after span.
+  std::vector<double> coverage;
+  std::vector<size_t> coverageStarts;
+  std::vector<int32_t> localStarts;
+  std::vector<int32_t> localEnds;
+  std::vector<typename QVSourceRowCache<T>::SRow> band;
+  std::vector<double> rowCoverage;
+  std::vector<SSpanSums<double>> sums;
+  int32_t pieceWidth;
+  int32_t sliceRows;
+
+  SBoxRows(const SScaleSetup& setup, QVSourceRowCache<T>& cache, const SRect& clip) : s(setup), rows(cache) {
+    for (int32_t dx = clip.left; dx < clip.right; ++dx) {
+      double x0 = 0.0;
+      double x1 = 0.0;
+      Span(s.x, dx, x0, x1);
+      starts.push_back(static_cast<int32_t>(std::floor(x0)));
+      ends.push_back(static_cast<int32_t>(std::ceil(x1)));
+      coverageStarts.push_back(coverage.size());
+      for (int32_t x = starts.back(); x < ends.back(); ++x)
+        coverage.push_back(std::min(x + 1.0, x1) - std::max(static_cast<double>(x), x0));
+    }
+    const auto pixels = [](const SScaleAxis& axis) {
+      return [&axis](int32_t d, int32_t& lo, int32_t& hi) {
+        double a = 0.0;
+        double b = 0.0;
+        Span(axis, d, a, b);
+        lo = static_cast<int32_t>(std::floor(a));
+        hi = static_cast<int32_t>(std::ceil(b));
+      };
+    };
+    const SBandShape shape = ShapeBand(WidestSpan(clip.left, clip.right, pixels(s.x)),
+                                       WidestSpan(clip.top, clip.bottom, pixels(s.y)));
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
+  }
+
+  static void Span(const SScaleAxis& axis, int32_t d, double& lo, double& hi) {
+    const double a = FixedToDouble(axis.At(d));
+    const double b = FixedToDouble(axis.At(d + 1));
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+  }
+
+  void BeginPart(const SRect& part) {
+    LocalizeColumns(rows, s.UnderPart(starts, part), s.UnderPart(ends, part), localStarts, localEnds);
+  }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    double y0 = 0.0;
+    double y1 = 0.0;
+    Span(s.y, y, y0, y1);
+    const auto top = static_cast<int32_t>(std::floor(y0));
+    const auto bottom = static_cast<int32_t>(std::ceil(y1));
+    rowCoverage.clear();
+    for (int32_t sourceY = top; sourceY < bottom; ++sourceY)
+      rowCoverage.push_back(std::min(sourceY + 1.0, y1) - std::max(static_cast<double>(sourceY), y0));
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<double>{});
+    for (int32_t slice = top; slice < bottom; slice += sliceRows) {
+      GetBand(rows, slice, std::min(bottom, slice + sliceRows), band);
+      AddSlice(static_cast<size_t>(part.left - s.clipLeft), &rowCoverage[static_cast<size_t>(slice - top)]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t result[4] = {0, 0, 0, 0};
+      const SSpanSums<double>& sum = sums[i];
+      if (sum.alpha <= 0.0) {
+        out.Set(static_cast<int32_t>(i), 0, result);
+        continue;
+      }
+      for (int32_t k = 0; k < C; ++k) result[k] = static_cast<uint32_t>(sum.color[k] / sum.alpha + 0.5);
+      out.Set(static_cast<int32_t>(i), static_cast<uint32_t>(sum.alpha / sum.weight + 0.5), result);
+    }
+  }
+
+  // Each pixel's sums take the same products in the same order as a loop over its own
+  // span, rows outside, so every bit of the results is kept.
+  void AddSlice(size_t first, const double* cy) {
+    const auto stored = static_cast<size_t>(s.stored);
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const auto lo = static_cast<size_t>(localStarts[i]);
+      const auto hi = static_cast<size_t>(localEnds[i]);
+      const double* cx = &coverage[coverageStarts[first + i]];
+      SSpanSums<double> sum = sums[i];
+      for (size_t r = 0; r < band.size(); ++r) {
+        const auto& row = band[r];
+        for (size_t x = lo; x < hi; ++x) {
+          const double w = cx[x - lo] * cy[r];
+          if (w <= 0.0) continue;
+          const uint32_t a = row.alpha[x];
+          sum.weight += w;
+          sum.alpha += w * a;
+          for (int32_t k = 0; k < C; ++k) sum.color[k] += w * a * row.color[x * stored + k];
+        }
+      }
+      sums[i] = sum;
+    }
+  }
+};
+
+// 2:1 mean of four source pixels: alpha by shift, colour over the pixels with alpha; the
+// fourth sample of the four-channel format becomes full.
+template <typename T, int32_t C>
+struct SHalveRows {
+  QVSourceRowCache<T>& rows;
+  int32_t stored;
+  bool fourChannel;
+  int32_t pieceWidth = std::numeric_limits<int32_t>::max();
+
+  void BeginPart(const SRect& part) { rows.SetColumns(2 * part.left, 2 * part.right); }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    const typename QVSourceRowCache<T>::SRow pair[2] = {rows.GetRow(2 * y), rows.GetRow(2 * y + 1)};
+    const auto step = static_cast<size_t>(stored);
+    for (int32_t i = 0; i < part.GetWidth(); ++i) {
+      uint64_t alphaSum = 0;
+      uint64_t colorSum[4] = {0, 0, 0, 0};
+      uint32_t count = 0;
+      for (int32_t n = 0; n < 4; ++n) {
+        const auto& row = pair[n >> 1];
+        const auto at = static_cast<size_t>(2 * i + (n & 1));
+        const uint32_t a = row.alpha[at];
+        alphaSum += a;
+        if (a == 0) continue;
+        for (int32_t k = 0; k < C; ++k) colorSum[k] += row.color[at * step + k];
+        ++count;
+      }
+      const auto alpha = static_cast<uint32_t>(alphaSum >> 2);
+      uint32_t result[4] = {0, 0, 0, 0};
+      for (int32_t k = 0; k < C && alpha != 0; ++k) result[k] = static_cast<uint32_t>(colorSum[k] / count);
+      if (fourChannel) result[3] = kFull<T>;
+      out.Set(i, alpha, result);
+    }
+  }
+};
+
+// The 2^k x 2^k square under each destination pixel. A square without any pixel on a
+// written block clears the pixel; where every pixel is opaque the colour mean is a shift.
+template <typename T, int32_t C>
+struct SReduceRows {
+  QVSourceRowCache<T>& rows;
+  int32_t k;
+  int32_t stored;
+  int32_t pieceWidth;
+  int32_t sliceRows;
+  std::vector<typename QVSourceRowCache<T>::SRow> band;
+  std::vector<SSpanSums<uint64_t>> sums;
+  std::vector<uint8_t> present;
+
+  SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors)
+      : rows(cache), k(shift), stored(storedColors) {
+    const SBandShape shape = ShapeBand(int64_t{1} << k, int64_t{1} << k);
+    pieceWidth = shape.pieceWidth;
+    sliceRows = shape.sliceRows;
+    rows.SetCapacity(sliceRows);
+  }
+
+  void BeginPart(const SRect& part) { rows.SetColumns(part.left << k, part.right << k); }
+
+  void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    const auto n = static_cast<size_t>(part.GetWidth());
+    sums.assign(n, SSpanSums<uint64_t>{});
+    present.assign(n, 0);
+    for (int32_t slice = y << k; slice < (y + 1) << k; slice += sliceRows) {
+      GetBand(rows, slice, std::min((y + 1) << k, slice + sliceRows), band);
+      AddSlice();
+    }
+    const uint64_t opaque = static_cast<uint64_t>(kFull<T>) << (2 * k);
+    for (size_t i = 0; i < n; ++i) {
+      const auto at = static_cast<int32_t>(i);
+      const SSpanSums<uint64_t>& sum = sums[i];
+      if (present[i] == 0) {
+        out.Clear(at);
+        continue;
+      }
+      uint32_t result[4] = {0, 0, 0, 0};
+      if (sum.weight == 0) {
+        out.Set(at, 0, result);
+        continue;
+      }
+      for (int32_t m = 0; m < C; ++m)
+        result[m] =
+            static_cast<uint32_t>(sum.alpha >= opaque ? sum.color[m] >> (2 * k) : sum.color[m] / sum.weight);
+      out.Set(at, static_cast<uint32_t>(sum.alpha >> (2 * k)), result);
+    }
+  }
+
+  void AddSlice() {
+    // One complete row already puts a written pixel into every square.
+    const bool complete = std::any_of(band.begin(), band.end(), [](const auto& row) { return row.complete; });
+    const size_t side = size_t{1} << k;
+    const auto step = static_cast<size_t>(stored);
+    for (size_t i = 0; i < sums.size(); ++i) {
+      SSpanSums<uint64_t> sum = sums[i];
+      uint8_t any = complete ? 1 : present[i];
+      for (const auto& row : band) {
+        for (size_t x = i * side; x < (i + 1) * side; ++x) {
+          if (any == 0) any = row.allocated[x];
+          const uint32_t a = row.alpha[x];
+          sum.alpha += a;
+          if (a == 0) continue;
+          for (int32_t m = 0; m < C; ++m) sum.color[m] += row.color[x * step + m];
+          ++sum.weight;
+        }
+      }
+      sums[i] = sum;
+      present[i] = any;
+    }
+  }
+};
+
+// Draws the clip with the kernel of the (resolved) mode.
+template <typename T, int32_t C>
+void ScaleRows(QVVOffscreenAccessor& reading, QVVOffscreenAccessor& writing, const SScaleSetup& setup,
+               const SRect& clip, int32_t mode) {
+  QVSourceRowCache<T> rows(reading, setup.stored);
+  switch (mode) {
     case kResampleNearest: {
-      if (job.tiling == 0) return SampleNearest(job.reader, fx, fy);
-      const SRect& b = job.sourceBounds;
-      const int32_t sy = WrapCoordinate(FixedFloor(fy), b.top, b.bottom, job.tiling, false);
-      if (sy < b.top || sy >= b.bottom) return std::nullopt;
-      return job.reader.Read(WrapCoordinate(FixedFloor(fx), b.left, b.right, job.tiling, true), sy);
+      SNearestRows<T> kernel(setup, rows);
+      WriteRows<T>(writing, clip, setup.stored, kernel);
+      break;
     }
     case kResampleBilinear: {
-      const bool limited = job.reader.fill == 0 && job.tiling != 0;
-      return SampleBilinear(job.reader, fx, fy, limited ? &job.sourceBounds : nullptr, job.tiling);
+      SBilinearRows<T, C> kernel(setup, rows);
+      WriteRows<T>(writing, clip, setup.averaged, kernel);
+      break;
     }
     case kResampleAreaAverage: {
-      SRect xs;
-      SRect ys;
-      AreaSpan(fx, job.x.At(dx + 1), job.sourceRect.right, dx + 1 == job.x.destinationEnd, xs.left, xs.right);
-      AreaSpan(fy, job.y.At(dy + 1), job.sourceRect.bottom, dy + 1 == job.y.destinationEnd, ys.top,
-               ys.bottom);
-      return SampleArea(job.reader, xs, ys, job.averaged);
+      SAreaRows<T, C> kernel(setup, rows, clip);
+      WriteRows<T>(writing, clip, setup.averaged, kernel);
+      break;
     }
     default: {
-      const double x0 = FixedToDouble(fx);
-      const double x1 = FixedToDouble(job.x.At(dx + 1));
-      const double y0 = FixedToDouble(fy);
-      const double y1 = FixedToDouble(job.y.At(dy + 1));
-      return SampleBox(job.reader, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1),
-                       job.averaged);
+      SBoxRows<T, C> kernel(setup, rows, clip);
+      WriteRows<T>(writing, clip, setup.averaged, kernel);
+      break;
     }
   }
 }
@@ -391,22 +967,19 @@ int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect
   if (opened == 0) return 0;
   if (clip.Intersect(destination->GetBounds()) == 0) return 1;
   if (writing.BeginRect(1, clip) == 0) return 0;
-  SSourceReader reader(reading, *source);
-  SScaleJob job{reader,
-                MakeAxis(destinationRect.left, destinationRect.right, sourceRect.left, sourceRect.right, sx,
-                         flipHorizontal, mode),
-                MakeAxis(destinationRect.top, destinationRect.bottom, sourceRect.top, sourceRect.bottom, sy,
-                         flipVertical, mode),
-                sourceRect,
-                source->GetBounds(),
-                mode,
-                tiling,
-                AveragedColorCount(source->GetPixelFormat()),
-                StoredColorCount(source->GetPixelFormat())};
-  const int32_t written = mode == kResampleNearest ? job.stored : job.averaged;
-  ForEachDestinationPixel(writing, clip, [&](int32_t x, int32_t y, const SDestinationPixel& out) {
-    const std::optional<SPixel> pixel = ScalePixel(job, x, y);
-    if (pixel) out.Store(*pixel, written);
+  const SScaleSetup setup{MakeAxis(destinationRect.left, destinationRect.right, sourceRect.left,
+                                   sourceRect.right, sx, flipHorizontal, mode),
+                          MakeAxis(destinationRect.top, destinationRect.bottom, sourceRect.top,
+                                   sourceRect.bottom, sy, flipVertical, mode),
+                          sourceRect,
+                          source->GetBounds(),
+                          tiling,
+                          clip.left,
+                          clip.right,
+                          StoredColorCount(source->GetPixelFormat()),
+                          AveragedColorCount(source->GetPixelFormat())};
+  WithSamples(reading.GetChannelBytes(), setup.averaged, [&](auto sample, auto colors) {
+    ScaleRows<decltype(sample), decltype(colors)::value>(reading, writing, setup, clip, mode);
   });
   return 1;
 }
@@ -485,54 +1058,6 @@ int32_t TransformOffscreenCore(const QVVOffscreen::Pointer& destination, const Q
     out.Store(TransformPixel(reader, fx, fy, sourceRect, bilinear, tiling), colors);
   });
   return 1;
-}
-
-// 2:1 mean of four source pixels: alpha by shift, colour over the pixels with alpha.
-SPixel HalvePixel(SSourceReader& reader, int32_t x, int32_t y, int32_t colors) {
-  uint64_t alphaSum = 0;
-  uint64_t colorSum[4] = {0, 0, 0, 0};
-  uint32_t count = 0;
-  for (int32_t n = 0; n < 4; ++n) {
-    const SPixel pixel = reader.Read(2 * x + (n & 1), 2 * y + (n >> 1));
-    alphaSum += pixel.alpha;
-    if (pixel.alpha == 0) continue;
-    for (int32_t k = 0; k < colors; ++k) colorSum[k] += pixel.color[k];
-    ++count;
-  }
-  SPixel result;
-  result.alpha = static_cast<uint32_t>(alphaSum >> 2);
-  if (result.alpha == 0) return result;
-  for (int32_t k = 0; k < colors; ++k) result.color[k] = static_cast<uint32_t>(colorSum[k] / count);
-  return result;
-}
-
-// The 2^k x 2^k square under destination pixel (x, y); `present` tells whether any of
-// its source blocks exists.
-SPixel ReducePixel(SSourceReader& reader, int32_t x, int32_t y, int32_t k, int32_t colors, bool& present) {
-  const int32_t side = 1 << k;
-  uint64_t alphaSum = 0;
-  uint64_t colorSum[4] = {0, 0, 0, 0};
-  uint64_t count = 0;
-  present = false;
-  for (int32_t sy = y * side; sy < (y + 1) * side; ++sy) {
-    for (int32_t sx = x * side; sx < (x + 1) * side; ++sx) {
-      const SPixel pixel = reader.Read(sx, sy);
-      present = present || pixel.allocated;
-      alphaSum += pixel.alpha;
-      if (pixel.alpha == 0) continue;
-      for (int32_t c = 0; c < colors; ++c) colorSum[c] += pixel.color[c];
-      ++count;
-    }
-  }
-  SPixel result;
-  if (count == 0) return result;
-  result.alpha = static_cast<uint32_t>(alphaSum >> (2 * k));
-  // Where every pixel is opaque the mean is a shift.
-  const bool opaque = alphaSum >= (static_cast<uint64_t>(SampleMaximum(reader.bytes)) << (2 * k));
-  for (int32_t c = 0; c < colors; ++c) {
-    result.color[c] = static_cast<uint32_t>(opaque ? colorSum[c] >> (2 * k) : colorSum[c] / count);
-  }
-  return result;
 }
 
 bool AnyBlockMemory(const QVVOffscreen& image, const SRect& rect) {
@@ -621,22 +1146,23 @@ int32_t HalveOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscr
   const SRect half{0, 0, static_cast<int32_t>(source->GetWidth() / 2),
                    static_cast<int32_t>(source->GetHeight() / 2)};
   if (reading.BeginAll(0) == 0 || writing.BeginRect(1, half) == 0) return 0;
-  SSourceReader reader(reading, *source);
+  const int32_t stored = StoredColorCount(source->GetPixelFormat());
   const int32_t colors = AveragedColorCount(source->GetPixelFormat());
   const bool fourChannel = source->GetPixelFormat() == QVVOffscreen::kFourChannel;
   const bool everyBlock = source->DoesInitialize() != 0;
-  QVVBlockGetter sourceBlocks(source.get(), source->GetBounds());
-  SRect block;
-  while (sourceBlocks.Next(block) != 0) {
-    if (!everyBlock && !source->HasBlockMemoryAt(block.left, block.top)) continue;
-    SRect area{block.left / 2, block.top / 2, block.right / 2, block.bottom / 2};
-    if (area.Intersect(half) == 0) continue;
-    ForEachDestinationPixel(writing, area, [&](int32_t x, int32_t y, const SDestinationPixel& out) {
-      SPixel pixel = HalvePixel(reader, x, y, colors);
-      if (fourChannel) pixel.color[3] = SampleMaximum(reader.bytes);
-      out.Store(pixel, fourChannel ? 4 : colors);
-    });
-  }
+  WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
+    using T = decltype(sample);
+    QVSourceRowCache<T> rows(reading, stored);
+    SHalveRows<T, decltype(averaged)::value> kernel{rows, stored, fourChannel};
+    QVVBlockGetter sourceBlocks(source.get(), source->GetBounds());
+    SRect block;
+    while (sourceBlocks.Next(block) != 0) {
+      if (!everyBlock && !source->HasBlockMemoryAt(block.left, block.top)) continue;
+      SRect area{block.left / 2, block.top / 2, block.right / 2, block.bottom / 2};
+      if (area.Intersect(half) == 0) continue;
+      WriteRows<T>(writing, area, fourChannel ? 4 : colors, kernel);
+    }
+  });
   return 1;
 }
 
@@ -651,28 +1177,22 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
   QVVOffscreenAccessor writing(destination.get());
   const SRect sourceArea{area.left << k, area.top << k, area.right << k, area.bottom << k};
   if (reading.BeginRect(0, sourceArea) == 0 || writing.BeginRect(1, area) == 0) return 0;
-  SSourceReader reader(reading, *source);
+  const int32_t stored = StoredColorCount(source->GetPixelFormat());
   const int32_t colors = AveragedColorCount(source->GetPixelFormat());
-  QVVBlockGetter parts(destination.get(), area);
-  SRect part;
-  while (parts.Next(part) != 0) {
-    const SRect under{part.left << k, part.top << k, part.right << k, part.bottom << k};
-    // Where no source block exists the destination is cleared, and a destination block
-    // that was never written stays so.
-    if (!AnyBlockMemory(*source, under) && !destination->HasBlockMemoryAt(part.left, part.top)) continue;
-    ForEachDestinationPixel(writing, part, [&](int32_t x, int32_t y, const SDestinationPixel& out) {
-      bool present = false;
-      const SPixel pixel = ReducePixel(reader, x, y, k, colors, present);
-      if (present) {
-        out.Store(pixel, colors);
-        return;
-      }
-      StoreSample(out.alpha, 0, out.bytes);
-      for (int32_t c = 0; c < out.storedColors && out.color != nullptr; ++c) {
-        StoreSample(out.color + c * out.bytes, 0, out.bytes);
-      }
-    });
-  }
+  WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
+    using T = decltype(sample);
+    QVSourceRowCache<T> rows(reading, stored);
+    SReduceRows<T, decltype(averaged)::value> kernel(rows, k, stored);
+    QVVBlockGetter parts(destination.get(), area);
+    SRect part;
+    while (parts.Next(part) != 0) {
+      const SRect under{part.left << k, part.top << k, part.right << k, part.bottom << k};
+      // Where no source block exists the destination is cleared, and a destination block
+      // that was never written stays so.
+      if (!AnyBlockMemory(*source, under) && !destination->HasBlockMemoryAt(part.left, part.top)) continue;
+      WriteRows<T>(writing, part, colors, kernel);
+    }
+  });
   return 1;
 }
 

@@ -12,13 +12,15 @@ class QVMipmapLevels;
 
 // Scaled, flipped, tiled and affine copies of a rectangle of one offscreen into another,
 // and the power-of-two reductions behind mip-map levels. The work runs block by block over
-// the destination; source pixels of never-written blocks read as the source's fill alpha
-// (0 without a fill) with white colour, and every written pixel whose alpha ends up 0
-// gets white colour. Rectangles are half-open. Every routine returns 1 on success and 0
-// on refusal, leaving the destination untouched: a missing offscreen, offscreens of
-// different channel width or pixel format, an empty source or destination rectangle, a
-// matrix without inverse, an access another thread holds. An empty effective clip is a
-// success that writes nothing. Positions are stepped in signed 32.32 fixed point.
+// the destination; scaling and the reductions read source rows gathered from the source's
+// blocks (QVSourceRowCache), the affine copies read pixel by pixel. Source pixels of
+// never-written blocks read as the source's fill alpha (0 without a fill) with white
+// colour, and every written pixel whose alpha ends up 0 gets white colour. Rectangles are
+// half-open. Every routine returns 1 on success and 0 on refusal, leaving the destination
+// untouched: a missing offscreen, offscreens of different channel width or pixel format,
+// an empty source or destination rectangle, a matrix without inverse, an access another
+// thread holds. An empty effective clip is a success that writes nothing. Positions are
+// stepped in signed 32.32 fixed point.
 
 // Resampling modes.
 constexpr int32_t kResampleAutomatic = 0;  // by the mean scale: nearest, bilinear or area
