@@ -65,6 +65,10 @@ class FormReader {
     ReadCount(1);  // the record's own length: the two lengths inside it tell the same
     QVString colonName;
     QVTextEncoding::FromUTF8(colonName, *ReadBlock());
+    // The decoder gives four-byte forms beyond U+10FFFF as unpaired surrogates, which the
+    // encoder refuses: a model with such a name could never be written back.
+    QVData encoded;
+    QVTextEncoding::ToUTF8(encoded, colonName);
     ColonPathToNativePath(name, colonName);
     data = ReadBlock();
   }

@@ -132,6 +132,8 @@ TEST(ModelDataFormTest, FormsThatEndEarlyOrClaimMoreThanTheyHoldAreRefused) {
       {"data longer than the rest",
        FormBuilder().Word(0).Word(1).Word(1).Word(30).Word(20).Raw(name).Word(0xFFFFFFFF).Raw("xy")},
       {"a name that is not UTF-8", FormBuilder().Word(0).Word(1).Word(1).File("RootFolder:car\xFF.obj", "x")},
+      {"a name beyond Unicode",
+       FormBuilder().Word(0).Word(1).Word(1).File("RootFolder:\xF7\xBF\xBF\xBF.obj", "x")},
   };
   for (const SCase& c : cases) ExpectMalformed(c.form.Build(), c.what);
 }
