@@ -55,6 +55,18 @@ const char* const kLayoutColumns[] = {
     "BlockDataOffsetImageBlock",     "BlockDataHorizontalBlockWide",   "BlockDataVerticalBlockWide",
     "BlockDataHorizontalBlockShift", "BlockDataVerticalBlockShift"};
 constexpr int32_t kImageValueColumns = 10;
+// Rows of both tables are keyed by the owning canvas and layer.
+constexpr uint32_t kOwnedByCanvasAndLayer = 0x7;
+
+// Gives a scheme its owner flags unless an earlier definition did: a scheme that already
+// declares columns is left as it is, because the owner flags add their key columns on
+// every call. True when the caller is to declare the data columns now. The test must come
+// before the flags are set, as they are columns themselves.
+bool BeginDeclaring(QVElementScheme& scheme) {
+  if (scheme.GetParameterCount() != 0) return false;
+  scheme.SetOwnerFlags(kOwnedByCanvasAndLayer);
+  return true;
+}
 
 // The fifteen layout fields in stored order.
 std::array<int32_t*, 15> LayoutFields(SBlockLayout& l) {
@@ -312,14 +324,12 @@ class ParallelChunkWriter {
 void QVVOffscreenStorage::DefineSchemes(QVElementSchemeArray& schemes) {
   const auto integer = QVParameterScheme::kDataInteger;
   const std::shared_ptr<QVElementScheme> current = schemes.FindOrCreate(QVString("Offscreen"), 0);
-  current->SetOwnerFlags(0x7);
-  if (current->GetParameterCount() == 0) {
+  if (BeginDeclaring(*current)) {
     current->AddParameter(QVString("Attribute"), QVParameterScheme::kDataBinary);
     current->AddParameter(QVString("BlockData"), QVParameterScheme::kDataBinary);
   }
   const std::shared_ptr<QVElementScheme> older = schemes.FindOrCreate(QVString("VOffscreen"), 0);
-  older->SetOwnerFlags(0x7);
-  if (older->GetParameterCount() != 0) return;
+  if (!BeginDeclaring(*older)) return;
   for (const char* name : {"VOffscreenWidth", "VOffscreenHeight", "VOffscreenHorizontalBlockCount",
                            "VOffscreenVerticalBlockCount", "VOffscreenBlockBinarySize"}) {
     older->AddParameter(QVString(name), integer);

@@ -696,5 +696,63 @@ TEST_F(QVVOffscreenLegacyTest, RefusedLayoutOrBinarySizeThrowsReadError) {
   }
 }
 
+// The scheme tables of a saved document, as the sqlite3 program reads them: each table's
+// key columns, then its data columns, each once, however often the schemes were defined.
+TEST(QVVOffscreenStorageSchemeTest, DefiningTwiceDeclaresEveryColumnOnce) {
+  DBTestFolder folder;
+  const std::string path = folder.File("doc.sqlite");
+  const auto schemes = QVElementSchemeArray::Create();
+  QVVOffscreenStorage::DefineSchemes(*schemes);
+  const auto offscreen = schemes->Find(QVString("Offscreen"));
+  const auto older = schemes->Find(QVString("VOffscreen"));
+  ASSERT_TRUE(offscreen && older);
+  const size_t offscreenColumns = offscreen->GetParameterCount();
+  const size_t olderColumns = older->GetParameterCount();
+  QVVOffscreenStorage::DefineSchemes(*schemes);
+  EXPECT_EQ(offscreen->GetParameterCount(), offscreenColumns);
+  EXPECT_EQ(older->GetParameterCount(), olderColumns);
+  EXPECT_EQ(offscreen->GetOwnerFlags(), 7u);
+
+  QVDB db;
+  db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(path), false);
+  schemes->SaveSchemes(db);
+  db.Close();
+  EXPECT_EQ(RunSQLiteShell(path,
+                           "SELECT LabelName, DataType, OwnerType FROM ParamScheme"
+                           " WHERE TableName = 'Offscreen' ORDER BY _QV_ID;"),
+            "CanvasId|1|2\nLayerId|1|4\nAttribute|4|0\nBlockData|4|0\n");
+  // The older table: two key columns, five sizes, the blob, fourteen layout and thirteen
+  // fill columns.
+  EXPECT_EQ(RunSQLiteShell(path,
+                           "SELECT count(*), count(DISTINCT LabelName), sum(DataType = 4) FROM ParamScheme"
+                           " WHERE TableName = 'VOffscreen';"),
+            "35|35|1\n");
+  EXPECT_EQ(RunSQLiteShell(path,
+                           "SELECT LabelName FROM ParamScheme WHERE TableName = 'VOffscreen'"
+                           " ORDER BY _QV_ID LIMIT 3 OFFSET 6;"),
+            "VOffscreenBlockBinarySize\nVOffscreenBlockBinary\nBlockDataChannelOrder\n");
+}
+
+// Documents saved while the data columns went undeclared name only the key columns; loading
+// one and defining the schemes adds the data columns and keeps the rows that were there.
+TEST(QVVOffscreenStorageSchemeTest, ADocumentWithoutTheDataColumnsGainsThemOnItsNextSave) {
+  DBTestFolder folder;
+  const Testing::ElementFile file(folder.File("old.sqlite"));
+  file.AddTable("Offscreen", 0, 4, ", CanvasId INTEGER, LayerId INTEGER, Attribute BLOB, BlockData BLOB");
+  file.AddColumn("Offscreen", "CanvasId", 1, 0, 2, 2);
+  file.AddColumn("Offscreen", "LayerId", 1, 0, 4, 2);
+  const auto schemes = QVElementSchemeArray::Create();
+  QVDB db;
+  db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(file.Path()), false);
+  schemes->LoadSchemes(db);
+  QVVOffscreenStorage::DefineSchemes(*schemes);
+  schemes->SaveSchemes(db);
+  db.Close();
+  EXPECT_EQ(file.Query("SELECT _QV_ID, LabelName, DataType, OwnerType FROM ParamScheme"
+                       " WHERE TableName = 'Offscreen' ORDER BY _QV_ID;"),
+            "1|CanvasId|1|2\n2|LayerId|1|4\n3|Attribute|4|0\n4|BlockData|4|0\n");
+  EXPECT_EQ(file.Query("SELECT MaxIndex FROM ElemScheme WHERE TableName = 'Offscreen';"), "4\n");
+}
+
 }  // namespace
 }  // namespace Quivane
