@@ -11,6 +11,9 @@ namespace {
 
 constexpr int32_t kBaseDotsPerInch = 96;
 constexpr double kBaseFontPoints = 9.0;
+// Caps far beyond any screen or interface font, which keep every product of a length and
+// a factor inside 64 bits.
+constexpr int32_t kMaxDotsPerInch = 96 * 100;
 constexpr double kMaxFontPoints = 65536.0;
 constexpr int32_t kDefaultGuiFontKind = 5;
 
@@ -49,12 +52,11 @@ double GetDefaultGuiFontPoints() {
 void SetScreenResolutionProbe(SScreenResolutionProbe probe) { g_resolutionProbe = probe; }
 
 QVRational GetDisplayFactor(int32_t dotsPerInch) {
-  return QVRational(std::max(dotsPerInch, kBaseDotsPerInch), kBaseDotsPerInch);
+  return QVRational(std::clamp(dotsPerInch, kBaseDotsPerInch, kMaxDotsPerInch), kBaseDotsPerInch);
 }
 
 QVRational GetFontRatio(double points) {
-  // Anything up to 9 points (and a size that is no number) gives a ratio below 1; the cap
-  // keeps an absurd size from overflowing the conversion.
+  // Anything up to 9 points (and a size that is no number) gives a ratio below 1.
   if (!(points > kBaseFontPoints)) return QVRational(1);
   const double capped = std::min(points, kMaxFontPoints);
   return QVRational(static_cast<int64_t>(capped * 256.0), static_cast<int64_t>(kBaseFontPoints * 256));
@@ -62,8 +64,10 @@ QVRational GetFontRatio(double points) {
 
 int32_t ScaleLength(int32_t n, const QVRational& factor) {
   const QVRational scaled = factor * n + QVRational(1, 2);
-  // C++ division truncates toward zero, which is the rounding asked for.
-  return static_cast<int32_t>(scaled.numerator() / scaled.denominator());
+  // C++ division truncates toward zero, which is the rounding asked for. Lengths that no
+  // longer fit saturate.
+  const int64_t rounded = scaled.numerator() / scaled.denominator();
+  return static_cast<int32_t>(std::clamp<int64_t>(rounded, INT32_MIN, INT32_MAX));
 }
 
 void InitDisplayScale() {

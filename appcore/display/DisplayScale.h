@@ -17,13 +17,15 @@ namespace Quivane {
 using SScreenResolutionProbe = bool (*)(int32_t& dotsPerInchX, int32_t& dotsPerInchY);
 void SetScreenResolutionProbe(SScreenResolutionProbe probe);
 
-// max(dots per inch, 96) / 96: a screen below 96 dots is laid out as one of 96.
+// max(dots per inch, 96) / 96: a screen below 96 dots is laid out as one of 96. Both
+// factors are capped far beyond real screens and fonts (9600 dots, 65536 points), so no
+// product of a length and the factors overflows.
 QVRational GetDisplayFactor(int32_t dotsPerInch);
 // trunc(points x 256) / 2304, raised to 1 when it is below 1, so fonts of 9 points or
 // less never shrink the layout.
 QVRational GetFontRatio(double points);
 // trunc(n x factor + 1/2), exactly; the truncation is toward zero, so halves of negative
-// lengths round up (-35/6 + 1/2 = -16/3 gives -5).
+// lengths round up (-35/6 + 1/2 = -16/3 gives -5). A result beyond 32 bits saturates.
 int32_t ScaleLength(int32_t n, const QVRational& factor);
 
 // Reads the display factors from the screen; only the first call asks. The first scaling

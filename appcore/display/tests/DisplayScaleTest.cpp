@@ -69,6 +69,15 @@ TEST(DisplayScaleTest, ScalingAgreesWithIntegerArithmeticOverWideRanges) {
   }
 }
 
+TEST(DisplayScaleTest, AbsurdScreensAndFontsAreCappedAndLengthsSaturate) {
+  EXPECT_EQ(QVRational(100), GetDisplayFactor(INT32_MAX));
+  EXPECT_EQ(QVRational(65536 * 256, 2304), GetFontRatio(1e300));
+  const QVRational largest = GetDisplayFactor(INT32_MAX) * GetFontRatio(1e300);
+  EXPECT_EQ(INT32_MAX, ScaleLength(INT32_MAX, largest));
+  EXPECT_EQ(INT32_MIN, ScaleLength(INT32_MIN, largest));
+  EXPECT_EQ(Reference(1000, largest.numerator(), largest.denominator()), ScaleLength(1000, largest));
+}
+
 bool ScreenOf144By120(int32_t& x, int32_t& y) {
   x = 144;
   y = 120;
