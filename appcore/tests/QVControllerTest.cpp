@@ -31,6 +31,10 @@ class RecordingModel : public QVModel {
 class PlainView : public QVView {
  public:
   uint32_t DispatchEvent(QVEvent&) override { return 0; }
+  void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
+  QVVault& GetValueStore() override { return store; }
+
+  QVVault store;
 };
 
 class ProbeController : public QVController {

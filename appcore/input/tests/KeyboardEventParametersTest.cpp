@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVVault.h"
 #include "appcore/QVView.h"
 #include "appcore/input/HeldModifiers.h"
 #include "appcore/input/KeyEventConversion.h"
@@ -24,6 +25,9 @@ class KeyboardEventParametersTest : public ::testing::Test {
 
 class PlainView : public QVView {
  public:
+  void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
+  QVVault& GetValueStore() override { return valueStore; }
+  QVVault valueStore;
   uint32_t DispatchEvent(QVEvent&) override { return 0; }
 };
 

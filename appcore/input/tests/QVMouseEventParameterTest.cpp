@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVVault.h"
 #include "appcore/QVView.h"
 #include "appcore/input/HeldModifiers.h"
 #include "appcore/input/PointerEventConversion.h"
@@ -24,6 +25,9 @@ class QVMouseEventParameterTest : public ::testing::Test {
 // A view whose origin lies at offset in its window.
 class OffsetView : public QVView {
  public:
+  void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
+  QVVault& GetValueStore() override { return valueStore; }
+  QVVault valueStore;
   explicit OffsetView(SPointD offset) : m_offset(offset) {}
   uint32_t DispatchEvent(QVEvent&) override { return 0; }
   SPointD ConvertFromWindow(const SPointD& p) const override {

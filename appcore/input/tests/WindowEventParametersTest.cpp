@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appcore/QVEvent.h"
+#include "appcore/QVVault.h"
 #include "appcore/QVView.h"
 #include "appcore/input/PaletteTabEvent.h"
 #include "appcore/input/QVApplicationStateEventParameter.h"
@@ -42,6 +43,9 @@ class WindowEventParametersTest : public ::testing::Test {
 // A view that records the events delivered to it.
 class RecordingView : public QVView {
  public:
+  void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
+  QVVault& GetValueStore() override { return valueStore; }
+  QVVault valueStore;
   uint32_t DispatchEvent(QVEvent& event) override {
     events.push_back(event);
     return 1;

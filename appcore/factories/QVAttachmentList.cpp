@@ -1,0 +1,53 @@
+#include "appcore/factories/QVAttachmentList.h"
+
+#include <any>
+
+#include "appcore/QVVault.h"
+#include "foundation/QVException.h"
+
+namespace Quivane {
+
+const QVNamedIdentifier AttachmentListKey(nullptr, nullptr, 0);
+
+namespace {
+
+uint32_t ListKey() { return static_cast<uint32_t>(AttachmentListKey.GetID()); }
+
+}  // namespace
+
+std::shared_ptr<QVAttachmentList> GetAttachmentList(QVVault& store, bool create) {
+  const std::any& value = store.GetValue(ListKey());
+  if (const auto* list = std::any_cast<std::shared_ptr<QVAttachmentList>>(&value); list != nullptr && *list) {
+    return *list;
+  }
+  if (!create) return nullptr;
+  auto list = std::make_shared<QVAttachmentList>();
+  store.SetValue(ListKey(), list);
+  return list;
+}
+
+template <class Target>
+void QVAttachmentOwnership::Attach(const std::shared_ptr<QVAttachmentT<Target>>& attachment,
+                                   const std::shared_ptr<Target>& target) {
+  if (attachment == nullptr || target == nullptr) ThrowQVException(1);
+  // Checked before the target reference changes, so a refused second attach leaves the
+  // attachment pointing at the target whose list holds it.
+  if (!attachment->m_self.expired()) ThrowQVException(1);
+  const std::shared_ptr<QVAttachmentList> list = GetAttachmentList(target->GetValueStore(), true);
+  list->push_back(attachment);
+  attachment->m_target = target;
+  attachment->m_self = attachment;
+  attachment->OnAttach();
+}
+
+void AttachToView(const std::shared_ptr<QVAttachmentT<QVView>>& attachment,
+                  const std::shared_ptr<QVView>& view) {
+  QVAttachmentOwnership::Attach(attachment, view);
+}
+
+void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>& attachment,
+                    const std::shared_ptr<QVWindow>& window) {
+  QVAttachmentOwnership::Attach(attachment, window);
+}
+
+}  // namespace Quivane
