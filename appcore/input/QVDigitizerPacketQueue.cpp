@@ -299,6 +299,14 @@ void QVDigitizerPacketQueue::EndStroke(int32_t cursorType, uint32_t& kind) {
   kind = cursorType == 3 ? kPenPacketEraserUp : kPenPacketTipUp;
   m_strokeState = 0;
   m_timedThinning = 1;
+  ForgetLiftPressures();
+}
+
+void QVDigitizerPacketQueue::ForgetLiftPressures() {
+  // The pressures below zero that a lift extrapolates only pull the averaged pressure of
+  // that lift down to zero. Left in the history, a light touch soon after would average
+  // over them and end its new stroke at once; the pen presses nothing there.
+  for (SHistoryRecord& record : m_history) record.pressure = std::max(record.pressure, 0.0);
 }
 
 void QVDigitizerPacketQueue::Reset() {

@@ -75,6 +75,7 @@ class QVDigitizerPacketQueue {
   void ResolveStrokeState(SPosition& position, double& pressure, int32_t cursorType, uint32_t& kind);
   bool LiftEndsHere(const SPosition& position) const;
   void EndStroke(int32_t cursorType, uint32_t& kind);
+  void ForgetLiftPressures();
   // The pressure a lift is heading for: the last fall continued once more when the
   // pressure was falling fast, else 0.
   double ExtrapolatedLiftPressure() const;

@@ -266,6 +266,62 @@ TEST_F(QVDigitizerPacketQueueTest, ExtraMovesAtTheUpCatchTheAveragedLineUp) {
   EXPECT_EQ(queue.GetStrokeState(), 0);
 }
 
+// A lift that falls fast leaves pressures below zero in the history, so that the averaged
+// pressure reaches zero soon. A light new touch within a second averages over them: they
+// must count as no pressure there, or the new stroke would end at once and the pen's own up
+// would arrive outside any stroke.
+TEST_F(QVDigitizerPacketQueueTest, QuickRetouchAfterAFastLiftKeepsItsStroke) {
+  queue.SetCorrection(3, 0, 0, 0);  // three records averaged (two at first), three extra moves at the up
+  Put(kPenPacketTipDown, Packet(0, 0, 0.8, 0));
+  Put(kPenPacketMove, Packet(10, 0, 0.8, 20));
+  // Fed three times: pressures 0, then -0.8 and -0.4 held at -0.2; the third ends the stroke.
+  Put(kPenPacketTipUp, Packet(20, 0, 0.0, 40));
+  ASSERT_EQ(Kinds(), (std::vector<uint32_t>{kPenPacketTipDown, kPenPacketMove, kPenPacketMove, kPenPacketMove,
+                                            kPenPacketTipUp}));
+  delivered.clear();
+
+  Put(kPenPacketTipDown, Packet(25, 0, 0.04, 100));
+  Put(kPenPacketMove, Packet(30, 0, 0.04, 120));
+  Put(kPenPacketMove, Packet(40, 0, 0.3, 140));
+  ASSERT_EQ(Kinds(), (std::vector<uint32_t>{kPenPacketTipDown, kPenPacketMove, kPenPacketMove}));
+  EXPECT_EQ(queue.GetStrokeState(), 1);
+  // The newest lift record (at 20, pressure -0.2) takes part with its position, but as no pressure.
+  EXPECT_DOUBLE_EQ(delivered[0].processed.x, (25.0 + 20.0) / 2.0);
+  EXPECT_DOUBLE_EQ(delivered[0].processed.pressure, (0.04 + 0.0) / 2.0);
+  EXPECT_DOUBLE_EQ(delivered[1].processed.x, (30.0 + 25.0 + 0.5 * 20.0) / 2.5);
+  EXPECT_DOUBLE_EQ(delivered[1].processed.pressure, (0.04 + 0.04 + 0.5 * 0.0) / 2.5);
+  EXPECT_DOUBLE_EQ(delivered[2].processed.pressure, (0.3 + 0.04 + 0.04) / 3.0);
+
+  // The pen's own up ends the new stroke, once.
+  Put(kPenPacketTipUp, Packet(50, 0, 0.0, 160));
+  EXPECT_EQ(Kinds(), (std::vector<uint32_t>{kPenPacketTipDown, kPenPacketMove, kPenPacketMove, kPenPacketMove,
+                                            kPenPacketMove, kPenPacketTipUp}));
+  EXPECT_EQ(queue.GetStrokeState(), 0);
+}
+
+// The same when the new touch arrives while the old stroke is still lifting: the stroke that
+// is finished off first leaves its own pressures below zero behind.
+TEST_F(QVDigitizerPacketQueueTest, RetouchDuringAFastLiftKeepsTheNewStroke) {
+  queue.SetCorrection(3, 3, 0, 0);  // no extra moves at the up: the lift stays open
+  Put(kPenPacketTipDown, Packet(0, 0, 0.8, 0, 1));
+  Put(kPenPacketMove, Packet(10, 0, 0.8, 20, 1));
+  Put(kPenPacketTipUp, Packet(20, 0, 0.3, 40, 1));
+  ASSERT_EQ(queue.GetStrokeState(), 2);
+  delivered.clear();
+
+  Put(kPenPacketTipDown, Packet(25, 0, 0.04, 100, 1));
+  std::vector<uint32_t> kinds = Kinds();
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds[kinds.size() - 2], kPenPacketTipUp);  // the old stroke, finished off
+  EXPECT_EQ(kinds.back(), kPenPacketTipDown);
+  delivered.clear();
+  Put(kPenPacketMove, Packet(30, 0, 0.04, 120, 1));
+  Put(kPenPacketMove, Packet(40, 0, 0.3, 140, 1));
+  ASSERT_EQ(Kinds(), (std::vector<uint32_t>{kPenPacketMove, kPenPacketMove}));
+  for (const Delivery& d : delivered) EXPECT_GT(d.processed.pressure, 0.0);
+  EXPECT_EQ(queue.GetStrokeState(), 1);
+}
+
 TEST_F(QVDigitizerPacketQueueTest, ProximityEnterResetsButKeepsTheStrokeAndLastTime) {
   Put(kPenPacketEraserDown, Packet(0, 0, 0.8, 0, 3));
   Put(kPenPacketProximityEnter, Packet(50, 50, 0.5, 5, 3));
@@ -361,9 +417,9 @@ TEST_F(QVDigitizerPacketQueueTest, EmptyReceiverThrowsWhenNeeded) {
 
 // A pen that wanders in and out of proximity, touches and lifts at random, with random
 // pressures, speeds, pauses and settings. Whatever happens, the receiver must see every
-// down closed by exactly one up of its cursor family before the next down. The only other
-// ups are the pen's own ups arriving after the queue has already ended the stroke, which
-// pass through unchanged with pressure 0.
+// down closed by exactly one up of its cursor family before the next down, and no other up.
+// A touching pen presses with at least 0.01 here: one that reports no pressure while
+// touching ends its stroke there, and its own up then comes outside the stroke.
 TEST(QVDigitizerPacketQueueStreamTest, EveryDownIsClosedByExactlyOneUp) {
   std::mt19937 random(20240611);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -374,7 +430,6 @@ TEST(QVDigitizerPacketQueueStreamTest, EveryDownIsClosedByExactlyOneUp) {
                         static_cast<int32_t>(below(2)), 0);
     bool inStroke = false;
     uint32_t openUp = 0;
-    uint32_t putKind = 0;
     int downs = 0;
     const auto receiver = [&](uint32_t kind, const SQVDigitizerPacket&,
                               const SDigitizerPacketQueueExtraParameter& e) {
@@ -385,12 +440,10 @@ TEST(QVDigitizerPacketQueueStreamTest, EveryDownIsClosedByExactlyOneUp) {
         inStroke = true;
         openUp = kind <= 5 ? 6 : 9;
         ++downs;
-      } else if (isUp && inStroke) {
+      } else if (isUp) {
+        ASSERT_TRUE(inStroke) << "stream " << stream << ": an up outside a stroke";
         ASSERT_EQ(kind, openUp) << "stream " << stream;
         inStroke = false;
-      } else if (isUp) {
-        ASSERT_EQ(kind, putKind) << "stream " << stream << ": an up the pen did not send";
-        ASSERT_EQ(e.pressure, 0.0) << "stream " << stream;
       } else if (kind == 3) {
         ASSERT_FALSE(inStroke) << "stream " << stream << ": left proximity inside a stroke";
       }
@@ -435,7 +488,6 @@ TEST(QVDigitizerPacketQueueStreamTest, EveryDownIsClosedByExactlyOneUp) {
         touching = false;
         packetPressure = 0.0;
       }
-      putKind = kind;
       queue.PutPacket(kind, Packet(x, y, packetPressure, time, cursorType), receiver);
       if (HasFatalFailure()) return;
     }
