@@ -40,8 +40,11 @@ bool IsSameText(const QVString& a, const QVString& b) {
              0;
 }
 
+// Only values that come from a stream are written in pieces: a value already held in
+// memory costs no more memory bound at once, while a zero blob filled piece by piece makes
+// SQLite write every page twice and read the pages back.
 bool IsLargeBlob(const SColumnBinding& binding) {
-  return binding.input && binding.input->GetValueClass() == kDBClassBlob &&
+  return binding.input && binding.input->GetValueClass() == kDBClassBlob && binding.input->IsStream() &&
          BindingValueSize(binding) > kQVDBLargeValueSize;
 }
 
@@ -436,7 +439,7 @@ bool QVDBSQLite::BindParameters(sqlite3_stmt* prepared, SColumnBindings& paramet
           int32_t size = 0;
           value.GetBinarySize(size);
           const uint8_t* bytes = nullptr;
-          if (size > kQVDBLargeValueSize) {
+          if (IsLargeBlob(binding)) {
             rc = sqlite3_bind_zeroblob(prepared, index, size);
           } else if (value.IsStream()) {
             QVData& buffer = streamBuffers.emplace_front();
@@ -476,19 +479,11 @@ bool QVDBSQLite::WriteLargeValues(SColumnBindings& parameters) {
     }
     const QVDBVariant& value = *binding.input;
     const int32_t total = BindingValueSize(binding);
-    const uint8_t* bytes = nullptr;
-    int32_t size = 0;
-    const bool direct = value.GetBinary(bytes, size) != 0;
     QVData chunk;
     for (int32_t offset = 0; offset < total; offset += kQVDBLargeValueSize) {
       const int32_t length = std::min(kQVDBLargeValueSize, total - offset);
-      const void* piece = bytes + offset;
-      if (!direct) {
-        value.ReadStream(chunk, offset, length);
-        if (chunk.GetSize() != length) return false;
-        piece = chunk.GetBuffer();
-      }
-      if (blob.Write(piece, length) != length) return false;
+      value.ReadStream(chunk, offset, length);
+      if (chunk.GetSize() != length || blob.Write(chunk.GetBuffer(), length) != length) return false;
     }
     binding.result = kBindingDone;
   }

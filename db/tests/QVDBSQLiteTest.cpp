@@ -9,6 +9,7 @@
 #include "db/QVDBSQLite.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVData.h"
+#include "foundation/QVDataStream.h"
 #include "foundation/QVFileException.h"
 #include "foundation/QVStream.h"
 
@@ -63,23 +64,30 @@ TEST_F(QVDBSQLiteTest, OpenFailureIsFileError103) {
   }
 }
 
-TEST_F(QVDBSQLiteTest, BlobsAboveOneMebibyteNeedTheirCellNamed) {
+// Values held in memory are bound whole at any size; values read from a stream are written
+// in pieces above 1 MiB, which needs the cell they go into.
+TEST_F(QVDBSQLiteTest, StreamedBlobsAboveOneMebibyteNeedTheirCellNamed) {
   driver.Execute(Q("CREATE TABLE t(b BLOB);"), nullptr);
   driver.Execute(Q("INSERT INTO t(b) VALUES(NULL);"), nullptr);
   struct Case {
     int32_t size;
+    bool streamed;
     bool named;
     bool accepted;
   };
   const Case cases[] = {
-      {kQVDBLargeValueSize, false, true},       // bound in one piece
-      {kQVDBLargeValueSize + 1, false, false},  // streamed, and there is no cell to stream into
-      {kQVDBLargeValueSize + 1, true, true},
-      {3 * kQVDBLargeValueSize + 5, true, true},
+      {kQVDBLargeValueSize, true, false, true},       // read in one piece
+      {kQVDBLargeValueSize + 1, true, false, false},  // written in pieces, and there is no cell
+      {kQVDBLargeValueSize + 1, true, true, true},       {3 * kQVDBLargeValueSize + 5, true, true, true},
+      {3 * kQVDBLargeValueSize + 5, false, false, true},  // in memory: bound whole
   };
   for (const Case& c : cases) {
     const QVData data = Pattern(c.size);
-    SColumnBindings parameters{ValueBinding(QVDBVariant(&data)), ValueBinding(QVDBVariant(1))};
+    QVDataStream stream;
+    stream.Write(data.GetBuffer(), data.GetSize());
+    stream.Seek(0);
+    const QVDBVariant value = c.streamed ? QVDBVariant(static_cast<QVStream*>(&stream)) : QVDBVariant(&data);
+    SColumnBindings parameters{ValueBinding(value), ValueBinding(QVDBVariant(1))};
     if (c.named) {
       parameters[0].table = Q("t");
       parameters[0].column = Q("b");
