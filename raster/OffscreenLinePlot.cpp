@@ -30,8 +30,8 @@ int64_t Sign(int64_t value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 }  // namespace
 
-bool ClipLineToRect(const SPointD& from, const SPointD& to, const SRect& rect, double margin, SPointD& outFrom,
-                    SPointD& outTo) {
+bool ClipLineToRect(const SPointD& from, const SPointD& to, const SRect& rect, double margin,
+                    SPointD& outFrom, SPointD& outTo) {
   const double left = rect.left - margin;
   const double top = rect.top - margin;
   const double right = rect.right + margin;
@@ -54,8 +54,8 @@ bool ClipLineToRect(const SPointD& from, const SPointD& to, const SRect& rect, d
   return true;
 }
 
-bool ClipLineToRectInt(const SPoint& from, const SPoint& to, const SRect& rect, int32_t margin, SPoint& outFrom,
-                       SPoint& outTo) {
+bool ClipLineToRectInt(const SPoint& from, const SPoint& to, const SRect& rect, int32_t margin,
+                       SPoint& outFrom, SPoint& outTo) {
   SPointD a;
   SPointD b;
   if (!ClipLineToRect({static_cast<double>(from.x), static_cast<double>(from.y)},
@@ -87,7 +87,8 @@ void PlotWidePoint(QVVOffscreenAccessor& accessor, int64_t x, int64_t y, int32_t
 }
 
 void DrawOffscreenThickLine(QVVOffscreenAccessor& accessor, const SPoint& from, const SPoint& to,
-                            const SRect& clip, const QVRGBColor& colour, const QVChannel& opacity, int32_t width) {
+                            const SRect& clip, const QVRGBColor& colour, const QVChannel& opacity,
+                            int32_t width) {
   const uint8_t opacity8 = opacity.Get8();
   if (accessor.GetOffscreen() == nullptr || opacity8 == 0 || width <= 0) return;
   width = std::min(width, 5);

@@ -21,11 +21,11 @@ class QVVOffscreenAccessor;
 // rectangle taken as closed (its far edges at right + margin and bottom + margin). An end
 // inside stays as it is; an end outside becomes the segment's crossing with the border.
 // False when no part is inside.
-bool ClipLineToRect(const SPointD& from, const SPointD& to, const SRect& rect, double margin, SPointD& outFrom,
-                    SPointD& outTo);
+bool ClipLineToRect(const SPointD& from, const SPointD& to, const SRect& rect, double margin,
+                    SPointD& outFrom, SPointD& outTo);
 // The same for pixel ends; moved ends are rounded half away from zero.
-bool ClipLineToRectInt(const SPoint& from, const SPoint& to, const SRect& rect, int32_t margin, SPoint& outFrom,
-                       SPoint& outTo);
+bool ClipLineToRectInt(const SPoint& from, const SPoint& to, const SRect& rect, int32_t margin,
+                       SPoint& outFrom, SPoint& outTo);
 
 // The pixel (x, y) and, as far as `width` asks, its neighbours at +1, -1, +2 and -2 times
 // `step`, in that order; widths above 5 count as 5, widths of 0 or less write nothing.
@@ -39,6 +39,7 @@ void PlotWidePoint(QVVOffscreenAccessor& accessor, int64_t x, int64_t y, int32_t
 // whole line's. Ends that coincide make two steps on the one pixel, which blends twice.
 // Nothing happens when the accessor has no offscreen.
 void DrawOffscreenThickLine(QVVOffscreenAccessor& accessor, const SPoint& from, const SPoint& to,
-                            const SRect& clip, const QVRGBColor& colour, const QVChannel& opacity, int32_t width);
+                            const SRect& clip, const QVRGBColor& colour, const QVChannel& opacity,
+                            int32_t width);
 
 }  // namespace Quivane

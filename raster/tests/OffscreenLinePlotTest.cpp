@@ -95,7 +95,7 @@ TEST_F(OffscreenLinePlotTest, ShallowLineOfWidthOneSetsTheBresenhamPixels) {
 
 TEST_F(OffscreenLinePlotTest, LinesOfEveryDirectionAndWidthFollowTheModel) {
   const std::pair<SPoint, SPoint> lines[] = {
-      {{5, 5}, {30, 12}}, {{30, 12}, {5, 5}}, {{8, 30}, {14, 6}}, {{20, 4}, {6, 33}},
+      {{5, 5}, {30, 12}},  {{30, 12}, {5, 5}},  {{8, 30}, {14, 6}}, {{20, 4}, {6, 33}},
       {{3, 20}, {35, 20}}, {{18, 3}, {18, 34}}, {{6, 6}, {30, 30}}, {{30, 6}, {6, 30}},
   };
   for (const auto& [from, to] : lines) {
@@ -128,7 +128,8 @@ TEST_F(OffscreenLinePlotTest, LineStopsAtTheClipEdge) {
     int32_t width;
   };
   const SRect clip{10, 8, 24, 30};
-  for (const Case& c : {Case{{-50, 15}, {90, 15}, 3}, Case{{0, 0}, {39, 39}, 1}, Case{{17, -100}, {17, 100}, 2}}) {
+  for (const Case& c :
+       {Case{{-50, 15}, {90, 15}, 3}, Case{{0, 0}, {39, 39}, 1}, Case{{17, -100}, {17, 100}, 2}}) {
     Reset();
     Draw(c.from, c.to, c.width, clip);
     Pixels expected;
