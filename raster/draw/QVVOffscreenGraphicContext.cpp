@@ -164,9 +164,10 @@ QVVOffscreenGraphicContext::QVVOffscreenGraphicContext() = default;
 
 QVVOffscreenGraphicContext::~QVVOffscreenGraphicContext() = default;
 
-void QVVOffscreenGraphicContext::SetTarget(const QVVOffscreen::Pointer& target) {
+void QVVOffscreenGraphicContext::SetTarget(QVVOffscreen::Pointer target) {
+  // Taken by value: finishing releases the attached target, which may be the one given.
   if (m_target) FinishTarget();
-  m_target = target;
+  m_target = std::move(target);
 }
 
 void* QVVOffscreenGraphicContext::PrepareTarget() {

@@ -31,7 +31,7 @@ class QVVOffscreenGraphicContext : public QVGraphicContext {
   ~QVVOffscreenGraphicContext() override;
 
   // Finishes drawing on an attached target first; an empty pointer just detaches.
-  void SetTarget(const QVVOffscreen::Pointer& target);
+  void SetTarget(QVVOffscreen::Pointer target);
   const QVVOffscreen::Pointer& GetTarget() const { return m_target; }
 
   // The native surface over the target, made on the first call after attaching it (a

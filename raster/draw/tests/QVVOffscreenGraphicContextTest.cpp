@@ -91,6 +91,15 @@ TEST_F(QVVOffscreenGraphicContextTest, NativeSurfaceIsMadeOnceAndDroppedWithTheT
   EXPECT_EQ(1, other.use_count());
 }
 
+TEST_F(QVVOffscreenGraphicContextTest, AttachingTheAttachedTargetAgainKeepsIt) {
+  gc.SetClipRect({0, 0, kSide, kSide});
+  ASSERT_NE(nullptr, gc.PrepareTarget());
+  gc.SetTarget(gc.GetTarget());
+  EXPECT_EQ(target, gc.GetTarget());
+  gc.FillRect(2, 3, 3, 4, ink, opaque);
+  EXPECT_EQ((Pixels{{2, 3}}), Inked());
+}
+
 TEST_F(QVVOffscreenGraphicContextTest, OriginMovesShapesAndKeepsTheClipOnItsPixels) {
   gc.SetClipRect({2, 2, 6, 6});
   gc.SetOrigin({3, 1});
