@@ -234,8 +234,10 @@ int32_t PolygonWith(QVVOffscreen& image, const std::vector<SPoint>& points, cons
   return 1;
 }
 
-// Calls `apply(pixel, maskValue, x, y)` for every destination pixel of the clipped area
-// whose mask value is not 0, one piece lying in one block of each image at a time.
+// Calls `apply(pixel, maskValue, x, y, sourceColour)` for every destination pixel of the
+// clipped area whose mask value is not 0, one piece lying in one block of each image at a
+// time. `sourceColour` addresses the mask pixel's colour bytes when the mask is a colour
+// image, else it is null.
 template <typename Apply>
 int32_t ThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
                     QVVOffscreen& mask, int32_t maskX, int32_t maskY, Apply apply) {
@@ -248,6 +250,7 @@ int32_t ThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t wid
   QVVOffscreenAccessor out(&destination);
   QVVOffscreenAccessor in(&mask);
   if (out.BeginRect(1, area.Destination()) == 0 || in.BeginRect(0, area.Source()) == 0) return 0;
+  const bool maskHasColour = mask.GetPixelFormat() == QVVOffscreen::kFourChannel;
   area.ForEachPiece(destination, mask, [&](const SRect& piece) {
     if (!mask.HasBlockMemoryAt(piece.left, piece.top)) return;
     const int32_t left = piece.left + area.OffsetX();
@@ -255,14 +258,27 @@ int32_t ThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t wid
     if (in.MoveTo(piece.left, piece.top) == 0 || out.MoveTo(left, top) == 0) return;
     for (int32_t row = 0; row < piece.GetHeight(); ++row) {
       const uint8_t* values = in.GetAlpha() + static_cast<ptrdiff_t>(row) * in.GetAlphaRowBytes();
+      const uint8_t* colours =
+          maskHasColour ? in.GetPixel() + static_cast<ptrdiff_t>(row) * in.GetPixelRowBytes() : nullptr;
       uint8_t* pixel = out.GetPixel() + static_cast<ptrdiff_t>(row) * out.GetPixelRowBytes();
       for (int32_t column = 0; column < piece.GetWidth(); ++column, pixel += out.GetPixelStep()) {
         const uint8_t m = values[static_cast<ptrdiff_t>(column) * in.GetAlphaStep()];
-        if (m != 0) apply(pixel, m, left + column, top + row);
+        const uint8_t* colour =
+            colours != nullptr ? colours + static_cast<ptrdiff_t>(column) * in.GetPixelStep() : nullptr;
+        if (m != 0) apply(pixel, m, left + column, top + row, colour);
       }
     }
   });
   return 1;
+}
+
+// Blue, green and red each become e = (NOT q) XOR p weighted by m, q the colour's byte.
+void InvertPixel(uint8_t* pixel, uint8_t m, const uint8_t* colour) {
+  for (int32_t k = 0; k < 3; ++k) {
+    const uint32_t p = pixel[k];
+    const uint32_t e = (~uint32_t{colour[k]} ^ p) & 0xFF;
+    pixel[k] = static_cast<uint8_t>(m == 255 ? e : (m * e + p * (255 - m)) / 255);
+  }
 }
 
 }  // namespace
@@ -281,7 +297,7 @@ int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, 
   const int32_t rowBytes = source.GetPixelRowBytes();
   const uint32_t wrap = side - 1;
   return ThroughMask(destination, x, y, width, height, mask, maskX, maskY,
-                     [&](uint8_t* pixel, uint8_t, int32_t px, int32_t py) {
+                     [&](uint8_t* pixel, uint8_t, int32_t px, int32_t py, const uint8_t*) {
                        const uint8_t* from =
                            first + static_cast<ptrdiff_t>(static_cast<uint32_t>(py) & wrap) * rowBytes +
                            static_cast<ptrdiff_t>(static_cast<uint32_t>(px) & wrap) * step;
@@ -295,12 +311,17 @@ int32_t InvertColorThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, 
                                QVVOffscreen& mask, int32_t maskX, int32_t maskY, const QVRGBColor& color) {
   const uint8_t colorBytes[3] = {color.GetBlue8(), color.GetGreen8(), color.GetRed8()};
   return ThroughMask(destination, x, y, width, height, mask, maskX, maskY,
-                     [&](uint8_t* pixel, uint8_t m, int32_t, int32_t) {
-                       for (int32_t k = 0; k < 3; ++k) {
-                         const uint32_t p = pixel[k];
-                         const uint32_t e = (~uint32_t{colorBytes[k]} ^ p) & 0xFF;
-                         pixel[k] = static_cast<uint8_t>(m == 255 ? e : (m * e + p * (255 - m)) / 255);
-                       }
+                     [&](uint8_t* pixel, uint8_t m, int32_t, int32_t, const uint8_t*) {
+                       InvertPixel(pixel, m, colorBytes);
+                     });
+}
+
+int32_t InvertThroughImage(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                           QVVOffscreen& source, int32_t sourceX, int32_t sourceY) {
+  if (source.GetPixelFormat() != QVVOffscreen::kFourChannel) return 0;
+  return ThroughMask(destination, x, y, width, height, source, sourceX, sourceY,
+                     [&](uint8_t* pixel, uint8_t m, int32_t, int32_t, const uint8_t* colour) {
+                       InvertPixel(pixel, m, colour);
                      });
 }
 

@@ -54,5 +54,9 @@ int32_t DrawPatternThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, 
 // byte, weighted by the mask value m: (m e + (255 - m) p) / 255. Black inverts.
 int32_t InvertColorThroughMask(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
                                QVVOffscreen& mask, int32_t maskX, int32_t maskY, const QVRGBColor& color);
+// The same with each pixel's own colour: the source is a colour image (1-byte channels)
+// whose alpha weighs the inversion by its blue, green and red bytes.
+int32_t InvertThroughImage(QVVOffscreen& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                           QVVOffscreen& source, int32_t sourceX, int32_t sourceY);
 
 }  // namespace Quivane
