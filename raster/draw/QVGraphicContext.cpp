@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "raster/PixelRounding.h"
 #include "raster/draw/QVFont.h"
 
 namespace Quivane {
@@ -238,6 +239,27 @@ bool QVGraphicContext::ClipTransfer(int32_t x, int32_t y, int32_t sourceX, int32
                  static_cast<int32_t>(top + down)};
   source = {static_cast<int32_t>(fromX), static_cast<int32_t>(fromY)};
   return true;
+}
+
+void QVGraphicContext::DrawPolyline(const std::vector<SPointD>& points, const SPoint& offset, bool closed,
+                                    const QVRGBColor& colour, const QVChannel& alpha) {
+  if (points.size() < 2) return;
+  // Held in the 32-bit range; NaN lands on 0.
+  const auto round = [](double v) {
+    if (std::isnan(v)) return int32_t{0};
+    return static_cast<int32_t>(RoundHalfAway(std::clamp(v, -2147483648.0, 2147483647.0)));
+  };
+  const auto pixel = [&](const SPointD& p) { return SPoint{round(p.x + offset.x), round(p.y + offset.y)}; };
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const SPoint a = pixel(points[i]);
+    const SPoint b = pixel(points[i + 1]);
+    DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
+  }
+  if (closed && points.size() >= 3) {
+    const SPoint a = pixel(points.back());
+    const SPoint b = pixel(points.front());
+    DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
+  }
 }
 
 }  // namespace Quivane

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appcore/SPoint.h"
+#include "appcore/SPointD.h"
 #include "appcore/SRect.h"
 #include "appcore/SSize.h"
 #include "foundation/QVString.h"
@@ -113,6 +114,11 @@ class QVGraphicContext {
   const std::array<uint8_t, 256>& GetToneTable() const { return m_toneTable; }
 
   void FillPixel(int32_t x, int32_t y, const QVRGBColor& colour, const QVChannel& alpha);
+  // Joins consecutive points, each moved by `offset` and rounded half away from zero, with
+  // one-pixel lines through the line slot; `closed` joins the last point to the first when
+  // there are at least three. Fewer than two points draw nothing.
+  void DrawPolyline(const std::vector<SPointD>& points, const SPoint& offset, bool closed,
+                    const QVRGBColor& colour, const QVChannel& alpha);
   // Four fills that meet without overlapping.
   void FrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t thickness,
                  const QVRGBColor& colour, const QVChannel& alpha);

@@ -535,22 +535,4 @@ void QVVOffscreenGraphicContext::DrawMask(int32_t x, int32_t y, const QVVOffscre
                    TargetClip());
 }
 
-void QVVOffscreenGraphicContext::DrawPolyline(const std::vector<SPointD>& points, const SPoint& offset,
-                                              bool closed, const QVRGBColor& colour, const QVChannel& alpha) {
-  if (points.size() < 2) return;
-  const auto pixel = [&](const SPointD& p) {
-    return SPoint{Round32(p.x + offset.x), Round32(p.y + offset.y)};
-  };
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const SPoint a = pixel(points[i]);
-    const SPoint b = pixel(points[i + 1]);
-    DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
-  }
-  if (closed && points.size() >= 3) {
-    const SPoint a = pixel(points.back());
-    const SPoint b = pixel(points.front());
-    DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
-  }
-}
-
 }  // namespace Quivane

@@ -92,12 +92,6 @@ class QVVOffscreenGraphicContext : public QVGraphicContext {
                 int32_t width, int32_t height, bool fade, const QVRGBColor& colour,
                 const QVChannel& alpha) override;
 
-  // Joins consecutive points, each moved by `offset` and rounded half away from zero, with
-  // one-pixel lines; `closed` joins the last point to the first when there are at least
-  // three. Fewer than two points draw nothing.
-  void DrawPolyline(const std::vector<SPointD>& points, const SPoint& offset, bool closed,
-                    const QVRGBColor& colour, const QVChannel& alpha);
-
  private:
   // The clip in target pixels, limited to the 32-bit range.
   SRect TargetClip() const;

@@ -41,8 +41,6 @@ double SnapTo256th(double v) {
   return std::trunc((v >= 0.0 ? v + kHalfStep : v - kHalfStep) * 256.0) / 256.0;
 }
 
-int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v >= 0.0 ? v + 0.50000001 : v - 0.50000001); }
-
 bool Near(double a, double b) { return std::fabs(a - b) <= kSameValue; }
 
 bool SameDisplay(const SCanvasDisplayRecord& a, const SCanvasDisplayRecord& b) {
@@ -78,24 +76,6 @@ void Refine(const SEllipse& ellipse, double tolerance, float t0, const SPointD& 
 }
 
 // The closed outline through DrawLine of width 1, each point rounded after the offset.
-void DrawClosedOutline(QVGraphicContext& context, const std::vector<SPointD>& points, SPoint offset,
-                       const QVRGBColor& colour, const QVChannel& alpha) {
-  if (points.size() < 2) return;
-  const auto at = [&](size_t i) {
-    return SPoint{RoundHalfAway(points[i].x + offset.x), RoundHalfAway(points[i].y + offset.y)};
-  };
-  for (size_t i = 1; i < points.size(); ++i) {
-    const SPoint a = at(i - 1);
-    const SPoint b = at(i);
-    context.DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
-  }
-  if (points.size() >= 3) {
-    const SPoint a = at(points.size() - 1);
-    const SPoint b = at(0);
-    context.DrawLine(a.x, a.y, b.x, b.y, 1, colour, alpha);
-  }
-}
-
 }  // namespace
 
 const QVRGBColor& QVCursorDraw::GetCursorColour() {
@@ -204,7 +184,7 @@ void QVCursorDraw::Update(const QVView* view, const SCursorShape& shape, bool fo
   context->SetClipRect(bounds);
   const QVRGBColor colour = m_windowMode != 0 ? GetCursorColour() : QVRGBColor::From8(0, 0, 0);
   const QVChannel alpha = QVChannel::From8(255);
-  if (withOutline) DrawClosedOutline(*context, outline.points, shift, colour, alpha);
+  if (withOutline) context->DrawPolyline(outline.points, shift, true, colour, alpha);
   if ((flags & (SCursorShape::kCentreDot | SCursorShape::kCross)) != 0) {
     context->FillPixel(centre.x, centre.y, colour, alpha);
   }
