@@ -3,10 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "appcore/factories/QVAttachmentList.h"
-#include "appcore/factories/QVViewAttachmentFactory.h"
-#include "appcore/factories/QVViewFactory.h"
-#include "appcore/factories/QVWindowFactory.h"
 #include "appcore/factories/tests/TestTargets.h"
 #include "appcore/moduleinfo/QVModuleInfo.h"
 #include "appcore/resources/QVResource.h"
@@ -44,29 +40,17 @@ class QVResourceBuildersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QVIdentifierRegistry::Create();
-    QVViewFactory::Create();
-    QVWindowFactory::Create();
-    QVViewAttachmentFactory::Create();
     QVViewFactory::GetInstance().Register(QVString("QVLabel"),
                                           [] { return std::make_shared<LabelledView>(); });
     QVWindowFactory::GetInstance().Register(
         QVString("QVFrame"),
         [](int32_t a, int32_t b, int32_t c, int32_t d) { return std::make_shared<TestWindow>(a, b, c, d); });
-    QVViewAttachmentFactory::GetInstance().Register(
-        QVString("QVRadioGroup"), [this](const std::shared_ptr<QVView>& view) {
-          auto attachment = std::make_shared<TestViewAttachment>();
-          AttachToView(attachment, view);
-          attachments.push_back(attachment);
-          return attachment;
-        });
+    QVViewAttachmentFactory::GetInstance().Register(QVString("QVRadioGroup"),
+                                                    RecordingAttachmentCreator(attachments));
   }
-  void TearDown() override {
-    QVViewAttachmentFactory::Destroy();
-    QVWindowFactory::Destroy();
-    QVViewFactory::Destroy();
-    QVIdentifierRegistry::Destroy();
-  }
+  void TearDown() override { QVIdentifierRegistry::Destroy(); }
 
+  TestFactories m_factories;
   FileTestFolder m_folder;
   std::vector<std::shared_ptr<TestViewAttachment>> attachments;
 };
