@@ -38,6 +38,10 @@ qv_check_include(db HIDES db/PreferenceSection.h)
 qv_check_include(db HIDES db/interprocess/QVInterProcessLock.h)
 qv_check_include(db HIDES appcore/SLength.h)
 qv_check_include(foundation_swap HIDES db/QVDB.h)
+# The builders of resource records read them through the record seam, beneath the resource.
+qv_check_include(appcore_shortcuts HIDES appcore/resources/QVResource.h)
+qv_check_include(appcore_factories HIDES appcore/resources/QVResource.h)
+qv_check_include(appcore_moduleinfo HIDES appcore/resources/QVResource.h)
 
 # Downward and within a library.
 qv_check_include(foundation SEES foundation/QVString.h)
@@ -49,3 +53,4 @@ qv_check_include(db_prefs SEES appcore/SLength.h)
 qv_check_include(db_interprocess SEES platform/posix/QVNativeApplication.h)
 qv_check_include(raster SEES foundation/swap/QVSwapCompressedMemoryAllocator.h)
 qv_check_include(raster SEES raster/QVMipmapLevels.h)
+qv_check_include(appcore_resources SEES appcore/shortcuts/QVCommandShortcut.h)

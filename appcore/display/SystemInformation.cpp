@@ -14,6 +14,21 @@ void SetUserLanguageProbe(SUserLanguageProbe probe) { g_languageProbe = probe; }
 
 int32_t GetUserLanguage() { return g_languageProbe == nullptr ? kUserLanguageOther : g_languageProbe(); }
 
+int32_t GetLanguageForLocale(int32_t locale) {
+  switch (locale) {
+    case 1041:
+      return kUserLanguageJapanese;
+    case 1033:
+      return kUserLanguageEnglish;
+    case 2052:
+      return kUserLanguageChineseSimplified;
+    case 1028:
+      return kUserLanguageChineseTraditional;
+    default:
+      return kUserLanguageOther;
+  }
+}
+
 QVString GetLanguageFolderName(int32_t language) {
   switch (language) {
     case kUserLanguageJapanese:

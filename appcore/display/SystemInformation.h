@@ -23,6 +23,10 @@ enum : int32_t {
 using SUserLanguageProbe = int32_t (*)();
 void SetUserLanguageProbe(SUserLanguageProbe probe);
 int32_t GetUserLanguage();
+// The language of a locale number, for the platform layer's probe: 1041, 1033, 2052 and
+// 1028 have languages of their own; every other locale (English of the United Kingdom
+// among them) is "other".
+int32_t GetLanguageForLocale(int32_t locale);
 // The resource folder of a language: "japanese", "english", "chinese_sc", "chinese_tc",
 // and "other" for any other number.
 QVString GetLanguageFolderName(int32_t language);

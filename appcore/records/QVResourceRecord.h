@@ -19,7 +19,7 @@ class QVResourceRecord {
   virtual bool IsTypeName(const QVString& name) const = 0;
   // The type code of the field table's entry at the position; 0 for a position outside
   // the table.
-  virtual uint16_t GetFieldType(int32_t position) = 0;
+  virtual uint16_t GetFieldType(int32_t position) const = 0;
   // A signed integer field (type 6), else 0.
   virtual int32_t ReadInt32(int32_t position) = 0;
   // An identifier field (type 7: a resource id or a command reference), else 0.

@@ -165,4 +165,8 @@ void QVImportResourceStream::ReadText(int32_t position, QVString& out) {
   ReadUTF8(*m_stream, out);
 }
 
+std::unique_ptr<QVResourceRecord> QVImportResourceStream::OpenRecord(int32_t position) {
+  return std::make_unique<QVImportResourceStream>(position, *this);
+}
+
 }  // namespace Quivane

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "appcore/records/QVResourceRecord.h"
 #include "foundation/QVString.h"
 
 namespace Quivane {
@@ -23,7 +25,7 @@ struct SSize;
 // The file comes from disk, so the reader refuses what would exhaust memory or the stack:
 // a field table or text longer than the bytes left in the stream, and records nested deeper
 // than kMaxDepth, raise QVException 1, as does reading past the end of the stream.
-class QVImportResourceStream {
+class QVImportResourceStream : public QVResourceRecord {
  public:
   static constexpr int32_t kMaxDepth = 64;
 
@@ -33,18 +35,18 @@ class QVImportResourceStream {
   // present, an empty record at the stream's current position.
   QVImportResourceStream(int32_t position, QVImportResourceStream& parent);
   // Moves the stream to the record's end, where a writer may place what follows it.
-  virtual ~QVImportResourceStream();
+  ~QVImportResourceStream() override;
 
   QVImportResourceStream(const QVImportResourceStream&) = delete;
   QVImportResourceStream& operator=(const QVImportResourceStream&) = delete;
 
   // Exact, case-sensitive comparison with the record's type name.
-  bool IsTypeName(const QVString& name) const;
+  bool IsTypeName(const QVString& name) const override;
   // 0 for a position outside the table.
-  uint16_t GetFieldType(int32_t position) const;
+  uint16_t GetFieldType(int32_t position) const override;
 
-  int32_t ReadInt32(int32_t position);
-  uint32_t ReadID(int32_t position);
+  int32_t ReadInt32(int32_t position) override;
+  uint32_t ReadID(int32_t position) override;
   int64_t ReadInt64(int32_t position);
   uint16_t ReadUInt16(int32_t position);
   void ReadPoint(int32_t position, SPoint& out);
@@ -52,7 +54,9 @@ class QVImportResourceStream {
   void ReadRect(int32_t position, SRect& out);
   void ReadColor(int32_t position, QVRGBColor& out);
   // Raises QVException 1 for bytes that are not UTF-8; `out` is emptied when absent.
-  void ReadText(int32_t position, QVString& out);
+  void ReadText(int32_t position, QVString& out) override;
+  // The nested record of a type-1 field, as the constructor from a parent reads it.
+  std::unique_ptr<QVResourceRecord> OpenRecord(int32_t position) override;
 
   const QVString& GetTypeName() const { return m_typeName; }
   int32_t GetFieldCount() const { return static_cast<int32_t>(m_fields.size()); }

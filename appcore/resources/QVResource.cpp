@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "appcore/factories/QVViewFactory.h"
+#include "appcore/factories/QVWindowFactory.h"
+#include "appcore/moduleinfo/QVModuleInfo.h"
 #include "appcore/resources/QVImportResourceStream.h"
 #include "appcore/resources/QVResourceGroup.h"
+#include "appcore/shortcuts/QVCommandShortcut.h"
 #include "foundation/QVAutoCriticalSection.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileHandle.h"
@@ -85,10 +89,13 @@ std::shared_ptr<QVResourceGroup> QVResource::GetGroup(QVImportStream& stream, ui
 }
 
 void QVResource::GetString(QVString& out, uint32_t id, const Pointer& resource) {
-  QVResource& self = Checked(resource);
-  QVAutoCriticalSection guard(&self.m_lock);
-  QVImportStream stream(self.GetFile());
-  self.GetGroup(stream, GroupOf(id))->GetString(stream, IndexOf(id), out);
+  Checked(resource).GetString(out, id);
+}
+
+void QVResource::GetString(QVString& out, uint32_t id) {
+  QVAutoCriticalSection guard(&m_lock);
+  QVImportStream stream(GetFile());
+  GetGroup(stream, GroupOf(id))->GetString(stream, IndexOf(id), out);
 }
 
 std::shared_ptr<QVVOffscreen> QVResource::GetImage(uint32_t id, const Pointer& resource) {
@@ -146,6 +153,50 @@ void QVResource::ForEachRecord(uint32_t kind, uint32_t group, const Pointer& res
   });
 }
 
+std::shared_ptr<QVCommandShortcut> QVResource::GetShortcutTable(uint32_t id, const Pointer& resource) {
+  auto table = std::make_shared<QVCommandShortcut>();
+  ReadRecord(QVResourceGroup::kKindShortcutTable, id, resource,
+             [&](QVImportResourceStream& record) { table->LoadFromResource(record, resource); });
+  return table;
+}
+
+std::shared_ptr<QVView> QVResource::CreateView(uint32_t id, const Pointer& resource) {
+  std::shared_ptr<QVView> view;
+  ReadRecord(QVResourceGroup::kKindViewLayout, id, resource, [&](QVImportResourceStream& record) {
+    view = QVViewFactory::GetInstance().CreateFromResource(record, resource);
+  });
+  return view;
+}
+
+std::shared_ptr<QVWindow> QVResource::CreateWindow(uint32_t id, const Pointer& resource) {
+  std::shared_ptr<QVWindow> window;
+  ReadRecord(QVResourceGroup::kKindWindowLayout, id, resource, [&](QVImportResourceStream& record) {
+    window = QVWindowFactory::GetInstance().CreateFromResource(record, resource);
+  });
+  return window;
+}
+
+// Every module record of the group is loaded before any is kept, so a record that fails
+// to load leaves nothing half-read behind and the next request tries again.
+void QVResource::GetModuleInfo(QVModuleInfo& out, const Pointer& resource) {
+  QVResource& self = Checked(resource);
+  QVAutoCriticalSection guard(&self.m_lock);
+  const uint32_t reference = GetModuleInfoReference(resource);
+  QVImportStream stream(self.GetFile());
+  std::shared_ptr<QVResourceGroup> group = self.GetGroup(stream, GroupOf(reference));
+  if (!group->HasModuleInfo()) {
+    std::map<uint32_t, std::shared_ptr<QVModuleInfo>> loaded;
+    ForEachRecord(QVResourceGroup::kKindModuleInfo, GroupOf(reference), resource,
+                  [&](uint32_t index, QVImportResourceStream& record) {
+                    auto info = std::make_shared<QVModuleInfo>();
+                    info->Load(record, resource);
+                    loaded.emplace(index, std::move(info));
+                  });
+    group->KeepModuleInfo(std::move(loaded));
+  }
+  out = group->GetModuleInfo(IndexOf(reference));
+}
+
 uint32_t QVResource::GetModuleInfoReference(const Pointer& resource) {
   QVResource& self = Checked(resource);
   QVAutoCriticalSection guard(&self.m_lock);
@@ -184,14 +235,17 @@ void QVResource::LoadCommandTable(QVImportStream& stream) {
 }
 
 uint32_t QVResource::GetCommandID(uint32_t reference, const Pointer& resource) {
-  QVResource& self = Checked(resource);
-  QVAutoCriticalSection guard(&self.m_lock);
-  if (!self.m_commandTableLoaded) {
-    QVImportStream stream(self.GetFile());
-    self.LoadCommandTable(stream);
+  return Checked(resource).GetCommandID(reference);
+}
+
+uint32_t QVResource::GetCommandID(uint32_t reference) {
+  QVAutoCriticalSection guard(&m_lock);
+  if (!m_commandTableLoaded) {
+    QVImportStream stream(GetFile());
+    LoadCommandTable(stream);
   }
-  if (reference == 0 || reference > self.m_commands.size()) return 0;
-  SCommand& command = self.m_commands[reference - 1];
+  if (reference == 0 || reference > m_commands.size()) return 0;
+  SCommand& command = m_commands[reference - 1];
   if (!command.resolved) {
     command.id = static_cast<uint32_t>(AssignIdentifierByString(command.owner, command.name));
     command.resolved = true;

@@ -6,18 +6,23 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/records/QVResourceLookup.h"
 #include "appcore/resources/QVResourceIDTable.h"
 #include "foundation/QVCriticalSection.h"
 #include "foundation/QVString.h"
 
 namespace Quivane {
 
+class QVCommandShortcut;
 class QVImportResourceStream;
 class QVImportStream;
 class QVMenu;
+class QVModuleInfo;
 class QVResourceGroup;
 class QVStream;
 class QVVOffscreen;
+class QVView;
+class QVWindow;
 
 // One module's resource file for one language. Nothing is read before it is asked for:
 // the file is opened by the first operation and stays open, and what is read is kept for
@@ -28,7 +33,10 @@ class QVVOffscreen;
 // builder handed a record may fetch texts and images of the same resource. Missing
 // groups, kinds and items raise QVException 2; damaged data QVException 1; failures to
 // open the file are the file stream's.
-class QVResource {
+//
+// Builders of the layers above receive the resource as their QVResourceLookup, beside the
+// record they read, to fetch its texts and command ids under the same lock.
+class QVResource : public QVResourceLookup {
  public:
   using Pointer = std::shared_ptr<QVResource>;
   // Decodes `length` bytes of PNG data at `position` of the stream; null when they do not
@@ -43,7 +51,7 @@ class QVResource {
 
   // Nothing is opened yet.
   explicit QVResource(const QVString& path);
-  virtual ~QVResource();
+  ~QVResource() override;
 
   QVResource(const QVResource&) = delete;
   QVResource& operator=(const QVResource&) = delete;
@@ -66,8 +74,22 @@ class QVResource {
   // from the identifier registry on its first use; 0 for reference 0 or one beyond the table.
   static uint32_t GetCommandID(uint32_t reference, const Pointer& resource);
 
-  // For the builders of the layers above (views, windows, shortcut tables): opens the
-  // record of a kind-2, 4, 5 or 9 item and hands it to `build`.
+  // A new shortcut table from a kind-9 item on every call.
+  static std::shared_ptr<QVCommandShortcut> GetShortcutTable(uint32_t id, const Pointer& resource);
+  // A new view from the layout of a kind-4 item, made by the view factory; a new window from
+  // a kind-5 item, made by the window factory. The factories' errors propagate.
+  static std::shared_ptr<QVView> CreateView(uint32_t id, const Pointer& resource);
+  static std::shared_ptr<QVWindow> CreateWindow(uint32_t id, const Pointer& resource);
+  // The module's own information: the kind-10 record the module-information reference
+  // names. Every module record of that group is read on first need and kept; `out` then
+  // shares the kept values.
+  static void GetModuleInfo(QVModuleInfo& out, const Pointer& resource);
+
+  // The lookup of the resource's builders: the same as GetString and GetCommandID.
+  void GetString(QVString& out, uint32_t id) override;
+  uint32_t GetCommandID(uint32_t reference) override;
+
+  // Opens the record of a kind-2, 4, 5 or 9 item and hands it to `build`.
   static void ReadRecord(uint32_t kind, uint32_t id, const Pointer& resource, const RecordBuilder& build);
   // For the kinds read a group at a time (pieces, cursors, module information): opens every
   // item of the kind in the group, in table order, and hands each record with its index.

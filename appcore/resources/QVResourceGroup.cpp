@@ -1,5 +1,8 @@
 #include "appcore/resources/QVResourceGroup.h"
 
+#include <utility>
+
+#include "appcore/moduleinfo/QVModuleInfo.h"
 #include "appcore/resources/QVImportResourceStream.h"
 #include "foundation/QVException.h"
 #include "foundation/QVImportStream.h"
@@ -66,6 +69,16 @@ std::shared_ptr<QVVOffscreen> QVResourceGroup::FindImage(uint32_t index) const {
 
 void QVResourceGroup::KeepImage(uint32_t index, const std::shared_ptr<QVVOffscreen>& image) {
   m_images.emplace(index, image);
+}
+
+void QVResourceGroup::KeepModuleInfo(std::map<uint32_t, std::shared_ptr<QVModuleInfo>> moduleInfo) {
+  m_moduleInfo = std::move(moduleInfo);
+}
+
+const QVModuleInfo& QVResourceGroup::GetModuleInfo(uint32_t index) const {
+  auto found = m_moduleInfo.find(index);
+  if (found == m_moduleInfo.end()) ThrowQVException(2);
+  return *found->second;
 }
 
 }  // namespace Quivane

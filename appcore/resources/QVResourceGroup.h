@@ -10,6 +10,7 @@
 namespace Quivane {
 
 class QVImportStream;
+class QVModuleInfo;
 class QVVOffscreen;
 
 // One group of a resource file and what has been read from it. Its kind table is read on
@@ -47,6 +48,13 @@ class QVResourceGroup {
   std::shared_ptr<QVVOffscreen> FindImage(uint32_t index) const;
   void KeepImage(uint32_t index, const std::shared_ptr<QVVOffscreen>& image);
 
+  // The module information of every kind-10 record, kept all at once by the resource; while
+  // none is kept the resource reads the records again.
+  bool HasModuleInfo() const { return !m_moduleInfo.empty(); }
+  void KeepModuleInfo(std::map<uint32_t, std::shared_ptr<QVModuleInfo>> moduleInfo);
+  // QVException 2 for an index without module information.
+  const QVModuleInfo& GetModuleInfo(uint32_t index) const;
+
  private:
   void ReadStrings(QVImportStream& stream);
   static bool IsKeptKind(uint32_t kind);
@@ -55,6 +63,7 @@ class QVResourceGroup {
   std::shared_ptr<QVResourceIDTable> m_kindTable;
   std::map<uint32_t, std::shared_ptr<QVString>> m_strings;
   std::map<uint32_t, std::shared_ptr<QVVOffscreen>> m_images;
+  std::map<uint32_t, std::shared_ptr<QVModuleInfo>> m_moduleInfo;
   std::map<uint32_t, std::shared_ptr<QVResourceIDTable>> m_itemTables;
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "appcore/display/SystemInformation.h"
 #include "appcore/resources/QVResource.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFileSystem.h"
@@ -30,36 +31,6 @@ QVResourceManager::QVResourceManager(const QVString& resourceFolder, LanguagePro
 
 QVResourceManager::~QVResourceManager() = default;
 
-int32_t QVResourceManager::GetLanguageForLocale(int32_t locale) {
-  switch (locale) {
-    case 1041:
-      return kLanguageJapanese;
-    case 1033:
-      return kLanguageEnglish;
-    case 2052:
-      return kLanguageChineseSimplified;
-    case 1028:
-      return kLanguageChineseTraditional;
-    default:
-      return kLanguageOther;
-  }
-}
-
-QVString QVResourceManager::GetLanguageFolder(int32_t language) {
-  switch (language) {
-    case kLanguageJapanese:
-      return QVString("japanese");
-    case kLanguageEnglish:
-      return QVString("english");
-    case kLanguageChineseSimplified:
-      return QVString("chinese_sc");
-    case kLanguageChineseTraditional:
-      return QVString("chinese_tc");
-    default:
-      return QVString("other");
-  }
-}
-
 // A folder that carries the key's name is not the file: the search goes on past it.
 bool QVResourceManager::FindFile(QVString& out, const QVString& languageFolder, const QVString& key) const {
   QVString candidate = m_folder;
@@ -74,8 +45,8 @@ std::shared_ptr<QVResource> QVResourceManager::GetResource(const QVString& key) 
   if (auto found = m_resources.find(key); found != m_resources.end()) return found->second;
   if (!FilePathExists(m_folder) || !IsFolderPath(m_folder)) ThrowQVException(301);
   QVString path;
-  if (!FindFile(path, GetLanguageFolder(m_probe()), key) &&
-      !FindFile(path, GetLanguageFolder(kLanguageOther), key)) {
+  if (!FindFile(path, GetLanguageFolderName(m_probe()), key) &&
+      !FindFile(path, GetLanguageFolderName(kUserLanguageOther), key)) {
     ThrowQVException(201);
   }
   auto resource = std::make_shared<QVResource>(path);
@@ -83,12 +54,11 @@ std::shared_ptr<QVResource> QVResourceManager::GetResource(const QVString& key) 
   return resource;
 }
 
-// Until the platform layer reports the user's locale, every user gets the "other" files.
 void CreateResourceManager() {
   if (Instance()) return;
   QVString folder;
   GetSystemFolderPath(folder, kSystemFolderResource);
-  Instance() = std::make_unique<QVResourceManager>(folder, [] { return QVResourceManager::kLanguageOther; });
+  Instance() = std::make_unique<QVResourceManager>(folder, GetUserLanguage);
 }
 
 QVResourceManager& GetResourceManager() {

@@ -17,18 +17,10 @@ class QVResource;
 // run concurrently.
 class QVResourceManager {
  public:
-  // Languages of the user interface, numbered as the platform reports the user's locale.
-  enum : int32_t {
-    kLanguageJapanese = 1,
-    kLanguageEnglish = 2,
-    kLanguageChineseSimplified = 3,
-    kLanguageChineseTraditional = 4,
-    kLanguageOther = 5,
-  };
   using LanguageProbe = std::function<int32_t()>;
 
   // Files are looked for in `resourceFolder`, under the folder of the language `probe`
-  // answers when a file is first asked for.
+  // answers (numbered as GetUserLanguage numbers them) when a file is first asked for.
   QVResourceManager(const QVString& resourceFolder, LanguageProbe probe);
   virtual ~QVResourceManager();
 
@@ -40,12 +32,6 @@ class QVResourceManager {
   // folder is missing or not a folder, 201 when neither file exists.
   std::shared_ptr<QVResource> GetResource(const QVString& key);
 
-  // Japanese 1041, English (United States) 1033, Chinese simplified 2052 and traditional
-  // 1028 have folders of their own; every other locale is kLanguageOther.
-  static int32_t GetLanguageForLocale(int32_t locale);
-  // "japanese", "english", "chinese_sc", "chinese_tc"; "other" for any other number.
-  static QVString GetLanguageFolder(int32_t language);
-
  private:
   bool FindFile(QVString& out, const QVString& languageFolder, const QVString& key) const;
 
@@ -54,7 +40,8 @@ class QVResourceManager {
   std::unordered_map<QVString, std::shared_ptr<QVResource>> m_resources;
 };
 
-// The process-wide manager over the "resource" folder beside the program file.
+// The process-wide manager over the "resource" folder beside the program file, for the
+// user's language as GetUserLanguage reports it.
 // CreateResourceManager makes it unless one exists; GetResourceManager raises QVException 1
 // when none does; DestroyResourceManager drops it with every resource it keeps.
 void CreateResourceManager();

@@ -16,6 +16,14 @@ TEST(SystemInformationTest, LanguagesNameTheirResourceFolders) {
   }
 }
 
+TEST(SystemInformationTest, LocalesWithoutAFolderOfTheirOwnAreOther) {
+  const struct {
+    int32_t locale;
+    int32_t language;
+  } cases[] = {{1041, 1}, {1033, 2}, {2052, 3}, {1028, 4}, {2057, 5}, {1031, 5}, {0, 5}, {-1033, 5}};
+  for (const auto& item : cases) EXPECT_EQ(item.language, GetLanguageForLocale(item.locale)) << item.locale;
+}
+
 int32_t Japanese() { return kUserLanguageJapanese; }
 
 TEST(SystemInformationTest, LanguageIsOtherUntilThePlatformAnswers) {

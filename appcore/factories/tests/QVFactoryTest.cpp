@@ -29,29 +29,14 @@ class QVFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QVIdentifierRegistry::Create();
-    QVViewFactory::Create();
-    QVWindowFactory::Create();
-    QVViewAttachmentFactory::Create();
-    QVWindowAttachmentFactory::Create();
     QVViewFactory::GetInstance().Register(QVString("QVView"), [this] {
       ++viewsMade;
       return std::make_shared<TestView>();
     });
-    QVViewAttachmentFactory::GetInstance().Register(
-        QVString("QVRadioGroup"), [this](const std::shared_ptr<QVView>& view) {
-          auto attachment = std::make_shared<TestViewAttachment>();
-          AttachToView(attachment, view);
-          made.push_back(attachment);
-          return attachment;
-        });
+    QVViewAttachmentFactory::GetInstance().Register(QVString("QVRadioGroup"),
+                                                    RecordingAttachmentCreator(made));
   }
-  void TearDown() override {
-    QVWindowFactory::Destroy();
-    QVWindowAttachmentFactory::Destroy();
-    QVViewFactory::Destroy();
-    QVViewAttachmentFactory::Destroy();
-    QVIdentifierRegistry::Destroy();
-  }
+  void TearDown() override { QVIdentifierRegistry::Destroy(); }
 
   static MemoryResourceRecord Marked(uint32_t mark) {
     return std::move(MemoryResourceRecord().SetID(1, mark));
@@ -61,6 +46,7 @@ class QVFactoryTest : public ::testing::Test {
     return std::move(MemoryResourceRecord().SetText(1, className).SetRecord(2, Marked(mark)));
   }
 
+  TestFactories factories;
   int viewsMade = 0;
   std::vector<std::shared_ptr<TestViewAttachment>> made;
   std::shared_ptr<FakeResourceLookup> resources = std::make_shared<FakeResourceLookup>();

@@ -6,8 +6,13 @@
 #include "appcore/QVVault.h"
 #include "appcore/QVView.h"
 #include "appcore/QVWindow.h"
+#include "appcore/factories/QVAttachmentList.h"
 #include "appcore/factories/QVViewAttachment.h"
+#include "appcore/factories/QVViewAttachmentFactory.h"
+#include "appcore/factories/QVViewFactory.h"
 #include "appcore/factories/QVWindowAttachment.h"
+#include "appcore/factories/QVWindowAttachmentFactory.h"
+#include "appcore/factories/QVWindowFactory.h"
 #include "appcore/records/QVResourceRecord.h"
 
 namespace Quivane {
@@ -56,6 +61,36 @@ class TestViewAttachment : public QVViewAttachment {
   std::weak_ptr<QVView> targetAtAttach;
   uint32_t loadedMark = 0;
 };
+
+// The four process-wide factories, empty, for as long as the object lives.
+struct TestFactories {
+  TestFactories() {
+    QVViewFactory::Create();
+    QVWindowFactory::Create();
+    QVViewAttachmentFactory::Create();
+    QVWindowAttachmentFactory::Create();
+  }
+  ~TestFactories() {
+    QVWindowFactory::Destroy();
+    QVWindowAttachmentFactory::Destroy();
+    QVViewFactory::Destroy();
+    QVViewAttachmentFactory::Destroy();
+  }
+  TestFactories(const TestFactories&) = delete;
+  TestFactories& operator=(const TestFactories&) = delete;
+};
+
+// A creator for the view-attachment factory that attaches what it makes to the view, as
+// every creator must, and keeps it in `made` for the test to inspect.
+inline QVViewAttachmentFactory::Creator RecordingAttachmentCreator(
+    std::vector<std::shared_ptr<TestViewAttachment>>& made) {
+  return [&made](const std::shared_ptr<QVView>& view) {
+    auto attachment = std::make_shared<TestViewAttachment>();
+    AttachToView(attachment, view);
+    made.push_back(attachment);
+    return attachment;
+  };
+}
 
 class TestWindowAttachment : public QVWindowAttachment {
  public:

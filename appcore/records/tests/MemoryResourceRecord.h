@@ -28,7 +28,7 @@ class MemoryResourceRecord : public QVResourceRecord {
   bool IsTypeName(const QVString& name) const override { return name == m_typeName; }
   // The table reaches to the highest position set; positions left out inside it stand for
   // entries of a type no reader asks for (code 2).
-  uint16_t GetFieldType(int32_t position) override {
+  uint16_t GetFieldType(int32_t position) const override {
     if (position < 0 || m_fields.empty() || position > m_fields.rbegin()->first) return 0;
     const auto found = m_fields.find(position);
     if (found == m_fields.end()) return 2;

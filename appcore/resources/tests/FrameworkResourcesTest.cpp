@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "appcore/display/SystemInformation.h"
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/QVResourceManager.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
@@ -19,7 +20,7 @@ QVString ProgramResourceFolder() {
 // The build writes the framework's file for English and for every other language; each
 // holds a text for the message-box labels and for every composite-mode name.
 TEST(FrameworkResourcesTest, HoldTheMessageBoxLabelsAndCompositeModeNames) {
-  for (int32_t language : {QVResourceManager::kLanguageEnglish, QVResourceManager::kLanguageOther}) {
+  for (int32_t language : {kUserLanguageEnglish, kUserLanguageOther}) {
     QVResourceManager manager(ProgramResourceFolder(), [language] { return language; });
     std::shared_ptr<QVResource> framework = manager.GetResource(QVString(kFrameworkResourceKey));
     std::vector<uint32_t> ids;

@@ -197,6 +197,36 @@ TEST(QVImportResourceStreamTest, NestedRecordsShareTheStreamAndEndWhereTheirSize
   EXPECT_EQ(stream.GetPosition(), innerEnd);
 }
 
+// Builders see the reader only as a QVResourceRecord: nested records opened through it are
+// readers over the same stream, limited in depth as the reader's own.
+TEST(QVImportResourceStreamTest, BuildersOpenNestedRecordsThroughTheRecordInterface) {
+  QVImportStream stream(MemoryStream(RecordBytes(R"("QVOuter" {
+    1 int 11
+    2 record "QVInner" { 1 text "inner"  4 id 0x10002 }
+  })")));
+  QVImportResourceStream reader(stream);
+  QVResourceRecord& outer = reader;
+  std::unique_ptr<QVResourceRecord> inner = outer.OpenRecord(2);
+  EXPECT_TRUE(inner->IsTypeName(QVString("QVInner")));
+  EXPECT_EQ(inner->GetFieldType(4), 7);
+  EXPECT_EQ(inner->ReadID(4), 0x10002u);
+  EXPECT_EQ(outer.ReadInt32(1), 11);
+  QVString text;
+  inner->ReadText(1, text);
+  EXPECT_EQ(text.ToU16String(), u"inner");
+  std::unique_ptr<QVResourceRecord> absent = outer.OpenRecord(1);
+  EXPECT_EQ(absent->GetFieldType(1), 0) << "field 1 is no record: an empty one stands for it";
+  EXPECT_FALSE(absent->IsTypeName(QVString("QVInner")));
+
+  // A builder walking down field 1 for ever stops at the limit, even past the last real record.
+  QVImportStream deepStream(MemoryStream(RecordBytes(R"("QVTop" { 1 record "QVLevel" { } })")));
+  QVImportResourceStream top(deepStream);
+  std::function<void(QVResourceRecord&)> walk = [&](QVResourceRecord& parent) {
+    walk(*parent.OpenRecord(1));
+  };
+  EXPECT_EQ(FailureCode([&] { walk(top); }), 1);
+}
+
 TEST(QVImportResourceStreamTest, DestructorMovesTheStreamToTheRecordsEnd) {
   std::string record = RecordBytes(R"("QVA" { 1 int 1 })");
   QVImportStream stream(MemoryStream("xx" + record + "tail"));

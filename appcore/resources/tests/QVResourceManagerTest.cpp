@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "appcore/display/SystemInformation.h"
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/QVResourceManager.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
@@ -47,7 +49,7 @@ TEST_F(QVResourceManagerTest, TakesTheUsersLanguageElseOther) {
   };
   for (Case c : {Case{1041, u"japanese"}, Case{1033, u"english"}, Case{2052, u"chinese_sc"},
                  Case{1028, u"chinese_tc"}, Case{2057, u"other"}, Case{1031, u"other"}}) {
-    QVResourceManager manager = Manager(QVResourceManager::GetLanguageForLocale(c.locale));
+    QVResourceManager manager = Manager(GetLanguageForLocale(c.locale));
     EXPECT_EQ(FolderOf(manager.GetResource(QVString(kKey))), c.folder) << c.locale;
   }
   Install({"german"});
@@ -56,21 +58,21 @@ TEST_F(QVResourceManagerTest, TakesTheUsersLanguageElseOther) {
 
 TEST_F(QVResourceManagerTest, FallsBackToOtherForAMissingFileOrAFolderOfTheKeysName) {
   Install({"other"});
-  EXPECT_EQ(FolderOf(Manager(QVResourceManager::kLanguageEnglish).GetResource(QVString(kKey))), u"other");
+  EXPECT_EQ(FolderOf(Manager(kUserLanguageEnglish).GetResource(QVString(kKey))), u"other");
   std::filesystem::create_directories(m_folder.System(std::string("resource/english/") + kKey));
-  EXPECT_EQ(FolderOf(Manager(QVResourceManager::kLanguageEnglish).GetResource(QVString(kKey))), u"other");
+  EXPECT_EQ(FolderOf(Manager(kUserLanguageEnglish).GetResource(QVString(kKey))), u"other");
 }
 
 TEST_F(QVResourceManagerTest, MissingFilesGive201AndAMissingFolder301) {
-  QVResourceManager noFolder = Manager(QVResourceManager::kLanguageOther);
+  QVResourceManager noFolder = Manager(kUserLanguageOther);
   EXPECT_EQ(FailureCode([&] { noFolder.GetResource(QVString(kKey)); }), 301);
   m_folder.Write("resource", "a file, not a folder");
   EXPECT_EQ(FailureCode([&] { noFolder.GetResource(QVString(kKey)); }), 301);
   std::filesystem::remove(m_folder.System("resource"));
   Install({"english"});
-  QVResourceManager other = Manager(QVResourceManager::kLanguageOther);
+  QVResourceManager other = Manager(kUserLanguageOther);
   EXPECT_EQ(FailureCode([&] { other.GetResource(QVString(kKey)); }), 201) << "other, then other again";
-  QVResourceManager english = Manager(QVResourceManager::kLanguageEnglish);
+  QVResourceManager english = Manager(kUserLanguageEnglish);
   EXPECT_EQ(FailureCode([&] { english.GetResource(QVString("unknown")); }), 201);
 }
 
@@ -79,7 +81,7 @@ TEST_F(QVResourceManagerTest, KeepsOneResourcePerExactKey) {
   std::string lower = kKey;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   Install({"other"}, lower);
-  QVResourceManager manager = Manager(QVResourceManager::kLanguageOther);
+  QVResourceManager manager = Manager(kUserLanguageOther);
   std::shared_ptr<QVResource> upper = manager.GetResource(QVString(kKey));
   EXPECT_EQ(manager.GetResource(QVString(kKey)), upper);
   std::shared_ptr<QVResource> folded = manager.GetResource(QVString(lower.c_str()));
@@ -102,11 +104,39 @@ TEST(QVResourceManagerSingletonTest, ExistsBetweenCreateAndDestroy) {
   EXPECT_EQ(FailureCode([] { GetResourceManager(); }), 1);
 }
 
-TEST(QVResourceManagerLanguageTest, FolderNames) {
-  EXPECT_EQ(QVResourceManager::GetLanguageFolder(1).ToU16String(), u"japanese");
-  EXPECT_EQ(QVResourceManager::GetLanguageFolder(2).ToU16String(), u"english");
-  EXPECT_EQ(QVResourceManager::GetLanguageFolder(3).ToU16String(), u"chinese_sc");
-  EXPECT_EQ(QVResourceManager::GetLanguageFolder(4).ToU16String(), u"chinese_tc");
-  EXPECT_EQ(QVResourceManager::GetLanguageFolder(7).ToU16String(), u"other");
-  EXPECT_EQ(QVResourceManager::GetLanguageForLocale(2057), QVResourceManager::kLanguageOther);
+// The process-wide manager reads the folder beside the program, for the language the
+// platform reports. The test writes a module of its own into that folder and removes it.
+TEST(QVResourceManagerSingletonTest, TakesTheLanguageThePlatformReports) {
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "resource";
+  const std::string key = "QVResourceManagerSingletonTest-module";
+  struct Cleanup {
+    std::filesystem::path folder;
+    std::string key;
+    bool keepFolder;
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!keepFolder) std::filesystem::remove_all(folder, ignored);
+      for (const char* language : {"japanese", "other"})
+        std::filesystem::remove(folder / language / key, ignored);
+      SetUserLanguageProbe(nullptr);
+      DestroyResourceManager();
+    }
+  } cleanup{folder, key, std::filesystem::exists(folder)};
+  for (const char* language : {"japanese", "other"}) {
+    std::filesystem::create_directories(folder / language);
+    std::ofstream(folder / language / key, std::ios::binary)
+        << WrittenBytes(std::string("group 1 { string 1 \"") + language + "\" }");
+  }
+  QVString text;
+  DestroyResourceManager();
+  SetUserLanguageProbe([] { return int32_t{kUserLanguageJapanese}; });
+  CreateResourceManager();
+  QVResource::GetString(text, 0x10001, GetResource(QVString(key.c_str())));
+  EXPECT_EQ(text.ToU16String(), u"japanese");
+  DestroyResourceManager();
+  SetUserLanguageProbe(nullptr);
+  CreateResourceManager();
+  QVResource::GetString(text, 0x10001, GetResource(QVString(key.c_str())));
+  EXPECT_EQ(text.ToU16String(), u"other");
 }

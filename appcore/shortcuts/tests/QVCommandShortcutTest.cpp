@@ -101,7 +101,9 @@ TEST_F(QVCommandShortcutTest, RangesAreCutToTheTable) {
     int32_t index = -1;
     EXPECT_EQ(item.found, table.FindKeyIndex(index, item.start, item.length, 1, 0))
         << item.start << " " << item.length;
-    if (item.found) EXPECT_EQ(item.index, index) << item.start << " " << item.length;
+    if (item.found) {
+      EXPECT_EQ(item.index, index) << item.start << " " << item.length;
+    }
     index = -1;
     const bool byCommand = table.FindCommandIndex(index, item.start, item.length, 100 + item.index);
     EXPECT_EQ(item.found, byCommand) << item.start << " " << item.length;

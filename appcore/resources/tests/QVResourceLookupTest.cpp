@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "appcore/resources/QVResourceKey.h"
+#include "appcore/records/QVResourceKey.h"
+#include "appcore/resources/QVResource.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVIdentifierRegistry.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
 
-class QVResourceKeyTest : public ::testing::Test {
+// A resource is what the builders of the layers above see as their lookup: the command keys
+// they make from a record resolve through the resource's file.
+class QVResourceLookupTest : public ::testing::Test {
  protected:
   void SetUp() override { QVIdentifierRegistry::Create(); }
   void TearDown() override { QVIdentifierRegistry::Destroy(); }
@@ -15,7 +18,20 @@ class QVResourceKeyTest : public ::testing::Test {
   QuivaneFileTests::FileTestFolder m_folder;
 };
 
-TEST_F(QVResourceKeyTest, AReferenceResolvesOnceAndDropsItsResource) {
+TEST_F(QVResourceLookupTest, TheLookupIsTheResourcesOwnStringsAndCommands) {
+  std::shared_ptr<QVResourceLookup> lookup = ResourceOver(m_folder, WrittenBytes(R"(
+    commands { command "owner" "cut" }
+    group 4 { string 2 "Cut" }
+  )"));
+  QVString text;
+  lookup->GetString(text, 0x40002);
+  EXPECT_EQ(text.ToU16String(), u"Cut");
+  EXPECT_EQ(QuivaneFileTests::FailureCode([&] { lookup->GetString(text, 0x40003); }), 2);
+  EXPECT_EQ(lookup->GetCommandID(1), static_cast<uint32_t>(AssignIdentifier("owner", "cut", 1, 0)));
+  EXPECT_EQ(lookup->GetCommandID(2), 0u);
+}
+
+TEST_F(QVResourceLookupTest, AKeyResolvesOnceAndDropsItsResource) {
   auto resource = ResourceOver(m_folder, WrittenBytes(R"(commands { command "owner" "cut" })"));
   std::weak_ptr<QVResource> watch = resource;
   QVResourceKey key;
@@ -30,7 +46,7 @@ TEST_F(QVResourceKeyTest, AReferenceResolvesOnceAndDropsItsResource) {
   EXPECT_EQ(key.GetID(), expected);
 }
 
-TEST_F(QVResourceKeyTest, NumbersNeedNoResource) {
+TEST_F(QVResourceLookupTest, NumbersNeedNoResource) {
   auto resource = ResourceOver(m_folder, WrittenBytes(R"(commands { command "owner" "cut" })"));
   std::weak_ptr<QVResource> watch = resource;
   QVResourceKey key;
