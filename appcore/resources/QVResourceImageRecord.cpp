@@ -1,0 +1,120 @@
+#include "appcore/resources/QVResourceImageRecord.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "appcore/resources/QVImportResourceStream.h"
+#include "foundation/QVException.h"
+#include "raster/OffscreenResample.h"
+#include "raster/QVVOffscreen.h"
+
+namespace Quivane {
+
+namespace {
+
+enum : int32_t {
+  kFieldImage = 1,
+  kFieldRect = 2,
+};
+
+int32_t Saturate(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// offset x target / source, rounded as display lengths are: trunc(exact + 1/2) toward zero.
+// With the offset held to 32 bits and a positive 32-bit target and source, no term wraps.
+int32_t ScaleProportionally(int64_t offset, int32_t target, int32_t source) {
+  const int64_t held = Saturate(offset);
+  return Saturate((2 * held * target + source) / (2 * int64_t{source}));
+}
+
+}  // namespace
+
+QVResourceImageRecord QVResourceImageRecord::ReadPiece(QVImportResourceStream& record) {
+  return Read(record, false);
+}
+
+QVResourceImageRecord QVResourceImageRecord::ReadCursor(QVImportResourceStream& record) {
+  return Read(record, true);
+}
+
+// A cursor record carries its hot spot at position 3, which moves the count and the list
+// one position on; its variants carry theirs at position 3 too.
+QVResourceImageRecord QVResourceImageRecord::Read(QVImportResourceStream& record, bool withHotSpots) {
+  const int32_t countField = withHotSpots ? 4 : 3;
+  QVResourceImageRecord read;
+  read.m_base.imageID = record.ReadID(kFieldImage);
+  record.ReadRect(kFieldRect, read.m_base.rect);
+  if (withHotSpots) record.ReadPoint(3, read.m_base.hotSpot);
+  const int32_t count = std::min(record.ReadInt32(countField), kMaxVariants);
+  QVImportResourceStream list(countField + 1, record);
+  for (int32_t position = 1; position <= count; ++position) {
+    QVImportResourceStream entry(position, list);
+    SSource variant;
+    variant.imageID = entry.ReadID(kFieldImage);
+    entry.ReadRect(kFieldRect, variant.rect);
+    if (withHotSpots) entry.ReadPoint(3, variant.hotSpot);
+    read.m_variants.push_back(variant);
+  }
+  return read;
+}
+
+// A variant replaces the current choice only when it is strictly better: it reaches the
+// target where the choice does not, or it is narrower than a choice wider than needed.
+int32_t QVResourceImageRecord::ChooseSource(int32_t targetWidth) const {
+  int32_t chosen = -1;
+  int32_t width = m_base.rect.GetWidth();
+  for (size_t i = 0; i < m_variants.size(); ++i) {
+    const int32_t u = m_variants[i].rect.GetWidth();
+    if ((width < targetWidth && u >= targetWidth) || (targetWidth < width && targetWidth <= u && u < width)) {
+      chosen = static_cast<int32_t>(i);
+      width = u;
+    }
+  }
+  return chosen;
+}
+
+QVResourceImageRecord::SBuilt QVResourceImageRecord::Build(const ImageLoader& load,
+                                                           const LengthScaler& scaleX,
+                                                           const LengthScaler& scaleY) const {
+  std::shared_ptr<QVVOffscreen> baseImage = load(m_base.imageID);
+  const int32_t w = m_base.rect.GetWidth();
+  const int32_t h = m_base.rect.GetHeight();
+  const int32_t sw = scaleX(w);
+  const int32_t sh = scaleY(h);
+  if (sw == w && sh == h) return SBuilt{baseImage, m_base.rect, m_base.hotSpot};
+
+  const int32_t chosen = ChooseSource(sw);
+  const SSource& source = chosen < 0 ? m_base : m_variants[static_cast<size_t>(chosen)];
+  std::shared_ptr<QVVOffscreen> sourceImage = chosen < 0 ? baseImage : load(source.imageID);
+  if (!sourceImage || sw <= 0 || sh <= 0) ThrowQVException(2);
+  auto scaled = QVVOffscreen::CreateShared();
+  scaled->Create(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), sourceImage->GetChannelBytes(),
+                 sourceImage->GetPixelFormat());
+  const SRect target{0, 0, sw, sh};
+  // Only the source rectangle is read: pictures of a sheet lie side by side, and
+  // interpolation must not pull in the neighbours' edges.
+  if (ScaleOffscreenIsolated(scaled, target, sourceImage, source.rect, kResampleAutomatic) == 0) {
+    ThrowQVException(2);
+  }
+  return SBuilt{scaled, target, ScaledHotSpot(chosen, target, scaleX, scaleY)};
+}
+
+// The base is drawn at the display scale, so its hot spot scales as every layout length
+// does. A variant is drawn from its own size to the target, so its own hot spot follows
+// that ratio: a variant already of the target size keeps the point it names.
+SPoint QVResourceImageRecord::ScaledHotSpot(int32_t chosen, const SRect& target, const LengthScaler& scaleX,
+                                            const LengthScaler& scaleY) const {
+  if (chosen < 0) {
+    return SPoint{scaleX(Saturate(int64_t{m_base.hotSpot.x} - m_base.rect.left)),
+                  scaleY(Saturate(int64_t{m_base.hotSpot.y} - m_base.rect.top))};
+  }
+  const SSource& variant = m_variants[static_cast<size_t>(chosen)];
+  return SPoint{ScaleProportionally(int64_t{variant.hotSpot.x} - variant.rect.left, target.GetWidth(),
+                                    variant.rect.GetWidth()),
+                ScaleProportionally(int64_t{variant.hotSpot.y} - variant.rect.top, target.GetHeight(),
+                                    variant.rect.GetHeight())};
+}
+
+}  // namespace Quivane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Quivane {
+
+class QVImportStream;
+class QVVOffscreen;
+
+// The PNG data of an image item decoded into a new offscreen as the file holds it (no
+// format or channel-width conversion); null when it does not decode.
+std::shared_ptr<QVVOffscreen> DecodeResourceImage(QVImportStream& stream, int64_t position, int32_t length);
+
+// Installs into the resources what they take from the image service: the decoder of their
+// images. The application calls it while it starts, before any resource is read.
+void InstallResourceServices();
+
+}  // namespace Quivane
