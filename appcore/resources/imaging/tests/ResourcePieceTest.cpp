@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "appcore/resources/QVPiece.h"
 #include "appcore/resources/QVResource.h"
@@ -170,4 +172,20 @@ TEST_F(ResourcePieceTest, AFailedScaledCopyGivesCode2AndIsTriedAgain) {
   piece = PieceOf(0x30002, resource);
   EXPECT_EQ(piece.GetRect(), (SRect{0, 0, 16, 16}));
   EXPECT_EQ(RedAtCentre(*piece.GetImage()), 40u);
+}
+
+// A piece loads its image under the lock it already holds; requests from several threads
+// wait for one another and all receive the one resampled image.
+TEST_F(ResourcePieceTest, PiecesRequestedFromSeveralThreadsAreBuiltOnce) {
+  SetDisplayPercent(200);
+  QVResource::Pointer resource = Resource(kSource);
+  std::vector<QVPiece> pieces(6);
+  std::vector<std::thread> threads;
+  for (QVPiece& piece : pieces) {
+    threads.emplace_back([&piece, &resource] { QVResource::GetPiece(piece, 0x30001, resource); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_NE(pieces[0].GetImage(), nullptr);
+  for (const QVPiece& piece : pieces) EXPECT_EQ(piece.GetImage(), pieces[0].GetImage());
+  EXPECT_EQ(pieces[0].GetImage()->GetWidth(), 32u);
 }
