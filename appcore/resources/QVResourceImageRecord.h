@@ -48,9 +48,9 @@ class QVResourceImageRecord {
   int32_t ChooseSource(int32_t targetWidth) const;
 
   // Loads the base image. When the scalers leave the base rectangle's size as it is, that
-  // is the result; otherwise the chosen source is resampled into a new image of the
-  // scaled size, and the hot spot follows the picture into it. The loader's failures pass
-  // through; a resampling that fails raises QVException 2.
+  // is the result; otherwise the chosen source's rectangle, cut to its image, is resampled
+  // into a new image of the scaled size, and the hot spot follows the picture into it. The loader's failures
+  // pass through; a resampling that fails raises QVException 2.
   SBuilt Build(const ImageLoader& load, const LengthScaler& scaleX, const LengthScaler& scaleY) const;
 
   const SSource& GetBase() const { return m_base; }
@@ -58,7 +58,8 @@ class QVResourceImageRecord {
 
  private:
   static QVResourceImageRecord Read(QVImportResourceStream& record, bool withHotSpots);
-  SPoint ScaledHotSpot(int32_t chosen, const SRect& target, const LengthScaler& scaleX,
+  // `area` is the part of the chosen source that was resampled into `target`.
+  SPoint ScaledHotSpot(int32_t chosen, const SRect& area, const SRect& target, const LengthScaler& scaleX,
                        const LengthScaler& scaleY) const;
 
   SSource m_base;

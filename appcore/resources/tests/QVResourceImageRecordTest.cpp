@@ -192,6 +192,15 @@ TEST_F(QVResourceImageRecordTest, FailuresOfTheLoaderPassAndAFailedResamplingGiv
                   .Build(load, DisplayPercent(200), DisplayPercent(200));
             }),
             2);
+  // A base rectangle reaching outside its image is damaged: its size is never made.
+  for (const char* rect : {"0 0 17 16", "-1 0 15 16", "-2147483648 0 2147483647 16"}) {
+    EXPECT_EQ(FailureCode([&] {
+                PieceFrom(std::string(R"("QVPiece" { 1 id 1  2 rect )") + rect + " }")
+                    .Build(load, DisplayPercent(200), DisplayPercent(200));
+              }),
+              2)
+        << rect;
+  }
   EXPECT_EQ(FailureCode([&] {
               PieceFrom(R"("QVPiece" { 1 id 1  2 rect 0 0 16 16 })")
                   .Build([](uint32_t) { return QVVOffscreen::Pointer(); }, DisplayPercent(200),
