@@ -1,6 +1,6 @@
-// Any byte string read as a resource file: strings, images, command references, the
-// module-information reference and the records of every structured kind of the first
-// groups are read, and each record's fields and nested records are walked. Damaged data
+// Any byte string read as a resource file: strings, images, pieces, cursors, command
+// references, the module-information reference and the records of every structured kind of
+// the first groups are read, and each record's fields and nested records are walked. Damaged data
 // may raise the framework's exception with code 1 (malformed) or 2 (missing entry), never
 // anything else, and no count in the file may make the reader allocate beyond its bytes.
 // The seeds come from the resource writer.
@@ -19,6 +19,7 @@
 #include "appcore/SRect.h"
 #include "appcore/SSize.h"
 #include "appcore/resources/QVImportResourceStream.h"
+#include "appcore/resources/QVPiece.h"
 #include "appcore/resources/QVResource.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
@@ -104,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       QVString text;
       Tolerate([&] { QVResource::GetString(text, (group << 16) | item, resource); });
       Tolerate([&] { QVResource::GetImage((group << 16) | item, resource); });
+      QVPiece piece;
+      Tolerate([&] { QVResource::GetPiece(piece, (group << 16) | item, resource); });
+      Tolerate([&] { QVResource::GetCursor((group << 16) | item, resource); });
     }
     for (uint32_t kind : {2u, 4u, 5u, 7u, 8u, 9u, 10u}) {
       int budget = kRecordBudget;

@@ -6,8 +6,11 @@
 #include "appcore/factories/QVViewFactory.h"
 #include "appcore/factories/QVWindowFactory.h"
 #include "appcore/moduleinfo/QVModuleInfo.h"
+#include "appcore/resources/QVCursor.h"
 #include "appcore/resources/QVImportResourceStream.h"
+#include "appcore/resources/QVPiece.h"
 #include "appcore/resources/QVResourceGroup.h"
+#include "appcore/resources/QVResourceImageRecord.h"
 #include "appcore/shortcuts/QVCommandShortcut.h"
 #include "foundation/QVAutoCriticalSection.h"
 #include "foundation/QVException.h"
@@ -36,6 +39,26 @@ QVResource::MenuReader& InstalledMenuReader() {
   return reader;
 }
 
+struct SDisplayScalers {
+  QVResource::LengthScaler x;
+  QVResource::LengthScaler y;
+};
+
+SDisplayScalers& InstalledDisplayScalers() {
+  static SDisplayScalers scalers;
+  return scalers;
+}
+
+int32_t Unscaled(int32_t length) { return length; }
+
+// Images come from the same resource, whose lock is re-entered.
+QVResourceImageRecord::SBuilt BuildImage(const QVResourceImageRecord& record,
+                                         const QVResource::Pointer& resource) {
+  const SDisplayScalers& scalers = InstalledDisplayScalers();
+  return record.Build([&](uint32_t image) { return QVResource::GetImage(image, resource); },
+                      scalers.x ? scalers.x : Unscaled, scalers.y ? scalers.y : Unscaled);
+}
+
 // Directory offsets are signed: one before the file is damaged data.
 void MoveTo(QVImportStream& stream, int32_t offset) {
   if (offset < 0) ThrowQVException(1);
@@ -54,6 +77,10 @@ QVResource::~QVResource() = default;
 void QVResource::SetImageDecoder(ImageDecoder decoder) { InstalledImageDecoder() = std::move(decoder); }
 
 void QVResource::SetMenuReader(MenuReader reader) { InstalledMenuReader() = std::move(reader); }
+
+void QVResource::SetDisplayScaler(LengthScaler scaleX, LengthScaler scaleY) {
+  InstalledDisplayScalers() = SDisplayScalers{std::move(scaleX), std::move(scaleY)};
+}
 
 QVResource& QVResource::Checked(const Pointer& resource) {
   if (!resource) ThrowQVException(2);
@@ -117,6 +144,32 @@ std::shared_ptr<QVVOffscreen> QVResource::GetImage(uint32_t id, const Pointer& r
   if (!image) ThrowQVException(1);
   group->KeepImage(IndexOf(id), image);
   return image;
+}
+
+void QVResource::GetPiece(QVPiece& out, uint32_t id, const Pointer& resource) {
+  QVResource& self = Checked(resource);
+  QVAutoCriticalSection guard(&self.m_lock);
+  QVImportStream stream(self.GetFile());
+  std::shared_ptr<QVResourceGroup> group = self.GetGroup(stream, GroupOf(id));
+  QVResourceGroup::SPieceEntry& entry = group->GetPieceEntry(stream, IndexOf(id));
+  if (!entry.piece) {
+    QVResourceImageRecord::SBuilt built = BuildImage(entry.record, resource);
+    entry.piece = std::make_shared<QVPiece>(built.image, built.rect);
+  }
+  out = *entry.piece;
+}
+
+std::shared_ptr<QVCursor> QVResource::GetCursor(uint32_t id, const Pointer& resource) {
+  QVResource& self = Checked(resource);
+  QVAutoCriticalSection guard(&self.m_lock);
+  QVImportStream stream(self.GetFile());
+  std::shared_ptr<QVResourceGroup> group = self.GetGroup(stream, GroupOf(id));
+  QVResourceGroup::SCursorEntry& entry = group->GetCursorEntry(stream, IndexOf(id));
+  if (!entry.cursor) {
+    QVResourceImageRecord::SBuilt built = BuildImage(entry.record, resource);
+    entry.cursor = std::make_shared<QVCursor>(built.image, built.rect, built.hotSpot);
+  }
+  return entry.cursor;
 }
 
 std::shared_ptr<QVMenu> QVResource::GetMenu(uint32_t id, const Pointer& resource) {

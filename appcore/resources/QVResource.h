@@ -14,10 +14,12 @@
 namespace Quivane {
 
 class QVCommandShortcut;
+class QVCursor;
 class QVImportResourceStream;
 class QVImportStream;
 class QVMenu;
 class QVModuleInfo;
+class QVPiece;
 class QVResourceGroup;
 class QVStream;
 class QVVOffscreen;
@@ -44,6 +46,9 @@ class QVResource : public QVResourceLookup {
   using ImageDecoder = std::function<std::shared_ptr<QVVOffscreen>(QVImportStream&, int64_t, int32_t)>;
   // Builds a menu from a record of type "QVMenu". Installed by the menu layer.
   using MenuReader = std::function<std::shared_ptr<QVMenu>(QVImportResourceStream&, const Pointer&)>;
+  // Converts a length in base pixels (96 dots per inch, 9-point interface font) to device
+  // pixels. Installed by the display scaling; without one lengths stay as written.
+  using LengthScaler = std::function<int32_t(int32_t)>;
   using RecordBuilder = std::function<void(QVImportResourceStream&)>;
   using RecordVisitor = std::function<void(uint32_t, QVImportResourceStream&)>;
 
@@ -62,12 +67,22 @@ class QVResource : public QVResourceLookup {
   // used; an empty function removes them.
   static void SetImageDecoder(ImageDecoder decoder);
   static void SetMenuReader(MenuReader reader);
+  static void SetDisplayScaler(LengthScaler scaleX, LengthScaler scaleY);
 
   // The text of a kind-1 item.
   static void GetString(QVString& out, uint32_t id, const Pointer& resource);
   // The image of a kind-6 item, decoded once and shared by every caller, who must not
   // change it. QVException 1 when the item does not start with "png_" or does not decode.
   static std::shared_ptr<QVVOffscreen> GetImage(uint32_t id, const Pointer& resource);
+  // A copy of the kind-7 piece, sharing its image. The piece is built on its first request
+  // and kept: at a display scale that leaves its size as it is, it shows the resource
+  // image itself; otherwise its own image of the scaled size, resampled from the variant
+  // that suits the size best. QVException 2 when that resampling fails; the next request
+  // tries again.
+  static void GetPiece(QVPiece& out, uint32_t id, const Pointer& resource);
+  // The kind-8 cursor, built and kept as pieces are, its hot spot following the picture.
+  // Every caller shares it.
+  static std::shared_ptr<QVCursor> GetCursor(uint32_t id, const Pointer& resource);
   // A new menu from a kind-2 item on every call; QVException 1 without a menu reader.
   static std::shared_ptr<QVMenu> GetMenu(uint32_t id, const Pointer& resource);
   // The run-time number of the command at a 1-based reference of the command table, fetched

@@ -9,6 +9,34 @@
 
 namespace Quivane {
 
+namespace {
+
+// Every record of the kind's table whose type name matches, in table order, the first of a
+// repeated index counting. Nothing is kept unless every record reads.
+template <typename Entry>
+void ReadImageRecords(QVImportStream& stream, const QVResourceIDTable& table, const char* typeName,
+                      QVResourceImageRecord (*read)(QVImportResourceStream&),
+                      std::map<uint32_t, Entry>& out) {
+  const QVString name(typeName);
+  std::map<uint32_t, Entry> entries;
+  table.ForEachInTableOrder([&](uint32_t index, const SResourceLocation& location) {
+    if (location.offset < 0) ThrowQVException(1);
+    stream.SetPosition(location.offset);
+    QVImportResourceStream record(stream);
+    if (record.IsTypeName(name)) entries.emplace(index, Entry{read(record), nullptr});
+  });
+  out.swap(entries);
+}
+
+template <typename Entry>
+Entry& FindEntry(std::map<uint32_t, Entry>& entries, uint32_t index) {
+  auto found = entries.find(index);
+  if (found == entries.end()) ThrowQVException(2);
+  return found->second;
+}
+
+}  // namespace
+
 QVResourceGroup::QVResourceGroup(const SResourceLocation& location) : m_location(location) {}
 
 QVResourceGroup::~QVResourceGroup() = default;
@@ -60,6 +88,22 @@ void QVResourceGroup::ReadStrings(QVImportStream& stream) {
     strings.emplace(index, std::move(text));
   });
   m_strings.swap(strings);
+}
+
+QVResourceGroup::SPieceEntry& QVResourceGroup::GetPieceEntry(QVImportStream& stream, uint32_t index) {
+  if (m_pieces.empty()) {
+    ReadImageRecords(stream, *GetItemTable(stream, kKindPiece), "QVPiece", &QVResourceImageRecord::ReadPiece,
+                     m_pieces);
+  }
+  return FindEntry(m_pieces, index);
+}
+
+QVResourceGroup::SCursorEntry& QVResourceGroup::GetCursorEntry(QVImportStream& stream, uint32_t index) {
+  if (m_cursors.empty()) {
+    ReadImageRecords(stream, *GetItemTable(stream, kKindCursor), "QVCursor",
+                     &QVResourceImageRecord::ReadCursor, m_cursors);
+  }
+  return FindEntry(m_cursors, index);
 }
 
 std::shared_ptr<QVVOffscreen> QVResourceGroup::FindImage(uint32_t index) const {
