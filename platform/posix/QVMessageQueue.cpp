@@ -106,9 +106,9 @@ void QVMessageQueue::Wake() {
 }
 
 void QVMessageQueue::WaitForActivity(int timeoutMs) {
-  pollfd fd{m_wakeFd, POLLIN, 0};
-  int ready = poll(&fd, 1, timeoutMs);
-  if (ready > 0) {
+  pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_source ? m_source->GetFd() : -1, POLLIN, 0}};
+  int ready = poll(fds, m_source ? 2 : 1, timeoutMs);
+  if (ready > 0 && (fds[0].revents & POLLIN)) {
     uint64_t count;
     ssize_t got = read(m_wakeFd, &count, sizeof count);
     (void)got;
@@ -186,6 +186,8 @@ void QVMessageQueue::ServeSentMessages() {
 }
 
 bool QVMessageQueue::TakeMessage(SNativeMessage& message, const SFilter& filter, bool remove) {
+  // Only the owning thread takes messages, so only it reads the source.
+  if (m_source) m_source->Pump();
   for (;;) {
     SEntry sent;
     {
@@ -211,6 +213,7 @@ bool QVMessageQueue::TakeQuitOrTimer(SNativeMessage& message, const SFilter& fil
     if (remove) m_quitRequested = false;
     return true;
   }
+  if (m_source && m_source->TakeIdle(message, filter, remove)) return true;
   return TakeTimer(message, filter, remove);
 }
 

@@ -23,6 +23,18 @@ class QVMessageQueue {
  public:
   using SFilter = SNativeMessageFilter;
 
+  // An outside source of events for the owning thread (a display connection): its file
+  // descriptor joins the poll, Pump turns what arrived into posted messages, and
+  // TakeIdle yields the messages made only when nothing else waits (paints), after the
+  // quit request and before the timers.
+  class IEventSource {
+   public:
+    virtual ~IEventSource() = default;
+    virtual int GetFd() const = 0;
+    virtual void Pump() = 0;
+    virtual bool TakeIdle(SNativeMessage& message, const SNativeMessageFilter& filter, bool remove) = 0;
+  };
+
   ~QVMessageQueue();
   QVMessageQueue(const QVMessageQueue&) = delete;
   QVMessageQueue& operator=(const QVMessageQueue&) = delete;
@@ -55,6 +67,9 @@ class QVMessageQueue {
   // (window, id) restarts it with the new interval.
   void SetTimer(NativeWindow window, uint64_t id, std::chrono::milliseconds interval);
   bool KillTimer(NativeWindow window, uint64_t id);
+
+  // Owning thread only; null removes the source.
+  void SetEventSource(IEventSource* source) { m_source = source; }
 
  private:
   // A posted message, or a sent one whose sender waits for the result. A sender with a
@@ -93,6 +108,7 @@ class QVMessageQueue {
   bool m_quitRequested = false;
   int32_t m_exitCode = 0;
   bool m_closed = false;
+  IEventSource* m_source = nullptr;
 };
 
 }  // namespace Quivane::Legacy

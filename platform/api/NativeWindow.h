@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "appcore/SRect.h"
+#include "foundation/QVString.h"
+#include "platform/api/NativeWindowRecords.h"
+#include "platform/api/SNativeMessage.h"
+
+namespace Quivane::Legacy {
+
+// One native top-level window, made by NativeWindowCreate and freed by NativeWindowDelete.
+// The window procedure finds it by its handle from creation until destruction.
+struct SNativeWindow {
+  struct SModalLoop {
+    int32_t done = 0;
+    int32_t result = 0;
+  };
+  // The move and size loop the layer runs for a frameless window.
+  struct SMoveLoop {
+    int32_t hitCode = 0;  // 0 when no loop runs; else caption 2 or an edge 6 to 13
+    int32_t startX = 0;   // screen point where it began
+    int32_t startY = 0;
+    SRect startFrame;
+  };
+
+  SNativeWindowCallbacks callbacks;
+  uint32_t level = 0;
+  uint32_t flags = 0;
+  uint32_t type = 0;
+  uint32_t extendedFlags = 0;
+  SNativeWindow* child = nullptr;
+  SNativeWindow* parent = nullptr;
+  void* ownerObject = nullptr;
+  NativeWindow handle = 0;
+  uint64_t surface = 0;
+  int32_t updatedOnce = 0;
+  int32_t destroying = 0;
+  int32_t deleted = 0;
+  int32_t pointerInside = 0;
+  int32_t timerRunning = 0;
+  SModalLoop* modalLoop = nullptr;
+  int32_t minTrackSet = 0;
+  int32_t minTrackWidth = 0;
+  int32_t minTrackHeight = 0;
+  int32_t maxTrackSet = 0;
+  int32_t maxTrackWidth = 0;
+  int32_t maxTrackHeight = 0;
+  int32_t mouseTransparent = 0;
+  int32_t showInProgress = 0;
+  int32_t showValue = 0;
+  QVString title;
+  QVString secondText;
+  int32_t paintedOnce = 0;
+  SRect pendingPaint;  // merged exposures and invalidations, client coordinates
+  SMoveLoop moveLoop;
+};
+
+// Window flags and types the layer reads.
+constexpr uint32_t kWindowFlagFramed = 0x1;
+constexpr uint32_t kWindowFlagLayered = 0x80;
+constexpr uint32_t kWindowTypeApplication = 2;
+constexpr uint32_t kWindowTypeMainFrame = 7;
+constexpr uint32_t kTopLevel = 6;
+
+// Windowing of the process. Initialising is idempotent; it picks the back end and joins
+// its events to the user-interface thread's loop. Throws QVException 1 without a back end.
+void InitializeNativeWindowing();
+void ShutdownNativeWindowing();
+
+// Throws QVException: 1 for a failure of the system or a second application window, 2 for
+// a request that breaks the window relations (the parent has a child, another level, or
+// an application window with a parent).
+SNativeWindow* NativeWindowCreate(const SNativeWindowCallbacks& callbacks, uint32_t level, uint32_t flags,
+                                  uint32_t type, uint32_t extendedFlags, SNativeWindow* parent,
+                                  void* ownerObject);
+void NativeWindowDelete(SNativeWindow* window);
+void NativeWindowDestroy(SNativeWindow* window, int32_t activateNext);
+void NativeWindowReleaseRelations(SNativeWindow* window, int32_t activateNext);
+void NativeWindowRaiseLevel(SNativeWindow* window);
+void NativeWindowResetLevel(SNativeWindow* window);
+
+// The record a handle belongs to, or null once the window is gone or its record detached.
+SNativeWindow* NativeWindowFromHandle(NativeWindow handle);
+
+}  // namespace Quivane::Legacy
+
+namespace Quivane::Legacy {
+
+// Turns the system's key symbol into a framework key code; the keyboard layer installs
+// it. Without one, key records carry key code 0 and the raw symbol.
+using NativeKeyTranslator = int32_t (*)(uint32_t keysym);
+void SetNativeKeyTranslator(NativeKeyTranslator translator);
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/api/SNativeMessage.h"
+
+namespace Quivane::Legacy {
+
+// Messages between the back ends and the window procedure. The numbers are those the
+// program was designed with; the back ends translate the system's events into them.
+constexpr uint32_t kMessageCreate = 0x0001;
+constexpr uint32_t kMessageDestroy = 0x0002;
+constexpr uint32_t kMessageMove = 0x0003;
+constexpr uint32_t kMessageSize = 0x0005;
+constexpr uint32_t kMessageActivate = 0x0006;
+constexpr uint32_t kMessageSetFocus = 0x0007;
+constexpr uint32_t kMessageKillFocus = 0x0008;
+constexpr uint32_t kMessagePaint = 0x000F;
+constexpr uint32_t kMessageClose = 0x0010;
+constexpr uint32_t kMessageShowWindow = 0x0018;
+constexpr uint32_t kMessageKeyDown = 0x0100;
+constexpr uint32_t kMessageKeyUp = 0x0101;
+constexpr uint32_t kMessageChar = 0x0102;
+constexpr uint32_t kMessageMouseMove = 0x0200;
+constexpr uint32_t kMessageLeftDown = 0x0201;
+constexpr uint32_t kMessageLeftUp = 0x0202;
+constexpr uint32_t kMessageLeftDouble = 0x0203;
+constexpr uint32_t kMessageRightDown = 0x0204;
+constexpr uint32_t kMessageRightUp = 0x0205;
+constexpr uint32_t kMessageRightDouble = 0x0206;
+constexpr uint32_t kMessageMiddleDown = 0x0207;
+constexpr uint32_t kMessageMiddleUp = 0x0208;
+constexpr uint32_t kMessageMiddleDouble = 0x0209;
+constexpr uint32_t kMessageWheel = 0x020A;
+constexpr uint32_t kMessageExtraDown = 0x020B;
+constexpr uint32_t kMessageExtraUp = 0x020C;
+constexpr uint32_t kMessageExtraDouble = 0x020D;
+constexpr uint32_t kMessageCaptureChanged = 0x0215;
+constexpr uint32_t kMessageMouseLeave = 0x02A3;
+constexpr uint32_t kMessageWindowPostedCall = kMessageApp + 1;
+// A part of the window the system reports as needing paint (lParam: PackRect); merged into
+// the window's pending paint, which becomes one kMessagePaint when nothing else waits.
+constexpr uint32_t kMessageExpose = kMessageApp + 0x100;
+
+// Pointer messages: wParam holds the held buttons and modifiers (kPointer*) and, for the
+// wheel, the signed delta in bits 16 to 31; lParam the client point in its low 32 bits and
+// the screen point in its high 32 bits, 16 signed bits a coordinate.
+constexpr uint64_t kPointerLeft = 0x0001;
+constexpr uint64_t kPointerRight = 0x0002;
+constexpr uint64_t kPointerShift = 0x0004;
+constexpr uint64_t kPointerControl = 0x0008;
+constexpr uint64_t kPointerMiddle = 0x0010;
+constexpr uint64_t kPointerExtra1 = 0x0020;
+constexpr uint64_t kPointerExtra2 = 0x0040;
+constexpr uint64_t kPointerAlt = 0x0080;
+
+inline int64_t PackPointerPoints(int32_t clientX, int32_t clientY, int32_t screenX, int32_t screenY) {
+  auto word = [](int32_t v) { return static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(v))); };
+  return static_cast<int64_t>(word(clientX) | word(clientY) << 16 | word(screenX) << 32 |
+                              word(screenY) << 48);
+}
+inline int32_t UnpackWord(int64_t value, int index) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) >> (16 * index)));
+}
+
+}  // namespace Quivane::Legacy

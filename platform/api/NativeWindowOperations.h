@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "appcore/SRect.h"
+#include "foundation/QVString.h"
+#include "platform/api/NativeWindow.h"
+
+namespace Quivane::Legacy {
+
+struct QVNativeCursor;
+
+// Operations on a native window. Each tolerates a null record or one without a window and
+// then does nothing and answers 0, false or a zero rectangle.
+void NativeWindowClose(SNativeWindow* window);
+void NativeWindowShow(SNativeWindow* window, int32_t show);
+bool NativeWindowIsVisible(SNativeWindow* window);
+bool NativeWindowIsActive(SNativeWindow* window);
+void NativeWindowActivate(SNativeWindow* window);
+void NativeWindowBringToFront(SNativeWindow* window);
+void NativeWindowSetTitle(SNativeWindow* window, const QVString& title);
+void NativeWindowGetTitle(SNativeWindow* window, QVString& title);
+void NativeWindowSetSecondText(SNativeWindow* window, const QVString& text);
+void NativeWindowSetFrame(SNativeWindow* window, const SRect& frame);
+void NativeWindowGetFrame(SNativeWindow* window, SRect& frame);
+void NativeWindowGetClientRect(SNativeWindow* window, SRect& rect);
+void NativeWindowSetMinTrackSize(SNativeWindow* window, int32_t width, int32_t height);
+void NativeWindowSetMaxTrackSize(SNativeWindow* window, int32_t width, int32_t height);
+void NativeWindowSetMouseTransparent(SNativeWindow* window, int32_t value);
+void NativeWindowInvalidateRect(SNativeWindow* window, const SRect& rect);
+// Paints what is pending now, ahead of other input.
+void NativeWindowUpdate(SNativeWindow* window);
+void NativeWindowSetCursor(SNativeWindow* window, const QVNativeCursor* cursor);
+SNativeWindow* NativeWindowGetChild(SNativeWindow* window);
+SNativeWindow* NativeWindowGetParent(SNativeWindow* window);
+void* NativeWindowGetOwner(SNativeWindow* window);
+uint32_t NativeWindowGetFlags(SNativeWindow* window);
+uint32_t NativeWindowGetLevel(SNativeWindow* window);
+uint32_t NativeWindowGetType(SNativeWindow* window);
+uint32_t NativeWindowGetExtendedFlags(SNativeWindow* window);
+bool NativeWindowHasHandle(SNativeWindow* window);
+int32_t NativeWindowClientToScreen(SNativeWindow* window, int32_t& outX, int32_t& outY, int32_t x, int32_t y);
+int32_t NativeWindowScreenToClient(SNativeWindow* window, int32_t& outX, int32_t& outY, int32_t x, int32_t y);
+int32_t NativeWindowClientToScreenD(SNativeWindow* window, double& outX, double& outY, double x, double y);
+int32_t NativeWindowScreenToClientD(SNativeWindow* window, double& outX, double& outY, double x, double y);
+int32_t NativeWindowSetFocus(SNativeWindow* window);
+int32_t NativeWindowSetCapture(SNativeWindow* window);
+bool NativeWindowHasCapture(SNativeWindow* window);
+SNativeWindow* GetCaptureWindowRecord();
+// The period in seconds; one timer a window, restarted by a second call.
+int32_t NativeWindowSetTimer(SNativeWindow* window, double seconds);
+void NativeWindowKillTimer(SNativeWindow* window);
+bool NativeWindowIsTimerRunning(SNativeWindow* window);
+// Refused (0) while the window is being destroyed.
+int32_t NativeWindowPostCall(SNativeWindow* window, uint64_t value);
+int32_t NativeWindowRunModalLoop(SNativeWindow* window);
+void NativeWindowEndModalLoop(SNativeWindow* window, int32_t result);
+bool NativeWindowIsInModalLoop(SNativeWindow* window);
+SNativeWindow* GetApplicationWindowRecord();
+
+}  // namespace Quivane::Legacy

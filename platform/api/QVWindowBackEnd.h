@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "appcore/SRect.h"
+#include "foundation/QVString.h"
+#include "platform/api/SNativeMessage.h"
+
+namespace Quivane::Legacy {
+
+// How a surface is made: its frame on the screen and the traits that need the system.
+struct SSurfaceSpec {
+  SRect frame;
+  bool framed = false;            // drawn with the system's frame when a window manager runs
+  bool layered = false;           // per-pixel alpha: a visual with an alpha channel
+  bool overrideRedirect = false;  // the topmost band: no window manager ever moves it
+};
+
+// Pixels handed to a surface: 32-bit pixels of blue, green, red and a fourth byte (alpha,
+// premultiplied, for a layered surface), rows `stride` bytes apart.
+struct SSurfacePixels {
+  const uint8_t* data = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+};
+
+// The system side of native windows: X11 for the program, in-memory surfaces for tests.
+// Everything is called on the user-interface thread. A surface posts the window's messages
+// (pointer, exposure, moves, sizes, close requests, keys) to the queue of that thread.
+class QVWindowBackEnd {
+ public:
+  virtual ~QVWindowBackEnd() = default;
+
+  // The file descriptor whose readiness means events arrived (-1 when there is none), and
+  // the step that turns the arrived events into posted messages.
+  virtual int GetEventFd() const = 0;
+  virtual void PumpEvents() = 0;
+
+  // Returns the surface number (never 0); throws QVException 1 on failure.
+  virtual uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) = 0;
+  virtual void DestroySurface(uint64_t surface) = 0;
+  virtual void ShowSurface(uint64_t surface, bool show) = 0;
+  virtual bool IsSurfaceVisible(uint64_t surface) const = 0;
+  virtual void SetSurfaceFrame(uint64_t surface, const SRect& frame) = 0;
+  virtual SRect GetSurfaceFrame(uint64_t surface) const = 0;
+  virtual void SetSurfaceTitle(uint64_t surface, const QVString& title) = 0;
+  // Applies a stacking order, topmost first; surfaces not listed keep their place.
+  virtual void Restack(const std::vector<uint64_t>& topFirst) = 0;
+  // Puts pixels at a client point of the surface.
+  virtual void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) = 0;
+  virtual void SetInputFocus(uint64_t surface) = 0;
+  // Routes every pointer event to the surface until released (the move and size loop).
+  virtual void GrabPointer(uint64_t surface, bool grab) = 0;
+
+  // Cursors: a shape of the system by framework cursor number (0 for a number without
+  // one), or an image of premultiplied 32-bit pixels with its hot spot.
+  virtual uint64_t CreateSystemCursor(int32_t number) = 0;
+  virtual uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) = 0;
+  virtual void DeleteCursor(uint64_t cursor) = 0;
+  virtual void SetSurfaceCursor(uint64_t surface, uint64_t cursor) = 0;
+  // The size the system draws cursors at.
+  virtual int32_t GetCursorSize() const = 0;
+
+  // The back end chosen for this process: QV_PLATFORM=x11|headless, x11 when DISPLAY is
+  // set. Made on first use; null when the chosen one cannot start (no display).
+  static QVWindowBackEnd* Get();
+  // Replaces the process's back end (tests start each back end themselves).
+  static void Install(std::unique_ptr<QVWindowBackEnd> backEnd);
+};
+
+}  // namespace Quivane::Legacy

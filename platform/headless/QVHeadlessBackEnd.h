@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/api/QVWindowBackEnd.h"
+#include "platform/posix/QVPointerInput.h"
+
+namespace Quivane::Legacy {
+
+// Windows as in-memory surfaces, for tests and machines without a display. Input is
+// scripted: a pointer moved, pressed and turned as a user would, on a clock of its own.
+class QVHeadlessBackEnd : public QVWindowBackEnd {
+ public:
+  struct SSurface {
+    NativeWindow window = 0;
+    SSurfaceSpec spec;
+    bool visible = false;
+    QVString title;
+    uint64_t cursor = 0;
+    std::vector<uint8_t> pixels;  // 32-bit, rows of frame width
+  };
+
+  int GetEventFd() const override { return -1; }
+  void PumpEvents() override {}
+  uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
+  void DestroySurface(uint64_t surface) override;
+  void ShowSurface(uint64_t surface, bool show) override;
+  bool IsSurfaceVisible(uint64_t surface) const override;
+  void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
+  SRect GetSurfaceFrame(uint64_t surface) const override;
+  void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void Restack(const std::vector<uint64_t>& topFirst) override;
+  void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
+  void SetInputFocus(uint64_t surface) override { m_focus = surface; }
+  void GrabPointer(uint64_t surface, bool grab) override { m_grab = grab ? surface : 0; }
+  uint64_t CreateSystemCursor(int32_t number) override;
+  uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) override;
+  void DeleteCursor(uint64_t cursor) override;
+  void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
+  int32_t GetCursorSize() const override { return 32; }
+
+  // Scripted input, in screen points; the pointer reaches the topmost visible surface
+  // under it, or the one holding the grab.
+  void MovePointer(int32_t x, int32_t y);
+  void PressButton(int32_t button);
+  void ReleaseButton(int32_t button);
+  void AdvanceClock(uint64_t milliseconds) { m_clock += milliseconds; }
+
+  const SSurface* Find(uint64_t surface) const;
+  // The surface the window was made with, topmost first order of the stack.
+  uint64_t SurfaceOf(NativeWindow window) const;
+  const std::vector<uint64_t>& StackTopFirst() const { return m_stack; }
+  uint64_t GetFocus() const { return m_focus; }
+
+ private:
+  uint64_t SurfaceAt(int32_t x, int32_t y) const;
+  void Deliver(int32_t button, bool press);
+  SSurface* FindMutable(uint64_t surface);
+
+  std::map<uint64_t, SSurface> m_surfaces;
+  std::vector<uint64_t> m_stack;
+  uint64_t m_next = 1;
+  uint64_t m_focus = 0;
+  uint64_t m_grab = 0;
+  uint64_t m_under = 0;
+  int32_t m_x = -1;
+  int32_t m_y = -1;
+  uint64_t m_held = 0;
+  uint64_t m_clock = 1000;
+  std::map<uint64_t, int32_t> m_cursors;  // cursor -> system number, or 0 for an image
+  QVPointerInput m_input;
+};
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,110 @@
+#include "platform/api/NativeWindowPresentation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/api/NativeWindow.h"
+#include "platform/posix/NativeWindowState.h"
+#include "raster/QVVBlockGetter.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenAccessor.h"
+
+namespace Quivane::Legacy {
+
+namespace {
+
+// Offsets of the most significant byte of the first three colour channels, and the
+// byte of a sample that carries its top eight bits.
+struct SChannelBytes {
+  int32_t c0, c1, c2, c3, top;
+};
+
+SChannelBytes ChannelBytes(int32_t bytesPerChannel) {
+  if (bytesPerChannel == 2) return {1, 3, 5, 7, 1};
+  if (bytesPerChannel == 4) return {3, 7, 11, 15, 3};
+  return {0, 1, 2, 3, 0};
+}
+
+// Copies a rectangle of the offscreen into 32-bit frame pixels (blue, green, red, fourth
+// byte), the frame's top-left being the rectangle's. Parts without storage stay zero.
+// With `premultiply` the fourth byte is the alpha and the colours are multiplied by it.
+void CopyToFrame(QVVOffscreen& offscreen, const SRect& rect, std::vector<uint8_t>& frame, bool premultiply) {
+  int32_t width = rect.right - rect.left;
+  frame.assign(static_cast<size_t>(width) * (rect.bottom - rect.top) * 4, 0);
+  QVVOffscreenAccessor access(&offscreen);
+  if (!access.BeginRect(0, rect)) return;
+  SChannelBytes bytes = ChannelBytes(offscreen.GetChannelBytes());
+  bool alphaPlane = (offscreen.GetPixelFormat() & 1) != 0;
+  QVVBlockGetter parts(access);
+  SRect part;
+  while (parts.Next(part) != 0) {
+    if (!offscreen.HasBlockMemoryAt(part.left, part.top) || access.MoveTo(part.left, part.top) == 0) continue;
+    const uint8_t* rowColor = access.GetPixel();
+    const uint8_t* rowAlpha = access.GetAlpha();
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      const uint8_t* color = rowColor;
+      const uint8_t* alpha = rowAlpha;
+      uint8_t* out = &frame[(static_cast<size_t>(y - rect.top) * width + (part.left - rect.left)) * 4];
+      for (int32_t x = part.left; x < part.right; ++x, out += 4) {
+        uint32_t a = 255;
+        if (premultiply) a = alphaPlane && alpha ? alpha[bytes.top] : color[bytes.c3];
+        out[0] = static_cast<uint8_t>(color[bytes.c0] * a / 255);
+        out[1] = static_cast<uint8_t>(color[bytes.c1] * a / 255);
+        out[2] = static_cast<uint8_t>(color[bytes.c2] * a / 255);
+        out[3] = static_cast<uint8_t>(a);
+        color += access.GetPixelStep();
+        if (alpha) alpha += access.GetAlphaStep();
+      }
+      rowColor += access.GetPixelRowBytes();
+      if (rowAlpha) rowAlpha += access.GetAlphaRowBytes();
+    }
+  }
+}
+
+SRect Intersect(const SRect& a, const SRect& b) {
+  return SRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+}
+
+SNativeWindow* PaintedWindow(SNativePaintParam* paint) {
+  if (!paint || !paint->window || !paint->window->handle || !WindowingState().backEnd) return nullptr;
+  return paint->window;
+}
+
+}  // namespace
+
+void NativeWindowDrawOffscreen(SNativePaintParam* paint, int32_t destX, int32_t destY,
+                               QVVOffscreen& offscreen, int32_t sourceX, int32_t sourceY, int32_t width,
+                               int32_t height) {
+  SNativeWindow* window = PaintedWindow(paint);
+  if (!window) return;
+  window->paintedOnce = 1;
+  if ((window->flags & kWindowFlagLayered) && paint->kind == 1) {
+    NativeWindowUpdateLayered(paint, offscreen, 0, 0, static_cast<int32_t>(offscreen.GetWidth()),
+                              static_cast<int32_t>(offscreen.GetHeight()));
+    return;
+  }
+  SRect source = Intersect(SRect{sourceX, sourceY, sourceX + width, sourceY + height}, offscreen.GetBounds());
+  if (source.left >= source.right || source.top >= source.bottom) return;
+  std::vector<uint8_t> frame;
+  CopyToFrame(offscreen, source, frame, false);
+  SSurfacePixels pixels{frame.data(), source.right - source.left, source.bottom - source.top,
+                        (source.right - source.left) * 4};
+  WindowingState().backEnd->Present(window->surface, pixels, destX + source.left - sourceX,
+                                    destY + source.top - sourceY);
+}
+
+void NativeWindowUpdateLayered(SNativePaintParam* paint, QVVOffscreen& offscreen, int32_t areaX,
+                               int32_t areaY, int32_t width, int32_t height) {
+  SNativeWindow* window = PaintedWindow(paint);
+  if (!window) return;
+  SRect area = Intersect(SRect{areaX, areaY, areaX + width, areaY + height}, offscreen.GetBounds());
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  std::vector<uint8_t> frame;
+  CopyToFrame(offscreen, area, frame, true);
+  SSurfacePixels pixels{frame.data(), area.right - area.left, area.bottom - area.top,
+                        (area.right - area.left) * 4};
+  WindowingState().backEnd->Present(window->surface, pixels, 0, 0);
+}
+
+}  // namespace Quivane::Legacy

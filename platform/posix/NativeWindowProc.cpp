@@ -1,0 +1,332 @@
+#include <algorithm>
+#include <chrono>
+
+#include "platform/api/NativeWindowMessages.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/posix/NativeWindowState.h"
+#include "platform/posix/QVNativeApplication.h"
+
+namespace Quivane::Legacy {
+
+namespace {
+
+constexpr int32_t kHitClient = 1;
+constexpr int32_t kHitCaption = 2;
+constexpr int32_t kHitTop = 6;
+constexpr int32_t kHitBottomRight = 13;
+
+NativeKeyTranslator g_keyTranslator = nullptr;
+
+int64_t NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int32_t ButtonsFromPointer(uint64_t w) {
+  return ((w & kPointerLeft) ? 1 : 0) | ((w & kPointerRight) ? 2 : 0) | ((w & kPointerMiddle) ? 4 : 0) |
+         ((w & kPointerExtra1) ? 8 : 0) | ((w & kPointerExtra2) ? 0x10 : 0);
+}
+
+int32_t ModifiersFromPointer(uint64_t w) {
+  return ((w & kPointerAlt) ? 1 : 0) | ((w & kPointerShift) ? 2 : 0) | ((w & kPointerControl) ? 4 : 0);
+}
+
+int32_t MouseKind(uint32_t message) {
+  switch (message) {
+    case kMessageMouseMove:
+      return 1;
+    case kMessageMouseLeave:
+      return 3;
+    case kMessageLeftDown:
+      return 4;
+    case kMessageLeftDouble:
+      return 5;
+    case kMessageLeftUp:
+      return 6;
+    case kMessageRightDown:
+      return 7;
+    case kMessageRightDouble:
+      return 8;
+    case kMessageRightUp:
+      return 9;
+    case kMessageMiddleDown:
+    case kMessageExtraDown:
+      return 10;
+    case kMessageMiddleDouble:
+    case kMessageExtraDouble:
+      return 11;
+    case kMessageMiddleUp:
+    case kMessageExtraUp:
+      return 12;
+    case kMessageWheel:
+      return 13;
+    default:
+      return 0;
+  }
+}
+
+// The edge the sizing record names for a framework hit code of an edge or corner.
+int32_t SizingEdge(int32_t hitCode) {
+  static constexpr int32_t kEdges[] = {1, 2, 3, 4, 5, 6, 7, 8};  // top, TL, TR, left, right, bottom, BL, BR
+  static constexpr int32_t kHitOrder[] = {6, 7, 8, 9, 10, 11, 12, 13};
+  for (int i = 0; i < 8; ++i)
+    if (kHitOrder[i] == hitCode) return kEdges[i];
+  return 0;
+}
+
+SRect MovedFrame(const SNativeWindow& w, int32_t dx, int32_t dy) {
+  SRect r = w.moveLoop.startFrame;
+  int32_t hit = w.moveLoop.hitCode;
+  if (hit == kHitCaption) return SRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  if (hit == 6 || hit == 7 || hit == 8) r.top += dy;
+  if (hit == 11 || hit == 12 || hit == 13) r.bottom += dy;
+  if (hit == 7 || hit == 9 || hit == 12) r.left += dx;
+  if (hit == 8 || hit == 10 || hit == 13) r.right += dx;
+  return r;
+}
+
+void ClampToTrackSizes(const SNativeWindow& w, SRect& r) {
+  int32_t hit = w.moveLoop.hitCode;
+  bool movesLeft = hit == 7 || hit == 9 || hit == 12;
+  bool movesTop = hit == 6 || hit == 7 || hit == 8;
+  auto clamp = [](int32_t size, int32_t low, bool lowSet, int32_t high, bool highSet) {
+    if (highSet) size = std::min(size, high);
+    if (lowSet) size = std::max(size, low);
+    return std::max(size, 1);
+  };
+  int32_t width = clamp(r.right - r.left, w.minTrackWidth, w.minTrackSet, w.maxTrackWidth, w.maxTrackSet);
+  int32_t height = clamp(r.bottom - r.top, w.minTrackHeight, w.minTrackSet, w.maxTrackHeight, w.maxTrackSet);
+  if (movesLeft)
+    r.left = r.right - width;
+  else
+    r.right = r.left + width;
+  if (movesTop)
+    r.top = r.bottom - height;
+  else
+    r.bottom = r.top + height;
+}
+
+void MoveSize(SNativeWindow* w, SNativeMoveSizeParam& param) {
+  CallGuarded(w->callbacks.OnMoveSize, w, &param);
+}
+
+// The loop the layer runs for a frameless window dragged by its caption or an edge.
+void StartMoveLoop(SNativeWindow* w, int32_t hitCode, int32_t screenX, int32_t screenY) {
+  SNativeWindowingState& state = WindowingState();
+  w->moveLoop = {hitCode, screenX, screenY, state.backEnd->GetSurfaceFrame(w->surface)};
+  state.backEnd->GrabPointer(w->surface, true);
+  SNativeMoveSizeParam param;
+  param.kind = SNativeMoveSizeParam::kLoopEntered;
+  MoveSize(w, param);
+}
+
+void StepMoveLoop(NativeWindow handle, int32_t screenX, int32_t screenY) {
+  SNativeWindow* w = NativeWindowFromHandle(handle);
+  if (!w) return;
+  SNativeMoveSizeParam param;
+  bool sizing = w->moveLoop.hitCode != kHitCaption;
+  param.kind = sizing ? SNativeMoveSizeParam::kSizing : SNativeMoveSizeParam::kMoving;
+  param.edge = sizing ? SizingEdge(w->moveLoop.hitCode) : 0;
+  param.rect = MovedFrame(*w, screenX - w->moveLoop.startX, screenY - w->moveLoop.startY);
+  if (sizing) ClampToTrackSizes(*w, param.rect);
+  MoveSize(w, param);
+  if ((w = NativeWindowFromHandle(handle)) != nullptr && w->moveLoop.hitCode)
+    WindowingState().backEnd->SetSurfaceFrame(w->surface, param.rect);
+}
+
+void EndMoveLoop(NativeWindow handle) {
+  SNativeWindow* w = NativeWindowFromHandle(handle);
+  if (!w) return;
+  w->moveLoop = {};
+  WindowingState().backEnd->GrabPointer(w->surface, false);
+  SNativeMoveSizeParam param;
+  param.kind = SNativeMoveSizeParam::kLoopLeft;
+  MoveSize(w, param);
+}
+
+// A left press on a frameless window asks the owner what was hit; a caption or an edge
+// starts the layer's own move and size loop instead of a client press.
+bool PressStartsMoveLoop(SNativeWindow* w, const SNativeMessage& m) {
+  if ((w->flags & kWindowFlagFramed) || !w->callbacks.OnHitTest || w->mouseTransparent) return false;
+  SNativeHitTestParam hit;
+  hit.x = UnpackWord(m.lParam, 0);
+  hit.y = UnpackWord(m.lParam, 1);
+  hit.defaultCode = kHitClient;
+  NativeWindow handle = w->handle;
+  CallGuarded(w->callbacks.OnHitTest, w, &hit);
+  if (!(w = NativeWindowFromHandle(handle))) return true;
+  if (hit.code != kHitCaption && (hit.code < kHitTop || hit.code > kHitBottomRight)) return false;
+  StartMoveLoop(w, hit.code, UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3));
+  return true;
+}
+
+void HandlePointer(SNativeWindow* w, const SNativeMessage& m) {
+  NativeWindow handle = w->handle;
+  if (w->moveLoop.hitCode) {
+    if (m.message == kMessageMouseMove)
+      StepMoveLoop(handle, UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3));
+    if (m.message == kMessageLeftUp) EndMoveLoop(handle);
+    return;
+  }
+  if (m.message == kMessageLeftDown || m.message == kMessageRightDown || m.message == kMessageMiddleDown) {
+    if (!NativeWindowIsActive(w)) NativeWindowActivate(w);
+    if (!(w = NativeWindowFromHandle(handle))) return;
+  }
+  if (m.message == kMessageLeftDown && PressStartsMoveLoop(w, m)) return;
+  if (!(w = NativeWindowFromHandle(handle)) || !w->callbacks.OnMouse) return;
+  SNativeMouseParam param;
+  param.x = UnpackWord(m.lParam, 0);
+  param.y = UnpackWord(m.lParam, 1);
+  param.buttons = ButtonsFromPointer(m.wParam);
+  param.modifiers = ModifiersFromPointer(m.wParam);
+  if (m.message == kMessageWheel) {
+    int32_t& remainder = WindowingState().wheelRemainder;
+    param.wheel = static_cast<int16_t>(static_cast<uint16_t>(m.wParam >> 16));
+    remainder += param.wheel;
+    param.notches = remainder / 120;
+    remainder -= param.notches * 120;
+    if (!w->pointerInside) return;  // the wheel reaches only a window the pointer is in
+  }
+  param.hitCode = 15;
+  param.pressure = 1.0;
+  param.time = NowMilliseconds();
+  param.altitude = 90;
+  param.cursorType = 1;
+  param.xD = param.x;
+  param.yD = param.y;
+  param.smoothedPressure = 1.0;
+  if (m.message == kMessageMouseLeave) {
+    if (!w->pointerInside) return;
+  } else if (!w->pointerInside) {
+    w->pointerInside = 1;
+    param.kind = 2;
+    CallGuarded(w->callbacks.OnMouse, w, &param);
+    if (!(w = NativeWindowFromHandle(handle))) return;
+  }
+  param.kind = MouseKind(m.message);
+  if (m.message == kMessageMouseLeave) w->pointerInside = 0;
+  CallGuarded(w->callbacks.OnMouse, w, &param);
+}
+
+void HandleKey(SNativeWindow* w, const SNativeMessage& m) {
+  if (!w->callbacks.OnKey) return;
+  SNativeKeyParam param;
+  if (m.message == kMessageSetFocus || m.message == kMessageKillFocus) {
+    param.kind = m.message == kMessageSetFocus ? 4 : 5;
+  } else if (m.message == kMessageChar) {
+    param.kind = 3;
+    param.character = static_cast<int32_t>(m.wParam);
+    param.repeat = 1;
+  } else {
+    // wParam: the system's key symbol; lParam: the scan code in bits 16 to 23, the
+    // previous state in bit 30 and the modifiers in bits 32 to 39.
+    param.kind = m.message == kMessageKeyDown ? 1 : 2;
+    param.rawKeysym = static_cast<uint32_t>(m.wParam);
+    param.keyCode = g_keyTranslator ? g_keyTranslator(param.rawKeysym) : 0;
+    param.scanCode = static_cast<int32_t>((m.lParam >> 16) & 0xFF);
+    param.previousState = static_cast<int32_t>((m.lParam >> 30) & 1);
+    param.transition = param.kind == 2 ? 1 : 0;
+    param.repeat = param.kind == 1 && param.previousState ? 2 : 1;
+    param.modifiers = static_cast<int32_t>((m.lParam >> 32) & 0xFF);
+  }
+  CallGuarded(w->callbacks.OnKey, w, &param);
+}
+
+void HandleClose(SNativeWindow* w) {
+  NativeWindow handle = w->handle;
+  SNativeCloseParam param;
+  param.kind = SNativeCloseParam::kRequested;
+  CallGuarded(w->callbacks.OnClose, w, &param);
+  if (!param.proceed || !(w = NativeWindowFromHandle(handle))) return;
+  if (handle == WindowingState().applicationWindow) {
+    int32_t answer = 1;
+    QVNativeApplication::QueryQuit(QVNativeApplication::Get(), answer);
+    if (!answer) return;
+  }
+  NativeWindowDestroy(w, 1);
+}
+
+void HandlePaint(SNativeWindow* w) {
+  SNativePaintParam param;
+  param.paintRect = w->pendingPaint;
+  param.window = w;
+  w->pendingPaint = {};
+  CallGuarded(w->callbacks.OnPaint, w, &param);
+}
+
+void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
+  NativeWindow handle = w->handle;
+  switch (m.message) {
+    case kMessageDestroy: {
+      w->destroying = 1;
+      if (w->parent) w->parent->child = nullptr;
+      w->parent = nullptr;
+      SNativeCloseParam param;
+      param.kind = SNativeCloseParam::kDestroyed;
+      CallGuarded(w->callbacks.OnClose, w, &param);
+      return;
+    }
+    case kMessageClose:
+      return HandleClose(w);
+    case kMessageShowWindow: {
+      ++w->showInProgress;
+      w->showValue = m.wParam != 0;
+      SNativeShowActivateParam param{2, NativeWindowIsActive(w) ? 1 : 0, m.wParam != 0 ? 1 : 0};
+      CallGuarded(w->callbacks.OnShowActivate, w, &param);
+      if ((w = NativeWindowFromHandle(handle)) != nullptr) --w->showInProgress;
+      return;
+    }
+    case kMessageMove: {
+      SNativeMoveSizeParam param;
+      param.kind = SNativeMoveSizeParam::kMoved;
+      param.x = UnpackWord(m.lParam, 0);
+      param.y = UnpackWord(m.lParam, 1);
+      return MoveSize(w, param);
+    }
+    case kMessageSize: {
+      SNativeMoveSizeParam param;
+      param.kind = SNativeMoveSizeParam::kSized;
+      param.width = static_cast<uint16_t>(m.lParam);
+      param.height = static_cast<uint16_t>(m.lParam >> 16);
+      return MoveSize(w, param);
+    }
+    case kMessageExpose:
+      return NativeWindowAddPendingPaint(w, SRect{UnpackWord(m.lParam, 0), UnpackWord(m.lParam, 1),
+                                                  UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3)});
+    case kMessagePaint:
+      return HandlePaint(w);
+    case kMessageTimer: {
+      SNativeTimerParam param{1, NowMilliseconds()};
+      return CallGuarded(w->callbacks.OnTimer, w, &param);
+    }
+    case kMessageWindowPostedCall:
+      if (m.wParam != 0) CallGuarded(w->callbacks.OnPostedCall, w, m.wParam);
+      return;
+    case kMessageSetFocus:
+    case kMessageKillFocus:
+    case kMessageKeyDown:
+    case kMessageKeyUp:
+    case kMessageChar:
+      return HandleKey(w, m);
+    default:
+      if (MouseKind(m.message) != 0) HandlePointer(w, m);
+  }
+}
+
+}  // namespace
+
+void SetNativeKeyTranslator(NativeKeyTranslator translator) { g_keyTranslator = translator; }
+
+int64_t NativeWindowProc(const SNativeMessage& message) {
+  SNativeWindow* record = NativeWindowFromHandle(message.window);
+  if (!record) return 0;
+  try {
+    Dispatch(record, message);
+  } catch (...) {
+    // No failure of a callback or of the layer leaves the window procedure.
+  }
+  return 0;
+}
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/api/NativeWindow.h"
+#include "platform/api/QVWindowBackEnd.h"
+#include "platform/posix/QVWindowStacking.h"
+
+namespace Quivane::Legacy {
+
+// Process-wide state of the window layer; the user-interface thread alone touches it.
+struct SNativeWindowingState {
+  struct SHandle {
+    SNativeWindow* record = nullptr;  // null once the record was detached or freed
+    uint64_t surface = 0;
+  };
+  bool initialised = false;
+  QVWindowBackEnd* backEnd = nullptr;
+  std::unordered_map<NativeWindow, SHandle> handles;
+  NativeWindow applicationWindow = 0;
+  NativeWindow activeWindow = 0;
+  NativeWindow captureWindow = 0;
+  QVWindowStacking stacking;
+  int32_t wheelRemainder = 0;
+};
+
+SNativeWindowingState& WindowingState();
+
+// Applies the stacking list through the back end.
+void ApplyStacking();
+// Destroys the window behind a handle: the destroy notice to its record, then the
+// surface and the handle. The record may be freed by its owner on the way.
+void DestroyWindowHandle(NativeWindow handle);
+// Merges a rectangle into the window's pending paint.
+void NativeWindowAddPendingPaint(SNativeWindow* window, const SRect& rect);
+// The window procedure of every native window.
+int64_t NativeWindowProc(const SNativeMessage& message);
+
+// Calls a callback of a record; an exception it throws ends here.
+template <typename F, typename... A>
+void CallGuarded(F function, A... arguments) {
+  if (!function) return;
+  try {
+    function(arguments...);
+  } catch (...) {
+  }
+}
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/QVException.h"
+#include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/api/NativeWindowPresentation.h"
+#include "platform/headless/QVHeadlessBackEnd.h"
+#include "platform/posix/QVNativeApplication.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenAccessor.h"
+#include "raster/tests/OffscreenTestSupport.h"
+
+using namespace Quivane;
+using namespace Quivane::Legacy;
+
+namespace {
+
+// What the callbacks saw, for the window the test drives.
+struct SSeen {
+  std::vector<SNativeMouseParam> mouse;
+  std::vector<SNativeMoveSizeParam> moveSize;
+  std::vector<SRect> paints;
+  int closeKind2 = 0;
+  bool deleteOnDestroy = false;
+  bool throwOnMouse = false;
+  bool deleteOnMouse = false;
+  int32_t hitAnswer = 1;
+  SRect rewrite;  // non-empty: the moving rectangle the owner writes back
+  QVVOffscreen* present = nullptr;
+};
+
+SSeen* Seen(SNativeWindow* w) { return static_cast<SSeen*>(w->ownerObject); }
+
+SNativeWindowCallbacks Callbacks() {
+  SNativeWindowCallbacks c;
+  c.OnMouse = [](SNativeWindow* w, SNativeMouseParam* p) {
+    Seen(w)->mouse.push_back(*p);
+    if (Seen(w)->throwOnMouse) throw std::runtime_error("owner failed");
+    if (Seen(w)->deleteOnMouse) NativeWindowDelete(w);
+    return 1;
+  };
+  c.OnClose = [](SNativeWindow* w, SNativeCloseParam* p) {
+    if (p->kind != SNativeCloseParam::kDestroyed) return;
+    SSeen* seen = Seen(w);
+    ++seen->closeKind2;
+    if (seen->deleteOnDestroy) NativeWindowDelete(w);
+  };
+  c.OnHitTest = [](SNativeWindow* w, SNativeHitTestParam* p) { p->code = Seen(w)->hitAnswer; };
+  c.OnMoveSize = [](SNativeWindow* w, SNativeMoveSizeParam* p) {
+    SSeen* seen = Seen(w);
+    seen->moveSize.push_back(*p);
+    if (p->kind == SNativeMoveSizeParam::kMoving && seen->rewrite.right > seen->rewrite.left) {
+      p->rect = seen->rewrite;
+      p->changed = 1;
+    }
+  };
+  c.OnPaint = [](SNativeWindow* w, SNativePaintParam* p) {
+    Seen(w)->paints.push_back(p->paintRect);
+    if (Seen(w)->present) NativeWindowDrawOffscreen(p, 0, 0, *Seen(w)->present, 0, 0, 640, 480);
+  };
+  return c;
+}
+
+class NativeWindowTest : public SwapMemoryTest {
+ protected:
+  void SetUp() override {
+    SwapMemoryTest::SetUp();
+    auto backEnd = std::make_unique<QVHeadlessBackEnd>();
+    m_backEnd = backEnd.get();
+    QVWindowBackEnd::Install(std::move(backEnd));
+    InitializeNativeWindowing();
+  }
+  void TearDown() override {
+    ShutdownNativeWindowing();
+    QVWindowBackEnd::Install(nullptr);
+    SwapMemoryTest::TearDown();
+  }
+  SNativeWindow* Make(SSeen& seen, uint32_t level = 1, uint32_t flags = 0) {
+    SNativeWindow* w = NativeWindowCreate(Callbacks(), level, flags, 1, 0, nullptr, &seen);
+    NativeWindowShow(w, 1);
+    return w;
+  }
+  static void Drain() { QVNativeApplication::DrainMessages(); }
+
+  QVHeadlessBackEnd* m_backEnd = nullptr;
+};
+
+TEST_F(NativeWindowTest, PointerGivesEnterMoveClicksDoubleClickWheelAndLeave) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);  // frame (50, 50)-(690, 530)
+  m_backEnd->MovePointer(60, 70);
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  m_backEnd->AdvanceClock(100);
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  m_backEnd->PressButton(4);
+  m_backEnd->MovePointer(10, 10);
+  Drain();
+  std::vector<int32_t> kinds;
+  for (const auto& p : seen.mouse) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{2, 1, 4, 6, 5, 6, 13, 3}));
+  EXPECT_EQ(seen.mouse[0].x, 10);
+  EXPECT_EQ(seen.mouse[0].y, 20);
+  EXPECT_EQ(seen.mouse[2].buttons, 1);
+  EXPECT_EQ(seen.mouse[3].buttons, 0);
+  EXPECT_EQ(seen.mouse[6].wheel, 120);
+  EXPECT_EQ(seen.mouse[6].notches, 1);
+  EXPECT_EQ(seen.mouse[1].altitude, 90);
+  EXPECT_EQ(seen.mouse[1].pressure, 1.0);
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, PressesTooFarApartInTimeAreTwoPlainPresses) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  m_backEnd->MovePointer(60, 70);
+  m_backEnd->PressButton(3);
+  m_backEnd->ReleaseButton(3);
+  m_backEnd->AdvanceClock(501);
+  m_backEnd->PressButton(3);
+  Drain();
+  std::vector<int32_t> kinds;
+  for (const auto& p : seen.mouse) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{2, 1, 7, 9, 7}));
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, CallbackExceptionsAndDeletionInsideACallbackStayInside) {
+  SSeen seen;
+  seen.throwOnMouse = true;
+  SNativeWindow* w = Make(seen);
+  m_backEnd->MovePointer(60, 70);
+  EXPECT_NO_THROW(Drain());
+  EXPECT_EQ(seen.mouse.size(), 2u);
+  seen.throwOnMouse = false;
+  seen.deleteOnMouse = true;
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  EXPECT_EQ(seen.mouse.size(), 3u);  // the release found no window any more
+  EXPECT_EQ(seen.closeKind2, 1);
+}
+
+TEST_F(NativeWindowTest, DeleteFromTheDestroyNoticeFreesOnce) {
+  SSeen seen;
+  seen.deleteOnDestroy = true;
+  SNativeWindow* w = Make(seen);
+  NativeWindow handle = w->handle;
+  NativeWindowClose(w);
+  EXPECT_EQ(seen.closeKind2, 1);
+  EXPECT_EQ(NativeWindowFromHandle(handle), nullptr);
+  EXPECT_EQ(m_backEnd->SurfaceOf(handle), 0u);
+}
+
+TEST_F(NativeWindowTest, ExposuresAndInvalidationsMergeIntoOnePaintAfterOtherInput) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  Drain();
+  seen.paints.clear();
+  NativeWindowInvalidateRect(w, SRect{10, 10, 20, 20});
+  NativeWindowInvalidateRect(w, SRect{100, 5, 110, 15});
+  m_backEnd->MovePointer(60, 70);
+  Drain();
+  ASSERT_EQ(seen.paints.size(), 1u);
+  EXPECT_EQ(seen.paints[0], (SRect{10, 5, 110, 20}));
+  EXPECT_EQ(seen.mouse.size(), 2u);
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, CaptionDragMovesThroughTheLayersLoopAndFollowsARewrittenRectangle) {
+  SSeen seen;
+  seen.hitAnswer = 2;
+  seen.rewrite = SRect{300, 200, 940, 680};
+  SNativeWindow* w = Make(seen);
+  m_backEnd->MovePointer(100, 60);
+  m_backEnd->PressButton(1);
+  m_backEnd->MovePointer(130, 90);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  std::vector<int32_t> kinds;
+  for (const auto& p : seen.moveSize) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{5, 1, 6, 2}));
+  EXPECT_EQ(seen.moveSize[1].rect, (SRect{80, 80, 720, 560}));  // the proposal before the rewrite
+  SRect frame;
+  NativeWindowGetFrame(w, frame);
+  EXPECT_EQ(frame, seen.rewrite);
+  EXPECT_EQ(seen.moveSize[3].x, 300);
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, EdgeDragSizesWithTheEdgeAndKeepsTheMinimumTrackSize) {
+  SSeen seen;
+  seen.hitAnswer = 13;  // bottom-right
+  SNativeWindow* w = Make(seen);
+  NativeWindowSetMinTrackSize(w, 600, 400);
+  m_backEnd->MovePointer(689, 529);
+  m_backEnd->PressButton(1);
+  m_backEnd->MovePointer(589, 429);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  ASSERT_GE(seen.moveSize.size(), 3u);
+  EXPECT_EQ(seen.moveSize[1].kind, SNativeMoveSizeParam::kSizing);
+  EXPECT_EQ(seen.moveSize[1].edge, 8);
+  SRect frame;
+  NativeWindowGetFrame(w, frame);
+  EXPECT_EQ(frame, (SRect{50, 50, 650, 450}));
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, WindowsStackByLevelAndActivationRaisesWithinTheBand) {
+  SSeen a, b, c;
+  SNativeWindow* top = Make(a, 6);
+  SNativeWindow* low1 = Make(b, 1);
+  SNativeWindow* low2 = Make(c, 1);
+  auto order = [&] { return m_backEnd->StackTopFirst(); };
+  EXPECT_EQ(order(), (std::vector<uint64_t>{top->surface, low2->surface, low1->surface}));
+  NativeWindowActivate(low1);
+  EXPECT_EQ(order(), (std::vector<uint64_t>{top->surface, low1->surface, low2->surface}));
+  EXPECT_EQ(m_backEnd->GetFocus(), low1->surface);
+  for (SNativeWindow* w : {top, low1, low2}) NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, PresentingCopiesTheOffscreenAndLayeredWindowsPremultiply) {
+  auto offscreen = QVVOffscreen::CreateShared();
+  offscreen->SetupFourChannel(640, 480, 1);
+  {
+    QVVOffscreenAccessor access(offscreen.get());
+    ASSERT_TRUE(access.BeginAll(1));
+    ASSERT_TRUE(access.MoveTo(300, 260));
+    access.SetPixel(128, 50, 100, 200);
+  }
+  SSeen plain, layered;
+  plain.present = layered.present = offscreen.get();
+  SNativeWindow* p = Make(plain);
+  SNativeWindow* l = Make(layered, 1, kWindowFlagLayered);
+  Drain();
+  auto pixel = [&](SNativeWindow* w) {
+    const auto* s = m_backEnd->Find(w->surface);
+    const uint8_t* px = &s->pixels[(260 * 640 + 300) * 4];
+    return std::vector<int>{px[2], px[1], px[0], px[3]};
+  };
+  EXPECT_EQ(pixel(p), (std::vector<int>{200, 100, 50, 255}));
+  EXPECT_EQ(pixel(l), (std::vector<int>{100, 50, 25, 128}));
+  NativeWindowDelete(p);
+  NativeWindowDelete(l);
+}
+
+TEST_F(NativeWindowTest, RelationsAreCheckedBeforeAnyWindowIsMade) {
+  SSeen a, b;
+  SNativeWindow* parent = Make(a, 1);
+  try {
+    NativeWindowCreate(Callbacks(), 2, 0, 1, 0, parent, &b);
+    FAIL() << "a level other than the parent's was accepted";
+  } catch (const QVException& e) {
+    EXPECT_EQ(e.GetCode(), 2);
+  }
+  SNativeWindow* child = NativeWindowCreate(Callbacks(), 1, 0, 1, 0, parent, &b);
+  EXPECT_EQ(NativeWindowGetChild(parent), child);
+  NativeWindowDelete(child);
+  EXPECT_EQ(NativeWindowGetChild(parent), nullptr);
+  NativeWindowDelete(parent);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The test framework comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/api/NativeWindowPresentation.h"
+#include "platform/posix/QVNativeApplication.h"
+#include "platform/posix/QVPointerInput.h"
+#include "platform/x11/QVX11BackEnd.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/QVVOffscreenAccessor.h"
+#include "raster/tests/OffscreenTestSupport.h"
+
+extern char** environ;
+
+using namespace Quivane;
+using namespace Quivane::Legacy;
+
+namespace {
+
+// A private X server for the whole run: Xvfb picks a free display and writes its number.
+class XvfbEnvironment : public ::testing::Environment {
+ public:
+  static bool Running() { return s_running; }
+
+  void SetUp() override {
+    int pipeFds[2];
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The read end may itself be descriptor 3: it is closed before the write end moves there.
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                          "3840x2160x24", "-nolisten",  "tcp", nullptr};
+    int spawned = posix_spawn(&m_pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (spawned == 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    // The server starts over whenever its last client leaves, refusing connections for a
+    // moment; a connection held for the whole run keeps it up between the tests.
+    m_keepAlive = XOpenDisplay(nullptr);
+    s_running = m_keepAlive != nullptr;
+  }
+  void TearDown() override {
+    if (m_keepAlive) XCloseDisplay(m_keepAlive);
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t m_pid = -1;
+  Display* m_keepAlive = nullptr;
+  static inline bool s_running = false;
+};
+
+struct SSeen {
+  std::vector<SNativeMouseParam> mouse;
+  std::vector<SNativeMoveSizeParam> moveSize;
+  int paints = 0;
+  int32_t hitAnswer = 1;
+  SRect rewrite;
+  QVVOffscreen* present = nullptr;
+  int32_t sourceX = 0, sourceY = 0, destX = 0, destY = 0, width = 640, height = 480;
+};
+
+SSeen* Seen(SNativeWindow* w) { return static_cast<SSeen*>(w->ownerObject); }
+
+SNativeWindowCallbacks Callbacks() {
+  SNativeWindowCallbacks c;
+  c.OnMouse = [](SNativeWindow* w, SNativeMouseParam* p) {
+    Seen(w)->mouse.push_back(*p);
+    return 1;
+  };
+  c.OnHitTest = [](SNativeWindow* w, SNativeHitTestParam* p) { p->code = Seen(w)->hitAnswer; };
+  c.OnMoveSize = [](SNativeWindow* w, SNativeMoveSizeParam* p) {
+    SSeen* seen = Seen(w);
+    seen->moveSize.push_back(*p);
+    if (p->kind == SNativeMoveSizeParam::kMoving && seen->rewrite.right > seen->rewrite.left) {
+      p->rect = seen->rewrite;
+      p->changed = 1;
+    }
+  };
+  c.OnPaint = [](SNativeWindow* w, SNativePaintParam* p) {
+    SSeen* s = Seen(w);
+    ++s->paints;
+    if (s->present)
+      NativeWindowDrawOffscreen(p, s->destX, s->destY, *s->present, s->sourceX, s->sourceY, s->width,
+                                s->height);
+  };
+  return c;
+}
+
+class X11WindowTest : public SwapMemoryTest {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
+    SwapMemoryTest::SetUp();
+    auto backEnd = QVX11BackEnd::Open(nullptr);
+    ASSERT_NE(backEnd, nullptr);
+    m_x11 = backEnd.get();
+    QVWindowBackEnd::Install(std::move(backEnd));
+    InitializeNativeWindowing();
+    QVPointerInput::SetDoubleClickTime(60000);  // the test's pace never decides
+  }
+  void TearDown() override {
+    if (!m_x11) return;
+    ShutdownNativeWindowing();
+    QVWindowBackEnd::Install(nullptr);
+    QVPointerInput::SetDoubleClickTime(500);
+    SwapMemoryTest::TearDown();
+  }
+  Display* D() { return m_x11->GetDisplay(); }
+  // Serves the loop until the condition holds (the X server answers in its own time).
+  template <typename F>
+  bool PumpUntil(F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      QVNativeApplication::DrainMessages();
+      XSync(D(), False);
+      usleep(1000);
+    }
+    return done();
+  }
+  SNativeWindow* Make(SSeen& seen, uint32_t level = 1, uint32_t flags = 0) {
+    SNativeWindow* w = NativeWindowCreate(Callbacks(), level, flags, 1, 0, nullptr, &seen);
+    NativeWindowShow(w, 1);
+    XWindowAttributes a;
+    PumpUntil([&] {
+      return XGetWindowAttributes(D(), m_x11->GetXWindow(w->surface), &a) && a.map_state == IsViewable;
+    });
+    return w;
+  }
+  void Click(int button) {
+    XTestFakeButtonEvent(D(), static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(D(), static_cast<unsigned>(button), False, CurrentTime);
+    XFlush(D());
+  }
+  // The pixel of a window as the server holds it: red, green, blue and the top byte.
+  std::vector<int> Pixel(SNativeWindow* w, int x, int y) {
+    XImage* image = XGetImage(D(), m_x11->GetXWindow(w->surface), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {};
+    unsigned long v = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255), int(v >> 24 & 255)};
+  }
+
+  QVX11BackEnd* m_x11 = nullptr;
+};
+
+std::shared_ptr<QVVOffscreen> Offscreen(int32_t channelBytes, int32_t x, int32_t y, uint32_t alpha,
+                                        uint32_t r, uint32_t g, uint32_t b) {
+  auto offscreen = QVVOffscreen::CreateShared();
+  offscreen->SetupFourChannel(640, 480, channelBytes);
+  QVVOffscreenAccessor access(offscreen.get());
+  EXPECT_TRUE(access.BeginAll(1));
+  EXPECT_TRUE(access.MoveTo(x, y));
+  access.SetPixel(alpha, b, g, r);
+  return offscreen;
+}
+
+TEST_F(X11WindowTest, PointerThroughXTestGivesTheMouseKinds) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);  // (50, 50)-(690, 530)
+  XTestFakeMotionEvent(D(), 0, 70, 90, CurrentTime);
+  Click(1);
+  Click(1);
+  Click(4);
+  XTestFakeMotionEvent(D(), 0, 10, 10, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpUntil([&] { return !seen.mouse.empty() && seen.mouse.back().kind == 3; }));
+  // The server reports the entry and the motion at the same point: moves repeat.
+  std::vector<SNativeMouseParam> events;
+  for (const auto& p : seen.mouse)
+    if (events.empty() || p.kind != 1 || events.back().kind != 1) events.push_back(p);
+  std::vector<int32_t> kinds;
+  for (const auto& p : events) kinds.push_back(p.kind);
+  ASSERT_EQ(kinds, (std::vector<int32_t>{2, 1, 4, 6, 5, 6, 13, 3}));
+  EXPECT_EQ(events[1].x, 20);
+  EXPECT_EQ(events[1].y, 40);
+  EXPECT_EQ(events[2].buttons, 1);
+  EXPECT_EQ(events[3].buttons, 0);
+  EXPECT_EQ(events[6].wheel, 120);
+  EXPECT_EQ(events[6].notches, 1);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, WindowsStackByLevelOnTheServer) {
+  SSeen a, b, c;
+  SNativeWindow* top = Make(a, 6);
+  SNativeWindow* low1 = Make(b, 1);
+  SNativeWindow* low2 = Make(c, 2);
+  NativeWindowActivate(low1);
+  XSync(D(), False);
+  ::Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(D(), DefaultRootWindow(D()), &root, &parent, &children, &count);
+  std::vector<::Window> bottomFirst(children, children + count);
+  XFree(children);
+  auto at = [&](SNativeWindow* w) {
+    return std::find(bottomFirst.begin(), bottomFirst.end(), m_x11->GetXWindow(w->surface)) -
+           bottomFirst.begin();
+  };
+  EXPECT_LT(at(low1), at(low2));
+  EXPECT_LT(at(low2), at(top));
+  for (SNativeWindow* w : {top, low1, low2}) NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, MoveLoopFollowsTheRewrittenRectangle) {
+  SSeen seen;
+  seen.hitAnswer = 2;
+  seen.rewrite = SRect{400, 300, 1040, 780};
+  SNativeWindow* w = Make(seen);
+  XTestFakeMotionEvent(D(), 0, 100, 60, CurrentTime);
+  XTestFakeButtonEvent(D(), 1, True, CurrentTime);
+  XTestFakeMotionEvent(D(), 0, 130, 90, CurrentTime);
+  XTestFakeButtonEvent(D(), 1, False, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpUntil([&] { return seen.moveSize.size() >= 4; }));
+  EXPECT_EQ(seen.moveSize[0].kind, SNativeMoveSizeParam::kLoopEntered);
+  EXPECT_EQ(seen.moveSize[1].rect, (SRect{80, 80, 720, 560}));
+  XWindowAttributes a;
+  XGetWindowAttributes(D(), m_x11->GetXWindow(w->surface), &a);
+  EXPECT_EQ(a.x, 400);
+  EXPECT_EQ(a.y, 300);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, ServerPixelsEqualThePresentedOffscreen) {
+  auto offscreen = Offscreen(1, 300, 260, 255, 200, 100, 50);
+  SSeen seen;
+  seen.present = offscreen.get();
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  EXPECT_EQ(Pixel(w, 300, 260), (std::vector<int>{200, 100, 50, 0}));
+  EXPECT_EQ(Pixel(w, 301, 260), (std::vector<int>{0, 0, 0, 0}));
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, HalfABlockOfADeepOffscreenLandsAtTheDestinationOffset) {
+  auto offscreen = Offscreen(2, 130, 10, 0xFFFF, 0xC8FF, 0x6400, 0x3210);
+  SSeen seen;
+  seen.present = offscreen.get();
+  seen.sourceX = 128;
+  seen.sourceY = 0;
+  seen.width = 128;
+  seen.height = 256;
+  seen.destX = 7;
+  seen.destY = 9;
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  EXPECT_EQ(Pixel(w, 7 + 2, 9 + 10), (std::vector<int>{0xC8, 0x64, 0x32, 0}));
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
+  auto offscreen = Offscreen(1, 20, 30, 128, 200, 100, 50);
+  SSeen seen;
+  seen.present = offscreen.get();
+  SNativeWindow* w = Make(seen, 1, kWindowFlagLayered);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  EXPECT_EQ(Pixel(w, 20, 30), (std::vector<int>{100, 50, 25, 128}));
+  NativeWindowDelete(w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

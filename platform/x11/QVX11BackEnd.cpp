@@ -1,0 +1,497 @@
+#include "platform/x11/QVX11BackEnd.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/QVData.h"
+#include "foundation/QVException.h"
+#include "foundation/QVTextEncoding.h"
+#include "platform/api/NativeWindowMessages.h"
+#include "platform/posix/QVNativeWindowTable.h"
+
+namespace Quivane::Legacy {
+
+namespace {
+
+// Requests on windows that are gone or not yet viewable fail harmlessly (a focus change on
+// an unmapped window); the layer keeps running instead of letting Xlib end the process.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+int32_t Width(const SRect& r) { return r.right - r.left; }
+int32_t Height(const SRect& r) { return r.bottom - r.top; }
+
+void Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) {
+  QVNativeWindowTable::Post(SNativeMessage{window, message, wParam, lParam});
+}
+
+// Whether 32-bit image pixels hold blue, green, red and a fourth byte in memory order, the
+// order of the frames handed in, so rows copy unchanged.
+bool MatchesMemoryOrder(const XImage& image) {
+  return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+         image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+}
+
+int Shift(unsigned long mask) {
+  int shift = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+std::unique_ptr<QVX11BackEnd> QVX11BackEnd::Open(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return nullptr;
+  return std::unique_ptr<QVX11BackEnd>(new QVX11BackEnd(display));
+}
+
+QVX11BackEnd::QVX11BackEnd(Display* display)
+    : m_display(display),
+      m_deleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+      m_protocols(XInternAtom(display, "WM_PROTOCOLS", False)) {
+  XSetErrorHandler(&IgnoreError);
+  // Held keys then send no key-ups in between, so a repeat shows as a down after a down.
+  XkbSetDetectableAutoRepeat(display, True, nullptr);
+  m_hasShm = XShmQueryExtension(display) == True;
+}
+
+QVX11BackEnd::~QVX11BackEnd() {
+  for (auto& [id, surface] : m_surfaces) {
+    FreeImage(surface);
+    XFreeGC(m_display, surface.gc);
+    XDestroyWindow(m_display, surface.xid);
+    if (surface.colormap) XFreeColormap(m_display, surface.colormap);
+  }
+  XCloseDisplay(m_display);
+}
+
+int QVX11BackEnd::GetEventFd() const { return ConnectionNumber(m_display); }
+
+QVX11BackEnd::SSurface* QVX11BackEnd::FindSurface(uint64_t surface) {
+  auto found = m_surfaces.find(surface);
+  return found == m_surfaces.end() ? nullptr : &found->second;
+}
+
+const QVX11BackEnd::SSurface* QVX11BackEnd::FindSurface(uint64_t surface) const {
+  auto found = m_surfaces.find(surface);
+  return found == m_surfaces.end() ? nullptr : &found->second;
+}
+
+QVX11BackEnd::SSurface* QVX11BackEnd::FindByXid(::Window xid) {
+  auto found = m_byXid.find(xid);
+  return found == m_byXid.end() ? nullptr : FindSurface(found->second);
+}
+
+::Window QVX11BackEnd::GetXWindow(uint64_t surface) const {
+  const SSurface* found = FindSurface(surface);
+  return found ? found->xid : 0;
+}
+
+uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& spec) {
+  int screen = DefaultScreen(m_display);
+  ::Window root = RootWindow(m_display, screen);
+  SSurface surface;
+  surface.window = window;
+  surface.frame = spec.frame;
+  XSetWindowAttributes attributes{};
+  unsigned long mask = CWEventMask | CWOverrideRedirect;
+  attributes.override_redirect = spec.overrideRedirect ? True : False;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask |
+                          KeyReleaseMask | FocusChangeMask;
+  surface.visual = DefaultVisual(m_display, screen);
+  surface.depth = DefaultDepth(m_display, screen);
+  XVisualInfo info;
+  if (spec.layered && XMatchVisualInfo(m_display, screen, 32, TrueColor, &info)) {
+    // A window of another depth than its parent needs its own colour map and border.
+    surface.visual = info.visual;
+    surface.depth = 32;
+    surface.colormap = XCreateColormap(m_display, root, info.visual, AllocNone);
+    attributes.colormap = surface.colormap;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    mask |= CWColormap | CWBorderPixel | CWBackPixel;
+  }
+  surface.xid = XCreateWindow(m_display, root, spec.frame.left, spec.frame.top,
+                              static_cast<unsigned>(std::max(1, Width(spec.frame))),
+                              static_cast<unsigned>(std::max(1, Height(spec.frame))), 0, surface.depth,
+                              InputOutput, surface.visual, mask, &attributes);
+  if (!surface.xid) ThrowQVException(1);
+  surface.gc = XCreateGC(m_display, surface.xid, 0, nullptr);
+  XSetWMProtocols(m_display, surface.xid, &m_deleteWindow, 1);
+  if (!spec.framed) {
+    // Asks a window manager, when one runs, to draw no frame.
+    long hints[5] = {2, 0, 0, 0, 0};
+    Atom motif = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(m_display, surface.xid, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+  }
+  uint64_t id = m_next++;
+  m_byXid[surface.xid] = id;
+  m_surfaces[id] = surface;
+  return id;
+}
+
+void QVX11BackEnd::DestroySurface(uint64_t id) {
+  SSurface* surface = FindSurface(id);
+  if (!surface) return;
+  FreeImage(*surface);
+  XFreeGC(m_display, surface->gc);
+  XDestroyWindow(m_display, surface->xid);
+  if (surface->colormap) XFreeColormap(m_display, surface->colormap);
+  m_byXid.erase(surface->xid);
+  m_surfaces.erase(id);
+  XFlush(m_display);
+}
+
+void QVX11BackEnd::ShowSurface(uint64_t id, bool show) {
+  SSurface* surface = FindSurface(id);
+  if (!surface) return;
+  surface->visible = show;
+  if (show)
+    XMapWindow(m_display, surface->xid);
+  else
+    XUnmapWindow(m_display, surface->xid);
+  XFlush(m_display);
+}
+
+bool QVX11BackEnd::IsSurfaceVisible(uint64_t id) const {
+  const SSurface* surface = FindSurface(id);
+  return surface && surface->visible;
+}
+
+void QVX11BackEnd::SetSurfaceFrame(uint64_t id, const SRect& frame) {
+  SSurface* surface = FindSurface(id);
+  if (!surface || Width(frame) <= 0 || Height(frame) <= 0) return;
+  XMoveResizeWindow(m_display, surface->xid, frame.left, frame.top, static_cast<unsigned>(Width(frame)),
+                    static_cast<unsigned>(Height(frame)));
+  XFlush(m_display);
+}
+
+SRect QVX11BackEnd::GetSurfaceFrame(uint64_t id) const {
+  const SSurface* surface = FindSurface(id);
+  return surface ? surface->frame : SRect{};
+}
+
+void QVX11BackEnd::SetSurfaceTitle(uint64_t id, const QVString& title) {
+  SSurface* surface = FindSurface(id);
+  if (!surface) return;
+  QVData text;
+  QVTextEncoding::ToUTF8(text, title);
+  Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+  XChangeProperty(m_display, surface->xid, name, utf8, 8, PropModeReplace, text.GetBuffer(),
+                  static_cast<int>(text.GetSize()));
+}
+
+void QVX11BackEnd::Restack(const std::vector<uint64_t>& topFirst) {
+  std::vector<::Window> windows;
+  for (uint64_t id : topFirst)
+    if (const SSurface* surface = FindSurface(id)) windows.push_back(surface->xid);
+  if (windows.size() > 1) XRestackWindows(m_display, windows.data(), static_cast<int>(windows.size()));
+  XFlush(m_display);
+}
+
+bool QVX11BackEnd::EnsureImage(SSurface& surface, int32_t width, int32_t height) {
+  if (surface.image && surface.image->width >= width && surface.image->height >= height) return true;
+  FreeImage(surface);
+  if (m_hasShm) {
+    XImage* image =
+        XShmCreateImage(m_display, surface.visual, static_cast<unsigned>(surface.depth), ZPixmap, nullptr,
+                        &surface.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image) {
+      surface.segment.shmid =
+          shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+      if (surface.segment.shmid >= 0) {
+        surface.segment.shmaddr = image->data = static_cast<char*>(shmat(surface.segment.shmid, nullptr, 0));
+        surface.segment.readOnly = False;
+        bool attached = XShmAttach(m_display, &surface.segment) == True;
+        XSync(m_display, False);
+        // Marked for removal at once: the segment then goes when both sides detach.
+        shmctl(surface.segment.shmid, IPC_RMID, nullptr);
+        if (attached) {
+          surface.image = image;
+          return true;
+        }
+        shmdt(surface.segment.shmaddr);
+      }
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    m_hasShm = false;  // a server that refuses the segment (remote) gets plain images
+  }
+  int pad = 32;
+  char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+  surface.image = XCreateImage(m_display, surface.visual, static_cast<unsigned>(surface.depth), ZPixmap, 0,
+                               data, static_cast<unsigned>(width), static_cast<unsigned>(height), pad, 0);
+  surface.segment = {};
+  return surface.image != nullptr;
+}
+
+void QVX11BackEnd::FreeImage(SSurface& surface) {
+  if (!surface.image) return;
+  if (surface.segment.shmaddr) {
+    XShmDetach(m_display, &surface.segment);
+    XSync(m_display, False);
+    shmdt(surface.segment.shmaddr);
+    surface.image->data = nullptr;
+  }
+  XDestroyImage(surface.image);
+  surface.image = nullptr;
+  surface.segment = {};
+}
+
+void QVX11BackEnd::Present(uint64_t id, const SSurfacePixels& pixels, int32_t x, int32_t y) {
+  SSurface* surface = FindSurface(id);
+  if (!surface || pixels.width <= 0 || pixels.height <= 0 ||
+      !EnsureImage(*surface, pixels.width, pixels.height))
+    return;
+  XImage& image = *surface->image;
+  if (MatchesMemoryOrder(image)) {
+    for (int32_t row = 0; row < pixels.height; ++row)
+      std::memcpy(image.data + static_cast<size_t>(row) * image.bytes_per_line,
+                  pixels.data + static_cast<size_t>(row) * pixels.stride,
+                  static_cast<size_t>(pixels.width) * 4);
+  } else {
+    // Any other visual: compose each pixel from the masks and let Xlib store it in the
+    // server's byte order.
+    int red = Shift(image.red_mask), green = Shift(image.green_mask), blue = Shift(image.blue_mask);
+    for (int32_t row = 0; row < pixels.height; ++row) {
+      const uint8_t* source = pixels.data + static_cast<size_t>(row) * pixels.stride;
+      for (int32_t column = 0; column < pixels.width; ++column, source += 4) {
+        unsigned long value = (static_cast<unsigned long>(source[2]) << red & image.red_mask) |
+                              (static_cast<unsigned long>(source[1]) << green & image.green_mask) |
+                              (static_cast<unsigned long>(source[0]) << blue & image.blue_mask);
+        if (surface->depth == 32) value |= static_cast<unsigned long>(source[3]) << 24;
+        XPutPixel(&image, column, row, value);
+      }
+    }
+  }
+  if (surface->segment.shmaddr)
+    XShmPutImage(m_display, surface->xid, surface->gc, &image, 0, 0, x, y,
+                 static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), False);
+  else
+    XPutImage(m_display, surface->xid, surface->gc, &image, 0, 0, x, y, static_cast<unsigned>(pixels.width),
+              static_cast<unsigned>(pixels.height));
+  // The image is written again by the next frame: the server must have read it first.
+  XSync(m_display, False);
+}
+
+void QVX11BackEnd::SetInputFocus(uint64_t id) {
+  if (const SSurface* surface = FindSurface(id))
+    XSetInputFocus(m_display, surface->xid, RevertToParent, CurrentTime);
+}
+
+void QVX11BackEnd::GrabPointer(uint64_t id, bool grab) {
+  const SSurface* surface = FindSurface(id);
+  if (!surface) return;
+  if (grab)
+    XGrabPointer(m_display, surface->xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  else
+    XUngrabPointer(m_display, CurrentTime);
+  XFlush(m_display);
+}
+
+uint64_t QVX11BackEnd::CreateSystemCursor(int32_t number) {
+  unsigned int shape;
+  switch (number) {
+    case 1:
+      shape = XC_left_ptr;
+      break;
+    case 2:
+      shape = XC_xterm;
+      break;
+    case 9:
+      shape = XC_crosshair;
+      break;
+    case 10:
+      shape = XC_watch;
+      break;
+    case 11:
+      shape = XC_X_cursor;
+      break;
+    case 16:
+      shape = XC_sb_v_double_arrow;
+      break;
+    case 17:
+      shape = XC_sb_h_double_arrow;
+      break;
+    case 18:
+      shape = XC_bottom_right_corner;
+      break;
+    case 19:
+      shape = XC_bottom_left_corner;
+      break;
+    case 20:
+      shape = XC_fleur;
+      break;
+    default:
+      return 0;
+  }
+  return XCreateFontCursor(m_display, shape);
+}
+
+uint64_t QVX11BackEnd::CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) {
+  int screen = DefaultScreen(m_display);
+  XRenderPictFormat* format = XRenderFindStandardFormat(m_display, PictStandardARGB32);
+  if (!format || pixels.width <= 0 || pixels.height <= 0) return 0;
+  Pixmap pixmap = XCreatePixmap(m_display, RootWindow(m_display, screen), static_cast<unsigned>(pixels.width),
+                                static_cast<unsigned>(pixels.height), 32);
+  std::vector<uint32_t> argb(static_cast<size_t>(pixels.width) * pixels.height);
+  for (int32_t row = 0; row < pixels.height; ++row)
+    for (int32_t column = 0; column < pixels.width; ++column) {
+      const uint8_t* p = pixels.data + static_cast<size_t>(row) * pixels.stride + column * 4;
+      argb[static_cast<size_t>(row) * pixels.width + column] = static_cast<uint32_t>(p[3]) << 24 |
+                                                               static_cast<uint32_t>(p[2]) << 16 |
+                                                               static_cast<uint32_t>(p[1]) << 8 | p[0];
+    }
+  XImage* image =
+      XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
+                   static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
+  GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
+  XPutImage(m_display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
+            static_cast<unsigned>(pixels.height));
+  XFreeGC(m_display, gc);
+  image->data = nullptr;
+  XDestroyImage(image);
+  Picture picture = XRenderCreatePicture(m_display, pixmap, format, 0, nullptr);
+  Cursor cursor =
+      XRenderCreateCursor(m_display, picture, static_cast<unsigned>(hotX), static_cast<unsigned>(hotY));
+  XRenderFreePicture(m_display, picture);
+  XFreePixmap(m_display, pixmap);
+  return cursor;
+}
+
+void QVX11BackEnd::DeleteCursor(uint64_t cursor) {
+  if (cursor) XFreeCursor(m_display, static_cast<Cursor>(cursor));
+}
+
+void QVX11BackEnd::SetSurfaceCursor(uint64_t id, uint64_t cursor) {
+  if (const SSurface* surface = FindSurface(id)) {
+    XDefineCursor(m_display, surface->xid, static_cast<Cursor>(cursor));
+    XFlush(m_display);
+  }
+}
+
+int32_t QVX11BackEnd::GetCursorSize() const {
+  unsigned int width = 32, height = 32;
+  XQueryBestCursor(m_display, DefaultRootWindow(m_display), 32, 32, &width, &height);
+  return static_cast<int32_t>(std::min(width, height));
+}
+
+uint64_t QVX11BackEnd::HeldFromState(unsigned int state) const {
+  return ((state & Button1Mask) ? kPointerLeft : 0) | ((state & Button2Mask) ? kPointerMiddle : 0) |
+         ((state & Button3Mask) ? kPointerRight : 0) | ((state & ShiftMask) ? kPointerShift : 0) |
+         ((state & ControlMask) ? kPointerControl : 0) | ((state & Mod1Mask) ? kPointerAlt : 0) | m_extraHeld;
+}
+
+void QVX11BackEnd::PumpEvents() {
+  XFlush(m_display);
+  while (XPending(m_display) > 0) {
+    XEvent event;
+    XNextEvent(m_display, &event);
+    Translate(event);
+  }
+}
+
+void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& event) {
+  // Under a window manager the event speaks of the frame's parent: ask for the root point.
+  int x = event.x, y = event.y;
+  ::Window child;
+  XTranslateCoordinates(m_display, surface.xid, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+  SRect frame{x, y, x + event.width, y + event.height};
+  SRect old = surface.frame;
+  surface.frame = frame;
+  if (old.left != frame.left || old.top != frame.top)
+    Post(surface.window, kMessageMove, 0, PackPointerPoints(frame.left, frame.top, 0, 0));
+  if (Width(old) != Width(frame) || Height(old) != Height(frame))
+    Post(surface.window, kMessageSize, 0, static_cast<int64_t>(Width(frame) | Height(frame) << 16));
+}
+
+void QVX11BackEnd::TranslateKey(SSurface& surface, const XKeyEvent& event) {
+  XKeyEvent unshifted = event;
+  KeySym keysym = XLookupKeysym(&unshifted, 0);
+  bool press = event.type == KeyPress;
+  bool wasDown = m_keysDown.count(event.keycode) != 0;
+  if (press)
+    m_keysDown.insert(event.keycode);
+  else
+    m_keysDown.erase(event.keycode);
+  int64_t modifiers = ((event.state & Mod1Mask) ? 1 : 0) | ((event.state & ShiftMask) ? 2 : 0) |
+                      ((event.state & ControlMask) ? 4 : 0);
+  int64_t lParam = static_cast<int64_t>((event.keycode - 8) & 0xFF) << 16 | (wasDown ? int64_t{1} << 30 : 0) |
+                   modifiers << 32;
+  Post(surface.window, press ? kMessageKeyDown : kMessageKeyUp, keysym, lParam);
+}
+
+void QVX11BackEnd::Translate(const XEvent& event) {
+  SSurface* surface = FindByXid(event.xany.window);
+  if (!surface) return;
+  switch (event.type) {
+    case Expose: {
+      const XExposeEvent& e = event.xexpose;
+      Post(surface->window, kMessageExpose, 0, PackPointerPoints(e.x, e.y, e.x + e.width, e.y + e.height));
+      break;
+    }
+    case ConfigureNotify:
+      TranslateConfigure(*surface, event.xconfigure);
+      break;
+    case MotionNotify: {
+      const XMotionEvent& e = event.xmotion;
+      m_input.Motion(surface->window, e.x, e.y, e.x_root, e.y_root, HeldFromState(e.state));
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& e = event.xbutton;
+      bool press = event.type == ButtonPress;
+      m_input.Button(surface->window, static_cast<int32_t>(e.button), press, e.x, e.y, e.x_root, e.y_root,
+                     HeldFromState(e.state), e.time);
+      uint64_t extra = e.button == 8 ? kPointerExtra1 : e.button == 9 ? kPointerExtra2 : 0;
+      m_extraHeld = press ? (m_extraHeld | extra) : (m_extraHeld & ~extra);
+      break;
+    }
+    case EnterNotify:
+      // Crossings made by grabs are not the pointer's own.
+      if (event.xcrossing.mode == NotifyNormal)
+        m_input.Motion(surface->window, event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
+                       event.xcrossing.y_root, HeldFromState(event.xcrossing.state));
+      break;
+    case LeaveNotify:
+      if (event.xcrossing.mode == NotifyNormal)
+        m_input.Leave(surface->window, event.xcrossing.x, event.xcrossing.y, event.xcrossing.x_root,
+                      event.xcrossing.y_root, HeldFromState(event.xcrossing.state));
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == m_protocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
+        Post(surface->window, kMessageClose, 0, 0);
+      break;
+    case FocusIn:
+      Post(surface->window, kMessageSetFocus, 0, 0);
+      break;
+    case FocusOut:
+      Post(surface->window, kMessageKillFocus, 0, 0);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      TranslateKey(*surface, event.xkey);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Quivane::Legacy

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/api/QVWindowBackEnd.h"
+#include "platform/posix/QVPointerInput.h"
+
+namespace Quivane::Legacy {
+
+// Native windows on an X server through Xlib, on the user-interface thread. The display
+// connection's descriptor joins that thread's poll; events become window messages.
+// Frames are put on the screen through one shared-memory image per window.
+class QVX11BackEnd : public QVWindowBackEnd {
+ public:
+  // Null when no display can be opened (the name null: $DISPLAY).
+  static std::unique_ptr<QVX11BackEnd> Open(const char* displayName);
+  ~QVX11BackEnd() override;
+
+  int GetEventFd() const override;
+  void PumpEvents() override;
+  uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
+  void DestroySurface(uint64_t surface) override;
+  void ShowSurface(uint64_t surface, bool show) override;
+  bool IsSurfaceVisible(uint64_t surface) const override;
+  void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
+  SRect GetSurfaceFrame(uint64_t surface) const override;
+  void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void Restack(const std::vector<uint64_t>& topFirst) override;
+  void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
+  void SetInputFocus(uint64_t surface) override;
+  void GrabPointer(uint64_t surface, bool grab) override;
+  uint64_t CreateSystemCursor(int32_t number) override;
+  uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) override;
+  void DeleteCursor(uint64_t cursor) override;
+  void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
+  int32_t GetCursorSize() const override;
+
+  Display* GetDisplay() const { return m_display; }
+  ::Window GetXWindow(uint64_t surface) const;
+
+ private:
+  struct SSurface {
+    NativeWindow window = 0;
+    ::Window xid = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    GC gc = nullptr;
+    SRect frame;
+    bool visible = false;
+    XImage* image = nullptr;  // the shared-memory image frames pass through
+    XShmSegmentInfo segment{};
+  };
+
+  explicit QVX11BackEnd(Display* display);
+  SSurface* FindSurface(uint64_t surface);
+  const SSurface* FindSurface(uint64_t surface) const;
+  SSurface* FindByXid(::Window xid);
+  bool EnsureImage(SSurface& surface, int32_t width, int32_t height);
+  void FreeImage(SSurface& surface);
+  void Translate(const XEvent& event);
+  void TranslateConfigure(SSurface& surface, const XConfigureEvent& event);
+  void TranslateKey(SSurface& surface, const XKeyEvent& event);
+  uint64_t HeldFromState(unsigned int state) const;
+
+  Display* m_display;
+  Atom m_deleteWindow;
+  Atom m_protocols;
+  bool m_hasShm = false;
+  std::map<uint64_t, SSurface> m_surfaces;
+  std::map<::Window, uint64_t> m_byXid;
+  std::set<unsigned int> m_keysDown;
+  uint64_t m_extraHeld = 0;
+  uint64_t m_next = 1;
+  QVPointerInput m_input;
+};
+
+}  // namespace Quivane::Legacy
