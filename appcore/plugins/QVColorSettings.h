@@ -4,6 +4,8 @@
 
 namespace Quivane {
 
+class QVColorManagement;
+
 // A document's colour settings as the plug-in host reads them. The document model
 // implements it.
 class QVColorSettings {
@@ -12,6 +14,8 @@ class QVColorSettings {
 
   // 6 for the second (CMYK) kind of profile.
   virtual int32_t GetColorKind() const = 0;
+  // Sets the engine, intent and the two profiles of a fresh colour management.
+  virtual void FillColorManagement(QVColorManagement& colors) const = 0;
 };
 
 }  // namespace Quivane
