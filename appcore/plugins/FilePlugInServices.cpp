@@ -158,17 +158,17 @@ void* Entry(Function function) {
 
 SFileFilterServiceTable MakeFileFilterTable() {
   SFileFilterServiceTable table;
-  table.AtOffset(4) = Entry(&SetFormatName);
-  table.AtOffset(12) = Entry(&AddFormatExtension);
-  table.AtOffset(20) = Entry(&AddFormatTypeCode);
-  table.AtOffset(28) = Entry(&EnterPlugInLock);
-  table.AtOffset(36) = Entry(&TryEnterPlugInLock);
-  table.AtOffset(44) = Entry(&LeavePlugInLock);
-  table.AtOffset(132) = Entry(&SetProgressLimit);
-  table.AtOffset(140) = Entry(&SetProgressPosition);
-  table.AtOffset(148) = Entry(&UpdateProgress);
-  table.AtOffset(156) = Entry(&QueryProgress);
-  table.AtOffset(164) = Entry(&SetFormatOpensAsProject);
+  table.SetAtOffset(4, Entry(&SetFormatName));
+  table.SetAtOffset(12, Entry(&AddFormatExtension));
+  table.SetAtOffset(20, Entry(&AddFormatTypeCode));
+  table.SetAtOffset(28, Entry(&EnterPlugInLock));
+  table.SetAtOffset(36, Entry(&TryEnterPlugInLock));
+  table.SetAtOffset(44, Entry(&LeavePlugInLock));
+  table.SetAtOffset(132, Entry(&SetProgressLimit));
+  table.SetAtOffset(140, Entry(&SetProgressPosition));
+  table.SetAtOffset(148, Entry(&UpdateProgress));
+  table.SetAtOffset(156, Entry(&QueryProgress));
+  table.SetAtOffset(164, Entry(&SetFormatOpensAsProject));
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Quivane {
 
@@ -14,8 +15,11 @@ struct SPlugInServiceTable {
   uint32_t size = Bytes;
   void* entries[kEntryCount] = {};
 
-  // The entry at a byte offset into the table, as the plug-in protocols name them.
-  void*& AtOffset(size_t offset) { return entries[(offset - 4) / 8]; }
+  // Sets the entry at a byte offset into the table, as the plug-in protocols name them.
+  // The entries are not aligned, so they are copied rather than referred to.
+  void SetAtOffset(size_t offset, void* entry) {
+    std::memcpy(&entries[(offset - 4) / 8], &entry, sizeof(entry));
+  }
 };
 #pragma pack(pop)
 
