@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Quivane {
+
+class QVLayer;
+class QVLayerModel;
+class QVColorSettings;
+
+// What the plug-in host asks of a document's canvas. The document model implements it.
+class QVCanvas {
+ public:
+  virtual ~QVCanvas() = default;
+
+  virtual int32_t GetWidthPixels() const = 0;
+  virtual int32_t GetHeightPixels() const = 0;
+  virtual double GetResolution() const = 0;
+  // Brings the composite image up to date for the layer model; at full detail for 1.
+  virtual void UpdateComposite(int32_t fullDetail) = 0;
+  virtual std::shared_ptr<QVLayerModel> GetLayerModel() const = 0;
+  // May be empty.
+  virtual std::shared_ptr<QVLayer> GetCurrentLayer() const = 0;
+  // May be empty.
+  virtual std::shared_ptr<QVColorSettings> GetColorSettings() const = 0;
+};
+
+}  // namespace Quivane

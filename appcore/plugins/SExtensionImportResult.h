@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace Quivane {
+
+class QVCanvas;
+class QVVOffscreen;
+
+// What an import hands back: the document it read, or for an import as an image only the
+// pixel image of the document's current layer.
+struct SExtensionImportResult {
+  std::shared_ptr<QVCanvas> document;
+  std::shared_ptr<QVVOffscreen> image;
+
+  void Empty() {
+    document.reset();
+    image.reset();
+  }
+};
+
+}  // namespace Quivane
