@@ -76,15 +76,6 @@ TEST(X11KeyTranslationTest, KeysWithoutCounterpartGiveZero) {
   EXPECT_EQ(X11KeysymToVirtualKey(0, false), 0u);
 }
 
-TEST(X11KeyTranslationTest, SidedModifiersLoseTheirSide) {
-  EXPECT_EQ(SidelessVirtualKey(0xA0), 0x10u);
-  EXPECT_EQ(SidelessVirtualKey(0xA1), 0x10u);
-  EXPECT_EQ(SidelessVirtualKey(0xA3), 0x11u);
-  EXPECT_EQ(SidelessVirtualKey(0xA4), 0x12u);
-  EXPECT_EQ(SidelessVirtualKey(0xA5), 0x12u);
-  EXPECT_EQ(SidelessVirtualKey(0x41), 0x41u);
-}
-
 int64_t Parameter(uint32_t scanCode, bool extended, bool context, bool previous, bool released) {
   return 1 | (int64_t(scanCode) << 16) | (extended ? int64_t(1) << 24 : 0) |
          (context ? int64_t(1) << 29 : 0) | (previous ? int64_t(1) << 30 : 0) |

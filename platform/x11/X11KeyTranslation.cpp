@@ -6,6 +6,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
 #include "foundation/QVTextEncoding.h"
+#include "foundation/services/KeyCodeTable.h"
 #include "platform/api/SNativeKeyRecord.h"
 
 namespace Quivane::Legacy {
@@ -178,22 +179,6 @@ uint32_t X11KeysymToVirtualKey(uint32_t keysym, bool numericKeypad) {
   return 0;
 }
 
-uint32_t SidelessVirtualKey(uint32_t virtualKey) {
-  switch (virtualKey) {
-    case 0xA0:
-    case 0xA1:
-      return 0x10;
-    case 0xA2:
-    case 0xA3:
-      return 0x11;
-    case 0xA4:
-    case 0xA5:
-      return 0x12;
-    default:
-      return virtualKey;
-  }
-}
-
 SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window) {
   SX11KeyMessages result;
   const bool numeric = event.numLock && !event.shift;
@@ -205,7 +190,7 @@ SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window) 
   if (event.keycode != 0) {
     uint32_t message = event.press ? (system ? kMessageSysKeyDown : kMessageKeyDown)
                                    : (system ? kMessageSysKeyUp : kMessageKeyUp);
-    result.messages.push_back({window, message, SidelessVirtualKey(result.virtualKey), parameter});
+    result.messages.push_back({window, message, GetSidelessVirtualKey(result.virtualKey), parameter});
   }
   // X types DEL with the Delete key, which the framework treats as a key, not a character.
   if (!event.press || event.text.empty() || result.virtualKey == kVirtualKeyDelete) return result;

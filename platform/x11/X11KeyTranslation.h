@@ -33,8 +33,6 @@ struct SX11KeyMessages {
 // Virtual key of an unshifted keysym. Keypad keys give their digit keys when numeric (Num
 // Lock on, Shift up), else the navigation keys printed beside the digits.
 uint32_t X11KeysymToVirtualKey(uint32_t keysym, bool numericKeypad);
-// Shift, Ctrl and Alt of either side become their sideless key; others pass unchanged.
-uint32_t SidelessVirtualKey(uint32_t virtualKey);
 SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window);
 // The character a key of this unshifted keysym types without modifiers; 0 for none.
 char16_t X11KeysymToCharacter(uint32_t keysym);
