@@ -119,8 +119,12 @@ void ReleaseChangedKeys() {
 void SendKeyUps(const std::array<uint32_t, 256>& flags) {
   const SKeyUpSink sink = g_state.keyUpSink;
   if (sink == nullptr) return;
-  for (std::size_t key = 0; key < flags.size(); ++key)
-    if (flags[key] != 0) sink(VirtualKeyToKeyCode(static_cast<uint32_t>(key)));
+  for (std::size_t key = 0; key < flags.size(); ++key) {
+    // The sideless Shift, Ctrl and Alt entries and keys the framework has no code for name
+    // no key a key-up could release.
+    const uint8_t keyCode = VirtualKeyToKeyCode(static_cast<uint32_t>(key));
+    if (flags[key] != 0 && keyCode != 0) sink(keyCode);
+  }
 }
 
 void ReleaseHeldKeys() {

@@ -38,7 +38,8 @@ void SetKeyUpSink(SKeyUpSink sink);
 void SnapshotKeyStates();
 // Key-ups for the keys down in the snapshot and up now; the snapshot stays.
 void ReleaseChangedKeys();
-// Key-ups for each non-zero flag, indexed by virtual key, in ascending order.
+// Key-ups for each non-zero flag, indexed by virtual key, in ascending order; a virtual key
+// without a framework code sends none.
 void SendKeyUps(const std::array<uint32_t, 256>& flags);
 // The application lost activation: key-ups for every key down, and the table is cleared.
 void ReleaseHeldKeys();

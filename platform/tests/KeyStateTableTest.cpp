@@ -116,6 +116,12 @@ TEST_F(KeyStateTableTest, DeactivationReleasesEveryHeldKeyOnceAndClearsTheTable)
   EXPECT_EQ(g_keyUps.size(), 2u);
 }
 
+TEST_F(KeyStateTableTest, AHeldShiftIsReleasedOnceBySide) {
+  KeyboardHook(0xA1, false);
+  ReleaseHeldKeys();
+  EXPECT_EQ(g_keyUps, (std::vector<int32_t>{102}));
+}
+
 TEST_F(KeyStateTableTest, AMoveLoopReleasesOnlyKeysThatWentUpDuringIt) {
   KeyboardHook(0x41, false);  // held before the move, released during it
   KeyboardHook(0x42, false);  // held before and after
@@ -131,6 +137,8 @@ TEST_F(KeyStateTableTest, KeyUpsGoInAscendingOrderOfVirtualKeys) {
   flags[0x5A] = 1;
   flags[0x0D] = 3;
   flags[0x30] = 1;
+  flags[0x10] = 1;  // the sideless Shift has no code of its own
+  flags[0x07] = 1;  // nor has an unassigned key
   SendKeyUps(flags);
   EXPECT_EQ(g_keyUps, (std::vector<int32_t>{93, 27, 26}));
 }

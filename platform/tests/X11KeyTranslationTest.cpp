@@ -70,6 +70,21 @@ TEST(X11KeyTranslationTest, KeysymsGiveVirtualKeysAndFrameworkCodes) {
   }
 }
 
+TEST(X11KeyTranslationTest, EveryVirtualKeyWithAKeysymComesBackFromIt) {
+  int withKeysym = 0;
+  for (uint32_t virtualKey = 0; virtualKey < 256; ++virtualKey) {
+    const uint32_t keysym = X11VirtualKeyToKeysym(virtualKey);
+    if (keysym == 0) continue;
+    ++withKeysym;
+    EXPECT_EQ(X11KeysymToVirtualKey(keysym, true), virtualKey) << std::hex << virtualKey;
+  }
+  // Letters, digits, function keys and the keypad's digits at least.
+  EXPECT_GE(withKeysym, 26 + 10 + 24 + 10);
+  EXPECT_EQ(X11VirtualKeyToKeysym(0x41), uint32_t(XK_a));
+  EXPECT_EQ(X11VirtualKeyToKeysym(0xBA), uint32_t(XK_semicolon));
+  EXPECT_EQ(X11VirtualKeyToKeysym(0x07), 0u);
+}
+
 TEST(X11KeyTranslationTest, KeysWithoutCounterpartGiveZero) {
   EXPECT_EQ(X11KeysymToVirtualKey(XK_Cyrillic_a, false), 0u);
   EXPECT_EQ(X11KeysymToVirtualKey(XK_dead_acute, false), 0u);

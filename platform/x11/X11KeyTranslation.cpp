@@ -207,6 +207,17 @@ SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window) 
   return result;
 }
 
+uint32_t X11VirtualKeyToKeysym(uint32_t virtualKey) {
+  if (virtualKey >= 0x41 && virtualKey <= 0x5A) return XK_a + (virtualKey - 0x41);
+  if (virtualKey >= 0x30 && virtualKey <= 0x39) return XK_0 + (virtualKey - 0x30);
+  if (virtualKey >= 0x70 && virtualKey <= 0x87) return XK_F1 + (virtualKey - 0x70);
+  for (const SKeypadKey& key : kKeypad)
+    if (key.digitKey == virtualKey) return key.digitKeysym;
+  for (const SKeysymKey& key : kKeys)
+    if (key.virtualKey == virtualKey) return key.keysym;
+  return 0;
+}
+
 char16_t X11KeysymToCharacter(uint32_t keysym) {
   // Latin-1 keysyms are their code points; Unicode keysyms carry theirs below 0x01000000.
   if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))

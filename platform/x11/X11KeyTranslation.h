@@ -34,6 +34,8 @@ struct SX11KeyMessages {
 // Lock on, Shift up), else the navigation keys printed beside the digits.
 uint32_t X11KeysymToVirtualKey(uint32_t keysym, bool numericKeypad);
 SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window);
+// A keysym whose key gives this virtual key (digit keys for the keypad); 0 for none.
+uint32_t X11VirtualKeyToKeysym(uint32_t virtualKey);
 // The character a key of this unshifted keysym types without modifiers; 0 for none.
 char16_t X11KeysymToCharacter(uint32_t keysym);
 
