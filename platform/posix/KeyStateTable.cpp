@@ -27,7 +27,7 @@ struct SState {
 
 SState g_state;
 
-bool ProbeKeyState(uint32_t virtualKey) { return GetKeyStateEntry(virtualKey) != 0; }
+bool ProbeKeyState(uint32_t virtualKey) { return IsKeyHeld(virtualKey); }
 
 // The button flag a pointer message changes and whether it sets it; flag 0 for other
 // messages.
@@ -93,6 +93,15 @@ void MouseHook(uint32_t message, int32_t x, int32_t y, uint32_t mouseData) {
 }
 
 uint8_t GetKeyStateEntry(uint32_t virtualKey) { return g_state.keys[virtualKey & 0xFF]; }
+
+bool IsKeyHeld(uint32_t virtualKey) {
+  virtualKey &= 0xFF;
+  if (virtualKey >= 0x10 && virtualKey <= 0x12) {
+    const uint32_t left = 0xA0 + 2 * (virtualKey - 0x10);  // 0xA0 Shift, 0xA2 Ctrl, 0xA4 Alt
+    return g_state.keys[left] != 0 || g_state.keys[left + 1] != 0;
+  }
+  return g_state.keys[virtualKey] != 0;
+}
 
 int IsKeyDown(int32_t keyCode) {
   return GetKeyStateEntry(KeyCodeToVirtualKey(static_cast<uint32_t>(keyCode))) >> 7;

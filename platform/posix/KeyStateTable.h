@@ -25,6 +25,9 @@ void MouseHook(uint32_t message, int32_t x, int32_t y, uint32_t mouseData);
 
 // 0x80 when the key is down, else 0.
 uint8_t GetKeyStateEntry(uint32_t virtualKey);
+// Whether a key is held; the sideless Shift, Ctrl and Alt are held while either side is,
+// whatever their own entry's last transition was.
+bool IsKeyHeld(uint32_t virtualKey);
 // 1 when the key of this framework code is down.
 int IsKeyDown(int32_t keyCode);
 void GetLastMousePosition(int32_t& x, int32_t& y);

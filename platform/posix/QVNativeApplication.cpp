@@ -282,7 +282,7 @@ int32_t QVNativeApplication::PreTranslateKey(const SNativeMessage& message) {
     SNativeMenuKeyRecord copy = menuKey;
     application->m_callbacks.menuKey(application, &copy);
   };
-  const bool ctrlHeld = GetKeyStateEntry(kVirtualControl) != 0;
+  const bool ctrlHeld = IsKeyHeld(kVirtualControl);
   const QVMenuKeyState::SPending pending =
       application->m_menuKey.BeforeKey(record, ctrlHeld, GetMouseButtons() != 0, send);
   if (record.kind != 0) {

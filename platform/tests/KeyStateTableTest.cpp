@@ -44,6 +44,13 @@ TEST_F(KeyStateTableTest, SidesAreKeptApartAndTheSidelessEntryTakesTheLastTransi
   EXPECT_EQ(GetKeyStateEntry(0x10), 0);
   EXPECT_EQ(IsKeyDown(101), 1);
   EXPECT_EQ(IsKeyDown(102), 0);
+  EXPECT_TRUE(IsKeyHeld(0x10));
+  EXPECT_TRUE(IsKeyHeld(0xA0));
+  EXPECT_FALSE(IsKeyHeld(0x11));
+  KeyboardHook(0xA3, false);
+  EXPECT_TRUE(IsKeyHeld(0x11));
+  KeyboardHook(0xA0, true);
+  EXPECT_FALSE(IsKeyHeld(0x10));
 }
 
 TEST_F(KeyStateTableTest, TheKeyStateProbeReadsTheTable) {

@@ -212,7 +212,9 @@ TEST(X11KeyTranslationTest, KeysymsTypeTheirCharacters) {
   EXPECT_EQ(X11KeysymToCharacter(XK_KP_7), u'7');
   EXPECT_EQ(X11KeysymToCharacter(XK_KP_Divide), u'/');
   EXPECT_EQ(X11KeysymToCharacter(XK_Shift_L), 0);
-  EXPECT_EQ(X11KeysymToCharacter(XK_Return), 0);
+  EXPECT_EQ(X11KeysymToCharacter(XK_Return), 0x0D);
+  EXPECT_EQ(X11KeysymToCharacter(XK_Escape), 0x1B);
+  EXPECT_EQ(X11KeysymToCharacter(XK_Home), 0);
 }
 
 }  // namespace

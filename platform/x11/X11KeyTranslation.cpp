@@ -225,6 +225,16 @@ char16_t X11KeysymToCharacter(uint32_t keysym) {
   if (keysym >= 0x01000100 && keysym <= 0x0100FFFF) return static_cast<char16_t>(keysym & 0xFFFF);
   if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<char16_t>(u'0' + (keysym - XK_KP_0));
   switch (keysym) {
+    case XK_BackSpace:
+      return 0x08;
+    case XK_Tab:
+    case XK_KP_Tab:
+      return 0x09;
+    case XK_Return:
+    case XK_KP_Enter:
+      return 0x0D;
+    case XK_Escape:
+      return 0x1B;
     case XK_KP_Space:
       return u' ';
     case XK_KP_Equal:
