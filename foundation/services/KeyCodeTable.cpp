@@ -88,6 +88,22 @@ uint32_t GetSidedVirtualKey(uint32_t virtualKey) {
   }
 }
 
+uint32_t GetSidelessVirtualKey(uint32_t virtualKey) {
+  switch (virtualKey) {
+    case kLeftShift:
+    case kRightShift:
+      return kShift;
+    case kLeftControl:
+    case kRightControl:
+      return kControl;
+    case kLeftMenu:
+    case kRightMenu:
+      return kMenu;
+    default:
+      return virtualKey;
+  }
+}
+
 char16_t GetKeyCharacter(uint32_t virtualKey) {
   const SKeyCharacterProbe probe = g_keyCharacter.load();
   return probe != nullptr ? probe(virtualKey & 0xFF) : 0;

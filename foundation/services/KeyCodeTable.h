@@ -21,6 +21,8 @@ void SetKeyCharacterProbe(SKeyCharacterProbe probe);
 
 // Shift, Control and Alt become their left or right key by which one is held.
 uint32_t GetSidedVirtualKey(uint32_t virtualKey);
+// The left or right Shift, Control and Alt become the sideless key; others pass unchanged.
+uint32_t GetSidelessVirtualKey(uint32_t virtualKey);
 char16_t GetKeyCharacter(uint32_t virtualKey);
 
 }  // namespace Quivane

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/api/SNativeKeyRecord.h"
 #include "platform/api/SNativeMessage.h"
 
 namespace Quivane::Legacy {
 
 // Messages between the back ends and the window procedure. The numbers are those the
-// program was designed with; the back ends translate the system's events into them.
+// program was designed with; the back ends translate the system's events into them. Key
+// messages are those of SNativeKeyRecord.h.
 constexpr uint32_t kMessageCreate = 0x0001;
 constexpr uint32_t kMessageDestroy = 0x0002;
 constexpr uint32_t kMessageMove = 0x0003;
@@ -18,9 +20,6 @@ constexpr uint32_t kMessageKillFocus = 0x0008;
 constexpr uint32_t kMessagePaint = 0x000F;
 constexpr uint32_t kMessageClose = 0x0010;
 constexpr uint32_t kMessageShowWindow = 0x0018;
-constexpr uint32_t kMessageKeyDown = 0x0100;
-constexpr uint32_t kMessageKeyUp = 0x0101;
-constexpr uint32_t kMessageChar = 0x0102;
 constexpr uint32_t kMessageMouseMove = 0x0200;
 constexpr uint32_t kMessageLeftDown = 0x0201;
 constexpr uint32_t kMessageLeftUp = 0x0202;

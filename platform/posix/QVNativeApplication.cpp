@@ -5,6 +5,9 @@
 #include <mutex>
 
 #include "foundation/QVTextEncoding.h"
+#include "platform/posix/HeldKeys.h"
+#include "platform/posix/KeyStateTable.h"
+#include "platform/posix/NativeKeyRecord.h"
 #include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
@@ -50,6 +53,45 @@ bool IsUuidText(const QVString& text) {
 
 void Dispatch(const SNativeMessage& message) {
   if (message.window != 0) QVNativeWindowTable::Dispatch(message);
+}
+
+// The back ends queue the characters of a key press right behind its key message; when the
+// framework consumed the press they are dropped with it, as if never typed.
+thread_local bool t_dropCharacters = false;
+
+// One message of a loop: offered to the framework's key slot, then dispatched.
+void Pump(const SNativeMessage& message) {
+  if (IsCharacterMessage(message.message) && t_dropCharacters) return;
+  if (IsKeyMessage(message.message)) t_dropCharacters = false;
+  if (QVNativeApplication::PreTranslateKey(message) != 0) {
+    t_dropCharacters = message.message == kMessageKeyDown || message.message == kMessageSysKeyDown;
+    return;
+  }
+  Dispatch(message);
+}
+
+constexpr uint32_t kVirtualShift = 0x10, kVirtualControl = 0x11, kVirtualMenu = 0x12, kVirtualSpace = 0x20;
+
+// Shift, Ctrl, Alt and Space messages keep the held-key flags by their sideless key.
+void TrackHeldKey(const SNativeMessage& message) {
+  if (!IsKeyMessage(message.message)) return;
+  const bool down = message.message == kMessageKeyDown || message.message == kMessageSysKeyDown;
+  switch (message.wParam & 0xFF) {
+    case kVirtualShift:
+      SetHeldKeyState(101, down);
+      break;
+    case kVirtualMenu:
+      SetHeldKeyState(103, down);
+      break;
+    case kVirtualControl:
+      SetHeldKeyState(105, down);
+      break;
+    case kVirtualSpace:
+      SetHeldKeyState(95, down);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -125,7 +167,7 @@ int QVNativeApplication::Run(QVNativeApplication* application) {
   }
   auto queue = QVMessageQueue::ForCurrentThread();
   SNativeMessage message;
-  while (queue->Get(message) != 0) Dispatch(message);
+  while (queue->Get(message) != 0) Pump(message);
   g_exitCode = static_cast<int32_t>(message.wParam);
   Destroy(application);
   return 1;
@@ -175,7 +217,7 @@ int QVNativeApplication::RunNestedLoop(QVNativeApplication* application, const v
       g_exitCode = static_cast<int32_t>(message.wParam);
       return 2;
     }
-    Dispatch(message);
+    Pump(message);
   }
   return 1;
 }
@@ -188,7 +230,7 @@ int QVNativeApplication::DrainMessages() {
       g_exitCode = static_cast<int32_t>(message.wParam);
       return 2;
     }
-    Dispatch(message);
+    Pump(message);
   }
   return 1;
 }
@@ -228,5 +270,40 @@ bool QVNativeApplication::GetIdentifier(const QVNativeApplication* application, 
 }
 
 NativeWindow QVNativeApplication::GetMessageWindow() { return g_messageWindow; }
+
+int32_t QVNativeApplication::PreTranslateKey(const SNativeMessage& message) {
+  QVNativeApplication* application = Get();
+  if (!application || message.message < kMessageKeyDown || message.message > kMessageUniChar ||
+      !application->m_callbacks.key)
+    return 0;
+  SNativeKeyRecord record = MakeNativeKeyRecord(message);
+  auto send = [application](const SNativeMenuKeyRecord& menuKey) {
+    if (!application->m_callbacks.menuKey) return;
+    SNativeMenuKeyRecord copy = menuKey;
+    application->m_callbacks.menuKey(application, &copy);
+  };
+  const bool ctrlHeld = IsKeyHeld(kVirtualControl);
+  const QVMenuKeyState::SPending pending =
+      application->m_menuKey.BeforeKey(record, ctrlHeld, GetMouseButtons() != 0, send);
+  if (record.kind != 0) {
+    try {
+      application->m_callbacks.key(application, &record);
+    } catch (...) {
+      // A failing key handler consumed nothing; the loop goes on with the message.
+      record.result = 0;
+    }
+  }
+  TrackHeldKey(message);
+  if (Get() == application) application->m_menuKey.AfterKey(pending, send);
+  return record.result;
+}
+
+void QVNativeApplication::ClearMenuKeyArmed(QVNativeApplication* application) {
+  if (application) application->m_menuKey.ClearArmed();
+}
+
+bool QVNativeApplication::IsMenuKeyArmed(const QVNativeApplication* application) {
+  return application && application->m_menuKey.IsArmed() != 0;
+}
 
 }  // namespace Quivane::Legacy

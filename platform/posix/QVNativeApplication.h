@@ -7,6 +7,7 @@
 
 #include "foundation/QVString.h"
 #include "platform/api/SNativeMessage.h"
+#include "platform/posix/QVMenuKeyState.h"
 
 namespace Quivane::Legacy {
 
@@ -34,8 +35,6 @@ struct SNativeQuitRecord {
 // Records of the window-level slots; they are filled by the window layer.
 struct SNativeOpenFileRecord;
 struct SNativeStateRecord;
-struct SNativeKeyRecord;
-struct SNativeMenuKeyRecord;
 struct SNativeClipboardRecord;
 struct SNativeDisplayRecord;
 struct SNativeDeviceRecord;
@@ -97,6 +96,16 @@ class QVNativeApplication {
   // The window that receives posted calls (0 when there is no application).
   static NativeWindow GetMessageWindow();
 
+  // Every message the loops take is offered here first: key and character messages reach
+  // the key slot as framework records, and the Alt menu key's changes the menu-key slot.
+  // Non-zero when the key slot consumed the message; the loop then drops it, together with
+  // the characters its key typed.
+  static int32_t PreTranslateKey(const SNativeMessage& message);
+  // The framework's key slot cancels the Alt menu key when another key joins Alt.
+  static void ClearMenuKeyArmed(QVNativeApplication* application);
+  // Whether releasing Alt now opens keyboard navigation of the menu bar.
+  static bool IsMenuKeyArmed(const QVNativeApplication* application);
+
  private:
   QVNativeApplication() = default;
   static int64_t MessageWindowProcedure(const SNativeMessage& message);
@@ -105,6 +114,7 @@ class QVNativeApplication {
   QVNativeApplicationCallbacks m_callbacks;
   QVString m_identifier;
   NativeWindow m_messageWindow = 0;
+  QVMenuKeyState m_menuKey;
 };
 
 }  // namespace Quivane::Legacy

@@ -97,6 +97,12 @@ TEST(KeyCodeTable, SidedModifiersFollowTheKeyState) {
   SetKeyStateProbe(nullptr);
 }
 
+TEST(KeyCodeTable, SidedModifiersLoseTheirSide) {
+  const uint32_t cases[][2] = {{0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11},
+                               {0xA4, 0x12}, {0xA5, 0x12}, {0x41, 0x41}, {0x10, 0x10}};
+  for (const auto& c : cases) EXPECT_EQ(GetSidelessVirtualKey(c[0]), c[1]) << c[0];
+}
+
 TEST(KeyCodeTable, CharactersComeFromTheInstalledProbe) {
   SetKeyCharacterProbe(nullptr);
   EXPECT_EQ(GetKeyCharacter(0x41), 0);
