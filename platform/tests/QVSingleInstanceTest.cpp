@@ -117,7 +117,8 @@ TEST_F(QVSingleInstanceTest, BrokenAndOverlongFramesOpenNothing) {
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    // The receiver may hang up at the bad frame before all is sent.
+    [[maybe_unused]] const ssize_t sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     close(connection);
   };
   const std::string raise("\x02\0\0\0\0", 5);
