@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "FennivaleVersion.h"
+#include "appcore/display/DisplayScale.h"
+#include "appcore/display/SystemInformation.h"
 #include "platform/posix/QVNativeApplication.h"
+#include "platform/posix/QVSystemQueries.h"
 #include "platform/posix/StructuredExceptionTranslator.h"
 
 using namespace Quivane;
@@ -23,6 +26,8 @@ int main(int argc, char** argv) {
   std::printf("%s %s\n", FENNIVALE_NAME, FENNIVALE_VERSION);
   std::fflush(stdout);
   InstallStructuredExceptionTranslator();
+  SetUserLanguageProbe(&ReadUserLanguage);
+  SetScreenResolutionProbe(&GetScreenResolution);
   QVNativeApplication::SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   QVNativeApplicationCallbacks callbacks;
   callbacks.quit = [](QVNativeApplication*, SNativeQuitRecord*) {};

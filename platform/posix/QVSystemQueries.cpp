@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "foundation/QVException.h"
@@ -82,12 +81,7 @@ bool GetOSVersion(uint32_t& major, uint32_t& minor, uint32_t& build) {
 
 namespace {
 
-constexpr int32_t kBaseDotsPerInch = 96;
-
 std::atomic<std::string (*)()> g_resourceReader{nullptr};
-std::once_flag g_scaleComputed;
-QVRational g_horizontalScale(0, 1);
-QVRational g_verticalScale(0, 1);
 
 bool SameIgnoringCase(const QVString& a, const QVString& b) {
   return QVFileTypeRegistry::FoldCase(a.View()) == QVFileTypeRegistry::FoldCase(b.View());
@@ -114,21 +108,12 @@ int32_t GetResourceDotsPerInch(std::string_view resources) {
   return 0;
 }
 
-QVRational ScaleOfDotsPerInch(int32_t dotsPerInch) {
-  return QVRational(std::max(dotsPerInch, kBaseDotsPerInch), kBaseDotsPerInch);
-}
-
-void ComputeDisplayScale() {
-  std::call_once(g_scaleComputed, [] {
-    const auto reader = g_resourceReader.load();
-    const int32_t dotsPerInch = reader ? GetResourceDotsPerInch(reader()) : 0;
-    g_horizontalScale = g_verticalScale = ScaleOfDotsPerInch(dotsPerInch);
-  });
-}
-
-void GetDisplayScale(QVRational& horizontal, QVRational& vertical) {
-  horizontal = g_horizontalScale;
-  vertical = g_verticalScale;
+bool GetScreenResolution(int32_t& dotsPerInchX, int32_t& dotsPerInchY) {
+  const auto reader = g_resourceReader.load();
+  const int32_t dotsPerInch = reader ? GetResourceDotsPerInch(reader()) : 0;
+  if (dotsPerInch <= 0) return false;
+  dotsPerInchX = dotsPerInchY = dotsPerInch;
+  return true;
 }
 
 int32_t GetLanguageOfLocale(std::string_view locale) {
@@ -141,7 +126,7 @@ int32_t GetLanguageOfLocale(std::string_view locale) {
   return 5;
 }
 
-int32_t GetUserLanguage() {
+int32_t ReadUserLanguage() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value != nullptr && value[0] != '\0') return GetLanguageOfLocale(value);

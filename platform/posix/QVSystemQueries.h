@@ -28,24 +28,19 @@ bool GetOSVersion(uint32_t& major, uint32_t& minor, uint32_t& build);
 // The same from a release text; numbers missing from it are 0.
 bool ParseOSRelease(std::string_view release, uint32_t& major, uint32_t& minor, uint32_t& build);
 
-// The display scale, horizontal and vertical: the screen's dots per inch over 96, as a
-// normalised fraction (120 dpi gives 5/4); a screen below 96 dpi, or none, counts as 96.
-// The dots per inch come from the "Xft.dpi" resource of the display's resource text, which
-// the window system's back end supplies through the reader; without a reader, or without
-// the resource, 96. Computed once per process: a second call does nothing.
+// The screen's dots per inch, the same both ways, from the "Xft.dpi" resource of the
+// display's resource text, which the window system's back end supplies through the reader.
+// False without a reader or without the resource; the framework then counts 96 (this is
+// its screen-resolution probe).
 void SetDisplayResourceReader(std::string (*reader)());
-void ComputeDisplayScale();
-// 0/1 and 0/1 before the computation.
-void GetDisplayScale(QVRational& horizontal, QVRational& vertical);
+bool GetScreenResolution(int32_t& dotsPerInchX, int32_t& dotsPerInchY);
 // The dots per inch a resource text gives ("Xft.dpi:\t144" gives 144; rounded), or 0.
 int32_t GetResourceDotsPerInch(std::string_view resources);
-// The scale factor of a number of dots per inch.
-QVRational ScaleOfDotsPerInch(int32_t dotsPerInch);
 
-// The user's language by the locale of messages (LC_ALL, else LC_MESSAGES, else LANG):
-// 1 Japanese (ja_JP), 2 English (en_US), 3 simplified Chinese (zh_CN), 4 traditional
-// Chinese (zh_TW), 5 any other; only these exact language and territory pairs count.
-int32_t GetUserLanguage();
+// The user's language (the framework's language probe) by the locale of messages (LC_ALL, else LC_MESSAGES,
+// else LANG): 1 Japanese (ja_JP), 2 English (en_US), 3 simplified Chinese (zh_CN), 4 traditional Chinese
+// (zh_TW), 5 any other; only these exact language and territory pairs count.
+int32_t ReadUserLanguage();
 // The same for a locale name ("ja_JP.UTF-8" gives 1, "en_GB" gives 5).
 int32_t GetLanguageOfLocale(std::string_view locale);
 

@@ -89,23 +89,18 @@ TEST(QVSystemQueriesTest, DisplayScaleFromTheXftResource) {
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetResourceDotsPerInch(c.resources), c.dotsPerInch) << c.resources;
-  EXPECT_EQ(ScaleOfDotsPerInch(144), QVRational(3, 2));
-  EXPECT_EQ(ScaleOfDotsPerInch(120), QVRational(5, 4));
-  EXPECT_EQ(ScaleOfDotsPerInch(72), QVRational(1, 1));
-  EXPECT_EQ(ScaleOfDotsPerInch(0), QVRational(1, 1));
 }
 
-TEST(QVSystemQueriesTest, DisplayScaleIsComputedOnceFromTheReader) {
-  QVRational horizontal, vertical;
-  GetDisplayScale(horizontal, vertical);
-  EXPECT_EQ(horizontal, QVRational(0, 1));
+TEST(QVSystemQueriesTest, ScreenResolutionComesFromTheReader) {
+  int32_t x = 7, y = 7;
+  SetDisplayResourceReader(nullptr);
+  EXPECT_FALSE(GetScreenResolution(x, y));
+  SetDisplayResourceReader([] { return std::string("Xft.hinting:\t1\n"); });
+  EXPECT_FALSE(GetScreenResolution(x, y));
   SetDisplayResourceReader([] { return std::string("Xft.dpi:\t144\n"); });
-  ComputeDisplayScale();
-  SetDisplayResourceReader([] { return std::string("Xft.dpi:\t192\n"); });
-  ComputeDisplayScale();
-  GetDisplayScale(horizontal, vertical);
-  EXPECT_EQ(horizontal, QVRational(3, 2));
-  EXPECT_EQ(vertical, QVRational(3, 2));
+  ASSERT_TRUE(GetScreenResolution(x, y));
+  EXPECT_EQ(x, 144);
+  EXPECT_EQ(y, 144);
   SetDisplayResourceReader(nullptr);
 }
 
@@ -134,13 +129,13 @@ TEST(QVSystemQueriesTest, UserLanguageFromTheLocale) {
     if (saved[i]) copies[i] = saved[i];
     unsetenv(names[i]);
   }
-  EXPECT_EQ(GetUserLanguage(), 5);
+  EXPECT_EQ(ReadUserLanguage(), 5);
   setenv("LANG", "zh_TW.UTF-8", 1);
-  EXPECT_EQ(GetUserLanguage(), 4);
+  EXPECT_EQ(ReadUserLanguage(), 4);
   setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
-  EXPECT_EQ(GetUserLanguage(), 1);
+  EXPECT_EQ(ReadUserLanguage(), 1);
   setenv("LC_ALL", "en_US.UTF-8", 1);
-  EXPECT_EQ(GetUserLanguage(), 2);
+  EXPECT_EQ(ReadUserLanguage(), 2);
   for (int i = 0; i < 3; ++i) {
     if (saved[i]) {
       setenv(names[i], copies[i].c_str(), 1);
