@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "db/interprocess/QVInterProcessFolder.h"
 #include "db/interprocess/QVInterProcessLock.h"
-#include "db/interprocess/QVInterProcessMessenger.h"
 #include "db/interprocess/QVProcessLockTable.h"
 #include "db/interprocess/QVScopedInterProcessLock.h"
 #include "foundation/QVException.h"
 #include "foundation/QVTextEncoding.h"
+#include "platform/posix/QVInterProcessFolder.h"
+#include "platform/posix/QVInterProcessMessenger.h"
 #include "platform/posix/QVSystemQueries.h"
 
 namespace Quivane {

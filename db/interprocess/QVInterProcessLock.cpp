@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <thread>
 
-#include "db/interprocess/QVInterProcessFolder.h"
 #include "db/interprocess/QVProcessLockTable.h"
 #include "foundation/QVException.h"
+#include "platform/posix/QVInterProcessFolder.h"
 
 namespace Quivane {
 

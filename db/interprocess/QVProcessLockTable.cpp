@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "db/interprocess/QVInterProcessFolder.h"
+#include "platform/posix/QVInterProcessFolder.h"
 #include "platform/posix/QVSystemQueries.h"
 
 namespace Quivane {

@@ -2,23 +2,29 @@
 
 #include <atomic>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
+#include "foundation/QVException.h"
 #include "foundation/QVTextEncoding.h"
 #include "platform/posix/HeldKeys.h"
 #include "platform/posix/KeyStateTable.h"
 #include "platform/posix/NativeKeyRecord.h"
+#include "platform/posix/QVInterProcessFolder.h"
 #include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeWindowTable.h"
+#include "platform/posix/QVSingleInstance.h"
 
 namespace Quivane::Legacy {
 
 namespace {
 
-// A launch with this first argument opens no documents.
-constexpr char kQuietLaunchIdentifier[] = "8EC3836A-E062-409B-B99E-8D6B8295B2EA";
+constexpr uint32_t kSingleInstance = 1;
 
 std::atomic<QVNativeApplication*> g_application{nullptr};
+std::atomic<void (*)()> g_raise{nullptr};
 std::atomic<NativeWindow> g_messageWindow{0};
 std::atomic<int32_t> g_exitCode{0};
 
@@ -49,6 +55,25 @@ bool IsUuidText(const QVString& text) {
     }
   }
   return position == text.GetLength();
+}
+
+std::vector<std::string> CommandLine() {
+  std::lock_guard lock(ArgumentsMutex());
+  return Arguments();
+}
+
+// The path a handed-over argument names, all links resolved; empty when it names nothing.
+QVString ResolvePath(const std::string& path) {
+  QVString resolved;
+  char buffer[PATH_MAX];
+  if (!realpath(path.c_str(), buffer)) return resolved;
+  try {
+    QVTextEncoding::FromUTF8(resolved, reinterpret_cast<const uint8_t*>(buffer),
+                             static_cast<int32_t>(std::strlen(buffer)));
+  } catch (const QVException&) {
+    resolved = QVString();
+  }
+  return resolved;
 }
 
 void Dispatch(const SNativeMessage& message) {
@@ -97,10 +122,16 @@ void TrackHeldKey(const SNativeMessage& message) {
 }  // namespace
 
 QVNativeApplication* QVNativeApplication::Create(const QVNativeApplicationCallbacks& callbacks,
-                                                 const QVString& identifier, uint32_t /*flags*/,
+                                                 const QVString& identifier, uint32_t flags,
                                                  void* userObject) {
   if (g_application.load() != nullptr || !IsUuidText(identifier)) return nullptr;
+  std::unique_ptr<QVSingleInstance> instance;
+  if (flags & kSingleInstance) {
+    instance = QVSingleInstance::Start(QVInterProcessFolder::ToEntryName(identifier), CommandLine());
+    if (!instance) return nullptr;
+  }
   auto* application = new QVNativeApplication();
+  application->m_instance = std::move(instance);
   application->m_userObject = userObject;
   application->m_callbacks = callbacks;
   application->m_callbacks.destroy = nullptr;  // installed only once creation succeeded
@@ -109,6 +140,12 @@ QVNativeApplication* QVNativeApplication::Create(const QVNativeApplicationCallba
     application->m_messageWindow = QVNativeWindowTable::Register(&MessageWindowProcedure);
     g_messageWindow = application->m_messageWindow;
     g_application = application;
+    if (application->m_instance) {
+      const NativeWindow window = application->m_messageWindow;
+      application->m_instance->Listen([window] {
+        QVNativeWindowTable::Post(SNativeMessage{window, kMessageHandedOver, 0, 0});
+      });
+    }
     if (callbacks.create && callbacks.create(application) == 0) {
       Destroy(application);
       return nullptr;
@@ -150,12 +187,8 @@ int QVNativeApplication::Run(QVNativeApplication* application) {
   if (!application) return 2;
   if (application->m_callbacks.start) {
     SNativeStartRecord record;
-    std::vector<std::string> arguments;
-    {
-      std::lock_guard lock(ArgumentsMutex());
-      arguments = Arguments();
-    }
-    bool quiet = !arguments.empty() && arguments.front() == kQuietLaunchIdentifier;
+    const std::vector<std::string> arguments = CommandLine();
+    bool quiet = !arguments.empty() && arguments.front() == QVSingleInstance::kQuietLaunchIdentifier;
     // Linux paths have no short forms to expand: each argument is taken as given.
     for (auto it = arguments.rbegin(); !quiet && it != arguments.rend(); ++it) {
       auto file = std::make_shared<QVString>();
@@ -203,8 +236,42 @@ void QVNativeApplication::DeliverPostedCall(QVNativeApplication* application, ui
     application->m_callbacks.postedCall(application, value);
 }
 
+void QVNativeApplication::OpenPath(QVNativeApplication* application, const QVString& path) {
+  if (!application || !application->m_callbacks.openFile) return;
+  SNativeOpenFileRecord record;
+  record.path = path;
+  application->m_callbacks.openFile(application, &record);
+}
+
+void QVNativeApplication::OpenDroppedFiles(QVNativeApplication* application, std::vector<QVString> files,
+                                           int32_t x, int32_t y) {
+  if (!application || !application->m_callbacks.openFile) return;
+  SNativeOpenFileRecord record;
+  record.kind = SNativeOpenFileRecord::kDroppedFiles;
+  record.dropped = std::move(files);
+  record.x = x;
+  record.y = y;
+  application->m_callbacks.openFile(application, &record);
+}
+
+void QVNativeApplication::SetRaiseFunction(void (*raise)()) { g_raise = raise; }
+
+void QVNativeApplication::ServeHandedOver() {
+  if (!m_instance) return;
+  QVSingleInstance::SRequest request;
+  while (m_instance->Take(request)) {
+    if (request.kind == QVSingleInstance::SRequest::kRaise) {
+      if (auto raise = g_raise.load()) raise();
+      continue;
+    }
+    const QVString path = ResolvePath(request.path);
+    if (path.GetLength() > 0) OpenPath(this, path);
+  }
+}
+
 int64_t QVNativeApplication::MessageWindowProcedure(const SNativeMessage& message) {
   if (message.message == kMessagePostedCall && message.wParam != 0) DeliverPostedCall(Get(), message.wParam);
+  if (message.message == kMessageHandedOver && Get()) Get()->ServeHandedOver();
   return 0;
 }
 
@@ -304,6 +371,22 @@ void QVNativeApplication::ClearMenuKeyArmed(QVNativeApplication* application) {
 
 bool QVNativeApplication::IsMenuKeyArmed(const QVNativeApplication* application) {
   return application && application->m_menuKey.IsArmed() != 0;
+}
+
+bool SNativeOpenFileRecord::GetPath(QVString& out) const {
+  if (kind != kOnePath) return false;
+  out = path;
+  return true;
+}
+
+int32_t SNativeOpenFileRecord::GetDroppedFileCount() const {
+  return kind == kDroppedFiles ? static_cast<int32_t>(dropped.size()) : 0;
+}
+
+bool SNativeOpenFileRecord::GetDroppedFile(int32_t index, QVString& out) const {
+  if (kind != kDroppedFiles || index < 0 || index >= GetDroppedFileCount()) return false;
+  out = dropped[static_cast<size_t>(index)];
+  return true;
 }
 
 }  // namespace Quivane::Legacy

@@ -9,12 +9,18 @@
 #include "platform/api/SNativeMessage.h"
 #include "platform/posix/QVMenuKeyState.h"
 
+namespace Quivane {
+class QVSingleInstance;
+}
+
 namespace Quivane::Legacy {
 
 class QVNativeApplication;
 
 // Message that carries a posted call to the user-interface thread.
 constexpr uint32_t kMessagePostedCall = kMessageApp + 2;
+// Message that tells the user-interface thread a later launch handed requests over.
+constexpr uint32_t kMessageHandedOver = kMessageApp + 3;
 
 // Records handed to the callbacks; they live on the caller's stack for one call.
 struct SNativeStartRecord {
@@ -32,8 +38,23 @@ struct SNativeQuitRecord {
   int32_t answer = 1;  // a query callback stores 0 to refuse
 };
 
+struct SNativeOpenFileRecord {
+  static constexpr int32_t kOnePath = 1;
+  static constexpr int32_t kDroppedFiles = 2;
+  int32_t kind = kOnePath;
+  QVString path;                  // kind 1
+  std::vector<QVString> dropped;  // kind 2
+  int32_t x = 0;                  // kind 2: the drop point in screen coordinates
+  int32_t y = 0;
+  // Kind 1 only: false for another kind.
+  bool GetPath(QVString& out) const;
+  // Kind 2 only: 0 for another kind.
+  int32_t GetDroppedFileCount() const;
+  // Kind 2 only: false for another kind or an index out of range.
+  bool GetDroppedFile(int32_t index, QVString& out) const;
+};
+
 // Records of the window-level slots; they are filled by the window layer.
-struct SNativeOpenFileRecord;
 struct SNativeStateRecord;
 struct SNativeClipboardRecord;
 struct SNativeDisplayRecord;
@@ -64,7 +85,10 @@ struct QVNativeApplicationCallbacks {
 class QVNativeApplication {
  public:
   // Null when an application exists already, the identifier is not a UUID, or the create
-  // callback refuses.
+  // callback refuses. With flags bit 0 (single instance), null too when another process
+  // of the user runs the identifier: the command line has been handed over to it (see
+  // QVSingleInstance); that process then opens each path it can resolve and comes to the
+  // front through the raise function.
   static QVNativeApplication* Create(const QVNativeApplicationCallbacks& callbacks,
                                      const QVString& identifier, uint32_t flags, void* userObject);
   static QVNativeApplication* Get();
@@ -80,6 +104,14 @@ class QVNativeApplication {
   static void QueryQuit(QVNativeApplication* application, int32_t& answer);
   static void NotifyQuit(QVNativeApplication* application);
   static void DeliverPostedCall(QVNativeApplication* application, uint64_t value);
+  // Sends one path to the open-file slot.
+  static void OpenPath(QVNativeApplication* application, const QVString& path);
+  // Sends files dropped on the application window at a screen point to the open-file slot.
+  static void OpenDroppedFiles(QVNativeApplication* application, std::vector<QVString> files, int32_t x,
+                               int32_t y);
+  // What brings the application window to the front (restored when minimised) if it is
+  // shown; the window layer installs it. A later launch asks for it.
+  static void SetRaiseFunction(void (*raise)());
 
   // 1 once the flag is non-zero, 2 at the quit message (its code kept), 3 on failure.
   static int RunNestedLoop(QVNativeApplication* application, const volatile int32_t& flag);
@@ -109,12 +141,14 @@ class QVNativeApplication {
  private:
   QVNativeApplication() = default;
   static int64_t MessageWindowProcedure(const SNativeMessage& message);
+  void ServeHandedOver();
 
   void* m_userObject = nullptr;
   QVNativeApplicationCallbacks m_callbacks;
   QVString m_identifier;
   NativeWindow m_messageWindow = 0;
   QVMenuKeyState m_menuKey;
+  std::unique_ptr<QVSingleInstance> m_instance;
 };
 
 }  // namespace Quivane::Legacy

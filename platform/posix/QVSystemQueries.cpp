@@ -4,8 +4,17 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
+
+#include "foundation/QVException.h"
+#include "foundation/QVFilePath.h"
+#include "foundation/QVFileSystem.h"
+#include "foundation/QVTextEncoding.h"
+#include "platform/posix/QVFileTypeRegistry.h"
 
 namespace Quivane {
 
@@ -69,5 +78,98 @@ bool GetOSVersion(uint32_t& major, uint32_t& minor, uint32_t& build) {
   }
   return ParseOSRelease(names.release, major, minor, build);
 }
+
+namespace {
+
+std::atomic<std::string (*)()> g_resourceReader{nullptr};
+
+bool SameIgnoringCase(const QVString& a, const QVString& b) {
+  return QVFileTypeRegistry::FoldCase(a.View()) == QVFileTypeRegistry::FoldCase(b.View());
+}
+
+}  // namespace
+
+void SetDisplayResourceReader(std::string (*reader)()) { g_resourceReader = reader; }
+
+int32_t GetResourceDotsPerInch(std::string_view resources) {
+  static constexpr std::string_view kName = "Xft.dpi:";
+  while (!resources.empty()) {
+    const size_t end = resources.find('\n');
+    std::string_view line = resources.substr(0, end);
+    resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
+    if (line.substr(0, kName.size()) != kName) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    double value = 0;
+    const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (error != std::errc() || !(value > 0 && value < 100000)) return 0;
+    return static_cast<int32_t>(std::lround(value));
+  }
+  return 0;
+}
+
+bool GetScreenResolution(int32_t& dotsPerInchX, int32_t& dotsPerInchY) {
+  const auto reader = g_resourceReader.load();
+  const int32_t dotsPerInch = reader ? GetResourceDotsPerInch(reader()) : 0;
+  if (dotsPerInch <= 0) return false;
+  dotsPerInchX = dotsPerInchY = dotsPerInch;
+  return true;
+}
+
+int32_t GetLanguageOfLocale(std::string_view locale) {
+  const std::string_view place = locale.substr(0, locale.find_first_of(".@"));
+  static constexpr std::pair<std::string_view, int32_t> kLanguages[] = {
+      {"ja_JP", 1}, {"en_US", 2}, {"zh_CN", 3}, {"zh_TW", 4}};
+  for (const auto& [name, language] : kLanguages) {
+    if (place == name) return language;
+  }
+  return 5;
+}
+
+int32_t ReadUserLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return GetLanguageOfLocale(value);
+  }
+  return 5;
+}
+
+bool IsDocumentTypeRegisteredIn(const QVFileTypeRegistry& registry, const QVString& programPath,
+                                const QVString& extension, int32_t iconIndex) {
+  QVString typeName;
+  QVString::Format(typeName, QVString("%sFile"), extension);
+  QVString key;
+  QVString value;
+  QVString::Format(key, QVString(".%s"), extension);
+  if (!registry.GetValue(key, value) || !SameIgnoringCase(value, typeName)) return false;
+  QVString::Format(key, QVString("%s\\shell\\open\\command"), typeName);
+  if (!registry.GetValue(key, value)) return false;
+  QVString quoted;
+  QVString plain;
+  QVString::Format(quoted, QVString("%s \"%%1\""), programPath);
+  QVString::Format(plain, QVString("%s %%1"), programPath);
+  if (!SameIgnoringCase(value, quoted) && !SameIgnoringCase(value, plain)) return false;
+  QVString::Format(key, QVString("%s\\DefaultIcon"), typeName);
+  QVString icon;
+  QVString::Format(icon, QVString("%s,%d"), programPath, iconIndex);
+  return registry.GetValue(key, value) && SameIgnoringCase(value, icon);
+}
+
+bool IsDocumentTypeRegistered(const QVString& extension, int32_t iconIndex) {
+  // The registry holds the system's form of paths.
+  QVString programPath;
+  std::string systemPath;
+  try {
+    GetSystemFolderPath(programPath, kSystemFolderProgramFile);
+    if (!ToSystemPath(systemPath, programPath)) return false;
+    QVTextEncoding::FromUTF8(programPath, reinterpret_cast<const uint8_t*>(systemPath.data()),
+                             static_cast<int32_t>(systemPath.size()));
+  } catch (const QVException&) {
+    return false;
+  }
+  return IsDocumentTypeRegisteredIn(QVFileTypeRegistry::Load(), programPath, extension, iconIndex);
+}
+
+void SetScrollBarClassName(QVString& out) { out = QVString("QVScrollBar"); }
 
 }  // namespace Quivane

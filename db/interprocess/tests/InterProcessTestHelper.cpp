@@ -11,8 +11,8 @@
 
 #include "db/interprocess/QVInstanceRegistry.h"
 #include "db/interprocess/QVInterProcessLock.h"
-#include "db/interprocess/QVInterProcessMessenger.h"
 #include "foundation/QVException.h"
+#include "platform/posix/QVInterProcessMessenger.h"
 
 using namespace Quivane;
 

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "db/interprocess/QVInstanceRegistry.h"
-#include "db/interprocess/QVInterProcessMessenger.h"
-#include "db/interprocess/SInterProcessName.h"
 #include "db/interprocess/tests/InterProcessTestSupport.h"
 #include "foundation/QVException.h"
+#include "platform/posix/QVInterProcessMessenger.h"
 #include "platform/posix/QVSystemQueries.h"
+#include "platform/posix/SInterProcessName.h"
 
 namespace Quivane {
 namespace {
@@ -148,6 +148,20 @@ TEST_F(QVInstanceRegistryTest, TextsTravelOnlyBetweenLiveEndpoints) {
   EXPECT_EQ(child.Command("register ParentApp"), "unregistered");
   EXPECT_EQ(SendInterProcessText(QVString("ParentApp"), QVString("again"), 5s), 1);
   ASSERT_TRUE(received.WaitForCount(2));
+  QVInterProcessMessenger::Destroy();
+}
+
+TEST_F(QVInstanceRegistryTest, TextsLongerThanTheLimitAreNotSent) {
+  QVInterProcessMessenger::Create(QVString("ParentApp"));
+  Received received;
+  SetInterProcessTextHandler([&](const QVString& text) { received.Add(text); });
+  // Three-unit characters make the limit fall on the UTF-8 length, not the character count.
+  const std::u16string longest = std::u16string(21845, u'\u3042') + u"a";
+  ASSERT_EQ(longest.size() * 3 - 2, 65536u);
+  EXPECT_EQ(SendInterProcessText(QVString("ParentApp"), QVString(longest + u"b"), 5s), 0);
+  EXPECT_EQ(SendInterProcessText(QVString("ParentApp"), QVString(longest), 5s), 1);
+  ASSERT_TRUE(received.WaitForCount(1));
+  EXPECT_EQ(received.texts, std::vector<std::u16string>{longest});
   QVInterProcessMessenger::Destroy();
 }
 

@@ -1,4 +1,4 @@
-#include "db/interprocess/QVInterProcessMessenger.h"
+#include "platform/posix/QVInterProcessMessenger.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,23 +12,30 @@
 #include <mutex>
 #include <vector>
 
-#include "db/interprocess/QVInterProcessFolder.h"
-#include "db/interprocess/SInterProcessName.h"
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
 #include "foundation/QVTextEncoding.h"
+#include "platform/posix/LocalSocket.h"
+#include "platform/posix/QVInterProcessFolder.h"
 #include "platform/posix/QVSystemQueries.h"
+#include "platform/posix/SInterProcessName.h"
 
 namespace Quivane {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using LocalSocket::Clock;
+using LocalSocket::ConnectBefore;
+using LocalSocket::MakeAddress;
+using LocalSocket::PeerIsSameUser;
+using LocalSocket::SendAll;
+using LocalSocket::WaitUntil;
 
 constexpr int16_t kEndpointRefused = 2;
-// A sender that stalls cannot hold the endpoint longer than this, nor send more.
+// A sender that stalls cannot hold the endpoint longer than this.
 constexpr std::chrono::milliseconds kReceiveTimeout(10000);
-constexpr size_t kMaximumTextBytes = 1 << 20;
+// The longest text, in UTF-8 units: a message names a thing, it carries no data.
+constexpr size_t kMaximumTextBytes = 65536;
 
 std::mutex g_endpointMutex;
 std::unique_ptr<QVInterProcessMessenger> g_endpoint;
@@ -42,76 +49,6 @@ std::string SocketEntry(const QVString& name) {
   QVString::Format(joined, QVString("%s-%s"), name, userKey);
   return QVInterProcessFolder::ToEntryName(joined) + ".sock";
 }
-
-// The socket's address; a folder path too long for the address goes through the open
-// folder handle instead.
-bool MakeAddress(sockaddr_un& address, const QVInterProcessFolder& folder, const std::string& entry) {
-  std::memset(&address, 0, sizeof(address));
-  address.sun_family = AF_UNIX;
-  std::string path = folder.GetPath() + "/" + entry;
-  if (path.size() >= sizeof(address.sun_path)) {
-    path = "/proc/self/fd/" + std::to_string(folder.GetDescriptor()) + "/" + entry;
-  }
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size());
-  return true;
-}
-
-bool PeerIsSameUser(int socket) {
-  ucred credentials{};
-  socklen_t length = sizeof(credentials);
-  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-         credentials.uid == geteuid();
-}
-
-bool WaitUntil(int descriptor, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left < 0) return false;
-    pollfd entry{descriptor, events, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool SendAll(int socket, const uint8_t* bytes, size_t count, Clock::time_point deadline) {
-  while (count > 0) {
-    if (!WaitUntil(socket, POLLOUT, deadline)) return false;
-    const ssize_t sent = send(socket, bytes, count, MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return false;
-    }
-    bytes += sent;
-    count -= static_cast<size_t>(sent);
-  }
-  return true;
-}
-
-bool ConnectBefore(int socket, const sockaddr_un& address, Clock::time_point deadline) {
-  for (;;) {
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return true;
-    // A full backlog answers EAGAIN at once; a busy receiver gets until the deadline.
-    if (errno != EAGAIN && errno != EINTR) return false;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-class SocketCloser {
- public:
-  explicit SocketCloser(int descriptor) : m_descriptor(descriptor) {}
-  ~SocketCloser() {
-    if (m_descriptor >= 0) close(m_descriptor);
-  }
-  SocketCloser(const SocketCloser&) = delete;
-  SocketCloser& operator=(const SocketCloser&) = delete;
-
- private:
-  int m_descriptor;
-};
 
 }  // namespace
 
@@ -240,10 +177,11 @@ int QVInterProcessMessenger::Send(const QVString& targetName, const QVString& te
   if (!MakeAddress(address, *folder, entry)) return 0;
   const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (connection < 0) return 0;
-  SocketCloser closer(connection);
+  LocalSocket::ScopedDescriptor closer(connection);
   if (!ConnectBefore(connection, address, deadline) || !PeerIsSameUser(connection)) return 0;
   QVData bytes;
   QVTextEncoding::ToUTF8(bytes, text);
+  if (static_cast<size_t>(bytes.GetSize()) > kMaximumTextBytes) return 0;
   if (!SendAll(connection, bytes.GetBuffer(), static_cast<size_t>(bytes.GetSize()), deadline) ||
       shutdown(connection, SHUT_WR) != 0) {
     return 0;

@@ -1,4 +1,4 @@
-#include "db/interprocess/SInterProcessName.h"
+#include "platform/posix/SInterProcessName.h"
 
 #include <memory>
 #include <mutex>

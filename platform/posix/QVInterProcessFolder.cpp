@@ -1,4 +1,4 @@
-#include "db/interprocess/QVInterProcessFolder.h"
+#include "platform/posix/QVInterProcessFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -29,7 +29,8 @@ class QVInterProcessMessenger {
 
   // Sends a text to the endpoint of the name (a registered program name): 1 when it was
   // received and answered non-zero, 0 when there is no such endpoint, it is another
-  // user's, or it does not answer within the time-out. Throws QVException 1 before the
+  // user's, it does not answer within the time-out, or the text is longer than 65,536
+  // UTF-8 units (the receiver drops such a text too). Throws QVException 1 before the
   // naming record exists.
   static int Send(const QVString& targetName, const QVString& text, std::chrono::milliseconds timeout);
 
