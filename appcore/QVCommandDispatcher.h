@@ -26,6 +26,8 @@ class QVCommandDispatcher {
   QVConnection Connect(uint32_t commandId, const QVEventHandler& handler);
   // Offers an event to this dispatcher's own handlers for commandId, outside the chain.
   uint32_t Emit(uint32_t commandId, QVEvent& event) const;
+  // No handler was ever connected, so offering an event is pointless.
+  bool IsEmpty() const { return m_handlers.IsEmpty(); }
 
   void MoveToFront();
   void Unlink();

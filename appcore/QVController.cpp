@@ -68,9 +68,9 @@ void QVController::Close() {
 
 void QVController::Initialize() {}
 
-std::shared_ptr<QVView> QVController::CreateView() { return nullptr; }
+std::shared_ptr<QVViewInterface> QVController::CreateView() { return nullptr; }
 
-void QVController::SetupView(const std::shared_ptr<QVView>&) {}
+void QVController::SetupView(const std::shared_ptr<QVViewInterface>&) {}
 
 void QVController::Update() {
   QVEvent event(static_cast<int32_t>(ControllerUpdateEvent.GetID()));
@@ -85,7 +85,7 @@ const std::any& QVController::GetVaultValue(uint32_t key) { return m_vault->GetS
 
 void QVController::RemoveVaultValue(uint32_t key) { m_vault->GetStore().Erase(key); }
 
-std::shared_ptr<QVView> QVController::GetView() {
+std::shared_ptr<QVViewInterface> QVController::GetView() {
   if (!m_view) {
     m_view = CreateView();
     if (m_view) {

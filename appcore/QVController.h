@@ -13,7 +13,7 @@ class QVEvent;
 class QVEventSender;
 class QVModel;
 class QVVault;
-class QVView;
+class QVViewInterface;
 
 // Sent by a controller whenever its model binding changes.
 extern const QVNamedIdentifier ControllerUpdateEvent;
@@ -32,9 +32,9 @@ class QVController : public boost::signals2::trackable {
   virtual void Close();
   virtual void Initialize();
   // The view this controller shows; none by default.
-  virtual std::shared_ptr<QVView> CreateView();
+  virtual std::shared_ptr<QVViewInterface> CreateView();
   // Derived controllers connect the view's handlers here.
-  virtual void SetupView(const std::shared_ptr<QVView>& view);
+  virtual void SetupView(const std::shared_ptr<QVViewInterface>& view);
   // Tells observers that the model binding changed.
   virtual void Update();
   // Default handling of events no connected handler took.
@@ -45,7 +45,7 @@ class QVController : public boost::signals2::trackable {
   virtual void RemoveVaultValue(uint32_t key);
 
   // The view, created and set up on first use.
-  std::shared_ptr<QVView> GetView();
+  std::shared_ptr<QVViewInterface> GetView();
   bool HasView() const { return m_view != nullptr; }
 
   void SetModel(const std::shared_ptr<QVModel>& model);
@@ -64,7 +64,7 @@ class QVController : public boost::signals2::trackable {
   // Declared so that destruction releases vault, sender, view, model, self in that order.
   std::weak_ptr<QVController> m_self;
   std::weak_ptr<QVModel> m_model;
-  std::shared_ptr<QVView> m_view;
+  std::shared_ptr<QVViewInterface> m_view;
   std::shared_ptr<QVEventSender> m_sender;
   std::shared_ptr<QVVault> m_vault;
 };

@@ -40,8 +40,8 @@ void QVAttachmentOwnership::Attach(const std::shared_ptr<QVAttachmentT<Target>>&
   attachment->OnAttach();
 }
 
-void AttachToView(const std::shared_ptr<QVAttachmentT<QVView>>& attachment,
-                  const std::shared_ptr<QVView>& view) {
+void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>& attachment,
+                  const std::shared_ptr<QVViewInterface>& view) {
   QVAttachmentOwnership::Attach(attachment, view);
 }
 

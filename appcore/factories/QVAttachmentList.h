@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/QVWindow.h"
 #include "appcore/factories/QVAttachmentT.h"
 #include "foundation/QVNamedIdentifier.h"
@@ -23,8 +23,8 @@ std::shared_ptr<QVAttachmentList> GetAttachmentList(QVVault& store, bool create)
 // The only way an attachment becomes owned: the target's list takes it and it learns its
 // target, then hears OnAttach. QVException 1 for an empty attachment or target, and for an
 // attachment that was attached before (it stays with its first target).
-void AttachToView(const std::shared_ptr<QVAttachmentT<QVView>>& attachment,
-                  const std::shared_ptr<QVView>& view);
+void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>& attachment,
+                  const std::shared_ptr<QVViewInterface>& view);
 void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>& attachment,
                     const std::shared_ptr<QVWindow>& window);
 
@@ -35,7 +35,8 @@ class QVAttachmentOwnership {
   static void Attach(const std::shared_ptr<QVAttachmentT<Target>>& attachment,
                      const std::shared_ptr<Target>& target);
 
-  friend void AttachToView(const std::shared_ptr<QVAttachmentT<QVView>>&, const std::shared_ptr<QVView>&);
+  friend void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>&,
+                           const std::shared_ptr<QVViewInterface>&);
   friend void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>&,
                              const std::shared_ptr<QVWindow>&);
 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/factories/QVAttachmentT.h"
 
 namespace Quivane {
@@ -11,7 +11,7 @@ class QVResourceLookup;
 class QVResourceRecord;
 
 // Base of attachments that layouts name for their views.
-class QVViewAttachment : public QVAttachmentT<QVView> {
+class QVViewAttachment : public QVAttachmentT<QVViewInterface> {
  public:
   // The attachment's own fields of its record. The base has none to read.
   virtual void LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources);

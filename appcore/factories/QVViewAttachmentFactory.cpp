@@ -19,14 +19,14 @@ QVViewAttachmentFactory& QVViewAttachmentFactory::GetInstance() {
   return *g_instance;
 }
 
-std::shared_ptr<QVViewAttachment> QVViewAttachmentFactory::Create(const QVString& className,
-                                                                  const std::shared_ptr<QVView>& view) const {
+std::shared_ptr<QVViewAttachment> QVViewAttachmentFactory::Create(
+    const QVString& className, const std::shared_ptr<QVViewInterface>& view) const {
   return m_creators.Find(className)(view);
 }
 
 std::shared_ptr<QVViewAttachment> QVViewAttachmentFactory::CreateFromResource(
     QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources,
-    const std::shared_ptr<QVView>& view) const {
+    const std::shared_ptr<QVViewInterface>& view) const {
   QVString className;
   record.ReadText(1, className);
   const std::shared_ptr<QVViewAttachment> attachment = Create(className, view);

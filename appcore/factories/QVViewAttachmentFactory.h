@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/factories/QVCreatorTable.h"
 #include "appcore/factories/QVViewAttachment.h"
 #include "foundation/QVString.h"
@@ -17,7 +17,7 @@ class QVResourceRecord;
 // attachment and attaches it to the view (AttachToView) before it returns it.
 class QVViewAttachmentFactory {
  public:
-  using Creator = std::function<std::shared_ptr<QVViewAttachment>(const std::shared_ptr<QVView>&)>;
+  using Creator = std::function<std::shared_ptr<QVViewAttachment>(const std::shared_ptr<QVViewInterface>&)>;
 
   // The process-wide factory, as QVViewFactory's.
   static void Create();
@@ -32,12 +32,12 @@ class QVViewAttachmentFactory {
   }
   // QVException 1 for an unregistered name.
   std::shared_ptr<QVViewAttachment> Create(const QVString& className,
-                                           const std::shared_ptr<QVView>& view) const;
+                                           const std::shared_ptr<QVViewInterface>& view) const;
   // An attachment record: field 1 the class name, field 2 the attachment's own record.
   // QVException 1 when the creator makes nothing.
   std::shared_ptr<QVViewAttachment> CreateFromResource(QVResourceRecord& record,
                                                        const std::shared_ptr<QVResourceLookup>& resources,
-                                                       const std::shared_ptr<QVView>& view) const;
+                                                       const std::shared_ptr<QVViewInterface>& view) const;
 
  private:
   QVCreatorTable<Creator> m_creators;

@@ -20,15 +20,15 @@ QVViewFactory& QVViewFactory::GetInstance() {
   return *g_instance;
 }
 
-std::shared_ptr<QVView> QVViewFactory::Create(const QVString& className) const {
+std::shared_ptr<QVViewInterface> QVViewFactory::Create(const QVString& className) const {
   return m_creators.Find(className)();
 }
 
-std::shared_ptr<QVView> QVViewFactory::CreateFromResource(
+std::shared_ptr<QVViewInterface> QVViewFactory::CreateFromResource(
     QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) const {
   QVString className;
   record.ReadText(1, className);
-  const std::shared_ptr<QVView> view = Create(className);
+  const std::shared_ptr<QVViewInterface> view = Create(className);
   if (view == nullptr) ThrowQVException(1);
   view->LoadFromResource(*record.OpenRecord(2), resources);
   const int32_t count = record.ReadInt32(3);

@@ -1,7 +1,7 @@
 #include "appcore/input/PaletteTabEvent.h"
 
 #include "appcore/QVEvent.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/EventIdSet.h"
 
 namespace Quivane {
@@ -14,7 +14,8 @@ const QVNamedIdentifier PaletteTabSecondIconKey(nullptr, nullptr, 0);
 namespace {
 
 template <class T>
-void SendPaletteTabValue(const std::shared_ptr<QVView>& view, const QVNamedIdentifier& key, const T& value) {
+void SendPaletteTabValue(const std::shared_ptr<QVViewInterface>& view, const QVNamedIdentifier& key,
+                         const T& value) {
   if (!view) return;
   QVEvent event(PaletteTabEvent.GetID());
   event.SetValue(RecordKey(key), value);
@@ -30,15 +31,16 @@ bool GetPaletteTabValue(const QVEvent& event, const QVNamedIdentifier& key, T& o
 
 }  // namespace
 
-void SendPaletteTabIcon(const std::shared_ptr<QVView>& view, const std::shared_ptr<QVPiece>& piece) {
+void SendPaletteTabIcon(const std::shared_ptr<QVViewInterface>& view, const std::shared_ptr<QVPiece>& piece) {
   SendPaletteTabValue(view, PaletteTabIconKey, piece);
 }
 
-void SendPaletteTabTitle(const std::shared_ptr<QVView>& view, const QVString& title) {
+void SendPaletteTabTitle(const std::shared_ptr<QVViewInterface>& view, const QVString& title) {
   SendPaletteTabValue(view, PaletteTabTitleKey, title);
 }
 
-void SendPaletteTabSecondIcon(const std::shared_ptr<QVView>& view, const std::shared_ptr<QVPiece>& piece) {
+void SendPaletteTabSecondIcon(const std::shared_ptr<QVViewInterface>& view,
+                              const std::shared_ptr<QVPiece>& piece) {
   SendPaletteTabValue(view, PaletteTabSecondIconKey, piece);
 }
 

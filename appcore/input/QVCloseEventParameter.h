@@ -9,7 +9,7 @@ namespace Quivane {
 
 class QVEvent;
 class QVModel;
-class QVView;
+class QVViewInterface;
 class QVWindow;
 
 extern const QVNamedIdentifier CloseQueryEvent;
@@ -23,7 +23,7 @@ class QVCloseEventParameter {
   struct SCloseEventParameter {
     int32_t mayClose = 1;  // a handler that refuses sets 0
     std::shared_ptr<QVWindow> window;
-    std::shared_ptr<QVView> view;
+    std::shared_ptr<QVViewInterface> view;
     std::shared_ptr<QVModel> model;
   };
 
@@ -46,8 +46,8 @@ class QVCloseEventParameter {
   void SetMayClose(int32_t mayClose) { m_record.mayClose = mayClose; }
   const std::shared_ptr<QVWindow>& GetWindow() const { return m_record.window; }
   void SetWindow(const std::shared_ptr<QVWindow>& window) { m_record.window = window; }
-  const std::shared_ptr<QVView>& GetView() const { return m_record.view; }
-  void SetView(const std::shared_ptr<QVView>& view) { m_record.view = view; }
+  const std::shared_ptr<QVViewInterface>& GetView() const { return m_record.view; }
+  void SetView(const std::shared_ptr<QVViewInterface>& view) { m_record.view = view; }
   const std::shared_ptr<QVModel>& GetModel() const { return m_record.model; }
   void SetModel(const std::shared_ptr<QVModel>& model) { m_record.model = model; }
 

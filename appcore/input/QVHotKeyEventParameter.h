@@ -9,7 +9,7 @@
 namespace Quivane {
 
 class QVEvent;
-class QVView;
+class QVViewInterface;
 
 // Keyboard navigation between views: a view asked for its own Tab order, a view asked for
 // its arrow-key group, and a view told that navigation made it current.
@@ -18,7 +18,7 @@ extern const QVNamedIdentifier HotKeyListQueryEvent2;
 extern const QVNamedIdentifier HotKeyEvent;
 extern const QVNamedIdentifier HotKeyEventKey;
 
-using QVViewList = std::vector<std::shared_ptr<QVView>>;
+using QVViewList = std::vector<std::shared_ptr<QVViewInterface>>;
 
 // The list of views a navigation query answers with. Unlike the other keyboard parameters
 // it stores its record whatever its id.

@@ -1,7 +1,7 @@
 #include "appcore/input/QVMouseEventParameter.h"
 
 #include "appcore/QVEvent.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/EventIdSet.h"
 
 namespace Quivane {
@@ -94,10 +94,10 @@ bool QVMouseEventParameter::IsSecondaryButtonEvent() const {
   return IsOneOfEvents(m_eventId, {&MouseRightDownEvent, &MouseRightDoubleClickEvent, &MouseRightUpEvent});
 }
 
-bool QVMouseEventParameter::ConvertToView(const std::weak_ptr<QVView>& target,
-                                          const std::weak_ptr<QVView>& source) {
-  const std::shared_ptr<QVView> targetView = target.lock();
-  const std::shared_ptr<QVView> sourceView = source.lock();
+bool QVMouseEventParameter::ConvertToView(const std::weak_ptr<QVViewInterface>& target,
+                                          const std::weak_ptr<QVViewInterface>& source) {
+  const std::shared_ptr<QVViewInterface> targetView = target.lock();
+  const std::shared_ptr<QVViewInterface> sourceView = source.lock();
   if (!targetView || !sourceView) return false;
   SetViewPosition(targetView->ConvertFromWindow(GetWindowPosition()));
   SetSmoothedPosition(targetView->ConvertFromWindow(sourceView->ConvertToWindow(GetSmoothedPosition())));

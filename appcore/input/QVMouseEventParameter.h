@@ -10,7 +10,7 @@
 namespace Quivane {
 
 class QVEvent;
-class QVView;
+class QVViewInterface;
 
 // Pointer events: mouse, pen and the events the root view synthesises from them.
 extern const QVNamedIdentifier MouseMoveEvent;
@@ -137,7 +137,8 @@ class QVMouseEventParameter {
   // Re-expresses the positions for delivery to target: the view position from the window
   // position, the smoothed position from source's coordinates through the window's. False,
   // with nothing changed, when either view is gone.
-  bool ConvertToView(const std::weak_ptr<QVView>& target, const std::weak_ptr<QVView>& source);
+  bool ConvertToView(const std::weak_ptr<QVViewInterface>& target,
+                     const std::weak_ptr<QVViewInterface>& source);
 
  private:
   int32_t m_eventId = 0;

@@ -8,7 +8,7 @@
 namespace Quivane {
 
 class QVEvent;
-class QVView;
+class QVViewInterface;
 
 extern const QVNamedIdentifier WorkViewEvent;
 extern const QVNamedIdentifier WorkViewEventKey;
@@ -17,8 +17,8 @@ extern const QVNamedIdentifier WorkViewEventKey;
 class QVWorkViewEventParameter {
  public:
   struct SWorkViewEventParameter {
-    std::shared_ptr<QVView> workView;
-    std::shared_ptr<QVView> parentView;
+    std::shared_ptr<QVViewInterface> workView;
+    std::shared_ptr<QVViewInterface> parentView;
   };
 
   QVWorkViewEventParameter() = default;
@@ -35,10 +35,10 @@ class QVWorkViewEventParameter {
 
   int32_t GetEventID() const { return m_eventId; }
 
-  const std::shared_ptr<QVView>& GetWorkView() const { return m_record.workView; }
-  void SetWorkView(const std::shared_ptr<QVView>& view) { m_record.workView = view; }
-  const std::shared_ptr<QVView>& GetParentView() const { return m_record.parentView; }
-  void SetParentView(const std::shared_ptr<QVView>& view) { m_record.parentView = view; }
+  const std::shared_ptr<QVViewInterface>& GetWorkView() const { return m_record.workView; }
+  void SetWorkView(const std::shared_ptr<QVViewInterface>& view) { m_record.workView = view; }
+  const std::shared_ptr<QVViewInterface>& GetParentView() const { return m_record.parentView; }
+  void SetParentView(const std::shared_ptr<QVViewInterface>& view) { m_record.parentView = view; }
 
  private:
   int32_t m_eventId = 0;

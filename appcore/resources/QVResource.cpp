@@ -213,8 +213,8 @@ std::shared_ptr<QVCommandShortcut> QVResource::GetShortcutTable(uint32_t id, con
   return table;
 }
 
-std::shared_ptr<QVView> QVResource::CreateView(uint32_t id, const Pointer& resource) {
-  std::shared_ptr<QVView> view;
+std::shared_ptr<QVViewInterface> QVResource::CreateView(uint32_t id, const Pointer& resource) {
+  std::shared_ptr<QVViewInterface> view;
   ReadRecord(QVResourceGroup::kKindViewLayout, id, resource, [&](QVImportResourceStream& record) {
     view = QVViewFactory::GetInstance().CreateFromResource(record, resource);
   });

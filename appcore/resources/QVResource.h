@@ -23,7 +23,7 @@ class QVPiece;
 class QVResourceGroup;
 class QVStream;
 class QVVOffscreen;
-class QVView;
+class QVViewInterface;
 class QVWindow;
 
 // One module's resource file for one language. Nothing is read before it is asked for:
@@ -93,7 +93,7 @@ class QVResource : public QVResourceLookup {
   static std::shared_ptr<QVCommandShortcut> GetShortcutTable(uint32_t id, const Pointer& resource);
   // A new view from the layout of a kind-4 item, made by the view factory; a new window from
   // a kind-5 item, made by the window factory. The factories' errors propagate.
-  static std::shared_ptr<QVView> CreateView(uint32_t id, const Pointer& resource);
+  static std::shared_ptr<QVViewInterface> CreateView(uint32_t id, const Pointer& resource);
   static std::shared_ptr<QVWindow> CreateWindow(uint32_t id, const Pointer& resource);
   // The module's own information: the kind-10 record the module-information reference
   // names. Every module record of that group is read on first need and kept; `out` then

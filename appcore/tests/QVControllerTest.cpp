@@ -9,7 +9,7 @@
 #include "appcore/QVEventSender.h"
 #include "appcore/QVModel.h"
 #include "appcore/QVVault.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
 
@@ -28,7 +28,7 @@ class RecordingModel : public QVModel {
   std::vector<QVController*> detached;
 };
 
-class PlainView : public QVView {
+class PlainView : public QVViewInterface {
  public:
   uint32_t DispatchEvent(QVEvent&) override { return 0; }
   void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
@@ -39,11 +39,11 @@ class PlainView : public QVView {
 
 class ProbeController : public QVController {
  public:
-  std::shared_ptr<QVView> CreateView() override {
+  std::shared_ptr<QVViewInterface> CreateView() override {
     ++createCalls;
     return makeView ? std::make_shared<PlainView>() : nullptr;
   }
-  void SetupView(const std::shared_ptr<QVView>&) override { ++setupCalls; }
+  void SetupView(const std::shared_ptr<QVViewInterface>&) override { ++setupCalls; }
   void Initialize() override { ++initializeCalls; }
   void Update() override {
     ++updateCalls;
@@ -95,7 +95,7 @@ TEST_F(QVControllerTest, InitializeOnceAndRefuseEmptyOrRepeatedInitialisation) {
 TEST_F(QVControllerTest, ViewIsCreatedAndSetUpOnceOnFirstUse) {
   auto controller = MakeInitialised();
   EXPECT_FALSE(controller->HasView());
-  std::shared_ptr<QVView> first = controller->GetView();
+  std::shared_ptr<QVViewInterface> first = controller->GetView();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(controller->HasView());
   EXPECT_EQ(controller->GetView(), first);

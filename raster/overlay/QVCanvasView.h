@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/SPoint.h"
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
@@ -37,7 +37,7 @@ struct SCanvasMatrix {
 };
 
 // The view that shows a canvas, as far as drawing over it needs.
-class QVCanvasView : public QVView {
+class QVCanvasView : public virtual QVViewInterface {
  public:
   virtual SCanvasDisplayRecord GetDisplayRecord() const = 0;
   // Without the scroll offset, which is added to the translation.
@@ -50,7 +50,7 @@ class QVCanvasView : public QVView {
 };
 
 // The display record of a canvas view; the defaults for any other view and for none.
-inline SCanvasDisplayRecord ReadCanvasDisplayRecord(const QVView* view) {
+inline SCanvasDisplayRecord ReadCanvasDisplayRecord(const QVViewInterface* view) {
   const auto* canvas = dynamic_cast<const QVCanvasView*>(view);
   return canvas != nullptr ? canvas->GetDisplayRecord() : SCanvasDisplayRecord{};
 }

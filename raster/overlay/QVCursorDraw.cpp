@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "appcore/QVEvent.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "raster/OffscreenFill.h"
 #include "raster/draw/QVGraphicContext.h"
 #include "raster/overlay/CursorWindowMode.h"
@@ -142,7 +142,7 @@ bool QVCursorDraw::IsUnchanged(const SCanvasDisplayRecord& record, const SCursor
          Near(shape.size, m_shape->size) && Near(shape.aspect, m_shape->aspect);
 }
 
-void QVCursorDraw::Update(const QVView* view, const SCursorShape& shape, bool force) {
+void QVCursorDraw::Update(const QVViewInterface* view, const SCursorShape& shape, bool force) {
   const SCanvasDisplayRecord record = ReadCanvasDisplayRecord(view);
   if (m_shape != nullptr) {
     if (IsUnchanged(record, shape, force)) return;
@@ -224,8 +224,9 @@ SRect QVCursorDraw::GetCentredImageRect(SPoint position) const {
   return rect;
 }
 
-void QVCursorDraw::Show(const std::weak_ptr<QVView>& view, SPoint position, const SCursorShape& shape) {
-  const std::shared_ptr<QVView> shown = view.lock();
+void QVCursorDraw::Show(const std::weak_ptr<QVViewInterface>& view, SPoint position,
+                        const SCursorShape& shape) {
+  const std::shared_ptr<QVViewInterface> shown = view.lock();
   if (shown == nullptr) return;
   if ((shape.flags & SCursorShape::kShowOutsideView) == 0) {
     const SRect bounds = shown->GetBounds();
@@ -247,7 +248,7 @@ void QVCursorDraw::Show(const std::weak_ptr<QVView>& view, SPoint position, cons
   }
 }
 
-void QVCursorDraw::ShowInWindow(QVView& view, SPoint position) {
+void QVCursorDraw::ShowInWindow(QVViewInterface& view, SPoint position) {
   if (m_window == nullptr) m_window = m_makeWindow([this](QVGraphicContext& context) { Draw(context); });
   assert(m_window != nullptr);
   if (position == kNowhere) {
@@ -267,7 +268,7 @@ void QVCursorDraw::ShowInWindow(QVView& view, SPoint position) {
   m_window->SetFrame(frame);
 }
 
-void QVCursorDraw::ShowInView(QVView& view, SPoint position) {
+void QVCursorDraw::ShowInView(QVViewInterface& view, SPoint position) {
   if (!m_lastRect.IsEmpty()) view.InvalidateRect(m_lastRect);
   const bool onScreen = view.IsOnScreen();
   m_position = onScreen ? position : kNowhere;
@@ -278,14 +279,14 @@ void QVCursorDraw::ShowInView(QVView& view, SPoint position) {
   }
 }
 
-void QVCursorDraw::MoveTo(const std::weak_ptr<QVView>& view, SPoint position) {
+void QVCursorDraw::MoveTo(const std::weak_ptr<QVViewInterface>& view, SPoint position) {
   if (m_shape == nullptr) return;
   const SCursorShape shape = *m_shape;
   Show(view, position, shape);
 }
 
-void QVCursorDraw::Hide(const std::weak_ptr<QVView>& view) {
-  const std::shared_ptr<QVView> shown = view.lock();
+void QVCursorDraw::Hide(const std::weak_ptr<QVViewInterface>& view) {
+  const std::shared_ptr<QVViewInterface> shown = view.lock();
   if (shown == nullptr) return;
   m_lastRect = shown->GetBounds();
   if (m_shape != nullptr) {
@@ -297,16 +298,16 @@ void QVCursorDraw::Hide(const std::weak_ptr<QVView>& view) {
   m_position = kNowhere;
 }
 
-void QVCursorDraw::Reset(const std::weak_ptr<QVView>& view) {
+void QVCursorDraw::Reset(const std::weak_ptr<QVViewInterface>& view) {
   Hide(view);
   m_shape.reset();
 }
 
-void QVCursorDraw::Refresh(const std::weak_ptr<QVView>& view) {
+void QVCursorDraw::Refresh(const std::weak_ptr<QVViewInterface>& view) {
   if (m_shape == nullptr) return;
   const SCursorShape shape = *m_shape;
   m_shape.reset();
-  const std::shared_ptr<QVView> shown = view.lock();
+  const std::shared_ptr<QVViewInterface> shown = view.lock();
   Update(shown.get(), shape, false);
 }
 
@@ -331,9 +332,9 @@ void QVCursorDraw::Draw(QVGraphicContext& context) {
   m_lastRect = rect;
 }
 
-void QVCursorDraw::OnViewDraw(const std::weak_ptr<QVView>& view, QVGraphicContext& context) {
+void QVCursorDraw::OnViewDraw(const std::weak_ptr<QVViewInterface>& view, QVGraphicContext& context) {
   if (m_windowMode != 0) return;
-  const std::shared_ptr<QVView> shown = view.lock();
+  const std::shared_ptr<QVViewInterface> shown = view.lock();
   if (shown == nullptr || !shown->IsOnScreen()) {
     m_position = kNowhere;
     m_lastRect = SRect{};
@@ -342,8 +343,8 @@ void QVCursorDraw::OnViewDraw(const std::weak_ptr<QVView>& view, QVGraphicContex
   Draw(context);
 }
 
-void QVCursorDraw::OnViewEvent(const std::weak_ptr<QVView>& view, const QVEvent& event) {
-  const std::shared_ptr<QVView> shown = view.lock();
+void QVCursorDraw::OnViewEvent(const std::weak_ptr<QVViewInterface>& view, const QVEvent& event) {
+  const std::shared_ptr<QVViewInterface> shown = view.lock();
   if (shown == nullptr) return;
   const int32_t id = event.GetEventID();
   if (CanvasDisplayChangedEvent == id) {

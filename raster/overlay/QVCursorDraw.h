@@ -18,7 +18,7 @@ namespace Quivane {
 
 class QVEvent;
 class QVGraphicContext;
-class QVView;
+class QVViewInterface;
 
 // The cursor drawn at the pointer while a tool is over a canvas view: the brush tip's outline,
 // a centre dot, a small cross or four dots. It is built as a small image and kept until
@@ -41,18 +41,18 @@ class QVCursorDraw {
 
   // Builds or reuses the image for the shape and puts the cursor at the position (view
   // coordinates).
-  void Show(const std::weak_ptr<QVView>& view, SPoint position, const SCursorShape& shape);
+  void Show(const std::weak_ptr<QVViewInterface>& view, SPoint position, const SCursorShape& shape);
   // Show with the stored shape; nothing without one.
-  void MoveTo(const std::weak_ptr<QVView>& view, SPoint position);
-  void Hide(const std::weak_ptr<QVView>& view);
+  void MoveTo(const std::weak_ptr<QVViewInterface>& view, SPoint position);
+  void Hide(const std::weak_ptr<QVViewInterface>& view);
   // Hide, then forget the shape.
-  void Reset(const std::weak_ptr<QVView>& view);
+  void Reset(const std::weak_ptr<QVViewInterface>& view);
   // Rebuilds the image from the stored shape even when nothing changed.
-  void Refresh(const std::weak_ptr<QVView>& view);
+  void Refresh(const std::weak_ptr<QVViewInterface>& view);
   // Draws the cursor during the view's paint (view mode only).
-  void OnViewDraw(const std::weak_ptr<QVView>& view, QVGraphicContext& context);
+  void OnViewDraw(const std::weak_ptr<QVViewInterface>& view, QVGraphicContext& context);
   // Follows display changes of the canvas view and its coming and going on screen.
-  void OnViewEvent(const std::weak_ptr<QVView>& view, const QVEvent& event);
+  void OnViewEvent(const std::weak_ptr<QVViewInterface>& view, const QVEvent& event);
   // Draws the image at the position: copied in window mode, inverting in view mode.
   void Draw(QVGraphicContext& context);
 
@@ -77,12 +77,12 @@ class QVCursorDraw {
   };
 
   SOutline BuildOutline(const SCursorShape& shape) const;
-  void Update(const QVView* view, const SCursorShape& shape, bool force);
+  void Update(const QVViewInterface* view, const SCursorShape& shape, bool force);
   bool IsUnchanged(const SCanvasDisplayRecord& record, const SCursorShape& shape, bool force) const;
   // Makes the image the size; false (and no image) when it is too large.
   bool PrepareImage(const SRect& bounds);
-  void ShowInWindow(QVView& view, SPoint position);
-  void ShowInView(QVView& view, SPoint position);
+  void ShowInWindow(QVViewInterface& view, SPoint position);
+  void ShowInView(QVViewInterface& view, SPoint position);
   void CloseWindow();
   SRect GetCentredImageRect(SPoint position) const;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "raster/OffscreenFill.h"
 #include "raster/draw/QVGraphicContext.h"
 #include "raster/draw/SLineSegment.h"
@@ -144,7 +144,7 @@ void QVRubberBandDraw::DrawHandle(const SPointD& point, int32_t kind) {
   m_dirty.Union(ToRectD(square));
 }
 
-void QVRubberBandDraw::Flush(const std::shared_ptr<QVView>& view) {
+void QVRubberBandDraw::Flush(const std::shared_ptr<QVViewInterface>& view) {
   SRect area = m_dirty.GetEnclosingRect();
   area.Inflate(1, 1);
   if (m_overlay != nullptr && !m_segments.empty()) {
@@ -180,7 +180,7 @@ void QVRubberBandDraw::Erase() {
 }
 
 void QVRubberBandDraw::Vevud(QVGraphicContext& context, const SRect& update,
-                             const std::shared_ptr<QVView>& view) {
+                             const std::shared_ptr<QVViewInterface>& view) {
   if (view == nullptr || m_overlay == nullptr) return;
   context.DrawMaskColour(update.left, update.top, m_overlay, update.left, update.top, update.GetWidth(),
                          update.GetHeight(), GetBandColour(), kMaskInvert);
@@ -197,7 +197,7 @@ void QVRubberBandDraw::Reset() {
   m_overlay.reset();
 }
 
-void QVRubberBandDraw::Clear(const std::shared_ptr<QVView>& view) {
+void QVRubberBandDraw::Clear(const std::shared_ptr<QVViewInterface>& view) {
   if (!m_drawnRect.IsEmpty() && view != nullptr) view->InvalidateRect(m_drawnRect);
   Reset();
 }

@@ -17,7 +17,7 @@
 namespace Quivane {
 
 class QVGraphicContext;
-class QVView;
+class QVViewInterface;
 
 // The temporary outlines tools show over a canvas view while the user drags. Emitted geometry
 // becomes one-pixel segments in view coordinates, drawn into a view-sized overlay; the view's
@@ -45,13 +45,13 @@ class QVRubberBandDraw : public QVVectorDraw {
   // Clears the last drawing from the overlay; the next Flush repaints the old area too.
   void Erase();
   // Rasterises the pending segments into the overlay and asks the view to repaint them.
-  void Flush(const std::shared_ptr<QVView>& view);
+  void Flush(const std::shared_ptr<QVViewInterface>& view);
   // During the view's paint: inverts the update rectangle's pixels through the overlay.
-  void Vevud(QVGraphicContext& context, const SRect& update, const std::shared_ptr<QVView>& view);
+  void Vevud(QVGraphicContext& context, const SRect& update, const std::shared_ptr<QVViewInterface>& view);
   // Forgets everything and releases the overlay.
   void Reset();
   // Repaints the last drawn area without the band, then Reset.
-  void Clear(const std::shared_ptr<QVView>& view);
+  void Clear(const std::shared_ptr<QVViewInterface>& view);
   // The last drawn area; then Reset.
   SRect TakeDrawnRect();
 

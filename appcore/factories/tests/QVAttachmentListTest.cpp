@@ -78,7 +78,7 @@ TEST_F(QVAttachmentListTest, EmptyAttachmentsAndTargetsAreRefused) {
 
 TEST_F(QVAttachmentListTest, AttachmentsDieWithTheirTargetAndNeverKeepItAlive) {
   auto view = std::make_shared<TestView>();
-  std::weak_ptr<QVView> viewAlive = view;
+  std::weak_ptr<QVViewInterface> viewAlive = view;
   std::weak_ptr<TestViewAttachment> attachmentAlive;
   {
     auto attachment = std::make_shared<TestViewAttachment>();

@@ -87,14 +87,14 @@ TEST_F(QVFactoryTest, ASecondRegistrationIsRefusedAndTheFirstStays) {
             }));
   EXPECT_EQ(2, CodeOf([&] {
               QVViewAttachmentFactory::GetInstance().Register(
-                  QVString("QVRadioGroup"), [](const std::shared_ptr<QVView>&) { return nullptr; });
+                  QVString("QVRadioGroup"), [](const std::shared_ptr<QVViewInterface>&) { return nullptr; });
             }));
 }
 
 TEST_F(QVFactoryTest, UnregisteredNamesAreRefusedAndNamesAreExact) {
   auto view = std::make_shared<TestView>();
   EXPECT_EQ(1, CodeOf([] { QVViewFactory::GetInstance().Create(QVString("qvview")); }));
-  EXPECT_EQ(1, CodeOf([] { QVViewFactory::GetInstance().Create(QVString("QVView ")); }));
+  EXPECT_EQ(1, CodeOf([] { QVViewFactory::GetInstance().Create(QVString("QVViewInterface ")); }));
   EXPECT_EQ(1, CodeOf([] { QVWindowFactory::GetInstance().Create(QVString("QVWindow"), 0, 0, 0, 0); }));
   EXPECT_EQ(
       1, CodeOf([&] { QVViewAttachmentFactory::GetInstance().Create(QVString("QVCheckBoxEnabler"), view); }));
@@ -144,8 +144,8 @@ TEST_F(QVFactoryTest, CreatorsThatMakeNothingAreErrors) {
   layout.SetText(1, "QVNothing");
   EXPECT_EQ(1, CodeOf([&] { QVViewFactory::GetInstance().CreateFromResource(layout, resources); }));
 
-  QVViewAttachmentFactory::GetInstance().Register(QVString("QVNoAttachment"),
-                                                  [](const std::shared_ptr<QVView>&) { return nullptr; });
+  QVViewAttachmentFactory::GetInstance().Register(
+      QVString("QVNoAttachment"), [](const std::shared_ptr<QVViewInterface>&) { return nullptr; });
   MemoryResourceRecord attachment = Attachment("QVNoAttachment", 1);
   EXPECT_EQ(1, CodeOf([&] {
               QVViewAttachmentFactory::GetInstance().CreateFromResource(attachment, resources,

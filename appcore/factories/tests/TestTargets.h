@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appcore/QVVault.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/QVWindow.h"
 #include "appcore/factories/QVAttachmentList.h"
 #include "appcore/factories/QVViewAttachment.h"
@@ -19,7 +19,7 @@ namespace Quivane {
 
 // Views, windows and attachments that record what was asked of them. Each keeps field 1
 // (an identifier) of the record it was loaded from, so a test sees which record it got.
-class TestView : public QVView {
+class TestView : public QVViewInterface {
  public:
   uint32_t DispatchEvent(QVEvent&) override { return 0; }
   void LoadFromResource(QVResourceRecord& record,
@@ -58,7 +58,7 @@ class TestViewAttachment : public QVViewAttachment {
   }
 
   int attachCalls = 0;
-  std::weak_ptr<QVView> targetAtAttach;
+  std::weak_ptr<QVViewInterface> targetAtAttach;
   uint32_t loadedMark = 0;
 };
 
@@ -84,7 +84,7 @@ struct TestFactories {
 // every creator must, and keeps it in `made` for the test to inspect.
 inline QVViewAttachmentFactory::Creator RecordingAttachmentCreator(
     std::vector<std::shared_ptr<TestViewAttachment>>& made) {
-  return [&made](const std::shared_ptr<QVView>& view) {
+  return [&made](const std::shared_ptr<QVViewInterface>& view) {
     auto attachment = std::make_shared<TestViewAttachment>();
     AttachToView(attachment, view);
     made.push_back(attachment);

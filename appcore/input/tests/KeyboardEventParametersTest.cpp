@@ -4,7 +4,7 @@
 
 #include "appcore/QVEvent.h"
 #include "appcore/QVVault.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/HeldModifiers.h"
 #include "appcore/input/KeyEventConversion.h"
 #include "appcore/input/QVDrawEventParameter.h"
@@ -23,7 +23,7 @@ class KeyboardEventParametersTest : public ::testing::Test {
   void TearDown() override { SetHeldModifiersProbe(nullptr); }
 };
 
-class PlainView : public QVView {
+class PlainView : public QVViewInterface {
  public:
   void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
   QVVault& GetValueStore() override { return valueStore; }

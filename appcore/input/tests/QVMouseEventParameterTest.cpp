@@ -5,7 +5,7 @@
 
 #include "appcore/QVEvent.h"
 #include "appcore/QVVault.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/HeldModifiers.h"
 #include "appcore/input/PointerEventConversion.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
@@ -23,7 +23,7 @@ class QVMouseEventParameterTest : public ::testing::Test {
 };
 
 // A view whose origin lies at offset in its window.
-class OffsetView : public QVView {
+class OffsetView : public QVViewInterface {
  public:
   void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
   QVVault& GetValueStore() override { return valueStore; }
@@ -183,7 +183,7 @@ TEST_F(QVMouseEventParameterTest, ConvertToViewMovesViewAndSmoothedPositions) {
 
 TEST_F(QVMouseEventParameterTest, ConvertToViewWithAGoneViewChangesNothing) {
   auto target = std::make_shared<OffsetView>(SPointD{100.0, 50.0});
-  std::weak_ptr<QVView> gone;
+  std::weak_ptr<QVViewInterface> gone;
   {
     auto source = std::make_shared<OffsetView>(SPointD{10.0, 20.0});
     gone = source;

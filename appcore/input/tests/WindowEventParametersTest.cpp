@@ -8,7 +8,7 @@
 
 #include "appcore/QVEvent.h"
 #include "appcore/QVVault.h"
-#include "appcore/QVView.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/PaletteTabEvent.h"
 #include "appcore/input/QVApplicationStateEventParameter.h"
 #include "appcore/input/QVCloseEventParameter.h"
@@ -41,7 +41,7 @@ class WindowEventParametersTest : public ::testing::Test {
 };
 
 // A view that records the events delivered to it.
-class RecordingView : public QVView {
+class RecordingView : public QVViewInterface {
  public:
   void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
   QVVault& GetValueStore() override { return valueStore; }
@@ -442,7 +442,7 @@ TEST_F(WindowEventParametersTest, PaletteTabEventsCarryOneValueEach) {
 }
 
 TEST_F(WindowEventParametersTest, PaletteTabEventToNoViewSendsNothing) {
-  const std::shared_ptr<QVView> none;
+  const std::shared_ptr<QVViewInterface> none;
   SendPaletteTabIcon(none, Token<QVPiece>());
   SendPaletteTabTitle(none, QVString("x"));
   SendPaletteTabSecondIcon(none, Token<QVPiece>());

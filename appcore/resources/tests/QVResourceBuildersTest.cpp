@@ -97,7 +97,7 @@ TEST_F(QVResourceBuildersTest, ViewsAreMadeByTheViewFactoryFromKind4Layouts) {
       view 4 "QVViewLayout" { 1 text "QVButton" }
     }
   )"));
-  std::shared_ptr<QVView> made = QVResource::CreateView(0x20003, resource);
+  std::shared_ptr<QVViewInterface> made = QVResource::CreateView(0x20003, resource);
   auto* view = dynamic_cast<LabelledView*>(made.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->loadedMark, 42u);

@@ -324,7 +324,7 @@ TEST_F(QVCursorDrawTest, HideRepaintsTheWholeViewAndResetForgetsTheShape) {
 }
 
 TEST_F(QVCursorDrawTest, GoneViewChangesNothing) {
-  std::weak_ptr<QVView> gone;
+  std::weak_ptr<QVViewInterface> gone;
   {
     auto temporary = std::make_shared<FakeCanvasView>();
     gone = temporary;

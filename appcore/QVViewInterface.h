@@ -20,14 +20,16 @@ class QVVault;
 inline const QVNamedIdentifier ViewPointerStateEvent(nullptr, nullptr, 0);
 inline const QVNamedIdentifier ViewTreeStateEvent(nullptr, nullptr, 0);
 
-// The part of a view that the event system and the view factory rely on: a view takes an
-// event (command events through its own dispatchers, others through its event sender)
-// and reports whether it was handled; it converts positions between its window's client
-// area and its own coordinates; it reads its own fields from a layout record; and it keeps
-// a value store that lives as long as it does. The toolkit's views implement it.
-class QVView {
+// The part of a view that the layers below the toolkit rely on: the event system, the
+// view factory, the event parameters and the overlays over a canvas. A view takes an event
+// (command events through its own dispatchers, others through its event sender) and
+// reports whether it was handled; it converts positions between its window's client area
+// and its own coordinates; it reads its own fields from a layout record; and it keeps a
+// value store that lives as long as it does. The toolkit's view base, QVView, implements
+// it; code that needs the whole view casts to that class.
+class QVViewInterface {
  public:
-  virtual ~QVView() = default;
+  virtual ~QVViewInterface() = default;
 
   virtual uint32_t DispatchEvent(QVEvent& event) = 0;
 

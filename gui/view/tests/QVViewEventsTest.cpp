@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "appcore/QVCommandEventParameter.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventSender.h"
+#include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVCloseEventParameter.h"
+#include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/input/QVDropTargetEventParameter.h"
+#include "gui/view/QVView.h"
+#include "gui/view/tests/RecordingRootView.h"
+#include "raster/draw/tests/RecordingGraphicContext.h"
+
+namespace Quivane {
+namespace {
+
+class QVViewEventsTest : public ViewTest {};
+
+const QVNamedIdentifier kSomeCommand(nullptr, nullptr, 0);
+const QVNamedIdentifier kUnroutedEvent(nullptr, nullptr, 0);
+
+// Records every draw it gets: the update rectangle, the flags and the context's origin
+// and clip while it runs; throws when told to.
+class DrawRecordingView : public QVView {
+ public:
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter parameter(event);
+    draws.push_back({parameter.GetUpdateRect(), parameter.GetDrawState(),
+                     parameter.GetGraphicContext()->GetOrigin(),
+                     parameter.GetGraphicContext()->GetClipRect()});
+    if (fail) throw std::runtime_error("paint failed");
+  }
+  struct SDraw {
+    SRect update;
+    int32_t flags;
+    SPoint origin;
+    SRect clip;
+  };
+  std::vector<SDraw> draws;
+  bool fail = false;
+};
+
+std::shared_ptr<QVViewInterface> ViewValueOf(const QVEvent& event) {
+  std::shared_ptr<QVViewInterface> view;
+  event.GetValue(RecordKey(EventViewKey), view);
+  return view;
+}
+
+TEST_F(QVViewEventsTest, PlainViewAnswersDrawAndNotUnroutedEvents) {
+  const QVView::Pointer view = QVView::Create();
+  QVEvent draw(DrawEvent.GetID());
+  EXPECT_EQ(1u, view->DispatchEvent(draw));
+  QVEvent other(kUnroutedEvent.GetID());
+  EXPECT_EQ(0u, view->DispatchEvent(other));
+}
+
+TEST_F(QVViewEventsTest, DeliveryOrderIsCommandDispatcherThenSenderThenRouting) {
+  const QVView::Pointer view = QVView::Create();
+  std::vector<std::string> order;
+  const uint32_t command = static_cast<uint32_t>(kSomeCommand.GetID());
+  view->ConnectCommand(command, [&](QVEvent&) {
+    order.push_back("command");
+    return 0u;
+  });
+  view->ConnectCommandQuery(command, [&](QVEvent&) {
+    order.push_back("query");
+    return 0u;
+  });
+  view->GetEventSender().ConnectAllEvents([&](QVEvent&) {
+    order.push_back("sender");
+    return 0u;
+  });
+  EXPECT_EQ(0u, view->SendCommand(command));
+  EXPECT_EQ((std::vector<std::string>{"command", "sender"}), order);
+  order.clear();
+  EXPECT_EQ(0u, QVView::QueryCommandEnabled(view, command));
+  EXPECT_EQ((std::vector<std::string>{"query", "sender"}), order);
+}
+
+TEST_F(QVViewEventsTest, ViewValueIsSetDuringDeliveryAndRestoredAfterwardsEvenWhenAHandlerThrows) {
+  const QVView::Pointer view = QVView::Create();
+  std::shared_ptr<QVViewInterface> seen;
+  bool fail = false;
+  view->GetEventSender().ConnectEvent(kUnroutedEvent.GetID(), [&](QVEvent& event) -> uint32_t {
+    seen = ViewValueOf(event);
+    if (fail) throw std::runtime_error("handler failed");
+    return 1;
+  });
+  const QVView::Pointer earlier = QVView::Create();
+  QVEvent event(kUnroutedEvent.GetID());
+  event.SetValue(RecordKey(EventViewKey), std::static_pointer_cast<QVViewInterface>(earlier));
+  EXPECT_EQ(1u, view->DispatchEvent(event));
+  EXPECT_EQ(view, seen);
+  EXPECT_EQ(earlier, ViewValueOf(event));
+  fail = true;
+  EXPECT_THROW(view->DispatchEvent(event), std::runtime_error);
+  EXPECT_EQ(earlier, ViewValueOf(event));
+}
+
+TEST_F(QVViewEventsTest, UnheardViewCommandClimbsToTheRootAndAnswersZero) {
+  const QVView::Pointer root = QVView::Create();
+  const QVView::Pointer middle = AddChildView(root, SRect{0, 0, 10, 10});
+  const QVView::Pointer leaf = AddChildView(middle, SRect{0, 0, 5, 5});
+  const auto atRoot = CountEvents(*root, kCommandEvent);
+  EXPECT_EQ(0u, leaf->SendCommand(static_cast<uint32_t>(kSomeCommand.GetID())));
+  EXPECT_EQ(1, *atRoot);
+  root->ConnectCommand(static_cast<uint32_t>(kSomeCommand.GetID()), [&](QVEvent& event) -> uint32_t {
+    QVView::Pointer target;
+    event.GetValue(RecordKey(kTargetViewKey), target);
+    return target == leaf ? 1 : 0;
+  });
+  EXPECT_EQ(1u, leaf->SendCommand(static_cast<uint32_t>(kSomeCommand.GetID())));
+  EXPECT_EQ(0u, leaf->SendCommand(0));
+}
+
+TEST_F(QVViewEventsTest, CommandQueryStopsWhereForwardingIsOff) {
+  const QVView::Pointer root = QVView::Create();
+  const QVView::Pointer leaf = AddChildView(root, SRect{0, 0, 5, 5});
+  const uint32_t command = static_cast<uint32_t>(kSomeCommand.GetID());
+  root->ConnectCommandQuery(command, [](QVEvent& event) -> uint32_t {
+    QVCommandEventParameter parameter(event);
+    parameter.SetEnabled(1);
+    parameter.WriteToEvent(event);
+    return 1;
+  });
+  EXPECT_EQ(1u, QVView::QueryCommandEnabled(leaf, command));
+  leaf->SetForwardCommands(0);
+  EXPECT_EQ(0u, QVView::QueryCommandEnabled(leaf, command));
+}
+
+TEST_F(QVViewEventsTest, PerformCommandWithADisabledAnswerExecutesNothingAndAsksNoParent) {
+  const QVView::Pointer root = QVView::Create();
+  const QVView::Pointer leaf = AddChildView(root, SRect{0, 0, 5, 5});
+  const uint32_t command = static_cast<uint32_t>(kSomeCommand.GetID());
+  int executed = 0;
+  int askedAtRoot = 0;
+  bool enabled = false;
+  leaf->ConnectCommandQuery(command, [&](QVEvent& event) -> uint32_t {
+    QVCommandEventParameter parameter(event);
+    if (parameter.GetEventID() == static_cast<uint32_t>(CommandExecuteEvent.GetID())) {
+      ++executed;
+      return 1;
+    }
+    parameter.SetEnabled(enabled ? 1 : 0);
+    parameter.WriteToEvent(event);
+    return 1;
+  });
+  root->ConnectCommandQuery(command, [&](QVEvent&) -> uint32_t {
+    ++askedAtRoot;
+    return 1;
+  });
+  EXPECT_EQ(1u, leaf->PerformCommand(command));
+  EXPECT_EQ(0, executed);
+  EXPECT_EQ(0, askedAtRoot);
+  enabled = true;
+  EXPECT_EQ(1u, leaf->PerformCommand(command));
+  EXPECT_EQ(1, executed);
+  EXPECT_EQ(0, askedAtRoot);
+}
+
+TEST_F(QVViewEventsTest, PerformCommandAsksTheParentWhenTheViewDoesNotAnswer) {
+  const QVView::Pointer root = QVView::Create();
+  const QVView::Pointer leaf = AddChildView(root, SRect{0, 0, 5, 5});
+  const uint32_t command = static_cast<uint32_t>(kSomeCommand.GetID());
+  int askedAtRoot = 0;
+  root->ConnectCommandQuery(command, [&](QVEvent&) -> uint32_t {
+    ++askedAtRoot;
+    return 1;
+  });
+  EXPECT_EQ(1u, leaf->PerformCommand(command));
+  // Once: the query carries the no-forward flag, so it does not climb by itself as well.
+  EXPECT_EQ(1, askedAtRoot);
+  EXPECT_EQ(0u, QVView::Create()->PerformCommand(command));
+}
+
+struct DrawFixture {
+  DrawFixture() {
+    parent->Move(SRect{0, 0, 100, 100});
+    for (const SRect& frame : {SRect{0, 0, 30, 30}, SRect{20, 20, 60, 60}, SRect{70, 70, 90, 90}}) {
+      children.push_back(QVView::MakeShared<DrawRecordingView>());
+      children.back()->Move(frame);
+      parent->AddChild(children.back());
+    }
+    context->SetOrigin(SPoint{5, 5});
+    context->SetClipRect(SRect{0, 0, 50, 50});
+  }
+  uint32_t Draw(int32_t flags) {
+    QVEvent event;
+    QVDrawEventParameter parameter(DrawEvent.GetID());
+    parameter.SetGraphicContext(context);
+    parameter.SetUpdateRect(SRect{10, 10, 100, 100});
+    parameter.SetDrawState(flags);
+    parameter.WriteToEvent(event);
+    return parent->DispatchEvent(event);
+  }
+  std::shared_ptr<RecordingRootView> parent = QVView::MakeShared<RecordingRootView>();
+  std::vector<std::shared_ptr<DrawRecordingView>> children;
+  std::shared_ptr<RecordingGraphicContext> context = std::make_shared<RecordingGraphicContext>();
+};
+
+TEST_F(QVViewEventsTest, DrawingGivesEachChildItsPartOriginAndLimitAndRestoresTheContext) {
+  DrawFixture f;
+  EXPECT_EQ(1u, f.Draw(0));
+  ASSERT_EQ(1u, f.children[0]->draws.size());
+  EXPECT_EQ((SRect{10, 10, 30, 30}), f.children[0]->draws[0].update);
+  EXPECT_EQ((SPoint{5, 5}), f.children[0]->draws[0].origin);
+  EXPECT_EQ((SRect{10, 10, 30, 30}), f.children[0]->draws[0].clip);
+  ASSERT_EQ(1u, f.children[1]->draws.size());
+  EXPECT_EQ((SRect{0, 0, 40, 40}), f.children[1]->draws[0].update);
+  EXPECT_EQ((SPoint{25, 25}), f.children[1]->draws[0].origin);
+  EXPECT_EQ((SRect{0, 0, 30, 30}), f.children[1]->draws[0].clip);
+  // Outside the context's limit.
+  EXPECT_TRUE(f.children[2]->draws.empty());
+  EXPECT_EQ((SPoint{5, 5}), f.context->GetOrigin());
+  EXPECT_EQ((SRect{0, 0, 50, 50}), f.context->GetClipRect());
+}
+
+TEST_F(QVViewEventsTest, DrawingSkipsHiddenChildrenAndChildrenWithBoards) {
+  DrawFixture f;
+  f.children[0]->SetShown(0);
+  f.children[1]->SetBoardRequest(2, 0);
+  f.parent->AttachToRoot(f.parent);
+  ASSERT_NE(0u, f.children[1]->GetBoardID());
+  f.Draw(0);
+  EXPECT_TRUE(f.children[0]->draws.empty());
+  EXPECT_TRUE(f.children[1]->draws.empty());
+}
+
+TEST_F(QVViewEventsTest, FocusFlagOnlyUnderShowFocus) {
+  DrawFixture f;
+  f.parent->AttachToRoot(f.parent);
+  f.parent->focus = f.children[1];
+  f.Draw(0);
+  f.Draw(0x100);
+  ASSERT_EQ(2u, f.children[1]->draws.size());
+  EXPECT_EQ(0, f.children[1]->draws[0].flags & 2);
+  EXPECT_EQ(2, f.children[1]->draws[1].flags & 2);
+  EXPECT_EQ(0, f.children[0]->draws[1].flags & 2);
+}
+
+TEST_F(QVViewEventsTest, DrawingGoesOnAfterAChildThrows) {
+  DrawFixture f;
+  f.children[0]->fail = true;
+  EXPECT_EQ(1u, f.Draw(0));
+  EXPECT_EQ(1u, f.children[1]->draws.size());
+  EXPECT_EQ((SPoint{5, 5}), f.context->GetOrigin());
+}
+
+TEST_F(QVViewEventsTest, QueryCloseIsZeroWhenAGrandchildRefuses) {
+  const QVView::Pointer root = QVView::Create();
+  const QVView::Pointer child = AddChildView(root, SRect{0, 0, 10, 10});
+  const QVView::Pointer grandchild = AddChildView(child, SRect{0, 0, 5, 5});
+  EXPECT_EQ(1, root->QueryClose());
+  grandchild->GetEventSender().ConnectEvent(CloseQueryEvent.GetID(), [&](QVEvent& event) -> uint32_t {
+    QVCloseEventParameter parameter(event);
+    EXPECT_EQ(grandchild, parameter.GetView());
+    parameter.SetMayClose(0);
+    parameter.WriteToEvent(event);
+    return 1;
+  });
+  EXPECT_EQ(0, root->QueryClose());
+}
+
+TEST_F(QVViewEventsTest, DropFlagsTwoRefuseDragsFromOutside) {
+  const QVView::Pointer view = QVView::Create();
+  view->GetEventSender().ConnectEvent(DragEnterEvent.GetID(), [](QVEvent& event) -> uint32_t {
+    QVDropTargetEventParameter parameter(event);
+    parameter.SetEffect(1);
+    parameter.WriteToEvent(event);
+    return 1;
+  });
+  view->SetStyleB(2);
+  for (int32_t fromThisProgram : {0, 1}) {
+    QVEvent event;
+    QVDropTargetEventParameter parameter(DragEnterEvent.GetID());
+    parameter.SetFromThisProgram(fromThisProgram);
+    parameter.WriteToEvent(event);
+    EXPECT_EQ(fromThisProgram, view->AcceptsDrop(event));
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
