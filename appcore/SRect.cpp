@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/PixelRounding.h"
+
 namespace Quivane {
-
-namespace {
-
-// Halves away from zero; the extra 1e-8 absorbs the error of a quotient that should
-// land exactly on .5, so such values still round outward.
-int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v >= 0.0 ? v + 0.50000001 : v - 0.50000001); }
-
-}  // namespace
 
 SRect SRect::FromPoints(SPoint a, SPoint b) {
   return SRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
@@ -168,8 +162,8 @@ void SRect::FitAspect(const SRect& shape, const SRect& bounds) {
   const double tallBounds = bw < bh ? static_cast<double>(bh) / bw : 1.0;
   const double wideBounds = bw < bh ? 1.0 : static_cast<double>(bw) / bh;
   const bool widthLimited = (W < H && H / W < tallBounds) || (W >= H && W / H >= wideBounds);
-  int32_t w = widthLimited ? bw : RoundHalfAway(bh * W / H);
-  int32_t h = widthLimited ? RoundHalfAway(bw * H / W) : bh;
+  int32_t w = widthLimited ? bw : static_cast<int32_t>(RoundHalfAway(bh * W / H));
+  int32_t h = widthLimited ? static_cast<int32_t>(RoundHalfAway(bw * H / W)) : bh;
   w = std::max(w, 1);
   h = std::max(h, 1);
   left = bounds.left + ((bw - w) >> 1);

@@ -39,6 +39,49 @@ class TemporaryFolder {
   std::filesystem::path m_path;
 };
 
+// The file opened, in one transaction that CommitAndClose ends.
+sqlite3* OpenInTransaction(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+  return db;
+}
+
+void CommitAndClose(sqlite3* db) {
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// The table as the driver creates it.
+void CreateLayerTable(sqlite3* db) {
+  sqlite3_exec(
+      db,
+      "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
+      "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
+      nullptr, nullptr, nullptr);
+}
+
+// Row `i`'s five values bound to the statement's parameters 1 to 5.
+void BindRow(sqlite3_stmt* statement, int i, const std::u16string& text) {
+  sqlite3_bind_int64(statement, 1, i);
+  sqlite3_bind_double(statement, 2, i * 0.5);
+  sqlite3_bind_text16(statement, 3, text.data(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+  sqlite3_bind_blob(statement, 4, kBytes, sizeof kBytes, SQLITE_STATIC);
+  sqlite3_bind_int64(statement, 5, sqlite3_int64{i} << 33);
+}
+
+// The sum of the five values of the statement's current row, each read as its type.
+int64_t SumOfRow(sqlite3_stmt* statement) {
+  const int index = sqlite3_column_int(statement, 0);
+  const double scale = sqlite3_column_double(statement, 1);
+  const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(statement, 2));
+  QVString nameText(name, sqlite3_column_bytes16(statement, 2) / 2);
+  const void* bytes = sqlite3_column_blob(statement, 3);
+  QVData data(bytes, sqlite3_column_bytes(statement, 3));
+  const int64_t stamp = sqlite3_column_int64(statement, 4);
+  return index + nameText.GetLength() + data.GetSize() + stamp + static_cast<int64_t>(scale);
+}
+
 void WriteRowsQVDB(const std::string& path) {
   const QVString text(u"brush stroke");
   const QVData data(kBytes, sizeof kBytes);
@@ -63,14 +106,8 @@ void WriteRowsQVDB(const std::string& path) {
 
 void WriteRowsBaseline(const std::string& path) {
   const std::u16string text(u"brush stroke");
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-  sqlite3_exec(
-      db,
-      "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
-      "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
-      nullptr, nullptr, nullptr);
+  sqlite3* db = OpenInTransaction(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  CreateLayerTable(db);
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* update = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO \"Layer\"(_QV_ID) VALUES(?);", -1, &insert, nullptr);
@@ -83,48 +120,32 @@ void WriteRowsBaseline(const std::string& path) {
     sqlite3_step(insert);
     sqlite3_reset(insert);
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-    sqlite3_bind_int64(update, 1, i);
-    sqlite3_bind_double(update, 2, i * 0.5);
-    sqlite3_bind_text16(update, 3, text.data(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
-    sqlite3_bind_blob(update, 4, kBytes, sizeof kBytes, SQLITE_STATIC);
-    sqlite3_bind_int64(update, 5, sqlite3_int64{i} << 33);
+    BindRow(update, i, text);
     sqlite3_bind_int64(update, 6, id);
     sqlite3_step(update);
     sqlite3_reset(update);
   }
   sqlite3_finalize(insert);
   sqlite3_finalize(update);
-  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  CommitAndClose(db);
 }
 
 void WriteRowsPlain(const std::string& path) {
   const std::u16string text(u"brush stroke");
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-  sqlite3_exec(
-      db,
-      "CREATE TABLE IF NOT EXISTS \"Layer\"(_QV_ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Index\" INTEGER, "
-      "\"Scale\" REAL, \"Name\" TEXT, \"Data\" BLOB, \"Stamp\" INTEGER);",
-      nullptr, nullptr, nullptr);
+  sqlite3* db = OpenInTransaction(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  CreateLayerTable(db);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db,
                      "INSERT INTO \"Layer\"(\"Index\", \"Scale\", \"Name\", \"Data\", \"Stamp\") "
                      "VALUES(?, ?, ?, ?, ?);",
                      -1, &insert, nullptr);
   for (int i = 0; i < kRows; ++i) {
-    sqlite3_bind_int64(insert, 1, i);
-    sqlite3_bind_double(insert, 2, i * 0.5);
-    sqlite3_bind_text16(insert, 3, text.data(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
-    sqlite3_bind_blob(insert, 4, kBytes, sizeof kBytes, SQLITE_STATIC);
-    sqlite3_bind_int64(insert, 5, sqlite3_int64{i} << 33);
+    BindRow(insert, i, text);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  CommitAndClose(db);
 }
 
 int64_t ReadRowsQVDB(const std::string& path) {
@@ -154,9 +175,7 @@ int64_t ReadRowsQVDB(const std::string& path) {
 }
 
 int64_t ReadRowsBaseline(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3* db = OpenInTransaction(path, SQLITE_OPEN_READONLY);
   sqlite3_stmt* count = nullptr;
   sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"Layer\";", -1, &count, nullptr);
   sqlite3_step(count);
@@ -178,45 +197,23 @@ int64_t ReadRowsBaseline(const std::string& path) {
   int64_t sum = 0;
   for (int id : ids) {
     sqlite3_bind_int64(read, 1, id);
-    if (sqlite3_step(read) == SQLITE_ROW) {
-      const int index = sqlite3_column_int(read, 0);
-      const double scale = sqlite3_column_double(read, 1);
-      const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(read, 2));
-      QVString nameText(name, sqlite3_column_bytes16(read, 2) / 2);
-      const void* bytes = sqlite3_column_blob(read, 3);
-      QVData data(bytes, sqlite3_column_bytes(read, 3));
-      const int64_t stamp = sqlite3_column_int64(read, 4);
-      sum += index + nameText.GetLength() + data.GetSize() + stamp + static_cast<int64_t>(scale);
-    }
+    if (sqlite3_step(read) == SQLITE_ROW) sum += SumOfRow(read);
     sqlite3_reset(read);
   }
   sqlite3_finalize(read);
-  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  CommitAndClose(db);
   return sum;
 }
 
 int64_t ReadRowsPlain(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3* db = OpenInTransaction(path, SQLITE_OPEN_READONLY);
   sqlite3_stmt* scan = nullptr;
   sqlite3_prepare_v2(db, "SELECT \"Index\", \"Scale\", \"Name\", \"Data\", \"Stamp\" FROM \"Layer\";", -1,
                      &scan, nullptr);
   int64_t sum = 0;
-  while (sqlite3_step(scan) == SQLITE_ROW) {
-    const int index = sqlite3_column_int(scan, 0);
-    const double scale = sqlite3_column_double(scan, 1);
-    const auto* name = static_cast<const char16_t*>(sqlite3_column_text16(scan, 2));
-    QVString nameText(name, sqlite3_column_bytes16(scan, 2) / 2);
-    const void* bytes = sqlite3_column_blob(scan, 3);
-    QVData data(bytes, sqlite3_column_bytes(scan, 3));
-    const int64_t stamp = sqlite3_column_int64(scan, 4);
-    sum += index + nameText.GetLength() + data.GetSize() + stamp + static_cast<int64_t>(scale);
-  }
+  while (sqlite3_step(scan) == SQLITE_ROW) sum += SumOfRow(scan);
   sqlite3_finalize(scan);
-  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  CommitAndClose(db);
   return sum;
 }
 

@@ -61,9 +61,11 @@ int32_t SaveWorkers(int32_t blocks) {
   return std::clamp(blocks / 4, 1, hardware);
 }
 
-// Painting-like content: opaque alpha over most of the canvas, smooth gradients with a
-// little noise in the colour channels, a transparent margin.
-void Paint(QVVOffscreen& image) {
+// An RGBA layer of the benchmark's size with painting-like content: opaque alpha over most
+// of the canvas, smooth gradients with a little noise in the colour channels, a transparent
+// margin.
+void SetUpPaintedLayer(QVVOffscreen& image, const benchmark::State& state) {
+  image.SetupFourChannel(Side(state), Side(state), 1);
   const int32_t side = static_cast<int32_t>(image.GetWidth());
   uint32_t noise = 12345;
   for (int32_t i = 0; i < image.GetBlockCount(); ++i) {
@@ -102,9 +104,7 @@ struct SDocument {
 void SaveLayer(benchmark::State& state) {
   SwapMemory swap;
   SDocument document;
-  const int32_t side = Side(state);
-  document.image->SetupFourChannel(side, side, 1);
-  Paint(*document.image);
+  SetUpPaintedLayer(*document.image, state);
   DBTestFolder folder;
   QVDB db;
   db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(folder.File("page.vqd")), false);
@@ -173,9 +173,7 @@ void CompressAndUpdateBaseline(benchmark::State& state) {
   SwapMemory swap;
   SDocument document;
   QVVOffscreen& image = *document.image;
-  const int32_t side = Side(state);
-  image.SetupFourChannel(side, side, 1);
-  Paint(image);
+  SetUpPaintedLayer(image, state);
   BareCompression compression(image);
   // The stored blobs of this very image, so that the same bytes are written.
   std::vector<int32_t> lengths;
@@ -212,9 +210,7 @@ void CompressAndUpdateBaseline(benchmark::State& state) {
 void BuildBlockData(benchmark::State& state) {
   SwapMemory swap;
   auto image = QVVOffscreen::CreateShared();
-  const int32_t side = Side(state);
-  image->SetupFourChannel(side, side, 1);
-  Paint(*image);
+  SetUpPaintedLayer(*image, state);
   for (auto _ : state) {
     std::vector<int32_t> lengths;
     benchmark::DoNotOptimize(QVVOffscreenStorage::BuildBlockData(*image, false, lengths));
@@ -225,45 +221,20 @@ void BuildBlockData(benchmark::State& state) {
 void CompressBaseline(benchmark::State& state) {
   SwapMemory swap;
   auto image = QVVOffscreen::CreateShared();
-  const int32_t side = Side(state);
-  image->SetupFourChannel(side, side, 1);
-  Paint(*image);
+  SetUpPaintedLayer(*image, state);
   BareCompression compression(*image);
   for (auto _ : state) compression.Run();
   state.counters["threads"] = compression.GetWorkers();
 }
 
+// 1, 4, 16 and 64 megapixels, timed by the clock since the save works on several threads.
+void LayerSizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 }  // namespace
 
-BENCHMARK(SaveLayer)
-    ->Name("SaveLayer/QVVOffscreenStorage")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(CompressAndUpdateBaseline)
-    ->Name("SaveLayer/Baseline")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BuildBlockData)
-    ->Name("BlockData/QVVOffscreenStorage")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(CompressBaseline)
-    ->Name("BlockData/Baseline")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(SaveLayer)->Name("SaveLayer/QVVOffscreenStorage")->Apply(LayerSizes);
+BENCHMARK(CompressAndUpdateBaseline)->Name("SaveLayer/Baseline")->Apply(LayerSizes);
+BENCHMARK(BuildBlockData)->Name("BlockData/QVVOffscreenStorage")->Apply(LayerSizes);
+BENCHMARK(CompressBaseline)->Name("BlockData/Baseline")->Apply(LayerSizes);

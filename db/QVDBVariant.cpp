@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "db/QVDBException.h"
 #include "foundation/QVData.h"
@@ -18,6 +19,46 @@ int64_t TruncateToInt64(double value) {
   if (value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   if (value >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(value);
+}
+
+// Hands the number a numeric kind holds to `use` in the type it was given in; 0 for the
+// other kinds, 1 otherwise.
+template <class Use>
+int UseNumber(int32_t kind, const std::any& value, Use&& use) {
+  switch (kind) {
+    case 1:
+      use(std::any_cast<int8_t>(value));
+      return 1;
+    case 2:
+      use(std::any_cast<uint8_t>(value));
+      return 1;
+    case 3:
+      use(std::any_cast<int16_t>(value));
+      return 1;
+    case 4:
+      use(std::any_cast<uint16_t>(value));
+      return 1;
+    case 5:
+      use(std::any_cast<int32_t>(value));
+      return 1;
+    case 6:
+      use(std::any_cast<uint32_t>(value));
+      return 1;
+    case 7:
+      use(std::any_cast<int64_t>(value));
+      return 1;
+    case 8:
+      use(std::any_cast<uint64_t>(value));
+      return 1;
+    case 9:
+      use(std::any_cast<float>(value));
+      return 1;
+    case 10:
+      use(std::any_cast<double>(value));
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -58,79 +99,19 @@ int32_t QVDBVariant::GetValueClass(int32_t kind) {
 }
 
 int QVDBVariant::GetInteger(int64_t& value) const {
-  switch (m_kind) {
-    case 1:
-      value = std::any_cast<int8_t>(m_value);
-      return 1;
-    case 2:
-      value = std::any_cast<uint8_t>(m_value);
-      return 1;
-    case 3:
-      value = std::any_cast<int16_t>(m_value);
-      return 1;
-    case 4:
-      value = std::any_cast<uint16_t>(m_value);
-      return 1;
-    case 5:
-      value = std::any_cast<int32_t>(m_value);
-      return 1;
-    case 6:
-      value = std::any_cast<uint32_t>(m_value);
-      return 1;
-    case 7:
-      value = std::any_cast<int64_t>(m_value);
-      return 1;
-    case 8:
-      value = static_cast<int64_t>(std::any_cast<uint64_t>(m_value));
-      return 1;
-    case 9:
-      value = TruncateToInt64(std::any_cast<float>(m_value));
-      return 1;
-    case 10:
-      value = TruncateToInt64(std::any_cast<double>(m_value));
-      return 1;
-    default:
-      value = 0;
-      return 0;
-  }
+  value = 0;
+  return UseNumber(m_kind, m_value, [&value](auto number) {
+    if constexpr (std::is_floating_point_v<decltype(number)>) {
+      value = TruncateToInt64(number);
+    } else {
+      value = static_cast<int64_t>(number);
+    }
+  });
 }
 
 int QVDBVariant::GetReal(double& value) const {
-  switch (m_kind) {
-    case 1:
-      value = std::any_cast<int8_t>(m_value);
-      return 1;
-    case 2:
-      value = std::any_cast<uint8_t>(m_value);
-      return 1;
-    case 3:
-      value = std::any_cast<int16_t>(m_value);
-      return 1;
-    case 4:
-      value = std::any_cast<uint16_t>(m_value);
-      return 1;
-    case 5:
-      value = std::any_cast<int32_t>(m_value);
-      return 1;
-    case 6:
-      value = std::any_cast<uint32_t>(m_value);
-      return 1;
-    case 7:
-      value = static_cast<double>(std::any_cast<int64_t>(m_value));
-      return 1;
-    case 8:
-      value = static_cast<double>(std::any_cast<uint64_t>(m_value));
-      return 1;
-    case 9:
-      value = std::any_cast<float>(m_value);
-      return 1;
-    case 10:
-      value = std::any_cast<double>(m_value);
-      return 1;
-    default:
-      value = 0.0;
-      return 0;
-  }
+  value = 0.0;
+  return UseNumber(m_kind, m_value, [&value](auto number) { value = static_cast<double>(number); });
 }
 
 int QVDBVariant::GetText(const QVString*& text) const {

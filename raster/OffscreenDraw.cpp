@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/PixelRounding.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVBlockGetter.h"
@@ -169,10 +170,6 @@ struct SFlatEdge {
   int64_t right = 0;
 };
 
-// Crossings are rounded half away from zero, with a hair of slack for values that land
-// just below a half.
-int64_t RoundCrossing(double x) { return x < 0 ? Truncate(x - 0.50000001) : Truncate(x + 0.50000001); }
-
 void ScanPolygon(QVVOffscreenAccessor& accessor, std::vector<SEdge> edges, const SRect& clip,
                  int32_t excludeRight, const PixelPen& pen) {
   std::stable_sort(edges.begin(), edges.end(), [](const SEdge& a, const SEdge& b) { return a.top < b.top; });
@@ -188,8 +185,8 @@ void ScanPolygon(QVVOffscreenAccessor& accessor, std::vector<SEdge> edges, const
     if (y < clip.top) continue;
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int64_t right =
-          std::min<int64_t>(RoundCrossing(crossings[i + 1]), int64_t{clip.right} - 1) - excludeRight;
-      const int64_t left = std::max<int64_t>(RoundCrossing(crossings[i]), clip.left);
+          std::min<int64_t>(RoundHalfAway(crossings[i + 1]), int64_t{clip.right} - 1) - excludeRight;
+      const int64_t left = std::max<int64_t>(RoundHalfAway(crossings[i]), clip.left);
       if (right >= left) pen.PutSpan(accessor, y, left, right);
     }
   }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "raster/PixelRounding.h"
+#include "foundation/PixelRounding.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreenAccessor.h"

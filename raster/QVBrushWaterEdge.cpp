@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/PixelRounding.h"
+
 namespace Quivane {
 
 namespace {
@@ -11,9 +13,6 @@ namespace {
 bool Contains(const SRect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
-
-// Brush values round by truncating v +/- 0.50000001.
-int32_t RoundBrush(double v) { return static_cast<int32_t>(v >= 0 ? v + 0.50000001 : v - 0.50000001); }
 
 }  // namespace
 
@@ -27,7 +26,7 @@ void QVBrushWaterEdge::SetParameters(double radius, double alphaPower, double va
   const double power = std::clamp(alphaPower, 0.01, 1.0);
   m_innerFactor = power * 10.0 / (radius + 1.0);
   m_rimAlpha = power * 3.0;
-  m_valuePower = RoundBrush(valuePower * 200.0);
+  m_valuePower = static_cast<int32_t>(RoundHalfAway(valuePower * 200.0));
 }
 
 void QVBrushWaterEdge::Reset() {

@@ -4,19 +4,13 @@
 
 #include "appcore/QVApplicationFolderRegistry.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 
 namespace {
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return -1;
-}
+using Quivane::Testing::CodeOf;
 
 class ApplicationFolderRegistry : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 
 #include "appcore/QVTimeSecond.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
@@ -15,15 +16,7 @@ class QVTimeSecondTest : public ::testing::Test {
   void TearDown() override { QVTimeSecond::SetClock(nullptr); }
 };
 
-template <class F>
-int16_t CodeOf(F&& call) {
-  try {
-    call();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 TEST_F(QVTimeSecondTest, MillisecondsAreRoundedAwayFromZero) {
   struct Case {

@@ -6,6 +6,7 @@
 #include "appcore/QVUuid.h"
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using Quivane::QVException;
 using Quivane::QVString;
@@ -19,14 +20,7 @@ std::array<uint8_t, 16> Ramp() {
   return bytes;
 }
 
-int CodeOf(void (*action)()) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return -1;
-}
+using Quivane::Testing::CodeOf;
 
 }  // namespace
 

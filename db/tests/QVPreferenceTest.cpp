@@ -12,6 +12,7 @@
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
@@ -25,15 +26,7 @@ constexpr uint32_t kFolder = 7001;
 constexpr uint32_t kEmptyFolder = 7002;
 constexpr uint32_t kUnregisteredFolder = 7003;
 
-template <class F>
-int16_t CodeOf(F call) {
-  try {
-    call();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return -1;
-}
+using Quivane::Testing::CodeOf;
 
 // A running manager and folder registry over a temporary folder.
 class QVPreferenceTest : public ::testing::Test {

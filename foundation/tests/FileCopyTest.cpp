@@ -14,6 +14,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
@@ -46,14 +47,8 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
   return tree;
 }
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
+using Quivane::Testing::kNoException;
 
 class FileCopy : public ::testing::Test {
  protected:
@@ -148,7 +143,7 @@ TEST_F(FileCopy, FailedRenameRestoresReplacedFiles) {
     WriteFile(destination + "/r" + std::to_string(i), "old");
   }
   std::map<std::string, std::string> before = Tree(destination);
-  EXPECT_NE(CodeOf([&] { CopyFilePath(P(destination), P(source)); }), 0);
+  EXPECT_NE(CodeOf([&] { CopyFilePath(P(destination), P(source)); }), kNoException);
   EXPECT_EQ(Tree(destination), before);
 }
 

@@ -3,12 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
-#include "foundation/QVException.h"
-#include "foundation/QVFileException.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVString.h"
 
@@ -49,21 +46,6 @@ class FileTestFolder {
  private:
   std::filesystem::path m_system;
 };
-
-// Code of the framework failure `action` raises, -1 when none; `isFileException` tells
-// whether it was the file kind.
-inline int FailureCode(const std::function<void()>& action, bool* isFileException = nullptr) {
-  try {
-    action();
-  } catch (const Quivane::QVFileException& e) {
-    if (isFileException) *isFileException = true;
-    return e.GetCode();
-  } catch (const Quivane::QVException& e) {
-    if (isFileException) *isFileException = false;
-    return e.GetCode();
-  }
-  return -1;
-}
 
 inline std::string Utf8(const Quivane::QVString& text) {
   std::string out;

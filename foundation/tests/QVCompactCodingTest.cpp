@@ -5,12 +5,14 @@
 
 #include "foundation/QVCompactCoding.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/StoredBytes.h"
 
 using Quivane::QVCompactCoding;
 using Quivane::QVExportStream;
 using Quivane::QVString;
 using namespace StoredBytes;
+using Quivane::Testing::CodeOf;
 
 TEST(QVCompactCodingTest, IntegersUseFewestBytesAndReadBack) {
   struct Case {

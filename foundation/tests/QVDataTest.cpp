@@ -10,6 +10,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
 #include "foundation/tests/AddressSpaceLimit.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 
@@ -21,14 +22,7 @@ std::string Text(const QVData& data) {
 
 QVData Make(const std::string& text) { return QVData(text.data(), static_cast<int32_t>(text.size())); }
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 bool PointsInto(const void* pointer, const void* object, size_t size) {
   auto address = reinterpret_cast<uintptr_t>(pointer);

@@ -6,6 +6,7 @@
 #include "foundation/QVDictionary.h"
 #include "foundation/QVDictionaryValueArray.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/StoredBytes.h"
 
 using Quivane::QVData;
@@ -15,6 +16,7 @@ using Quivane::QVDictionaryValueArray;
 using Quivane::QVExportStream;
 using Quivane::QVString;
 using namespace StoredBytes;
+using Quivane::Testing::CodeOf;
 
 namespace {
 

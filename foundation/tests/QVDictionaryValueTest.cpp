@@ -9,6 +9,7 @@
 #include "foundation/QVDictionaryValue.h"
 #include "foundation/QVDictionaryValueArray.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/StoredBytes.h"
 
 using Quivane::QVData;
@@ -18,6 +19,7 @@ using Quivane::QVDictionaryValueArray;
 using Quivane::QVExportStream;
 using Quivane::QVString;
 using namespace StoredBytes;
+using Quivane::Testing::CodeOf;
 
 namespace {
 

@@ -16,20 +16,15 @@
 #include "foundation/QVFileStream.h"
 #include "foundation/QVImportStream.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
+using Quivane::Testing::kNoException;
 
 // Passes every call on to an inner stream and records the transfers, so tests can see
 // when and how the buffered readers and writers touch their stream.
@@ -303,8 +298,8 @@ TEST(QVExportImportStream, ConstructionNeedsAStreamOfTheRightDirection) {
   EXPECT_EQ(CodeOf([&] { QVImportStream reader(nullptr); }), 2);
   EXPECT_EQ(CodeOf([&] { QVExportStream writer(readOnly); }), 2);
   EXPECT_EQ(CodeOf([&] { QVImportStream reader(writeOnly); }), 2);
-  EXPECT_EQ(CodeOf([&] { QVExportStream writer(writeOnly); }), 0);
-  EXPECT_EQ(CodeOf([&] { QVImportStream reader(readOnly); }), 0);
+  EXPECT_EQ(CodeOf([&] { QVExportStream writer(writeOnly); }), kNoException);
+  EXPECT_EQ(CodeOf([&] { QVImportStream reader(readOnly); }), kNoException);
 }
 
 TEST(QVImportStream, ReadingPastTheEndRaisesCode1AndKeepsEarlierReads) {

@@ -10,10 +10,11 @@
 #include "foundation/QVFilePathEnumerator.h"
 #include "foundation/QVFileSystem.h"
 #include "foundation/QVVolumeEnumerator.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 using QuivaneFileTests::Utf8;
 namespace fs = std::filesystem;
@@ -63,9 +64,9 @@ TEST(QVFilePathEnumerator, EmptyMissingAndFileFolders) {
   EXPECT_FALSE(empty.GetNextName(name));
   folder.Write("file", "x");
   bool isFile = false;
-  EXPECT_EQ(FailureCode([&] { QVFilePathEnumerator e(folder.Path("missing")); }, &isFile), 301);
+  EXPECT_EQ(CodeOf([&] { QVFilePathEnumerator e(folder.Path("missing")); }, &isFile), 301);
   EXPECT_TRUE(isFile);
-  EXPECT_EQ(FailureCode([&] { QVFilePathEnumerator e(folder.Path("file")); }), 303);
+  EXPECT_EQ(CodeOf([&] { QVFilePathEnumerator e(folder.Path("file")); }), 303);
 }
 
 TEST(QVVolumeEnumerator, YieldsTheSystemRootOnce) {
@@ -96,7 +97,7 @@ TEST(QVFileOperations, MissingPathsRaise201) {
       }};
   for (const auto& action : actions) {
     bool isFile = false;
-    EXPECT_EQ(FailureCode(action, &isFile), 201);
+    EXPECT_EQ(CodeOf(action, &isFile), 201);
     EXPECT_TRUE(isFile);
   }
 }
@@ -187,10 +188,10 @@ TEST(QVFileOperations, FileTimesRoundTripInLocalTime) {
        {SLocalDateTime{2020, 2, 30, 0, 0, 0}, SLocalDateTime{2020, 13, 1, 0, 0, 0},
         SLocalDateTime{2020, 1, 1, 24, 0, 0}, SLocalDateTime{1500, 1, 1, 0, 0, 0}}) {
     bool isFile = true;
-    EXPECT_EQ(FailureCode([&] { SetFileTimes(folder.Path("file"), created, bad, written); }, &isFile), 2);
+    EXPECT_EQ(CodeOf([&] { SetFileTimes(folder.Path("file"), created, bad, written); }, &isFile), 2);
     EXPECT_FALSE(isFile);
     // The conversion fails before the path is looked at.
-    EXPECT_EQ(FailureCode([&] { SetFileTimes(folder.Path("missing"), bad, accessed, written); }), 2);
+    EXPECT_EQ(CodeOf([&] { SetFileTimes(folder.Path("missing"), bad, accessed, written); }), 2);
   }
   EXPECT_EQ(fs::last_write_time(folder.System("file")), fileWrite);
 }
@@ -222,8 +223,7 @@ TEST(QVFileOperations, MoveFilePathRefusesWhatWouldLoseData) {
                {folder.Path("nofolder\\new"), folder.Path("source"), 1, false}};
   for (const Case& c : cases) {
     bool isFile = !c.fileKind;
-    EXPECT_EQ(FailureCode([&] { MoveFilePath(c.destination, c.source); }, &isFile), c.code)
-        << Utf8(c.destination);
+    EXPECT_EQ(CodeOf([&] { MoveFilePath(c.destination, c.source); }, &isFile), c.code) << Utf8(c.destination);
     EXPECT_EQ(isFile, c.fileKind);
   }
   EXPECT_EQ(folder.Read("occupied"), "keep");

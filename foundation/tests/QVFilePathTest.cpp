@@ -5,10 +5,11 @@
 
 #include "foundation/QVFilePath.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::Utf8;
 
 namespace {
@@ -32,7 +33,7 @@ void ExpectTextCases(TextFunction function, const std::vector<TextCase>& cases, 
       EXPECT_EQ(Utf8(out), c.expected);
     } else {
       bool isFile = false;
-      EXPECT_EQ(FailureCode([&] { function(out, Q(c.input)); }, &isFile), c.code);
+      EXPECT_EQ(CodeOf([&] { function(out, Q(c.input)); }, &isFile), c.code);
       EXPECT_EQ(isFile, fileKind);
     }
   }
@@ -79,7 +80,7 @@ TEST(QVFilePath, GetFolderPathIgnoresTrailingBackslash) {
                                   {"name\\", nullptr, 303}});
   EXPECT_EQ(GetFolderPathLength(Q("C:\\a\\b")), 4);
   EXPECT_EQ(GetFolderPathLength(Q("\\home")), 1);
-  EXPECT_EQ(FailureCode([] { GetFolderPathLength(Q("C:")); }), 303);
+  EXPECT_EQ(CodeOf([] { GetFolderPathLength(Q("C:")); }), 303);
 }
 
 TEST(QVFilePath, FileNameTitleAndExtension) {
@@ -116,7 +117,7 @@ TEST(QVFilePath, ChangeAndAppendExtension) {
     EXPECT_EQ(Utf8(out), c.expected) << c.path;
   }
   QVString out;
-  EXPECT_EQ(FailureCode([&] { ChangeFileExtension(out, Q("b.txt"), Q("png")); }), 303);
+  EXPECT_EQ(CodeOf([&] { ChangeFileExtension(out, Q("b.txt"), Q("png")); }), 303);
 
   QVString empty;
   AppendFileExtension(empty, Q("png"));
@@ -190,10 +191,10 @@ TEST(QVFilePath, MakeAbsolutePathResolvesDotsAgainstTheBase) {
   QVString out("kept");
   for (const char* bad : {"x\\y", "", "\\x"}) {
     bool isFile = false;
-    EXPECT_EQ(FailureCode([&] { MakeAbsolutePath(out, Q(bad), Q("C:\\a")); }, &isFile), 2) << bad;
+    EXPECT_EQ(CodeOf([&] { MakeAbsolutePath(out, Q(bad), Q("C:\\a")); }, &isFile), 2) << bad;
     EXPECT_TRUE(isFile);
   }
-  EXPECT_EQ(FailureCode([&] { MakeAbsolutePath(out, Q("..\\..\\x"), Q("C:\\a")); }), 303);
+  EXPECT_EQ(CodeOf([&] { MakeAbsolutePath(out, Q("..\\..\\x"), Q("C:\\a")); }), 303);
   EXPECT_EQ(Utf8(out), "kept");
 }
 
@@ -258,5 +259,5 @@ TEST(QVFilePath, SystemFormMapsTheRootAndRefusesDrivesAndServers) {
   QVString back;
   FromSystemPath(back, "/tmp/\xC3\xA9t\xC3\xA9/");
   EXPECT_EQ(back.ToU16String(), u"\\tmp\\\u00E9t\u00E9\\");
-  EXPECT_EQ(FailureCode([&] { FromSystemPath(back, "/bad\xFF"); }), 1);
+  EXPECT_EQ(CodeOf([&] { FromSystemPath(back, "/bad\xFF"); }), 1);
 }

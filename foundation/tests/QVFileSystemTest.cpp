@@ -11,10 +11,11 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVFileSystem.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 using QuivaneFileTests::Utf8;
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ TEST(QVFileSystem, ExistenceAndFolderTests) {
   EXPECT_FALSE(IsFolderPath(folder.Path("file")));
   EXPECT_FALSE(IsFolderPath(folder.Path("dangling")));
   bool isFile = false;
-  EXPECT_EQ(FailureCode([&] { IsFolderPath(folder.Path("missing")); }, &isFile), 303);
+  EXPECT_EQ(CodeOf([&] { IsFolderPath(folder.Path("missing")); }, &isFile), 303);
   EXPECT_TRUE(isFile);
 }
 
@@ -88,7 +89,7 @@ TEST(QVFileSystem, CreateFolderMapsEachRefusal) {
                {Q("C:\\new"), 301, false}};
   for (const Case& c : cases) {
     bool isFile = !c.fileKind;
-    EXPECT_EQ(FailureCode([&] { CreateFolder(c.path); }, &isFile), c.code) << Utf8(c.path);
+    EXPECT_EQ(CodeOf([&] { CreateFolder(c.path); }, &isFile), c.code) << Utf8(c.path);
     EXPECT_EQ(isFile, c.fileKind) << Utf8(c.path);
   }
   EXPECT_FALSE(fs::exists(folder.System("missing")));
@@ -103,9 +104,9 @@ TEST(QVFileSystem, CreateFoldersMakesEveryParent) {
   CreateFolders(Q("C:\\"));
 
   folder.Write("file", "x");
-  EXPECT_EQ(FailureCode([&] { CreateFolders(folder.Path("file\\x\\y")); }), 200);
-  EXPECT_EQ(FailureCode([&] { CreateFolders(folder.Path("file")); }), 200);
-  EXPECT_EQ(FailureCode([&] { CreateFolders(folder.Path(LongName() + "\\x")); }), 303);
+  EXPECT_EQ(CodeOf([&] { CreateFolders(folder.Path("file\\x\\y")); }), 200);
+  EXPECT_EQ(CodeOf([&] { CreateFolders(folder.Path("file")); }), 200);
+  EXPECT_EQ(CodeOf([&] { CreateFolders(folder.Path(LongName() + "\\x")); }), 303);
   EXPECT_EQ(folder.Read("file"), "x");
 }
 
@@ -163,7 +164,7 @@ TEST(QVFileSystem, UniqueNameFailures) {
                {folder.Path("file\\sub"), Q("swap"), 200}};
   for (const Case& c : cases) {
     bool isFile = false;
-    EXPECT_EQ(FailureCode([&] { MakeUniqueFilePath(out, c.folder, c.base, Q("tmp")); }, &isFile), c.code)
+    EXPECT_EQ(CodeOf([&] { MakeUniqueFilePath(out, c.folder, c.base, Q("tmp")); }, &isFile), c.code)
         << Utf8(c.folder);
     EXPECT_TRUE(isFile);
   }
@@ -201,8 +202,8 @@ TEST(QVFileSystem, SiblingPathDropsTheExtension) {
   EXPECT_EQ(Utf8(out), Utf8(folder.Path("picture_0")));
   MakeUniqueSiblingPath(out, folder.Path("picture.png"));
   EXPECT_EQ(Utf8(out), Utf8(folder.Path("picture_1")));
-  EXPECT_EQ(FailureCode([&] { MakeUniqueSiblingPath(out, Q("C:\\")); }), 203);
-  EXPECT_EQ(FailureCode([&] { MakeUniqueSiblingPath(out, Q("picture.png")); }), 303);
+  EXPECT_EQ(CodeOf([&] { MakeUniqueSiblingPath(out, Q("C:\\")); }), 203);
+  EXPECT_EQ(CodeOf([&] { MakeUniqueSiblingPath(out, Q("picture.png")); }), 303);
 }
 
 TEST(QVFileSystem, SystemFoldersMapToXdgPlaces) {
@@ -245,7 +246,7 @@ TEST(QVFileSystem, SystemFoldersMapToXdgPlaces) {
   environment.Set("HOME", std::nullopt);
   environment.Set("XDG_DATA_HOME", std::nullopt);
   bool isFile = true;
-  EXPECT_EQ(FailureCode([&] { GetSystemFolderPath(kept, 7); }, &isFile), 301);
+  EXPECT_EQ(CodeOf([&] { GetSystemFolderPath(kept, 7); }, &isFile), 301);
   EXPECT_FALSE(isFile);
   EXPECT_EQ(Utf8(kept), "kept");
 }
@@ -280,8 +281,8 @@ TEST(QVFileSystem, VolumeWorkFolderLivesInTheTemporaryFolder) {
   GetVolumeWorkFolder(out, Q("\\"), Q("742DEA58-ED6B-4402-BC11-20DFC6D08040"));  // an existing one is reused
 
   folder.Write("2E709EF9-7475-45ee-8CCC-0C6212635299/blocked", "file");
-  EXPECT_EQ(FailureCode([&] { GetVolumeWorkFolder(out, Q("\\"), Q("blocked")); }), 200);
-  EXPECT_EQ(FailureCode([&] { GetVolumeWorkFolder(out, Q("\\tmp"), Q("x")); }), 303);
+  EXPECT_EQ(CodeOf([&] { GetVolumeWorkFolder(out, Q("\\"), Q("blocked")); }), 200);
+  EXPECT_EQ(CodeOf([&] { GetVolumeWorkFolder(out, Q("\\tmp"), Q("x")); }), 303);
 
   QVString place;
   GetTemporaryFolderOnVolume(place, Q("\\"));
@@ -294,8 +295,8 @@ TEST(QVFileSystem, DriveKindAndRootNormalising) {
   FileTestFolder folder;
   int32_t kind = GetDriveKind(folder.Path());
   EXPECT_TRUE(kind == 2 || kind == 3) << kind;
-  EXPECT_EQ(FailureCode([] { GetDriveKind(Q("C:\\")); }), 303);
-  EXPECT_EQ(FailureCode([] { GetDriveKind(Q("relative\\x")); }), 303);
+  EXPECT_EQ(CodeOf([] { GetDriveKind(Q("C:\\")); }), 303);
+  EXPECT_EQ(CodeOf([] { GetDriveKind(Q("relative\\x")); }), 303);
   QVString out;
   NormalizeRootPath(out, Q("c:\\"));
   EXPECT_EQ(Utf8(out), "C:\\");

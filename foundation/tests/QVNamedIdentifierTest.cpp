@@ -11,6 +11,7 @@
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 
@@ -25,14 +26,7 @@ class QVNamedIdentifierTest : public testing::Test {
   void TearDown() override { QVIdentifierRegistry::Destroy(); }
 };
 
-void ExpectCode(int16_t code, void (*action)()) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing thrown";
-  } catch (const QVException& e) {
-    EXPECT_EQ(e.GetCode(), code);
-  }
-}
+void ExpectCode(int16_t code, void (*action)()) { EXPECT_EQ(Testing::CodeOf(action), code); }
 
 }  // namespace
 

@@ -22,26 +22,15 @@
 #include "foundation/QVFileStream.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/AddressSpaceLimit.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Code of the framework exception `action` raises, 0 when none; `isFileException` tells
-// whether it was the file-system kind.
-int CodeOf(const std::function<void()>& action, bool* isFileException = nullptr) {
-  try {
-    action();
-  } catch (const QVFileException& e) {
-    if (isFileException) *isFileException = true;
-    return e.GetCode();
-  } catch (const QVException& e) {
-    if (isFileException) *isFileException = false;
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
+using Quivane::Testing::kNoException;
 
 std::string Contents(const QVDataStream& stream, int64_t length) {
   return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(length));
@@ -208,7 +197,7 @@ TEST(QVDataStream, RefusesReadsAndPositionsOutOfRange) {
   stream.Seek(2);
   EXPECT_EQ(CodeOf([&] { stream.Read(&byte, 2); }), 2);
   EXPECT_EQ(CodeOf([&] { stream.Seek(uint64_t{1} << 31); }), 2);
-  EXPECT_EQ(CodeOf([&] { stream.Seek((uint64_t{1} << 31) - 1); }), 0);
+  EXPECT_EQ(CodeOf([&] { stream.Seek((uint64_t{1} << 31) - 1); }), kNoException);
   EXPECT_EQ(stream.GetPosition(), (int64_t{1} << 31) - 1);
   EXPECT_EQ(CodeOf([&] { stream.Write("a", 1); }), 2);
   EXPECT_EQ(CodeOf([&] { stream.SetLength(uint64_t{1} << 31); }), 2);
@@ -243,9 +232,12 @@ TEST_F(QVFileStreamTest, OpenModesCreateOrRequireTheFile) {
     int32_t mode;
     int expectedCode;
   } cases[] = {
-      {"existing", QVFileHandle::kCreateNew, 103},        {"missing", QVFileHandle::kOpenExisting, 103},
-      {"existing", QVFileHandle::kOpenExisting, 0},       {"existing", QVFileHandle::kOpenAlways, 0},
-      {"created-always", QVFileHandle::kOpenAlways, 0},   {"created-new", QVFileHandle::kCreateNew, 0},
+      {"existing", QVFileHandle::kCreateNew, 103},
+      {"missing", QVFileHandle::kOpenExisting, 103},
+      {"existing", QVFileHandle::kOpenExisting, kNoException},
+      {"existing", QVFileHandle::kOpenAlways, kNoException},
+      {"created-always", QVFileHandle::kOpenAlways, kNoException},
+      {"created-new", QVFileHandle::kCreateNew, kNoException},
       {"no-folder/file", QVFileHandle::kOpenAlways, 103},
   };
   for (const Case& c : cases) {
@@ -253,7 +245,7 @@ TEST_F(QVFileStreamTest, OpenModesCreateOrRequireTheFile) {
     int code =
         CodeOf([&] { QVFileStream(QPath(c.name), c.mode, QVFileHandle::kAccessReadWrite, 0); }, &fileKind);
     EXPECT_EQ(code, c.expectedCode) << c.name << " mode " << c.mode;
-    if (code != 0) {
+    if (code != kNoException) {
       EXPECT_TRUE(fileKind) << c.name;
     }
   }
@@ -278,7 +270,8 @@ TEST_F(QVFileStreamTest, AccessKindsDecideDirectionAndSharing) {
 
   {
     QVFileStream firstReader(QPath("data"), QVFileHandle::kOpenExisting, QVFileHandle::kAccessSharedRead, 0);
-    EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessSharedRead, 0); }), 0);
+    EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessSharedRead, 0); }),
+              kNoException);
     EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessReadWrite, 0); }), 103);
     EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessRead, 0); }), 103);
   }
@@ -287,7 +280,7 @@ TEST_F(QVFileStreamTest, AccessKindsDecideDirectionAndSharing) {
     EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessRead, 0); }), 103);
     EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessSharedRead, 0); }), 103);
   }
-  EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessWrite, 0); }), 0);
+  EXPECT_EQ(CodeOf([&] { QVFileHandle(QPath("data"), 2, QVFileHandle::kAccessWrite, 0); }), kNoException);
 }
 
 TEST_F(QVFileStreamTest, ReadsAndWritesMoveThePosition) {

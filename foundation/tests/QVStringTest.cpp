@@ -8,6 +8,7 @@
 
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 
@@ -35,15 +36,6 @@ bool IsInline(const QVString& s) {
 }
 
 bool IsTerminated(const QVString& s) { return s.GetBuffer()[s.GetLength()] == 0; }
-
-void ExpectCode2(const std::function<void()>& action) {
-  try {
-    action();
-    ADD_FAILURE() << "no exception";
-  } catch (const QVException& e) {
-    EXPECT_EQ(e.GetCode(), 2);
-  }
-}
 
 QVStringVector Pieces(std::initializer_list<const char*> texts) {
   QVStringVector pieces;
@@ -302,7 +294,7 @@ TEST(QVString, InvalidArgumentsRaiseCode2AndKeepTheString) {
       [&] { s.SetLength(-1); },
   };
   for (const auto& action : bad) {
-    ExpectCode2(action);
+    EXPECT_EQ(Testing::CodeOf(action), 2);
     EXPECT_EQ(Text(s), "abc");
   }
   EXPECT_EQ(s.At(2), u'c');

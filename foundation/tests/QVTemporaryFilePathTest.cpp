@@ -15,10 +15,11 @@
 
 #include "foundation/QVFilePath.h"
 #include "foundation/QVTemporaryFilePath.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 using QuivaneFileTests::Utf8;
 namespace fs = std::filesystem;
@@ -474,9 +475,9 @@ TEST(QVTemporaryFilePath, ConstructionFailures) {
   for (const Case& c :
        {Case{"folder", 300}, Case{"to-folder", 300}, Case{"loop-a", 103}, Case{"missing/doc.fnv", 301}}) {
     bool isFile = false;
-    EXPECT_EQ(FailureCode([&] { QVTemporaryFilePath t(folder.Path(c.name)); }, &isFile), c.code) << c.name;
+    EXPECT_EQ(CodeOf([&] { QVTemporaryFilePath t(folder.Path(c.name)); }, &isFile), c.code) << c.name;
     EXPECT_TRUE(isFile) << c.name;
   }
   EXPECT_EQ(EntryCount(folder.System()), 4u);
-  EXPECT_EQ(FailureCode([] { QVTemporaryFilePath t(QVString("\\")); }), 300);
+  EXPECT_EQ(CodeOf([] { QVTemporaryFilePath t(QVString("\\")); }), 300);
 }

@@ -10,6 +10,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
 #include "foundation/QVTextEncoding.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using Bytes = std::vector<uint8_t>;
@@ -20,14 +21,7 @@ Bytes BytesOf(const QVData& data) { return Bytes(data.GetBuffer(), data.GetBuffe
 
 std::u16string UnitsOf(const QVString& text) { return text.ToU16String(); }
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 QVString Units(std::u16string units) { return QVString(units.data(), static_cast<int32_t>(units.size())); }
 

@@ -12,7 +12,6 @@
 
 #include "foundation/QVData.h"
 #include "foundation/QVDataStream.h"
-#include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 
@@ -37,16 +36,6 @@ inline std::unique_ptr<Quivane::QVImportStream> Reader(const Bytes& bytes) {
   Quivane::QVData data(bytes.data(), static_cast<int32_t>(bytes.size()));
   stream->SwapData(data);
   return std::make_unique<Quivane::QVImportStream>(stream);
-}
-
-// The QVException code an action raises, or -1 when it raises none.
-inline int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Quivane::QVException& e) {
-    return e.GetCode();
-  }
-  return -1;
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {

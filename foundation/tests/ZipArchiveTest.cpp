@@ -17,6 +17,7 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/ZipArchive.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 using namespace Quivane;
@@ -71,14 +72,8 @@ std::string RandomBytes(size_t count, unsigned seed) {
   return bytes;
 }
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
+using Quivane::Testing::kNoException;
 
 // The parameter key takes its number from the process-wide registry.
 class ZipArchive : public ::testing::Test {
@@ -220,7 +215,7 @@ TEST_F(ZipArchive, FailedWriteKeepsThePreviousArchiveAndLeavesNoTemporary) {
   // collected as a folder, so use a dangling link, which exists as a name only.
   fs::create_symlink(temp.System().string() + "/gone", pack + "/link");
   int code = CodeOf([&] { ZipFilePath(P(archive), P(pack)); });
-  EXPECT_NE(code, 0);
+  EXPECT_NE(code, kNoException);
   EXPECT_EQ(ReadFile(archive), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.System().string()), fs::directory_iterator()), 2);
 }

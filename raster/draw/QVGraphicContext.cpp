@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "raster/PixelRounding.h"
+#include "foundation/PixelRounding.h"
 #include "raster/draw/QVFont.h"
 
 namespace Quivane {

@@ -6,13 +6,13 @@
 #include <numbers>
 #include <utility>
 
+#include "foundation/PixelRounding.h"
 #include "raster/DrawCoverageMask.h"
 #include "raster/OffscreenBlend.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenDraw.h"
 #include "raster/OffscreenFill.h"
 #include "raster/OffscreenLinePlot.h"
-#include "raster/PixelRounding.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/SCopyArea.h"
 #include "raster/draw/QVFont.h"

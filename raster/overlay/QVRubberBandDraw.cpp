@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "appcore/QVViewInterface.h"
+#include "foundation/PixelRounding.h"
 #include "raster/OffscreenFill.h"
 #include "raster/draw/QVGraphicContext.h"
 #include "raster/draw/SLineSegment.h"
@@ -15,9 +16,9 @@ namespace {
 
 constexpr int32_t kMaskInvert = 3;
 
-int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v >= 0.0 ? v + 0.50000001 : v - 0.50000001); }
-
-SPoint RoundPoint(const SPointD& p) { return SPoint{RoundHalfAway(p.x), RoundHalfAway(p.y)}; }
+SPoint RoundPoint(const SPointD& p) {
+  return SPoint{static_cast<int32_t>(RoundHalfAway(p.x)), static_cast<int32_t>(RoundHalfAway(p.y))};
+}
 
 SPointD Plus(const SPointD& a, const SPointD& b) { return SPointD{a.x + b.x, a.y + b.y}; }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVCMYKColor.h"
 #include "raster/QVRGBColor.h"
 
@@ -10,14 +11,7 @@ using namespace Quivane;
 
 namespace {
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 }  // namespace
 

@@ -3,19 +3,13 @@
 #include <functional>
 
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVChannel.h"
 
 namespace Quivane {
 namespace {
 
-int16_t CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return -1;
-}
+using Quivane::Testing::CodeOf;
 
 struct SReplicationCase {
   uint32_t value;

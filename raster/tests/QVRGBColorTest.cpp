@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVRGBColor.h"
 
 namespace Quivane {
@@ -74,13 +75,7 @@ TEST(QVRGBColorTest, IsEqualComparesRawValues) {
 
 TEST(QVRGBColorTest, BadComponentLeavesTheColourUnchanged) {
   QVRGBColor c = QVRGBColor::From8(9, 8, 7);
-  int16_t code = -1;
-  try {
-    c.SetBits(1, 2, 0x100, 8);
-  } catch (const QVException& e) {
-    code = e.GetCode();
-  }
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(Testing::CodeOf([&] { c.SetBits(1, 2, 0x100, 8); }), 2);
   EXPECT_TRUE(c.IsEqual(QVRGBColor::From8(9, 8, 7)));
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/QVImportStream.h"
 #include "foundation/swap/QVCompressedMemoryStream.h"
 #include "foundation/swap/QVSwapCompressedMemoryBlock.h"
+#include "foundation/swap/tests/ZLibFrames.h"
 #include "raster/QVVOffscreenStorage.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
@@ -29,6 +30,7 @@ using Testing::DBTestFolder;
 using Testing::DeclaredDocument;
 using Testing::RunSQLiteShell;
 using Testing::TestElement;
+using Testing::ZlibFrame;
 
 constexpr int32_t kOffscreenIndex = 3;
 
@@ -511,25 +513,6 @@ TEST_F(QVVOffscreenStorageTest, DamagedChunkReadsAsFillAndLaterBlocksStillLoad) 
   EXPECT_EQ(BlockBytes(*image, 0), BlockBytes(*source, 0));
   EXPECT_FALSE(image->HasBlockMemory(1));
   EXPECT_EQ(image->GetRefreshOnSave(), 1);
-}
-
-// A zlib stream of `bytes` made by zlib's own deflate with the given level and memory level
-// 9, framed as stored chunks hold it: the stream's length little-endian, then the stream.
-std::vector<uint8_t> ZlibFrame(const std::vector<uint8_t>& bytes, int level) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  // Some zlib releases bound an empty stored stream a few bytes short.
-  std::vector<uint8_t> frame(64 + deflateBound(&stream, bytes.size()));
-  stream.next_in = const_cast<Bytef*>(bytes.data());
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = frame.data() + 4;
-  stream.avail_out = static_cast<uInt>(frame.size() - 4);
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  const auto count = static_cast<uint32_t>(stream.total_out);
-  deflateEnd(&stream);
-  frame.resize(4 + count);
-  for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
-  return frame;
 }
 
 TEST_F(QVVOffscreenStorageTest, ChunksDeflatedByZlibStillLoad) {

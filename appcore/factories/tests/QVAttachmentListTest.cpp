@@ -4,18 +4,12 @@
 #include "appcore/factories/tests/TestTargets.h"
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 class QVAttachmentListTest : public ::testing::Test {
  protected:

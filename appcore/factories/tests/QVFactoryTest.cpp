@@ -12,18 +12,12 @@
 #include "appcore/records/tests/MemoryResourceRecord.h"
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 class QVFactoryTest : public ::testing::Test {
  protected:

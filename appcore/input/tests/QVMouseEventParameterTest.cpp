@@ -217,26 +217,29 @@ TEST_F(QVMouseEventParameterTest, WheelCarryGivesWholeNotchesAndKeepsTheRest) {
 }
 
 TEST_F(QVMouseEventParameterTest, NativeKindsMapToPointerEvents) {
-  const QVNamedIdentifier* expected[] = {&MouseMoveEvent,
-                                         &MouseEnterEvent,
-                                         &MouseLeaveEvent,
-                                         &MouseLeftDownEvent,
-                                         &MouseLeftDoubleClickEvent,
-                                         &MouseLeftUpEvent,
-                                         &MouseRightDownEvent,
-                                         &MouseRightDoubleClickEvent,
-                                         &MouseRightUpEvent,
-                                         &MouseMiddleDownEvent,
-                                         &MouseMiddleDoubleClickEvent,
-                                         &MouseMiddleUpEvent,
-                                         &MouseWheelEvent,
-                                         &MouseCaptureLostEvent};
-  for (int32_t kind = 1; kind <= 14; ++kind) {
-    EXPECT_EQ(MouseEventIdFromNativeKind(kind), expected[kind - 1]->GetID()) << kind;
-  }
-  EXPECT_EQ(MouseEventIdFromNativeKind(0), 0);
-  EXPECT_EQ(MouseEventIdFromNativeKind(15), 0);  // the cursor query is answered by the window
-  EXPECT_EQ(MouseEventIdFromNativeKind(-3), 0);
+  const struct {
+    int32_t kind;
+    int32_t id;
+  } cases[] = {
+      {1, MouseMoveEvent.GetID()},
+      {2, MouseEnterEvent.GetID()},
+      {3, MouseLeaveEvent.GetID()},
+      {4, MouseLeftDownEvent.GetID()},
+      {5, MouseLeftDoubleClickEvent.GetID()},
+      {6, MouseLeftUpEvent.GetID()},
+      {7, MouseRightDownEvent.GetID()},
+      {8, MouseRightDoubleClickEvent.GetID()},
+      {9, MouseRightUpEvent.GetID()},
+      {10, MouseMiddleDownEvent.GetID()},
+      {11, MouseMiddleDoubleClickEvent.GetID()},
+      {12, MouseMiddleUpEvent.GetID()},
+      {13, MouseWheelEvent.GetID()},
+      {14, MouseCaptureLostEvent.GetID()},
+      {0, 0},
+      {15, 0},  // the cursor query is answered by the window
+      {-3, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MouseEventIdFromNativeKind(c.kind), c.id) << c.kind;
 }
 
 TEST_F(QVMouseEventParameterTest, PenKindsMapToPointerEvents) {

@@ -9,12 +9,13 @@
 #include "appcore/records/tests/FakeResourceLookup.h"
 #include "appcore/records/tests/MemoryResourceRecord.h"
 #include "foundation/QVFileException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 
 namespace Quivane {
 namespace {
 
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 
 // The program's backslash form of a system path, spelled out here on its own.
@@ -138,7 +139,7 @@ TEST_F(QVModuleInfoTest, AFolderThatIsNotRelativeStopsTheLoadKeepingWhatCameBefo
   MemoryResourceRecord record = FullRecord();
   record.SetID(8, 0x10020);
   bool isFileException = false;
-  EXPECT_EQ(2, FailureCode([&] { info.Load(record, resource); }, &isFileException));
+  EXPECT_EQ(2, CodeOf([&] { info.Load(record, resource); }, &isFileException));
   EXPECT_TRUE(isFileException);
   EXPECT_EQ(QVString("Help"), Get(info, &QVModuleInfo::GetText7));
   EXPECT_EQ(QVString(), Get(info, &QVModuleInfo::GetUserDataFolder));
@@ -148,7 +149,7 @@ TEST_F(QVModuleInfoTest, AFolderThatIsNotRelativeStopsTheLoadKeepingWhatCameBefo
 TEST_F(QVModuleInfoTest, AStringTheResourceLacksIsAnError) {
   MemoryResourceRecord record("QVModuleInfo");
   record.SetID(2, 0x10002).SetID(3, 0x7FFF0001);
-  EXPECT_EQ(2, FailureCode([&] { info.Load(record, resource); }));
+  EXPECT_EQ(2, CodeOf([&] { info.Load(record, resource); }));
   EXPECT_EQ(QVString("Quivane"), Get(info, &QVModuleInfo::GetText2));
   EXPECT_EQ(QVString(), Get(info, &QVModuleInfo::GetText3));
 }

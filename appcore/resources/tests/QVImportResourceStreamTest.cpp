@@ -10,11 +10,12 @@
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVException.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVRGBColor.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(QVImportResourceStreamTest, PresenceTestUsesSignExtendedOffsetsIn64Bits) {
   {
     QVImportStream stream(MemoryStream(OneFieldRecord(6, 0x80000000, 0, Int32Bytes(77))));
     QVImportResourceStream record(stream);
-    EXPECT_EQ(FailureCode([&] { record.ReadInt32(1); }), 1);
+    EXPECT_EQ(CodeOf([&] { record.ReadInt32(1); }), 1);
   }
 }
 
@@ -224,7 +225,7 @@ TEST(QVImportResourceStreamTest, BuildersOpenNestedRecordsThroughTheRecordInterf
   std::function<void(QVResourceRecord&)> walk = [&](QVResourceRecord& parent) {
     walk(*parent.OpenRecord(1));
   };
-  EXPECT_EQ(FailureCode([&] { walk(top); }), 1);
+  EXPECT_EQ(CodeOf([&] { walk(top); }), 1);
 }
 
 TEST(QVImportResourceStreamTest, DestructorMovesTheStreamToTheRecordsEnd) {
@@ -253,12 +254,12 @@ TEST(QVImportResourceStreamTest, TruncatedRecordsFailWithCode1) {
   // Cut inside the header, the type name, the field table, and the text's bytes.
   for (size_t cut : {size_t{3}, size_t{17}, size_t{26}, size_t{40}}) {
     QVImportStream stream(MemoryStream(bytes.substr(0, cut)));
-    EXPECT_EQ(FailureCode([&] { QVImportResourceStream record(stream); }), 1) << "cut at " << cut;
+    EXPECT_EQ(CodeOf([&] { QVImportResourceStream record(stream); }), 1) << "cut at " << cut;
   }
   QVImportStream stream(MemoryStream(bytes.substr(0, bytes.size() - 2)));
   QVImportResourceStream record(stream);
   QVString text;
-  EXPECT_EQ(FailureCode([&] { record.ReadText(2, text); }), 1);
+  EXPECT_EQ(CodeOf([&] { record.ReadText(2, text); }), 1);
 }
 
 TEST(QVImportResourceStreamTest, MalformedUtf8FailsWithCode1) {
@@ -267,9 +268,9 @@ TEST(QVImportResourceStreamTest, MalformedUtf8FailsWithCode1) {
     QVImportStream fieldStream(MemoryStream(field));
     QVImportResourceStream record(fieldStream);
     QVString out;
-    EXPECT_EQ(FailureCode([&] { record.ReadText(1, out); }), 1) << text;
+    EXPECT_EQ(CodeOf([&] { record.ReadText(1, out); }), 1) << text;
     QVImportStream nameStream(MemoryStream(RecordBytes(std::string("\"") + text + "\" { }")));
-    EXPECT_EQ(FailureCode([&] { QVImportResourceStream named(nameStream); }), 1) << text;
+    EXPECT_EQ(CodeOf([&] { QVImportResourceStream named(nameStream); }), 1) << text;
   }
 }
 
@@ -278,12 +279,12 @@ TEST(QVImportResourceStreamTest, CountsBeyondTheStreamAreRefusedBeforeAllocating
   Bytes table;
   table.U32(40).U32(16).U32(20).U32(40).U32(0).U32(0x7FFFFFFF).PadTo(40);
   QVImportStream tableStream(MemoryStream(table.Get()));
-  EXPECT_EQ(FailureCode([&] { QVImportResourceStream record(tableStream); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVImportResourceStream record(tableStream); }), 1);
   // A type name claiming 4 GiB.
   Bytes name;
   name.U32(40).U32(16).U32(20).U32(40).U32(0xFFFFFFF0).PadTo(40);
   QVImportStream nameStream(MemoryStream(name.Get()));
-  EXPECT_EQ(FailureCode([&] { QVImportResourceStream record(nameStream); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVImportResourceStream record(nameStream); }), 1);
 }
 
 TEST(QVImportResourceStreamTest, NestingDeeperThanTheLimitFailsWithCode1) {
@@ -300,7 +301,7 @@ TEST(QVImportResourceStreamTest, NestingDeeperThanTheLimitFailsWithCode1) {
     QVImportResourceStream child(1, parent);
     return left == 0 ? child.ReadInt32(2) : walk(child, left - 1);
   };
-  EXPECT_EQ(FailureCode([&] { walk(top, levels); }), 1);
+  EXPECT_EQ(CodeOf([&] { walk(top, levels); }), 1);
   QVImportStream shallowStream(MemoryStream(RecordBytes(R"("QVTop" { 1 record "QVLevel" { 2 int 42 } })")));
   QVImportResourceStream shallow(shallowStream);
   EXPECT_EQ(walk(shallow, 0), 42);

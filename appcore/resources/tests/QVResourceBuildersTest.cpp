@@ -9,10 +9,11 @@
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "appcore/shortcuts/QVCommandShortcut.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 
 namespace {
@@ -84,8 +85,8 @@ TEST_F(QVResourceBuildersTest, ShortcutTablesAreReadFromKind9Records) {
 
   EXPECT_NE(QVResource::GetShortcutTable(0x10004, resource), table) << "every call builds a new table";
   EXPECT_EQ(QVResource::GetShortcutTable(0x10005, resource)->GetCount(), 0) << "a record of another type";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetShortcutTable(0x10006, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetShortcutTable(0x10004, nullptr); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetShortcutTable(0x10006, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetShortcutTable(0x10004, nullptr); }), 2);
 }
 
 TEST_F(QVResourceBuildersTest, ViewsAreMadeByTheViewFactoryFromKind4Layouts) {
@@ -108,9 +109,9 @@ TEST_F(QVResourceBuildersTest, ViewsAreMadeByTheViewFactoryFromKind4Layouts) {
   EXPECT_EQ(attachments[0]->targetAtAttach.lock(), made);
 
   EXPECT_NE(QVResource::CreateView(0x20003, resource), made) << "every call builds a new view";
-  EXPECT_EQ(FailureCode([&] { QVResource::CreateView(0x20004, resource); }), 1) << "no class of that name";
-  EXPECT_EQ(FailureCode([&] { QVResource::CreateView(0x20005, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::CreateWindow(0x20003, resource); }), 2) << "no window layouts";
+  EXPECT_EQ(CodeOf([&] { QVResource::CreateView(0x20004, resource); }), 1) << "no class of that name";
+  EXPECT_EQ(CodeOf([&] { QVResource::CreateView(0x20005, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::CreateWindow(0x20003, resource); }), 2) << "no window layouts";
 }
 
 TEST_F(QVResourceBuildersTest, WindowsAreMadeByTheWindowFactoryFromKind5Layouts) {
@@ -127,7 +128,7 @@ TEST_F(QVResourceBuildersTest, WindowsAreMadeByTheWindowFactoryFromKind5Layouts)
   EXPECT_EQ(window->loadedMark, 9u);
   EXPECT_NE(QVResource::CreateWindow(0x20001, resource), made);
   QVWindowFactory::Destroy();
-  EXPECT_EQ(FailureCode([&] { QVResource::CreateWindow(0x20001, resource); }), 1) << "no window factory";
+  EXPECT_EQ(CodeOf([&] { QVResource::CreateWindow(0x20001, resource); }), 1) << "no window factory";
 }
 
 TEST_F(QVResourceBuildersTest, ModuleInformationIsReadOnceFromTheReferencedRecord) {
@@ -164,18 +165,16 @@ TEST_F(QVResourceBuildersTest, ModuleInformationThatFailsToLoadIsTriedAgain) {
   )";
   auto resource = ResourceOver(m_folder, WrittenBytes(source));
   QVModuleInfo info;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfo(info, resource); }), 2) << "record 2 names no string";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfo(info, resource); }), 2) << "nothing was kept";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfo(info, resource); }), 2) << "record 2 names no string";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfo(info, resource); }), 2) << "nothing was kept";
 
   auto elsewhere = ResourceOver(m_folder, WrittenBytes(R"(
     group 3 { string 1 "Fennivale"  module 1 "QVModuleInfo" { 1 id 0x30001 } }
     module-info 0x30002
   )"),
                                 "elsewhere");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfo(info, elsewhere); }), 2)
-      << "no record at the reference";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfo(info, elsewhere); }), 2) << "no record at the reference";
   auto without = ResourceOver(m_folder, WrittenBytes("group 3 { string 1 \"Fennivale\" }"), "without");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfo(info, without); }), 2)
-      << "no module-information entry";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfo(info, nullptr); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfo(info, without); }), 2) << "no module-information entry";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfo(info, nullptr); }), 2);
 }

@@ -5,10 +5,11 @@
 #include "appcore/resources/QVResourceIDTable.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -49,25 +50,25 @@ TEST(QVResourceIDTableTest, MissingIdsFailWithCode2AndLeaveTheOutputAlone) {
   QVResourceIDTable table(stream);
   for (uint32_t id : {0u, 4u, 8u, 0x80000003u}) {
     SResourceLocation out{-5, -6};
-    EXPECT_EQ(FailureCode([&] { table.GetLocation(out, id); }), 2) << id;
+    EXPECT_EQ(CodeOf([&] { table.GetLocation(out, id); }), 2) << id;
     EXPECT_EQ(out.offset, -5);
     EXPECT_EQ(out.size, -6);
   }
   QVImportStream emptyStream(MemoryStream(Table({})));
   QVResourceIDTable empty(emptyStream);
   SResourceLocation out;
-  EXPECT_EQ(FailureCode([&] { empty.GetLocation(out, 0); }), 2);
+  EXPECT_EQ(CodeOf([&] { empty.GetLocation(out, 0); }), 2);
 }
 
 TEST(QVResourceIDTableTest, DamagedCountsAndShortTablesFailWithCode1) {
   // 2^31 − 1 entries claimed in 16 bytes: refused before anything is allocated.
   QVImportStream huge(MemoryStream(Bytes().U32(0x7FFFFFFF).U32(1).U32(2).U32(3).Get()));
-  EXPECT_EQ(FailureCode([&] { QVResourceIDTable table(huge); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResourceIDTable table(huge); }), 1);
   QVImportStream negative(MemoryStream(Bytes().U32(0x80000000).Get()));
-  EXPECT_EQ(FailureCode([&] { QVResourceIDTable table(negative); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResourceIDTable table(negative); }), 1);
   std::string two = Table({{1, 2, 3}, {4, 5, 6}});
   QVImportStream cut(MemoryStream(two.substr(0, two.size() - 1)));
-  EXPECT_EQ(FailureCode([&] { QVResourceIDTable table(cut); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResourceIDTable table(cut); }), 1);
   QVImportStream nothing(MemoryStream(""));
-  EXPECT_EQ(FailureCode([&] { QVResourceIDTable table(nothing); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResourceIDTable table(nothing); }), 1);
 }

@@ -10,6 +10,7 @@
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVException.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
@@ -17,7 +18,7 @@
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -180,28 +181,28 @@ TEST_F(QVResourceImageRecordTest, ScaledImagesComeFromTheChosenSourceWithTheHotS
 
 TEST_F(QVResourceImageRecordTest, FailuresOfTheLoaderPassAndAFailedResamplingGivesCode2) {
   auto load = [](uint32_t) { return Plain(16, 16, 10); };
-  EXPECT_EQ(FailureCode([&] {
+  EXPECT_EQ(CodeOf([&] {
               PieceFrom(R"("QVPiece" { 1 id 1 })")
                   .Build([](uint32_t) -> QVVOffscreen::Pointer { ThrowQVException(1); }, DisplayPercent(100),
                          DisplayPercent(100));
             }),
             1);
   // No rectangle: nothing to resample once the scale is other than 1.
-  EXPECT_EQ(FailureCode([&] {
+  EXPECT_EQ(CodeOf([&] {
               PieceFrom(R"("QVPiece" { 1 id 1  2 rect 0 0 0 16 })")
                   .Build(load, DisplayPercent(200), DisplayPercent(200));
             }),
             2);
   // A base rectangle reaching outside its image is damaged: its size is never made.
   for (const char* rect : {"0 0 17 16", "-1 0 15 16", "-2147483648 0 2147483647 16"}) {
-    EXPECT_EQ(FailureCode([&] {
+    EXPECT_EQ(CodeOf([&] {
                 PieceFrom(std::string(R"("QVPiece" { 1 id 1  2 rect )") + rect + " }")
                     .Build(load, DisplayPercent(200), DisplayPercent(200));
               }),
               2)
         << rect;
   }
-  EXPECT_EQ(FailureCode([&] {
+  EXPECT_EQ(CodeOf([&] {
               PieceFrom(R"("QVPiece" { 1 id 1  2 rect 0 0 16 16 })")
                   .Build([](uint32_t) { return QVVOffscreen::Pointer(); }, DisplayPercent(200),
                          DisplayPercent(200));

@@ -4,6 +4,7 @@
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
@@ -26,7 +27,7 @@ TEST_F(QVResourceLookupTest, TheLookupIsTheResourcesOwnStringsAndCommands) {
   QVString text;
   lookup->GetString(text, 0x40002);
   EXPECT_EQ(text.ToU16String(), u"Cut");
-  EXPECT_EQ(QuivaneFileTests::FailureCode([&] { lookup->GetString(text, 0x40003); }), 2);
+  EXPECT_EQ(Testing::CodeOf([&] { lookup->GetString(text, 0x40003); }), 2);
   EXPECT_EQ(lookup->GetCommandID(1), static_cast<uint32_t>(AssignIdentifier("owner", "cut", 1, 0)));
   EXPECT_EQ(lookup->GetCommandID(2), 0u);
 }

@@ -7,10 +7,11 @@
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/QVResourceManager.h"
 #include "appcore/resources/tests/ResourceTestSupport.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -65,15 +66,15 @@ TEST_F(QVResourceManagerTest, FallsBackToOtherForAMissingFileOrAFolderOfTheKeysN
 
 TEST_F(QVResourceManagerTest, MissingFilesGive201AndAMissingFolder301) {
   QVResourceManager noFolder = Manager(kUserLanguageOther);
-  EXPECT_EQ(FailureCode([&] { noFolder.GetResource(QVString(kKey)); }), 301);
+  EXPECT_EQ(CodeOf([&] { noFolder.GetResource(QVString(kKey)); }), 301);
   m_folder.Write("resource", "a file, not a folder");
-  EXPECT_EQ(FailureCode([&] { noFolder.GetResource(QVString(kKey)); }), 301);
+  EXPECT_EQ(CodeOf([&] { noFolder.GetResource(QVString(kKey)); }), 301);
   std::filesystem::remove(m_folder.System("resource"));
   Install({"english"});
   QVResourceManager other = Manager(kUserLanguageOther);
-  EXPECT_EQ(FailureCode([&] { other.GetResource(QVString(kKey)); }), 201) << "other, then other again";
+  EXPECT_EQ(CodeOf([&] { other.GetResource(QVString(kKey)); }), 201) << "other, then other again";
   QVResourceManager english = Manager(kUserLanguageEnglish);
-  EXPECT_EQ(FailureCode([&] { english.GetResource(QVString("unknown")); }), 201);
+  EXPECT_EQ(CodeOf([&] { english.GetResource(QVString("unknown")); }), 201);
 }
 
 TEST_F(QVResourceManagerTest, KeepsOneResourcePerExactKey) {
@@ -93,15 +94,15 @@ TEST_F(QVResourceManagerTest, KeepsOneResourcePerExactKey) {
 
 TEST(QVResourceManagerSingletonTest, ExistsBetweenCreateAndDestroy) {
   DestroyResourceManager();
-  EXPECT_EQ(FailureCode([] { GetResourceManager(); }), 1);
-  EXPECT_EQ(FailureCode([] { GetResource(QVString(kKey)); }), 1);
+  EXPECT_EQ(CodeOf([] { GetResourceManager(); }), 1);
+  EXPECT_EQ(CodeOf([] { GetResource(QVString(kKey)); }), 1);
   CreateResourceManager();
   QVResourceManager* first = &GetResourceManager();
   CreateResourceManager();
   EXPECT_EQ(&GetResourceManager(), first) << "a second create keeps the manager";
   DestroyResourceManager();
   DestroyResourceManager();
-  EXPECT_EQ(FailureCode([] { GetResourceManager(); }), 1);
+  EXPECT_EQ(CodeOf([] { GetResourceManager(); }), 1);
 }
 
 // The process-wide manager reads the folder beside the program, for the language the

@@ -11,11 +11,12 @@
 #include "appcore/resources/tests/ResourceTestSupport.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/QVVOffscreen.h"
 
 using namespace Quivane;
 using namespace QuivaneResourceTests;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 using QuivaneFileTests::FileTestFolder;
 
 namespace {
@@ -65,9 +66,9 @@ TEST_F(QVResourceTest, ResourceIdsAddressGroupAndItem) {
   EXPECT_EQ(StringOf(resource, (19 << 16) | 7), u"nineteen-seven");
   EXPECT_EQ(StringOf(resource, 7 << 16), u"") << "a string of length 0";
   QVString out("kept");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, (7 << 16) | 18, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, (8 << 16) | 19, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, nullptr); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, (7 << 16) | 18, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, (8 << 16) | 19, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, nullptr); }), 2);
   EXPECT_EQ(Text(out), u"kept");
 }
 
@@ -87,8 +88,8 @@ TEST_F(QVResourceTest, StringsOfAGroupAreReadTogetherOnFirstNeed) {
 TEST_F(QVResourceTest, AnEmptyStringTableIsReadAgainOnEveryRequest) {
   auto resource = ResourceOver(m_folder, FileWithEmptyStringTable(0));
   QVString out;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 2);
   m_folder.Write("module", FileWithEmptyStringTable(1));
   EXPECT_EQ(StringOf(resource, kGroup7Item19), u"hi");
 }
@@ -98,11 +99,11 @@ TEST_F(QVResourceTest, TruncatedFilesAndMalformedTextFailWithCode1) {
   QVString out;
   for (size_t cut : {size_t{2}, size_t{20}, bytes.size() - 3}) {
     auto resource = ResourceOver(m_folder, bytes.substr(0, cut), "cut" + std::to_string(cut));
-    EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 1) << cut;
+    EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, resource); }), 1) << cut;
   }
   auto bad = ResourceOver(m_folder, WrittenBytes(R"(group 7 { string 19 "ok"  string 20 "\xC3" })"), "bad");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, bad); }), 1);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, bad); }), 1)
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, bad); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, bad); }), 1)
       << "a group that failed to read keeps nothing half-read";
 }
 
@@ -110,7 +111,7 @@ TEST_F(QVResourceTest, TheFileIsOpenedByTheFirstOperation) {
   auto resource = std::make_shared<QVResource>(m_folder.Path("absent"));
   QVString out;
   bool isFileException = false;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetString(out, kGroup7Item19, resource); }, &isFileException), 103);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetString(out, kGroup7Item19, resource); }, &isFileException), 103);
   EXPECT_TRUE(isFileException);
 }
 
@@ -132,22 +133,22 @@ TEST_F(QVResourceTest, ImagesAreDecodedOnceAndSharedByEveryCaller) {
   EXPECT_EQ(decoded, 1);
   std::ifstream in(std::string(QV_TEST_SOURCE_DIR) + "/tiny.png", std::ios::binary);
   EXPECT_EQ(seen, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  EXPECT_EQ(FailureCode([&] { QVResource::GetImage((3 << 16) | 1, resource); }), 2) << "a string is no image";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetImage((3 << 16) | 1, resource); }), 2) << "a string is no image";
 }
 
 TEST_F(QVResourceTest, ImagesThatDoNotDecodeFailWithCode1AndAreTriedAgain) {
   std::string bytes = WrittenBytes(R"(group 3 { image 4 "tiny.png" })");
   auto resource = ResourceOver(m_folder, bytes);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetImage((3 << 16) | 4, resource); }), 1) << "no decoder";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetImage((3 << 16) | 4, resource); }), 1) << "no decoder";
   QVResource::SetImageDecoder([](QVImportStream&, int64_t, int32_t) { return nullptr; });
-  EXPECT_EQ(FailureCode([&] { QVResource::GetImage((3 << 16) | 4, resource); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetImage((3 << 16) | 4, resource); }), 1);
   QVResource::SetImageDecoder([](QVImportStream&, int64_t, int32_t) { return QVVOffscreen::CreateShared(); });
   EXPECT_NE(QVResource::GetImage((3 << 16) | 4, resource), nullptr);
 
   std::string untagged = bytes;
   untagged.replace(untagged.find("png_"), 4, "jpg_");
   auto other = ResourceOver(m_folder, untagged, "untagged");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetImage((3 << 16) | 4, other); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetImage((3 << 16) | 4, other); }), 1);
 }
 
 TEST_F(QVResourceTest, CommandReferencesResolveThroughTheIdentifierRegistry) {
@@ -184,18 +185,16 @@ TEST_F(QVResourceTest, RecordBuildersMayReadTheSameResourceAgain) {
     label = StringOf(resource, record.ReadID(2));
   });
   EXPECT_EQ(label, u"File");
-  EXPECT_EQ(FailureCode(
-                [&] { QVResource::ReadRecord(5, (2 << 16) | 3, resource, [](QVImportResourceStream&) {}); }),
-            2)
+  EXPECT_EQ(
+      CodeOf([&] { QVResource::ReadRecord(5, (2 << 16) | 3, resource, [](QVImportResourceStream&) {}); }), 2)
       << "no window layouts in the group";
-  EXPECT_EQ(FailureCode(
-                [&] { QVResource::ReadRecord(4, (2 << 16) | 4, resource, [](QVImportResourceStream&) {}); }),
-            2);
+  EXPECT_EQ(
+      CodeOf([&] { QVResource::ReadRecord(4, (2 << 16) | 4, resource, [](QVImportResourceStream&) {}); }), 2);
 }
 
 TEST_F(QVResourceTest, MenusAreBuiltByTheInstalledMenuReader) {
   auto resource = ResourceOver(m_folder, WrittenBytes(R"(group 2 { menu 1 "QVMenu" { 1 int 5 } })"));
-  EXPECT_EQ(FailureCode([&] { QVResource::GetMenu((2 << 16) | 1, resource); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetMenu((2 << 16) | 1, resource); }), 1);
   int32_t read = 0;
   QVResource::SetMenuReader([&](QVImportResourceStream& record, const QVResource::Pointer& owner) {
     EXPECT_EQ(owner, resource);
@@ -216,10 +215,10 @@ TEST_F(QVResourceTest, RecordsOfAKindAreVisitedInTableOrder) {
     visited.emplace_back(index, record.ReadID(1));
   });
   EXPECT_EQ(visited, (std::vector<std::pair<uint32_t, uint32_t>>{{5, 7}, {2, 8}}));
-  EXPECT_EQ(FailureCode([&] { QVResource::ForEachRecord(10, 3, resource, {}); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::ForEachRecord(10, 3, resource, {}); }), 2);
   EXPECT_EQ(QVResource::GetModuleInfoReference(resource), 0x30009u);
   auto without = ResourceOver(m_folder, WrittenBytes("group 3 { }"), "without");
-  EXPECT_EQ(FailureCode([&] { QVResource::GetModuleInfoReference(without); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetModuleInfoReference(without); }), 2);
 }
 
 TEST_F(QVResourceTest, OperationsFromSeveralThreadsAreSerialised) {

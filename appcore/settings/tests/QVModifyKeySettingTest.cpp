@@ -12,6 +12,7 @@
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "tools/QVToolVariantManager.h"
 
 namespace Quivane {
@@ -46,14 +47,7 @@ std::shared_ptr<QVData> Words(const std::vector<uint32_t>& words) {
   return data;
 }
 
-int16_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 TEST(QVModifyKeySettingTest, AnEqualActionIsAddedOnceAndLookupsHonourTheKindMask) {
   QVModifyKeySetting setting(1, 2, 3);

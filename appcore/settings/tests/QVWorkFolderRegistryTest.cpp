@@ -7,6 +7,7 @@
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
@@ -20,14 +21,7 @@ QVString ProgramPath(const std::string& systemPath) {
   return path;
 }
 
-int16_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 class QVWorkFolderRegistryTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/services/DataFormatRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "platform/posix/ClipboardFormatNames.h"
 #include "platform/posix/TransferFormatTable.h"
 
@@ -13,14 +14,7 @@ using namespace Quivane;
 
 namespace {
 
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 QVNamedIdentifier MaterialFormat{"", "", 0};
 QVNamedIdentifier OtherFormat{"", "", 0};

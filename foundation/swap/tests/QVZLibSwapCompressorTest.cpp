@@ -9,16 +9,13 @@
 #include "foundation/QVException.h"
 #include "foundation/swap/QVZLib.h"
 #include "foundation/swap/QVZLibSwapCompressor.h"
+#include "foundation/swap/tests/ZLibFrames.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
 
-std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(count);
-  for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
-  return bytes;
-}
+using namespace Testing;
 
 // An RGBA tile with a gradient and a little grain, as a painting has them.
 std::vector<uint8_t> TileBytes(size_t count) {
@@ -31,10 +28,6 @@ std::vector<uint8_t> TileBytes(size_t count) {
   return bytes;
 }
 
-uint32_t LittleEndianCount(const uint8_t* frame) {
-  return frame[0] | (frame[1] << 8) | (frame[2] << 16) | (static_cast<uint32_t>(frame[3]) << 24);
-}
-
 std::vector<uint8_t> Compress(QVZLibSwapCompressor& compressor, const std::vector<uint8_t>& source) {
   std::vector<uint8_t> frame(
       static_cast<size_t>(QVZLibSwapCompressor::GetRequiredCapacity(static_cast<int32_t>(source.size()))));
@@ -44,34 +37,13 @@ std::vector<uint8_t> Compress(QVZLibSwapCompressor& compressor, const std::vecto
   return frame;
 }
 
-int16_t DecompressCode(const std::vector<uint8_t>& frame, size_t destinationSize) {
+int DecompressCode(const std::vector<uint8_t>& frame, size_t destinationSize) {
   std::vector<uint8_t> destination(destinationSize);
-  try {
+  return CodeOf([&] {
     QVZLibSwapCompressor compressor(1);
     compressor.Decompress(destination.data(), static_cast<int32_t>(destinationSize), frame.data(),
                           static_cast<int32_t>(frame.size()));
-  } catch (const QVException& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
-
-// A frame as zlib's own deflate makes it: 15 window bits, memory level 9, default strategy.
-std::vector<uint8_t> ZlibFrame(const std::vector<uint8_t>& source, int level) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  // Some zlib releases bound an empty stored stream a few bytes short.
-  std::vector<uint8_t> frame(64 + deflateBound(&stream, source.size()));
-  stream.next_in = const_cast<Bytef*>(source.data());
-  stream.avail_in = static_cast<uInt>(source.size());
-  stream.next_out = frame.data() + 4;
-  stream.avail_out = static_cast<uInt>(frame.size() - 4);
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  const auto count = static_cast<uint32_t>(stream.total_out);
-  deflateEnd(&stream);
-  frame.resize(4 + count);
-  for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
-  return frame;
+  });
 }
 
 struct SSourceCase {
@@ -136,45 +108,22 @@ TEST(QVZLibSwapCompressorTest, FramesWrittenByZlibStillExpand) {
                                   nullptr, nullptr, 0);
   std::vector<uint8_t> frame(framed, framed + framedSize);
   QVAllocator::Free(framed);
-  EXPECT_EQ(DecompressCode(frame, tile.size()), 0);
+  EXPECT_EQ(DecompressCode(frame, tile.size()), kNoException);
 }
 
 TEST(QVZLibSwapCompressorTest, DamagedFramesGiveCode400) {
   QVZLibSwapCompressor compressor(1);
   const std::vector<uint8_t> source = TileBytes(50000);
   const std::vector<uint8_t> good = Compress(compressor, source);
-  const uint32_t count = LittleEndianCount(good.data());
-  const auto withCount = [&](uint32_t newCount, size_t keep) {
-    std::vector<uint8_t> frame(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
-    for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(newCount >> (8 * i));
-    return frame;
-  };
-  std::vector<uint8_t> badChecksum = good;
-  badChecksum.back() ^= 0x01;
+  std::vector<SDamagedFrame> cases = DamagedFrames(good, source.size());
   std::vector<uint8_t> badHeader = good;
   badHeader[5] ^= 0x01;
-
-  struct SCase {
-    const char* name;
-    std::vector<uint8_t> frame;
-    size_t destinationSize;
-  };
-  const std::vector<SCase> cases = {
-      {"shorter than the count field", {0x01, 0x00}, source.size()},
-      {"count beyond the bytes given", withCount(count + 1, good.size()), source.size()},
-      {"count near 4 GiB", withCount(0xFFFFFFF0u, good.size()), source.size()},
-      {"stream cut short", withCount(count - 10, good.size() - 10), source.size()},
-      {"wrong checksum", badChecksum, source.size()},
-      {"header check fails", badHeader, source.size()},
-      {"destination one byte short", good, source.size() - 1},
-      {"destination one byte long", good, source.size() + 1},
-      {"empty destination", good, 0},
-  };
-  for (const SCase& test : cases) {
+  cases.push_back({"header check fails", badHeader, source.size()});
+  for (const SDamagedFrame& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(DecompressCode(test.frame, test.destinationSize), 400);
   }
-  EXPECT_EQ(DecompressCode(good, source.size()), 0);
+  EXPECT_EQ(DecompressCode(good, source.size()), kNoException);
 }
 
 TEST(QVZLibSwapCompressorTest, DestinationBelowTheRequiredCapacityIsRefused) {

@@ -10,26 +10,19 @@
 #include "foundation/QVAllocator.h"
 #include "foundation/QVException.h"
 #include "foundation/swap/QVZLib.h"
+#include "foundation/swap/tests/ZLibFrames.h"
+#include "foundation/tests/ExceptionCode.h"
 
 namespace Quivane {
 namespace {
 
-std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(count);
-  for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
-  return bytes;
-}
+using namespace Testing;
 
 // Repetitive but not constant, so deflate has real work and the stream spans several slices.
 std::vector<uint8_t> PatternBytes(size_t count) {
   std::vector<uint8_t> bytes(count);
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((i * 7) % 251 + (i / 4096));
   return bytes;
-}
-
-uint32_t LittleEndianCount(const uint8_t* frame) {
-  return frame[0] | (frame[1] << 8) | (frame[2] << 16) | (static_cast<uint32_t>(frame[3]) << 24);
 }
 
 // A frame as the wrapper makes it, copied into a plain vector.
@@ -43,17 +36,13 @@ std::vector<uint8_t> CompressToVector(QVZLib& zlib, const std::vector<uint8_t>& 
   return result;
 }
 
-int16_t DecompressCode(const uint8_t* frame, size_t frameLength, size_t destinationSize,
-                       bool bigEndian = false) {
+int DecompressCode(const uint8_t* frame, size_t frameLength, size_t destinationSize, bool bigEndian = false) {
   std::vector<uint8_t> destination(destinationSize);
-  try {
+  return CodeOf([&] {
     QVZLib zlib;
     zlib.Decompress(frame, static_cast<int32_t>(frameLength), destination.data(),
                     static_cast<int32_t>(destinationSize), bigEndian, nullptr, 0);
-  } catch (const QVException& error) {
-    return error.GetCode();
-  }
-  return 0;
+  });
 }
 
 struct RoundTripCase {
@@ -128,46 +117,22 @@ TEST(QVZLibTest, ByteOrderMismatchIsRefused) {
   const auto source = PatternBytes(5000);
   const auto frame = CompressToVector(zlib, source, true);
   EXPECT_EQ(400, DecompressCode(frame.data(), frame.size(), source.size(), false));
-  EXPECT_EQ(0, DecompressCode(frame.data(), frame.size(), source.size(), true));
+  EXPECT_EQ(kNoException, DecompressCode(frame.data(), frame.size(), source.size(), true));
 }
 
 TEST(QVZLibTest, DamagedFramesGiveCode400) {
   QVZLib zlib;
   const auto source = PatternBytes(50000);
   const auto good = CompressToVector(zlib, source, false);
-  const uint32_t count = LittleEndianCount(good.data());
-
-  auto withCount = [&](uint32_t newCount, size_t keep) {
-    std::vector<uint8_t> frame(good.begin(), good.begin() + keep);
-    for (int i = 0; i < 4; ++i) frame[i] = static_cast<uint8_t>(newCount >> (8 * i));
-    return frame;
-  };
+  std::vector<SDamagedFrame> cases = DamagedFrames(good, source.size());
   auto flipped = good;
-  flipped[4 + count / 2] ^= 0x55;
-  auto badChecksum = good;
-  badChecksum.back() ^= 0x01;
-
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> frame;
-    size_t destinationSize;
-  };
-  const std::vector<Case> cases = {
-      {"shorter than the count field", {0x01, 0x00}, source.size()},
-      {"count beyond the bytes given", withCount(count + 1, good.size()), source.size()},
-      {"count near 4 GiB", withCount(0xFFFFFFF0u, good.size()), source.size()},
-      {"stream cut short", withCount(count - 10, good.size() - 10), source.size()},
-      {"corrupted data", flipped, source.size()},
-      {"wrong checksum", badChecksum, source.size()},
-      {"destination one byte short", good, source.size() - 1},
-      {"destination one byte long", good, source.size() + 1},
-      {"empty destination", good, 0},
-  };
+  flipped[4 + LittleEndianCount(good.data()) / 2] ^= 0x55;
+  cases.push_back({"corrupted data", flipped, source.size()});
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(400, DecompressCode(test.frame.data(), test.frame.size(), test.destinationSize));
   }
-  EXPECT_EQ(0, DecompressCode(good.data(), good.size(), source.size()));
+  EXPECT_EQ(kNoException, DecompressCode(good.data(), good.size(), source.size()));
 }
 
 // The frame sits right before a page that may not be read: a decoder trusting the count

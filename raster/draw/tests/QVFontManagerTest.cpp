@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/draw/QVFontManager.h"
 #include "raster/draw/tests/RecordingFontSeam.h"
 
@@ -17,14 +18,7 @@ class QVFontManagerTest : public ::testing::Test {
   RecordingFontSeam seam;
 };
 
-int16_t CodeOf(void (*call)()) {
-  try {
-    call();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
-}
+using Quivane::Testing::CodeOf;
 
 TEST_F(QVFontManagerTest, InstanceIsMissingBeforeCreate) {
   EXPECT_EQ(1, CodeOf([] { QVFontManager::GetInstance(); }));

@@ -4,9 +4,10 @@
 #include "appcore/resources/QVPiece.h"
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/imaging/tests/ResourceImageFixture.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -38,11 +39,11 @@ TEST_F(QVMenuIconManagerTest, TheManagerExistsBetweenCreationAndDestruction) {
   CreateMenuIconManager();
   EXPECT_EQ(&GetMenuIconManager(), made) << "a second creation keeps the manager";
   DestroyMenuIconManager();
-  EXPECT_EQ(FailureCode([] { GetMenuIconManager(); }), 1);
-  EXPECT_EQ(FailureCode([] { GetMenuIcon(1); }), 1);
-  EXPECT_EQ(FailureCode([] { RegisterMenuIconPiece(1, QVPiece()); }), 1);
-  EXPECT_EQ(FailureCode([] { RegisterMenuIconSharedPiece(1, nullptr); }), 1);
-  EXPECT_EQ(FailureCode([] { RegisterMenuIcon(1, 0x50001, nullptr); }), 1);
+  EXPECT_EQ(CodeOf([] { GetMenuIconManager(); }), 1);
+  EXPECT_EQ(CodeOf([] { GetMenuIcon(1); }), 1);
+  EXPECT_EQ(CodeOf([] { RegisterMenuIconPiece(1, QVPiece()); }), 1);
+  EXPECT_EQ(CodeOf([] { RegisterMenuIconSharedPiece(1, nullptr); }), 1);
+  EXPECT_EQ(CodeOf([] { RegisterMenuIcon(1, 0x50001, nullptr); }), 1);
   CreateMenuIconManager();
 }
 
@@ -88,7 +89,7 @@ TEST_F(QVMenuIconManagerTest, AnIconThatFailsToLoadStaysEmpty) {
   RegisterMenuIcon(300, 0x50009, resource);
   RegisterMenuIcon(301, 0x50001, nullptr);
   for (int32_t icon : {300, 301}) {
-    EXPECT_EQ(FailureCode([&] { GetMenuIcon(icon); }), 2) << icon;
+    EXPECT_EQ(CodeOf([&] { GetMenuIcon(icon); }), 2) << icon;
     std::shared_ptr<QVPiece> empty = GetMenuIcon(icon);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetImage(), nullptr);

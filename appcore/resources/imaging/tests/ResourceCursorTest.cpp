@@ -6,9 +6,10 @@
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/imaging/tests/ResourceImageFixture.h"
 #include "appcore/resources/tests/RecordingCursorService.h"
+#include "foundation/tests/ExceptionCode.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST_F(ResourceCursorTest, WithoutACursorServiceTheKeptCursorHoldsNone) {
 
 TEST_F(ResourceCursorTest, MissingCursorsAndRecordsOfOtherTypesFailWithCode2) {
   QVResource::Pointer resource = Resource(kSource);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetCursor(0x20002, resource); }), 2) << "a QVPiece record";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetCursor(0x20004, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetCursor(0x20001, nullptr); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetCursor(0x20002, resource); }), 2) << "a QVPiece record";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetCursor(0x20004, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetCursor(0x20001, nullptr); }), 2);
   EXPECT_TRUE(m_service->made.empty());
 }

@@ -8,11 +8,12 @@
 #include "appcore/resources/QVResource.h"
 #include "appcore/resources/imaging/tests/ResourceImageFixture.h"
 #include "foundation/QVImportStream.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVRGBColor.h"
 
 using namespace Quivane;
-using QuivaneFileTests::FailureCode;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -123,12 +124,11 @@ TEST_F(ResourcePieceTest, MissingPiecesAndRecordsOfOtherTypesFailWithCode2) {
   QVResource::Pointer resource = Resource(kSource);
   QVPiece piece = PieceOf(0x30002, resource);
   const SRect kept = piece.GetRect();
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x30003, resource); }), 2) << "a QVCursor record";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x30004, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x40001, resource); }), 2)
-      << "no pieces in group 4";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x50001, resource); }), 2) << "no group 5";
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x30001, nullptr); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x30003, resource); }), 2) << "a QVCursor record";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x30004, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x40001, resource); }), 2) << "no pieces in group 4";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x50001, resource); }), 2) << "no group 5";
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x30001, nullptr); }), 2);
   EXPECT_EQ(piece.GetRect(), kept) << "the caller's piece is left as it was";
 }
 
@@ -138,8 +138,8 @@ TEST_F(ResourcePieceTest, AGroupWithoutPieceRecordsReadsItsTableAgain) {
   const std::string source = R"(group 6 { image 1 "wide24.png"  piece 1 "XVPiece" { 1 id 0x60001 } })";
   QVResource::Pointer resource = Resource(source);
   QVPiece piece;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 2);
   std::string renamed = source;
   renamed.replace(renamed.find("XVPiece"), 7, "QVPiece");
   WriteResource(renamed);
@@ -151,8 +151,8 @@ TEST_F(ResourcePieceTest, ImagesThatDoNotDecodeFailThePieceWithCode1) {
   QVResource::Pointer resource =
       Resource(R"(group 6 { image 1 "broken.png"  piece 1 "QVPiece" { 1 id 0x60001  2 rect 0 0 4 4 } })");
   QVPiece piece;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 1);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetImage(0x60001, resource); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x60001, resource); }), 1);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetImage(0x60001, resource); }), 1);
 }
 
 // The shared image is changed here only to make one resampling fail: a one-bit image
@@ -163,8 +163,8 @@ TEST_F(ResourcePieceTest, AFailedScaledCopyGivesCode2AndIsTriedAgain) {
   QVVOffscreen::Pointer image = QVResource::GetImage(kWide24, resource);
   image->CreateBitPacked(24, 24, QVVOffscreen::kSingleChannel);
   QVPiece piece;
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x30002, resource); }), 2);
-  EXPECT_EQ(FailureCode([&] { QVResource::GetPiece(piece, 0x30002, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x30002, resource); }), 2);
+  EXPECT_EQ(CodeOf([&] { QVResource::GetPiece(piece, 0x30002, resource); }), 2);
   EXPECT_EQ(piece.GetImage(), nullptr);
 
   image->Create(24, 24, 1, QVVOffscreen::kFourChannel);
