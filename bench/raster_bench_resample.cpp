@@ -1,6 +1,6 @@
 // Resampling a 2048 x 2048 layer (every block written, a brush-like mix of empty, opaque
-// and translucent pixels) by each kernel, against the per-pixel rules the resampling tests
-// check the routines with, worked over a flat copy of the same pixels on one thread.
+// and translucent pixels) by each kernel, against a straightforward loop over the same
+// pixels in flat vectors doing the same arithmetic on one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "raster/OffscreenResample.h"
 #include "raster/QVVOffscreen.h"
-#include "raster/tests/ResampleReference.h"
 
 namespace {
 
@@ -81,6 +80,176 @@ QVVOffscreen::Pointer ToOffscreen(const SFlat<T>& flat, int32_t code) {
   return image;
 }
 
+template <typename T>
+constexpr uint32_t Full() {
+  return static_cast<T>(~T{0});
+}
+
+// One destination pixel stored as the offscreen routines store it: white colour where the
+// alpha is 0, otherwise the first `written` samples.
+template <typename T>
+void Put(SFlat<T>& out, size_t at, uint32_t alpha, const uint32_t* color, int32_t written) {
+  out.alpha[at] = static_cast<T>(alpha);
+  for (int32_t k = 0; k < out.stored; ++k) {
+    if (alpha == 0) {
+      out.color[at * out.stored + k] = static_cast<T>(Full<T>());
+    } else if (k < written) {
+      out.color[at * out.stored + k] = static_cast<T>(color[k]);
+    }
+  }
+}
+
+template <typename T>
+void FlatBilinear(const SFlat<T>& in, SFlat<T>& out, const SRect& from, int32_t averaged) {
+  const auto stepX = static_cast<int64_t>(static_cast<double>(from.GetWidth()) / out.width * 4294967296.0);
+  const auto stepY = static_cast<int64_t>(static_cast<double>(from.GetHeight()) / out.height * 4294967296.0);
+  for (int32_t dy = 0; dy < out.height; ++dy) {
+    const int64_t fy = (int64_t{from.top} << 32) + dy * stepY;
+    const auto y = static_cast<int32_t>(fy >> 32);
+    const auto ay = static_cast<uint32_t>((fy >> 24) & 0xFF);
+    for (int32_t dx = 0; dx < out.width; ++dx) {
+      const int64_t fx = (int64_t{from.left} << 32) + dx * stepX;
+      const auto x = static_cast<int32_t>(fx >> 32);
+      const auto ax = static_cast<uint32_t>((fx >> 24) & 0xFF);
+      const uint32_t weights[4] = {(256 - ax) * (256 - ay), ax * (256 - ay), (256 - ax) * ay, ax * ay};
+      uint64_t alphaSum = 0;
+      uint64_t colorSum[4] = {0, 0, 0, 0};
+      uint64_t colorWeight = 0;
+      bool anyAllocated = false;
+      for (int32_t n = 0; n < 4; ++n) {
+        if (weights[n] == 0) continue;
+        const int32_t px = x + (n & 1);
+        const int32_t py = y + (n >> 1);
+        if (px >= in.width || py >= in.height) continue;  // outside: fill alpha 0, no colour
+        anyAllocated = true;
+        const size_t at = in.At(px, py);
+        alphaSum += static_cast<uint64_t>(weights[n]) * in.alpha[at];
+        if (in.alpha[at] == 0) continue;
+        for (int32_t k = 0; k < averaged; ++k)
+          colorSum[k] += uint64_t{weights[n]} * in.color[at * in.stored + k];
+        colorWeight += weights[n];
+      }
+      uint32_t color[4] = {0, 0, 0, 0};
+      uint32_t alpha = 0;
+      if (colorWeight != 0) {
+        alpha = static_cast<uint32_t>(alphaSum >> 16);
+        for (int32_t k = 0; k < averaged; ++k) color[k] = static_cast<uint32_t>(colorSum[k] / colorWeight);
+      }
+      benchmark::DoNotOptimize(anyAllocated);
+      Put(out, out.At(dx, dy), alpha, color, averaged);
+    }
+  }
+}
+
+template <typename T>
+void FlatArea(const SFlat<T>& in, SFlat<T>& out, int32_t averaged) {
+  const auto stepX = static_cast<int64_t>(static_cast<double>(in.width) / out.width * 4294967296.0);
+  const auto stepY = static_cast<int64_t>(static_cast<double>(in.height) / out.height * 4294967296.0);
+  const auto span = [](int64_t current, int64_t next, int32_t edge, bool last, int32_t& lo, int32_t& hi) {
+    lo = static_cast<int32_t>(current >> 32);
+    hi = static_cast<int32_t>(next >> 32);
+    if (lo == hi) hi = lo + 1;
+    if (last && hi == edge - 1) hi = edge;
+  };
+  for (int32_t dy = 0; dy < out.height; ++dy) {
+    int32_t top = 0;
+    int32_t bottom = 0;
+    span(dy * stepY, (dy + 1) * stepY, in.height, dy + 1 == out.height, top, bottom);
+    for (int32_t dx = 0; dx < out.width; ++dx) {
+      int32_t left = 0;
+      int32_t right = 0;
+      span(dx * stepX, (dx + 1) * stepX, in.width, dx + 1 == out.width, left, right);
+      uint64_t alphaSum = 0;
+      uint64_t colorSum[4] = {0, 0, 0, 0};
+      uint64_t count = 0;
+      for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) {
+          const size_t at = in.At(x, y);
+          alphaSum += in.alpha[at];
+          if (in.alpha[at] == 0) continue;
+          for (int32_t k = 0; k < averaged; ++k) colorSum[k] += in.color[at * in.stored + k];
+          ++count;
+        }
+      }
+      uint32_t color[4] = {0, 0, 0, 0};
+      uint32_t alpha = 0;
+      if (alphaSum != 0) {
+        alpha = static_cast<uint32_t>(alphaSum / (static_cast<uint64_t>(right - left) * (bottom - top)));
+        for (int32_t k = 0; k < averaged; ++k) color[k] = static_cast<uint32_t>(colorSum[k] / count);
+      }
+      Put(out, out.At(dx, dy), alpha, color, averaged);
+    }
+  }
+}
+
+template <typename T>
+void FlatBox(const SFlat<T>& in, SFlat<T>& out, int32_t averaged) {
+  const auto stepX = static_cast<int64_t>(static_cast<double>(in.width) / out.width * 4294967296.0);
+  const auto stepY = static_cast<int64_t>(static_cast<double>(in.height) / out.height * 4294967296.0);
+  const auto real = [](int64_t fixed) { return static_cast<double>(fixed) / 4294967296.0; };
+  for (int32_t dy = 0; dy < out.height; ++dy) {
+    const double y0 = real(dy * stepY);
+    const double y1 = real((dy + 1) * stepY);
+    for (int32_t dx = 0; dx < out.width; ++dx) {
+      const double x0 = real(dx * stepX);
+      const double x1 = real((dx + 1) * stepX);
+      double weightSum = 0.0;
+      double alphaSum = 0.0;
+      double colorSum[4] = {0.0, 0.0, 0.0, 0.0};
+      for (auto y = static_cast<int32_t>(std::floor(y0)); y < static_cast<int32_t>(std::ceil(y1)); ++y) {
+        const double cy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
+        for (auto x = static_cast<int32_t>(std::floor(x0)); x < static_cast<int32_t>(std::ceil(x1)); ++x) {
+          const double w = (std::min(x + 1.0, x1) - std::max(static_cast<double>(x), x0)) * cy;
+          if (w <= 0.0) continue;
+          const size_t at = in.At(x, y);
+          weightSum += w;
+          alphaSum += w * in.alpha[at];
+          for (int32_t k = 0; k < averaged; ++k)
+            colorSum[k] += w * in.alpha[at] * in.color[at * in.stored + k];
+        }
+      }
+      uint32_t color[4] = {0, 0, 0, 0};
+      uint32_t alpha = 0;
+      if (alphaSum > 0.0) {
+        alpha = static_cast<uint32_t>(alphaSum / weightSum + 0.5);
+        for (int32_t k = 0; k < averaged; ++k) color[k] = static_cast<uint32_t>(colorSum[k] / alphaSum + 0.5);
+      }
+      Put(out, out.At(dx, dy), alpha, color, averaged);
+    }
+  }
+}
+
+// The 2^k x 2^k squares under each destination pixel; k = 1 with the shift-free colour
+// mean is the halving.
+template <typename T>
+void FlatReduce(const SFlat<T>& in, SFlat<T>& out, int32_t k, int32_t averaged, bool opaqueShift) {
+  const int32_t side = 1 << k;
+  for (int32_t dy = 0; dy < out.height; ++dy) {
+    for (int32_t dx = 0; dx < out.width; ++dx) {
+      uint64_t alphaSum = 0;
+      uint64_t colorSum[4] = {0, 0, 0, 0};
+      uint64_t count = 0;
+      for (int32_t y = dy * side; y < (dy + 1) * side; ++y) {
+        for (int32_t x = dx * side; x < (dx + 1) * side; ++x) {
+          const size_t at = in.At(x, y);
+          alphaSum += in.alpha[at];
+          if (in.alpha[at] == 0) continue;
+          for (int32_t c = 0; c < averaged; ++c) colorSum[c] += in.color[at * in.stored + c];
+          ++count;
+        }
+      }
+      uint32_t color[4] = {0, 0, 0, 0};
+      const auto alpha = static_cast<uint32_t>(alphaSum >> (2 * k));
+      const bool opaque = opaqueShift && alphaSum >= (uint64_t{Full<T>()} << (2 * k));
+      if (count != 0) {
+        for (int32_t c = 0; c < averaged; ++c)
+          color[c] = static_cast<uint32_t>(opaque ? colorSum[c] >> (2 * k) : colorSum[c] / count);
+      }
+      Put(out, out.At(dx, dy), alpha, color, averaged);
+    }
+  }
+}
+
 enum class EKernel { Bilinear, BilinearUp, Area, Box, Halve, Reduce };
 
 // The destination side and source rectangle of each case.
@@ -141,39 +310,33 @@ void Offscreen(benchmark::State& state, EKernel kernel, int32_t code, int32_t co
 }
 
 template <typename T>
-void Reference(benchmark::State& state, EKernel kernel, int32_t code, int32_t colors) {
-  SwapMemory swap;
-  const QVVOffscreen::Pointer source = ToOffscreen(MakeFlat<T>(colors, 3), code);
+void Flat(benchmark::State& state, EKernel kernel, int32_t colors, int32_t averaged) {
+  // The routines learn the sample counts from the image at run time; so does the loop.
+  benchmark::DoNotOptimize(colors);
+  benchmark::DoNotOptimize(averaged);
+  const SFlat<T> source = MakeFlat<T>(colors, 3);
   const int32_t side = DestinationSide(kernel);
-  auto destination = QVVOffscreen::CreateShared();
-  destination->Create(side, side, sizeof(T), code);
-  const Testing::SFlatCopy flat(*source, Testing::FullOf(sizeof(T)));
-  Testing::SExpected out{Testing::SFlatCopy(*destination, 0), sizeof(T), false, Testing::AveragedOf(code)};
-  const SRect target{0, 0, side, side};
-  const auto scale = [&](int32_t mode) {
-    Testing::ReferenceScale(out, flat,
-                            Testing::SScaleCall{target, SourceRect(kernel), target, mode, false, false, 0});
-  };
+  SFlat<T> destination(side, side, colors);
   for (auto _ : state) {
     switch (kernel) {
       case EKernel::Bilinear:
       case EKernel::BilinearUp:
-        scale(kResampleBilinear);
+        FlatBilinear(source, destination, SourceRect(kernel), averaged);
         break;
       case EKernel::Area:
-        scale(kResampleAreaAverage);
+        FlatArea(source, destination, averaged);
         break;
       case EKernel::Box:
-        scale(kResampleBox);
+        FlatBox(source, destination, averaged);
         break;
       case EKernel::Halve:
-        Testing::ReferenceHalve(out, flat, *source);
+        FlatReduce(source, destination, 1, averaged, false);
         break;
       case EKernel::Reduce:
-        Testing::ReduceReference(out, flat, *destination, target, 2);
+        FlatReduce(source, destination, 2, averaged, true);
         break;
     }
-    benchmark::DoNotOptimize(out.pixels.alpha.data());
+    benchmark::DoNotOptimize(destination.alpha.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * side * side);
@@ -183,27 +346,19 @@ void Reference(benchmark::State& state, EKernel kernel, int32_t code, int32_t co
 void Rgba(benchmark::State& state, EKernel kernel) {
   Offscreen<uint8_t>(state, kernel, QVVOffscreen::kFourChannel, 4);
 }
-void RgbaReference(benchmark::State& state, EKernel kernel) {
-  Reference<uint8_t>(state, kernel, QVVOffscreen::kFourChannel, 4);
-}
+void RgbaFlat(benchmark::State& state, EKernel kernel) { Flat<uint8_t>(state, kernel, 4, 3); }
 void Gray16(benchmark::State& state, EKernel kernel) {
   Offscreen<uint16_t>(state, kernel, QVVOffscreen::kGrayAlpha, 1);
 }
-void Gray16Reference(benchmark::State& state, EKernel kernel) {
-  Reference<uint16_t>(state, kernel, QVVOffscreen::kGrayAlpha, 1);
-}
+void Gray16Flat(benchmark::State& state, EKernel kernel) { Flat<uint16_t>(state, kernel, 1, 1); }
 
 }  // namespace
 
 #define QV_RESAMPLE_BENCH(group, kernel)                                                                    \
   BENCHMARK_CAPTURE(Rgba, group, kernel)->Name(#group "RGBA8/Offscreen")->Unit(benchmark::kMillisecond);    \
-  BENCHMARK_CAPTURE(RgbaReference, group, kernel)                                                           \
-      ->Name(#group "RGBA8/Baseline")                                                                       \
-      ->Unit(benchmark::kMillisecond);                                                                      \
+  BENCHMARK_CAPTURE(RgbaFlat, group, kernel)->Name(#group "RGBA8/Baseline")->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(Gray16, group, kernel)->Name(#group "Gray16/Offscreen")->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(Gray16Reference, group, kernel)                                                         \
-      ->Name(#group "Gray16/Baseline")                                                                      \
-      ->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(Gray16Flat, group, kernel)->Name(#group "Gray16/Baseline")->Unit(benchmark::kMillisecond)
 
 QV_RESAMPLE_BENCH(ResampleBilinearDown, EKernel::Bilinear);
 QV_RESAMPLE_BENCH(ResampleBilinearUp, EKernel::BilinearUp);
