@@ -6,9 +6,15 @@
 #include "FennivaleVersion.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
+#include "foundation/QVException.h"
+#include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/api/NativeWindowPresentation.h"
+#include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVSystemQueries.h"
 #include "platform/posix/StructuredExceptionTranslator.h"
+#include "raster/QVVOffscreen.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -17,6 +23,42 @@ namespace {
 
 const QVString kApplicationIdentifier(u"742DEA58-ED6B-4402-BC11-20DFC6D08040");
 constexpr uint32_t kSingleInstance = 1;
+constexpr int32_t kWindowWidth = 640;
+constexpr int32_t kWindowHeight = 480;
+
+// What the application window shows until the application object draws it.
+QVVOffscreen& Canvas() {
+  static std::shared_ptr<QVVOffscreen> canvas = [] {
+    auto offscreen = QVVOffscreen::CreateShared();
+    offscreen->SetupFourChannel(kWindowWidth, kWindowHeight, 1);
+    return offscreen;
+  }();
+  return *canvas;
+}
+
+// The application window on a display; closing it ends the program. False where there is
+// no display to show it on (the program then starts and quits).
+bool OpenApplicationWindow() {
+  QVWindowBackEnd* backEnd = QVWindowBackEnd::Get();
+  if (!backEnd || dynamic_cast<QVHeadlessBackEnd*>(backEnd)) return false;
+  SNativeWindowCallbacks callbacks;
+  callbacks.OnPaint = [](SNativeWindow*, SNativePaintParam* paint) {
+    NativeWindowDrawOffscreen(paint, 0, 0, Canvas(), 0, 0, kWindowWidth, kWindowHeight);
+  };
+  callbacks.OnClose = [](SNativeWindow* window, SNativeCloseParam* close) {
+    if (close->kind == SNativeCloseParam::kDestroyed) NativeWindowDelete(window);
+  };
+  try {
+    SNativeWindow* window =
+        NativeWindowCreate(callbacks, 1, kWindowFlagFramed, kWindowTypeApplication, 0, nullptr, nullptr);
+    NativeWindowShow(window, 1);
+    NativeWindowActivate(window);
+  } catch (const QVException& e) {
+    std::fprintf(stderr, "The window could not be opened (%d).\n", e.GetCode());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -31,9 +73,9 @@ int main(int argc, char** argv) {
   QVNativeApplication::SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   QVNativeApplicationCallbacks callbacks;
   callbacks.quit = [](QVNativeApplication*, SNativeQuitRecord*) {};
-  // Until the application object arrives there is no window to keep the program open.
+  // The application window keeps the program open until it is closed.
   callbacks.start = [](QVNativeApplication* application, SNativeStartRecord*) {
-    QVNativeApplication::RequestQuit(application);
+    if (!OpenApplicationWindow()) QVNativeApplication::RequestQuit(application);
   };
   QVNativeApplication* application =
       QVNativeApplication::Create(callbacks, kApplicationIdentifier, kSingleInstance, nullptr);

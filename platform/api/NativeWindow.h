@@ -87,9 +87,11 @@ SNativeWindow* NativeWindowFromHandle(NativeWindow handle);
 
 namespace Quivane::Legacy {
 
-// Turns the system's key symbol into a framework key code; the keyboard layer installs
-// it. Without one, key records carry key code 0 and the raw symbol.
-using NativeKeyTranslator = int32_t (*)(uint32_t keysym);
-void SetNativeKeyTranslator(NativeKeyTranslator translator);
+// The key and pointer state of the process as seen by a window; 0 (and the point (0, 0))
+// for a null record or one without a window. The position is in client coordinates; the
+// buttons are 1 left, 2 right, 4 middle, 8 first extra, 0x10 second extra.
+int NativeWindowIsKeyDown(SNativeWindow* window, int32_t keyCode);
+int32_t NativeWindowGetLastMousePosition(SNativeWindow* window, int32_t& x, int32_t& y);
+uint32_t NativeWindowGetMouseButtons(SNativeWindow* window);
 
 }  // namespace Quivane::Legacy

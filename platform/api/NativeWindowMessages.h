@@ -20,6 +20,8 @@ constexpr uint32_t kMessageKillFocus = 0x0008;
 constexpr uint32_t kMessagePaint = 0x000F;
 constexpr uint32_t kMessageClose = 0x0010;
 constexpr uint32_t kMessageShowWindow = 0x0018;
+// The application gained (wParam 1) or lost (0) the keyboard focus to another program.
+constexpr uint32_t kMessageActivateApp = 0x001C;
 constexpr uint32_t kMessageMouseMove = 0x0200;
 constexpr uint32_t kMessageLeftDown = 0x0201;
 constexpr uint32_t kMessageLeftUp = 0x0202;

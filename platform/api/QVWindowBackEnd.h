@@ -52,6 +52,8 @@ class QVWindowBackEnd {
   // Puts pixels at a client point of the surface.
   virtual void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) = 0;
   virtual void SetInputFocus(uint64_t surface) = 0;
+  // Where the pointer is, in screen points.
+  virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;
   // Routes every pointer event to the surface until released (the move and size loop).
   virtual void GrabPointer(uint64_t surface, bool grab) = 0;
 

@@ -35,6 +35,10 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
   void SetInputFocus(uint64_t surface) override { m_focus = surface; }
   void GrabPointer(uint64_t surface, bool grab) override { m_grab = grab ? surface : 0; }
+  void GetPointerPosition(int32_t& x, int32_t& y) const override {
+    x = m_x;
+    y = m_y;
+  }
   uint64_t CreateSystemCursor(int32_t number) override;
   uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) override;
   void DeleteCursor(uint64_t cursor) override;

@@ -3,6 +3,8 @@
 
 #include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
+#include "platform/posix/KeyStateTable.h"
+#include "platform/posix/NativeKeyRecord.h"
 #include "platform/posix/NativeWindowState.h"
 #include "platform/posix/QVNativeApplication.h"
 
@@ -14,8 +16,6 @@ constexpr int32_t kHitClient = 1;
 constexpr int32_t kHitCaption = 2;
 constexpr int32_t kHitTop = 6;
 constexpr int32_t kHitBottomRight = 13;
-
-NativeKeyTranslator g_keyTranslator = nullptr;
 
 int64_t NowMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -64,6 +64,11 @@ int32_t MouseKind(uint32_t message) {
     default:
       return 0;
   }
+}
+
+// Downs and double clicks of any button.
+bool IsPressKind(int32_t kind) {
+  return kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 10 || kind == 11;
 }
 
 // The edge the sizing record names for a framework hit code of an edge or corner.
@@ -116,6 +121,7 @@ void StartMoveLoop(SNativeWindow* w, int32_t hitCode, int32_t screenX, int32_t s
   SNativeWindowingState& state = WindowingState();
   w->moveLoop = {hitCode, screenX, screenY, state.backEnd->GetSurfaceFrame(w->surface)};
   state.backEnd->GrabPointer(w->surface, true);
+  SnapshotKeyStates();
   SNativeMoveSizeParam param;
   param.kind = SNativeMoveSizeParam::kLoopEntered;
   MoveSize(w, param);
@@ -140,6 +146,8 @@ void EndMoveLoop(NativeWindow handle) {
   if (!w) return;
   w->moveLoop = {};
   WindowingState().backEnd->GrabPointer(w->surface, false);
+  ReleaseChangedKeys();
+  if (!(w = NativeWindowFromHandle(handle))) return;
   SNativeMoveSizeParam param;
   param.kind = SNativeMoveSizeParam::kLoopLeft;
   MoveSize(w, param);
@@ -157,6 +165,8 @@ bool PressStartsMoveLoop(SNativeWindow* w, const SNativeMessage& m) {
   CallGuarded(w->callbacks.OnHitTest, w, &hit);
   if (!(w = NativeWindowFromHandle(handle))) return true;
   if (hit.code != kHitCaption && (hit.code < kHitTop || hit.code > kHitBottomRight)) return false;
+  // A press on the frame ends keyboard navigation of the menu as a press in the client does.
+  QVNativeApplication::ClearMenuKeyArmed(QVNativeApplication::Get());
   StartMoveLoop(w, hit.code, UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3));
   return true;
 }
@@ -206,6 +216,7 @@ void HandlePointer(SNativeWindow* w, const SNativeMessage& m) {
   }
   param.kind = MouseKind(m.message);
   if (m.message == kMessageMouseLeave) w->pointerInside = 0;
+  if (IsPressKind(param.kind)) QVNativeApplication::ClearMenuKeyArmed(QVNativeApplication::Get());
   CallGuarded(w->callbacks.OnMouse, w, &param);
 }
 
@@ -214,21 +225,22 @@ void HandleKey(SNativeWindow* w, const SNativeMessage& m) {
   SNativeKeyParam param;
   if (m.message == kMessageSetFocus || m.message == kMessageKillFocus) {
     param.kind = m.message == kMessageSetFocus ? 4 : 5;
-  } else if (m.message == kMessageChar) {
-    param.kind = 3;
-    param.character = static_cast<int32_t>(m.wParam);
-    param.repeat = 1;
   } else {
-    // wParam: the system's key symbol; lParam: the scan code in bits 16 to 23, the
-    // previous state in bit 30 and the modifiers in bits 32 to 39.
-    param.kind = m.message == kMessageKeyDown ? 1 : 2;
-    param.rawKeysym = static_cast<uint32_t>(m.wParam);
-    param.keyCode = g_keyTranslator ? g_keyTranslator(param.rawKeysym) : 0;
-    param.scanCode = static_cast<int32_t>((m.lParam >> 16) & 0xFF);
-    param.previousState = static_cast<int32_t>((m.lParam >> 30) & 1);
-    param.transition = param.kind == 2 ? 1 : 0;
-    param.repeat = param.kind == 1 && param.previousState ? 2 : 1;
-    param.modifiers = static_cast<int32_t>((m.lParam >> 32) & 0xFF);
+    // The move loop takes the keys, as a system's own loop would; the ones released meanwhile
+    // reach the application window as key-ups when it ends.
+    if (w->moveLoop.hitCode) return;
+    SNativeKeyRecord record = MakeNativeKeyRecord(m);
+    if (record.kind == 0) return;
+    param.kind = record.kind;
+    param.keyCode = record.keyCode;
+    param.character = record.character;
+    param.repeat = record.repeat;
+    param.scanCode = record.scanCode;
+    param.extended = record.extended;
+    param.context = record.context;
+    param.previousState = record.previousState;
+    param.transition = record.transition;
+    param.modifiers = record.modifiers;
   }
   CallGuarded(w->callbacks.OnKey, w, &param);
 }
@@ -308,15 +320,20 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
     case kMessageKeyDown:
     case kMessageKeyUp:
     case kMessageChar:
+    case kMessageSysKeyDown:
+    case kMessageSysKeyUp:
+    case kMessageSysChar:
       return HandleKey(w, m);
+    case kMessageActivateApp:
+      // Keys held when the focus went to another program go up unseen.
+      if (m.wParam == 0) ReleaseHeldKeys();
+      return;
     default:
       if (MouseKind(m.message) != 0) HandlePointer(w, m);
   }
 }
 
 }  // namespace
-
-void SetNativeKeyTranslator(NativeKeyTranslator translator) { g_keyTranslator = translator; }
 
 int64_t NativeWindowProc(const SNativeMessage& message) {
   SNativeWindow* record = NativeWindowFromHandle(message.window);

@@ -34,6 +34,10 @@ void ApplyStacking();
 void DestroyWindowHandle(NativeWindow handle);
 // Merges a rectangle into the window's pending paint.
 void NativeWindowAddPendingPaint(SNativeWindow* window, const SRect& rect);
+// Joins the key state table to the windows (key-ups for the application window, the
+// cursor asked again) when windowing starts, with the pointer's screen point; and parts them.
+void InstallKeyLayer(int32_t pointerX, int32_t pointerY);
+void RemoveKeyLayer();
 // The window procedure of every native window.
 int64_t NativeWindowProc(const SNativeMessage& message);
 

@@ -73,12 +73,16 @@ void InitializeNativeWindowing() {
   state.backEnd = QVWindowBackEnd::Get();
   if (!state.backEnd) ThrowQVException(1);
   QVMessageQueue::ForCurrentThread()->SetEventSource(&g_eventSource);
+  int32_t pointerX = 0, pointerY = 0;
+  state.backEnd->GetPointerPosition(pointerX, pointerY);
+  InstallKeyLayer(pointerX, pointerY);
   state.initialised = true;
 }
 
 void ShutdownNativeWindowing() {
   SNativeWindowingState& state = WindowingState();
   if (!state.initialised) return;
+  RemoveKeyLayer();
   QVMessageQueue::ForCurrentThread()->SetEventSource(nullptr);
   state.backEnd = nullptr;
   state.initialised = false;

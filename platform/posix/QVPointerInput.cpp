@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/api/NativeWindowMessages.h"
+#include "platform/posix/KeyStateTable.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
 namespace Quivane::Legacy {
@@ -30,6 +31,9 @@ uint64_t ButtonBit(int32_t button) {
   }
 }
 
+// The extra buttons are named in the high word of the pointer data: 1 the first, 2 the second.
+uint32_t ExtraButtonData(int32_t button) { return button == 8 ? 0x10000u : button == 9 ? 0x20000u : 0u; }
+
 // Down, up and double-click messages of a button.
 struct SButtonMessages {
   uint32_t down, up, dbl;
@@ -52,8 +56,10 @@ SButtonMessages MessagesOf(int32_t button) {
 
 void QVPointerInput::SetDoubleClickTime(uint32_t milliseconds) { g_doubleClickTime = milliseconds; }
 
+// The key state table hears of each event as it is read, before its message waits in the queue.
 void QVPointerInput::Post(NativeWindow window, uint32_t message, uint64_t wParam, int32_t cx, int32_t cy,
-                          int32_t sx, int32_t sy) {
+                          int32_t sx, int32_t sy, uint32_t mouseData) {
+  MouseHook(message, sx, sy, mouseData);
   QVNativeWindowTable::Post(SNativeMessage{window, message, wParam, PackPointerPoints(cx, cy, sx, sy)});
 }
 
@@ -94,11 +100,11 @@ void QVPointerInput::Button(NativeWindow window, int32_t button, bool press, int
   if (bit == 0) return;  // horizontal wheel and unknown buttons
   SButtonMessages messages = MessagesOf(button);
   if (!press) {
-    Post(window, messages.up, held & ~bit, cx, cy, sx, sy);
+    Post(window, messages.up, held & ~bit, cx, cy, sx, sy, ExtraButtonData(button));
     return;
   }
   uint32_t message = IsDoubleClick(window, button, sx, sy, timeMs) ? messages.dbl : messages.down;
-  Post(window, message, held | bit, cx, cy, sx, sy);
+  Post(window, message, held | bit, cx, cy, sx, sy, ExtraButtonData(button));
 }
 
 }  // namespace Quivane::Legacy

@@ -25,7 +25,7 @@ class QVPointerInput {
 
  private:
   static void Post(NativeWindow window, uint32_t message, uint64_t wParam, int32_t cx, int32_t cy, int32_t sx,
-                   int32_t sy);
+                   int32_t sy, uint32_t mouseData = 0);
   bool IsDoubleClick(NativeWindow window, int32_t button, int32_t sx, int32_t sy, uint64_t timeMs);
 
   NativeWindow m_lastWindow = 0;

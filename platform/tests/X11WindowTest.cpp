@@ -4,16 +4,19 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 // clang-format on
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "foundation/services/KeyCodeTable.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
@@ -280,6 +283,196 @@ TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
   ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
   EXPECT_EQ(Pixel(w, 20, 30), (std::vector<int>{100, 50, 25, 128}));
   NativeWindowDelete(w);
+}
+
+// Key messages of real windows: the keyboard, the application's key slots and the key-ups
+// of keys that went up while the application did not see them.
+class X11WindowKeysTest : public X11WindowTest {
+ protected:
+  static inline std::vector<SNativeKeyParam> s_keys;
+  static inline std::vector<std::pair<int32_t, int32_t>> s_menuKeys;
+
+  void SetUp() override {
+    X11WindowTest::SetUp();
+    if (!m_x11) return;
+    s_keys.clear();
+    s_menuKeys.clear();
+    QVNativeApplicationCallbacks callbacks;
+    callbacks.key = [](QVNativeApplication*, SNativeKeyRecord*) {};
+    callbacks.menuKey = [](QVNativeApplication*, SNativeMenuKeyRecord* record) {
+      s_menuKeys.emplace_back(record->kind, record->altHeld);
+    };
+    ASSERT_NE(
+        QVNativeApplication::Create(callbacks, QVString(u"5B0E1C7A-3F42-4D8B-9A61-C2E7D4F80B13"), 0, nullptr),
+        nullptr);
+  }
+  void TearDown() override {
+    QVNativeApplication::Destroy(QVNativeApplication::Get());
+    X11WindowTest::TearDown();
+  }
+  // The application window, shown and holding the keyboard focus.
+  SNativeWindow* MakeFocusedApplicationWindow(SSeen& seen) {
+    SNativeWindowCallbacks callbacks = Callbacks();
+    callbacks.OnKey = [](SNativeWindow*, SNativeKeyParam* p) { s_keys.push_back(*p); };
+    SNativeWindow* w = NativeWindowCreate(callbacks, 1, 0, kWindowTypeApplication, 0, nullptr, &seen);
+    NativeWindowShow(w, 1);
+    XWindowAttributes a;
+    PumpUntil([&] {
+      return XGetWindowAttributes(D(), m_x11->GetXWindow(w->surface), &a) && a.map_state == IsViewable;
+    });
+    NativeWindowActivate(w);
+    EXPECT_TRUE(PumpUntil([] { return Count(4, 0) > 0; }));
+    return w;
+  }
+  void Key(KeySym keysym, bool press) {
+    XTestFakeKeyEvent(D(), XKeysymToKeycode(D(), keysym), press ? True : False, CurrentTime);
+    XFlush(D());
+  }
+  // OnKey calls of a kind, for one key code (0: any).
+  static size_t Count(int32_t kind, int32_t keyCode) {
+    return static_cast<size_t>(std::count_if(s_keys.begin(), s_keys.end(), [&](const SNativeKeyParam& p) {
+      return p.kind == kind && (keyCode == 0 || p.keyCode == keyCode);
+    }));
+  }
+};
+
+TEST_F(X11WindowKeysTest, AltAloneArmsTheMenuKeyAndCtrlAltDoesNot) {
+  SSeen seen;
+  SNativeWindow* w = MakeFocusedApplicationWindow(seen);
+  Key(XK_Alt_L, true);
+  ASSERT_TRUE(PumpUntil([] { return s_menuKeys.size() >= 1; }));
+  Key(XK_Alt_L, false);
+  ASSERT_TRUE(PumpUntil([] { return s_menuKeys.size() >= 2; }));
+  EXPECT_EQ(s_menuKeys, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 0}}));
+  // The key slot left the keys to the window, which sees the left Alt go down and up.
+  EXPECT_EQ(Count(1, 103), 1u);
+  EXPECT_EQ(Count(2, 103), 1u);
+
+  s_menuKeys.clear();
+  Key(XK_Control_L, true);
+  ASSERT_TRUE(PumpUntil([] { return Count(1, 105) == 1; }));
+  Key(XK_Alt_L, true);
+  ASSERT_TRUE(PumpUntil([] { return !s_menuKeys.empty(); }));
+  Key(XK_Alt_L, false);
+  Key(XK_Control_L, false);
+  ASSERT_TRUE(PumpUntil([] { return Count(2, 105) == 1; }));
+  EXPECT_EQ(s_menuKeys, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 0}}));
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowKeysTest, AKeyHeldWhenTheFocusGoesToAnotherProgramGoesUp) {
+  SSeen seen;
+  SNativeWindow* w = MakeFocusedApplicationWindow(seen);
+  const int32_t a = static_cast<int32_t>(VirtualKeyToKeyCode(0x41));
+  Key(XK_a, true);
+  ASSERT_TRUE(PumpUntil([&] { return Count(1, a) == 1; }));
+  EXPECT_EQ(NativeWindowIsKeyDown(w, a), 1);
+  // Another program's window takes the keyboard; the release goes there.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  ::Window foreign = XCreateSimpleWindow(other, DefaultRootWindow(other), 800, 0, 50, 50, 0, 0, 0);
+  XMapWindow(other, foreign);
+  XSync(other, False);
+  XWindowAttributes attributes;
+  for (int i = 0;
+       i < 2000 && XGetWindowAttributes(other, foreign, &attributes) && attributes.map_state != IsViewable;
+       ++i)
+    usleep(1000);
+  XSetInputFocus(other, foreign, RevertToParent, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(PumpUntil([&] { return Count(2, a) == 1; }));
+  EXPECT_EQ(Count(5, 0), 1u);
+  EXPECT_EQ(NativeWindowIsKeyDown(w, a), 0);
+  Key(XK_a, false);
+  XSync(D(), False);
+  QVNativeApplication::DrainMessages();
+  EXPECT_EQ(Count(2, a), 1u);
+  XCloseDisplay(other);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowKeysTest, AKeyReleasedDuringTheMoveLoopGoesUpWhenItEnds) {
+  SSeen seen;
+  seen.hitAnswer = 2;
+  SNativeWindow* w = MakeFocusedApplicationWindow(seen);  // (50, 50)-(690, 530)
+  const int32_t a = static_cast<int32_t>(VirtualKeyToKeyCode(0x41));
+  const int32_t b = static_cast<int32_t>(VirtualKeyToKeyCode(0x42));
+  Key(XK_a, true);
+  ASSERT_TRUE(PumpUntil([&] { return Count(1, a) == 1; }));
+  XTestFakeMotionEvent(D(), 0, 100, 60, CurrentTime);
+  XTestFakeButtonEvent(D(), 1, True, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpUntil([&] { return !seen.moveSize.empty(); }));
+  ASSERT_EQ(seen.moveSize[0].kind, SNativeMoveSizeParam::kLoopEntered);
+  EXPECT_EQ(NativeWindowGetMouseButtons(w), 1u);
+  Key(XK_a, false);
+  Key(XK_b, true);
+  XTestFakeMotionEvent(D(), 0, 130, 90, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpUntil([&] { return NativeWindowIsKeyDown(w, b) == 1 && seen.moveSize.size() >= 2; }));
+  XTestFakeButtonEvent(D(), 1, False, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpUntil([&] { return seen.moveSize.back().kind == SNativeMoveSizeParam::kLoopLeft; }));
+  // The key released meanwhile went up once; the one pressed meanwhile and held did not.
+  EXPECT_EQ(Count(2, a), 1u);
+  EXPECT_EQ(Count(2, b), 0u);
+  EXPECT_EQ(Count(1, b), 0u);
+  int32_t x = 0, y = 0;
+  EXPECT_EQ(NativeWindowGetLastMousePosition(w, x, y), 1);
+  EXPECT_EQ(x, 130 - 80);  // the window followed the pointer by (30, 30)
+  EXPECT_EQ(y, 90 - 80);
+  Key(XK_b, false);
+  ASSERT_TRUE(PumpUntil([&] { return Count(2, b) == 1; }));
+  NativeWindowDelete(w);
+}
+
+// The program itself on the display: it opens the application window and ends with 0 when
+// the window manager's close request reaches it.
+TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
+  ::Window root = DefaultRootWindow(D());
+  auto topLevels = [&] {
+    ::Window r, parent, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(D(), root, &r, &parent, &children, &count);
+    std::vector<::Window> windows(children, children + count);
+    XFree(children);
+    return windows;
+  };
+  const std::vector<::Window> before = topLevels();
+  char folder[] = "/tmp/fennivale-window-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  setenv("QV_INTERPROCESS_DIR", folder, 1);
+  const char* argv[] = {FENNIVALE_PROGRAM, nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, FENNIVALE_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  unsetenv("QV_INTERPROCESS_DIR");
+  ::Window shown = 0;
+  for (int i = 0; i < 10000 && !shown; ++i) {
+    for (::Window candidate : topLevels()) {
+      XWindowAttributes a;
+      if (std::find(before.begin(), before.end(), candidate) == before.end() &&
+          XGetWindowAttributes(D(), candidate, &a) && a.map_state == IsViewable)
+        shown = candidate;
+    }
+    if (!shown) usleep(1000);
+  }
+  ASSERT_NE(shown, 0u);
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = shown;
+  close.xclient.message_type = XInternAtom(D(), "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(D(), "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(D(), shown, False, NoEventMask, &close);
+  XFlush(D());
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+  if (!WIFEXITED(status)) kill(pid, SIGKILL);
+  rmdir(folder);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

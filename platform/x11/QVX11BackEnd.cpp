@@ -15,7 +15,10 @@
 #include "foundation/QVException.h"
 #include "foundation/QVTextEncoding.h"
 #include "platform/api/NativeWindowMessages.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
+#include "platform/posix/QVSystemQueries.h"
 
 namespace Quivane::Legacy {
 
@@ -37,6 +40,22 @@ void Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam
 bool MatchesMemoryOrder(const XImage& image) {
   return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
          image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+}
+
+// The display whose resources answer the screen-resolution query (Xft.dpi).
+Display* g_resourceDisplay = nullptr;
+
+std::string ReadDisplayResources() {
+  const char* resources = g_resourceDisplay ? XResourceManagerString(g_resourceDisplay) : nullptr;
+  return resources ? resources : "";
+}
+
+// A second launch asked the running program to come forward.
+void RaiseApplicationWindow() {
+  SNativeWindow* window = GetApplicationWindowRecord();
+  if (!window) return;
+  NativeWindowShow(window, 1);
+  NativeWindowActivate(window);
 }
 
 int Shift(unsigned long mask) {
@@ -61,12 +80,18 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
       m_deleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
       m_protocols(XInternAtom(display, "WM_PROTOCOLS", False)) {
   XSetErrorHandler(&IgnoreError);
-  // Held keys then send no key-ups in between, so a repeat shows as a down after a down.
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
+  m_keyboard = std::make_unique<X11Keyboard>(display);
   m_hasShm = XShmQueryExtension(display) == True;
+  g_resourceDisplay = display;
+  SetDisplayResourceReader(&ReadDisplayResources);
+  QVNativeApplication::SetRaiseFunction(&RaiseApplicationWindow);
 }
 
 QVX11BackEnd::~QVX11BackEnd() {
+  QVNativeApplication::SetRaiseFunction(nullptr);
+  SetDisplayResourceReader(nullptr);
+  g_resourceDisplay = nullptr;
+  m_keyboard.reset();
   for (auto& [id, surface] : m_surfaces) {
     FreeImage(surface);
     XFreeGC(m_display, surface.gc);
@@ -293,6 +318,16 @@ void QVX11BackEnd::SetInputFocus(uint64_t id) {
     XSetInputFocus(m_display, surface->xid, RevertToParent, CurrentTime);
 }
 
+void QVX11BackEnd::GetPointerPosition(int32_t& x, int32_t& y) const {
+  ::Window root, child;
+  int rootX = 0, rootY = 0, windowX, windowY;
+  unsigned int mask;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                &mask);
+  x = rootX;
+  y = rootY;
+}
+
 void QVX11BackEnd::GrabPointer(uint64_t id, bool grab) {
   const SSurface* surface = FindSurface(id);
   if (!surface) return;
@@ -421,22 +456,27 @@ void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& 
 }
 
 void QVX11BackEnd::TranslateKey(SSurface& surface, const XKeyEvent& event) {
-  XKeyEvent unshifted = event;
-  KeySym keysym = XLookupKeysym(&unshifted, 0);
-  bool press = event.type == KeyPress;
-  bool wasDown = m_keysDown.count(event.keycode) != 0;
-  if (press)
-    m_keysDown.insert(event.keycode);
-  else
-    m_keysDown.erase(event.keycode);
-  int64_t modifiers = ((event.state & Mod1Mask) ? 1 : 0) | ((event.state & ShiftMask) ? 2 : 0) |
-                      ((event.state & ControlMask) ? 4 : 0);
-  int64_t lParam = static_cast<int64_t>((event.keycode - 8) & 0xFF) << 16 | (wasDown ? int64_t{1} << 30 : 0) |
-                   modifiers << 32;
-  Post(surface.window, press ? kMessageKeyDown : kMessageKeyUp, keysym, lParam);
+  XKeyEvent copy = event;
+  for (const SNativeMessage& message : m_keyboard->Translate(copy, nullptr, surface.window))
+    QVNativeWindowTable::Post(message);
+}
+
+// The focus left this window: when it went to no window of ours, the application lost
+// the keyboard to another program.
+void QVX11BackEnd::TranslateFocusOut(SSurface& surface) {
+  Post(surface.window, kMessageKillFocus, 0, 0);
+  ::Window focus = 0;
+  int revert;
+  XGetInputFocus(m_display, &focus, &revert);
+  if (!FindByXid(focus)) Post(surface.window, kMessageActivateApp, 0, 0);
 }
 
 void QVX11BackEnd::Translate(const XEvent& event) {
+  if (event.type == MappingNotify) {
+    XMappingEvent mapping = event.xmapping;
+    m_keyboard->RefreshMapping(mapping);
+    return;
+  }
   SSurface* surface = FindByXid(event.xany.window);
   if (!surface) return;
   switch (event.type) {
@@ -483,7 +523,7 @@ void QVX11BackEnd::Translate(const XEvent& event) {
       Post(surface->window, kMessageSetFocus, 0, 0);
       break;
     case FocusOut:
-      Post(surface->window, kMessageKillFocus, 0, 0);
+      TranslateFocusOut(*surface);
       break;
     case KeyPress:
     case KeyRelease:

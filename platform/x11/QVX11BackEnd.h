@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "platform/api/QVWindowBackEnd.h"
 #include "platform/posix/QVPointerInput.h"
+#include "platform/x11/X11Keyboard.h"
 
 namespace Quivane::Legacy {
 
@@ -34,6 +34,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
   void SetInputFocus(uint64_t surface) override;
+  void GetPointerPosition(int32_t& x, int32_t& y) const override;
   void GrabPointer(uint64_t surface, bool grab) override;
   uint64_t CreateSystemCursor(int32_t number) override;
   uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) override;
@@ -67,6 +68,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void Translate(const XEvent& event);
   void TranslateConfigure(SSurface& surface, const XConfigureEvent& event);
   void TranslateKey(SSurface& surface, const XKeyEvent& event);
+  void TranslateFocusOut(SSurface& surface);
   uint64_t HeldFromState(unsigned int state) const;
 
   Display* m_display;
@@ -75,7 +77,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   bool m_hasShm = false;
   std::map<uint64_t, SSurface> m_surfaces;
   std::map<::Window, uint64_t> m_byXid;
-  std::set<unsigned int> m_keysDown;
+  std::unique_ptr<X11Keyboard> m_keyboard;
   uint64_t m_extraHeld = 0;
   uint64_t m_next = 1;
   QVPointerInput m_input;
