@@ -1,5 +1,10 @@
 #include "color/QVColorManagement.h"
 
+#include <exception>
+
+#include "color/QVColorTranslationTable.h"
+#include "color/QVICCColorManagementModule.h"
+#include "color/QVSystemColorManagementModule.h"
 #include "foundation/services/ColorProfileServices.h"
 #include "foundation/services/ColorProfiles.h"
 
@@ -14,10 +19,9 @@ void ChangeProfile(QVString& path, int32_t& colorSpace, int32_t& stale, const QV
   stale = 1;
 }
 
-using SColor16 = std::array<uint16_t, 4>;
-
-uint16_t Widen(uint8_t x) { return static_cast<uint16_t>(x * 257); }
-uint8_t Narrow(uint16_t x) { return static_cast<uint8_t>(x >> 8); }
+QVChannelArray Channels8(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return {QVChannel::From8(a), QVChannel::From8(b), QVChannel::From8(c), QVChannel::From8(d)};
+}
 
 }  // namespace
 
@@ -59,16 +63,24 @@ void QVColorManagement::GetAdjustment(int32_t& enabled, SAdjustmentCurveBlock& c
   levels = m_levels;
 }
 
-bool QVColorManagement::IsRGBCMYKPair() const {
+bool QVColorManagement::IsCrossSpace() const {
   return (m_sourceColorSpace == kColorSpaceRGB && m_destinationColorSpace == kColorSpaceCMYK) ||
          (m_sourceColorSpace == kColorSpaceCMYK && m_destinationColorSpace == kColorSpaceRGB);
 }
 
-std::unique_ptr<QVProfileTransform> QVColorManagement::MakeTransform(const QVString& from, const QVString& to,
-                                                                     int32_t outputSpace,
-                                                                     int32_t inputSpace) const {
-  return QVProfileTransform::Create({from, to}, {m_renderingIntent, m_renderingIntent}, outputSpace,
-                                    inputSpace);
+std::shared_ptr<QVColorManagementModule> QVColorManagement::MakeModule(const QVString& from,
+                                                                       const QVString& to,
+                                                                       int32_t outputSpace,
+                                                                       int32_t inputSpace) const {
+  std::shared_ptr<QVColorManagementModule> module;
+  if (m_engineKind == 1) {
+    module = std::make_shared<QVSystemColorManagementModule>(outputSpace, inputSpace);
+  } else {
+    module = std::make_shared<QVICCColorManagementModule>(outputSpace, inputSpace);
+  }
+  module->AddProfile(from, m_renderingIntent);
+  module->AddProfile(to, m_renderingIntent);
+  return module;
 }
 
 void QVColorManagement::UpdateTransforms() {
@@ -77,28 +89,62 @@ void QVColorManagement::UpdateTransforms() {
   m_forward.reset();
   m_rgbToCMYK.reset();
   m_cmykToRGB.reset();
+  m_cmykTable.reset();
   if ((m_engineKind != 1 && m_engineKind != 2) || m_sourcePath.GetLength() == 0 ||
       m_destinationPath.GetLength() == 0)
     return;
-  m_forward = MakeTransform(m_sourcePath, m_destinationPath, m_destinationColorSpace, m_sourceColorSpace);
-  if (!IsRGBCMYKPair()) return;
+  m_forward = MakeModule(m_sourcePath, m_destinationPath, m_destinationColorSpace, m_sourceColorSpace);
+  if (!IsCrossSpace()) return;
   const bool sourceIsRGB = m_sourceColorSpace == kColorSpaceRGB;
   const QVString& rgb = sourceIsRGB ? m_sourcePath : m_destinationPath;
   const QVString& cmyk = sourceIsRGB ? m_destinationPath : m_sourcePath;
-  m_rgbToCMYK = MakeTransform(rgb, cmyk, kColorSpaceCMYK, kColorSpaceRGB);
-  m_cmykToRGB = MakeTransform(cmyk, rgb, kColorSpaceRGB, kColorSpaceCMYK);
+  m_rgbToCMYK = MakeModule(rgb, cmyk, kColorSpaceCMYK, kColorSpaceRGB);
+  m_cmykToRGB = MakeModule(cmyk, rgb, kColorSpaceRGB, kColorSpaceCMYK);
+}
+
+int32_t QVColorManagement::IsEnabled() {
+  UpdateTransforms();
+  return m_forward && m_forward->IsReady() != 0 ? 1 : 0;
+}
+
+int32_t QVColorManagement::Convert(QVChannel* output, const QVChannel* input) {
+  UpdateTransforms();
+  if (!m_forward) return 0;
+  m_forward->Convert(output, input);
+  return 1;
 }
 
 void QVColorManagement::ConvertRGBToCMYK8(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k, uint8_t r,
                                           uint8_t g, uint8_t b) {
   UpdateTransforms();
   if (!m_rgbToCMYK) return;
-  SColor16 out{};
-  m_rgbToCMYK->TranslateOneColor(out, SColor16{Widen(r), Widen(g), Widen(b), 0});
-  c = Narrow(out[0]);
-  m = Narrow(out[1]);
-  y = Narrow(out[2]);
-  k = Narrow(out[3]);
+  QVChannelArray out = Channels8(c, m, y, k);
+  m_rgbToCMYK->Convert(out.data(), Channels8(r, g, b, 0).data());
+  c = out[0].Get8();
+  m = out[1].Get8();
+  y = out[2].Get8();
+  k = out[3].Get8();
+}
+
+void QVColorManagement::PrepareCMYKTable() {
+  if (m_cmykTable) return;
+  try {
+    m_cmykTable = std::make_unique<QVColorTranslationTable>(QVColorTranslationTable::kRGBToCMYK, 1);
+    m_cmykTable->OpenDefault();
+  } catch (const std::exception&) {
+    // No colour work folder or no file: convert uncached and try again next time.
+    m_cmykTable.reset();
+  }
+}
+
+void QVColorManagement::ConvertRGBToCMYKCached(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k, uint8_t r,
+                                               uint8_t g, uint8_t b) {
+  UpdateTransforms();
+  if (!m_rgbToCMYK) return;
+  PrepareCMYKTable();
+  if (m_cmykTable && m_cmykTable->LookupCMYK(&c, &m, &y, &k, r, g, b) != 0) return;
+  ConvertRGBToCMYK8(c, m, y, k, r, g, b);
+  if (m_cmykTable) m_cmykTable->StoreCMYK(c, m, y, k, r, g, b);
 }
 
 void QVColorManagement::FinishCMYK8(uint8_t&, uint8_t&, uint8_t&, uint8_t&) {}
@@ -106,35 +152,32 @@ void QVColorManagement::FinishCMYK8(uint8_t&, uint8_t&, uint8_t&, uint8_t&) {}
 void QVColorManagement::ConvertRGB8(uint8_t& r, uint8_t& g, uint8_t& b) {
   UpdateTransforms();
   if (!m_forward) return;
-  SColor16 out{};
-  m_forward->TranslateOneColor(out, SColor16{Widen(r), Widen(g), Widen(b), 0});
-  r = Narrow(out[0]);
-  g = Narrow(out[1]);
-  b = Narrow(out[2]);
+  QVChannelArray out = Channels8(r, g, b, 0);
+  m_forward->Convert(out.data(), Channels8(r, g, b, 0).data());
+  r = out[0].Get8();
+  g = out[1].Get8();
+  b = out[2].Get8();
 }
 
 void QVColorManagement::ConvertCMYKToRGB8(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t c, uint8_t m, uint8_t y,
                                           uint8_t k) {
   UpdateTransforms();
   if (!m_cmykToRGB) return;
-  SColor16 out{};
-  m_cmykToRGB->TranslateOneColor(out, SColor16{Widen(c), Widen(m), Widen(y), Widen(k)});
-  r = Narrow(out[0]);
-  g = Narrow(out[1]);
-  b = Narrow(out[2]);
+  QVChannelArray out = Channels8(r, g, b, 0);
+  m_cmykToRGB->Convert(out.data(), Channels8(c, m, y, k).data());
+  r = out[0].Get8();
+  g = out[1].Get8();
+  b = out[2].Get8();
 }
 
 void QVColorManagement::ConvertPixel8(uint8_t* out, const uint8_t* in) {
   UpdateTransforms();
   if (!m_forward) return;
-  QVChannelArray channels;
-  UnpackChannels(channels, in, m_sourceColorSpace);
-  SColor16 input{};
-  for (size_t i = 0; i < input.size(); ++i) input[i] = channels[i].Get16();
-  SColor16 output{};
-  m_forward->TranslateOneColor(output, input);
-  for (size_t i = 0; i < output.size(); ++i) channels[i].Set16(output[i]);
-  PackChannels(out, channels, m_destinationColorSpace);
+  QVChannelArray input;
+  UnpackChannels(input, in, m_sourceColorSpace);
+  QVChannelArray output = input;
+  m_forward->Convert(output.data(), input.data());
+  PackChannels(out, output, m_destinationColorSpace);
 }
 
 }  // namespace Quivane

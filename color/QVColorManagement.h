@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/QVString.h"
+#include "raster/QVChannel.h"
 #include "raster/QVColorTransform.h"
 
 namespace Quivane {
@@ -31,17 +32,20 @@ using SAdjustmentLevelBlock = std::array<SAdjustmentLevel, 32>;
 static_assert(sizeof(SAdjustmentCurveBlock) == 4160 && sizeof(SAdjustmentLevelBlock) == 320,
               "the blocks keep the sizes of their stored form");
 
-class QVProfileTransform;
+class QVColorManagementModule;
+class QVColorTranslationTable;
 
 // How colours are converted between ICC profiles: the engine, the rendering intent, the
 // source and destination profiles and an optional tone adjustment. Changes mark the
 // transforms or the adjustment tables stale so that they are rebuilt before use.
 //
 // It is the colour transform of the offscreen conversions, from the source's colour space
-// to the destination's. Its transforms are built from the two profiles set, on the first
-// conversion after a change: source to destination, and for an RGB/CMYK pair the fixed
-// RGB-to-CMYK and CMYK-to-RGB ones. Without a transform (a profile missing or unreadable,
-// an engine other than 1 or 2) a conversion leaves its outputs as they were.
+// to the destination's. Its colour-management modules are built from the two profiles set,
+// on the first query or conversion after a change: source to destination, and for an
+// RGB/CMYK pair the fixed RGB-to-CMYK and CMYK-to-RGB ones; engine 1 builds system
+// modules, engine 2 float modules of the colour library. Without a module (a profile path
+// missing, an engine other than 1 or 2) a conversion leaves its outputs as they were; a
+// module whose chain cannot be built gives zeros (engine 2) or leaves them (engine 1).
 class QVColorManagement : public QVColorTransform {
  public:
   QVColorManagement();
@@ -63,7 +67,17 @@ class QVColorManagement : public QVColorTransform {
   void GetAdjustment(int32_t& enabled, SAdjustmentCurveBlock& curves, SAdjustmentLevelBlock& levels) const;
 
   // True when one profile is RGB and the other CMYK.
-  bool IsRGBCMYKPair() const;
+  bool IsCrossSpace() const;
+  // Rebuilds stale modules; 1 when the source-to-destination module is ready to convert.
+  int32_t IsEnabled();
+  // Through the source-to-destination module: the source space's channels of `input` to
+  // the destination space's of `output`. 0 when colour management is off, else 1.
+  int32_t Convert(QVChannel* output, const QVChannel* input);
+  // ConvertRGBToCMYK8 remembering each result in an RGB-to-CMYK table, opened in the
+  // colour work folder on first use and dropped when the settings change. A table that
+  // cannot be had leaves the conversion uncached.
+  void ConvertRGBToCMYKCached(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k, uint8_t r, uint8_t g,
+                              uint8_t b);
 
   int32_t GetEngineKind() const { return m_engineKind; }
   int32_t GetRenderingIntent() const { return m_renderingIntent; }
@@ -92,8 +106,9 @@ class QVColorManagement : public QVColorTransform {
 
  private:
   void UpdateTransforms();
-  std::unique_ptr<QVProfileTransform> MakeTransform(const QVString& from, const QVString& to,
-                                                    int32_t outputSpace, int32_t inputSpace) const;
+  std::shared_ptr<QVColorManagementModule> MakeModule(const QVString& from, const QVString& to,
+                                                      int32_t outputSpace, int32_t inputSpace) const;
+  void PrepareCMYKTable();
 
   int32_t m_engineKind = 2;
   int32_t m_renderingIntent = 1;
@@ -106,9 +121,10 @@ class QVColorManagement : public QVColorTransform {
   SAdjustmentLevelBlock m_levels{};
   int32_t m_transformsStale = 1;
   int32_t m_tablesStale = 1;
-  std::unique_ptr<QVProfileTransform> m_forward;
-  std::unique_ptr<QVProfileTransform> m_rgbToCMYK;
-  std::unique_ptr<QVProfileTransform> m_cmykToRGB;
+  std::shared_ptr<QVColorManagementModule> m_forward;
+  std::shared_ptr<QVColorManagementModule> m_rgbToCMYK;
+  std::shared_ptr<QVColorManagementModule> m_cmykToRGB;
+  std::unique_ptr<QVColorTranslationTable> m_cmykTable;
 };
 
 }  // namespace Quivane

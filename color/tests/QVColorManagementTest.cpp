@@ -46,17 +46,17 @@ TEST(QVColorManagement, AdjustmentIsCopiedWhole) {
 TEST(QVColorManagement, ProfilesSetTheirColourSpacesAndTheRgbCmykPair) {
   IccTestProfiles profiles;
   QVColorManagement cm;
-  EXPECT_FALSE(cm.IsRGBCMYKPair());
+  EXPECT_FALSE(cm.IsCrossSpace());
   cm.SetSourceProfile(profiles.srgb);
   cm.SetDestinationProfile(profiles.cmyk);
   EXPECT_EQ(cm.GetSourceColorSpace(), kColorSpaceRGB);
   EXPECT_EQ(cm.GetDestinationColorSpace(), kColorSpaceCMYK);
-  EXPECT_TRUE(cm.IsRGBCMYKPair());
+  EXPECT_TRUE(cm.IsCrossSpace());
   cm.SetSourceProfile(profiles.cmyk);
   cm.SetDestinationProfile(profiles.srgb);
-  EXPECT_TRUE(cm.IsRGBCMYKPair());
+  EXPECT_TRUE(cm.IsCrossSpace());
   cm.SetDestinationProfile(profiles.gray);
-  EXPECT_FALSE(cm.IsRGBCMYKPair());
+  EXPECT_FALSE(cm.IsCrossSpace());
   // The same path again (in other letter case) is not read again, even if the file changed.
   std::filesystem::copy_file(profiles.systemFolder + "/display-rgb.icc", profiles.systemFolder + "/Gray.ICM",
                              std::filesystem::copy_options::overwrite_existing);

@@ -59,12 +59,13 @@ class SignatureTransform : public QVColorTransform {
 
 class RotatingTranslator : public QVColorTranslator {
  public:
-  void TranslateRGB(uint8_t& r, uint8_t& g, uint8_t& b) override {
+  int32_t TranslateRGB(uint8_t& r, uint8_t& g, uint8_t& b) override {
     const uint8_t oldRed = r;
     r = g;
     g = b;
     b = static_cast<uint8_t>(oldRed + 1);
     ++calls;
+    return 1;
   }
   int32_t calls = 0;
 };
