@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,13 +50,26 @@ QVNativeApplicationCallbacks Callbacks() {
   return callbacks;
 }
 
+// Each test process gets a private folder for the single-instance lock and socket: tests run
+// side by side, and a lock held by another test process would make this one a second instance.
 class NativeApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    char pattern[] = "/tmp/qv-native-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_private = pattern;
+    setenv("QV_INTERPROCESS_DIR", m_private.c_str(), 1);
     g_seen = SSeen();
     QVNativeApplication::SetCommandLine({});
   }
-  void TearDown() override { QVNativeApplication::Destroy(QVNativeApplication::Get()); }
+  void TearDown() override {
+    QVNativeApplication::Destroy(QVNativeApplication::Get());
+    unsetenv("QV_INTERPROCESS_DIR");
+    std::filesystem::remove_all(m_private);
+  }
+
+ private:
+  std::string m_private;
 };
 
 }  // namespace
