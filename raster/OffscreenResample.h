@@ -8,8 +8,6 @@
 
 namespace Quivane {
 
-class QVMipmapLevels;
-
 // Scaled, flipped, tiled and affine copies of a rectangle of one offscreen into another,
 // and the power-of-two reductions behind mip-map levels. The work runs block by block over
 // the destination; scaling and the reductions read source rows gathered from the source's
@@ -72,10 +70,5 @@ int32_t HalveOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscr
 // Reduction by 2^k for a scale of 2^-k (k >= 1, within 1e-8) of the destination rectangle.
 int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                                     const QVVOffscreen::Pointer& source, double scale);
-// The mip-map's base image fitted, never enlarged, into maximum width x maximum height,
-// drawn from the level matching the scale; the destination is laid out anew (its own
-// format and channel width) when its size differs.
-int32_t FitOffscreenFromMipmap(const QVVOffscreen::Pointer& destination, const QVMipmapLevels& mipmap,
-                               int32_t maximumWidth, int32_t maximumHeight);
 
 }  // namespace Quivane

@@ -44,13 +44,15 @@ uint32_t HalfSide(uint32_t side) { return static_cast<uint32_t>(side * 50.0 / 10
 int32_t TargetLevelCount(int32_t width, int32_t height, bool coarse) {
   if (coarse) return width >= 4 && height >= 4 ? 2 : 0;
   int32_t count = 0;
-  while (count < GetMaxMipmapLevel() && ((width >> (count + 1)) >= 64 || (height >> (count + 1)) >= 64)) ++count;
+  while (count < GetMaxMipmapLevel() && ((width >> (count + 1)) >= 64 || (height >> (count + 1)) >= 64))
+    ++count;
   return count;
 }
 
 // Whether a stored level can stand below `above` as its halving.
 bool IsHalvingOf(const QVVOffscreen& level, const QVVOffscreen& above) {
-  return level.GetPixelFormat() == above.GetPixelFormat() && level.GetChannelBytes() == above.GetChannelBytes() &&
+  return level.GetPixelFormat() == above.GetPixelFormat() &&
+         level.GetChannelBytes() == above.GetChannelBytes() &&
          level.GetWidth() == HalfSide(above.GetWidth()) && level.GetHeight() == HalfSide(above.GetHeight());
 }
 
@@ -69,7 +71,8 @@ QVMipmap::Pointer QVMipmap::Create(const std::shared_ptr<QVElement>& owner) {
   return mipmap;
 }
 
-std::shared_ptr<QVElementScheme> QVMipmap::RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes) {
+std::shared_ptr<QVElementScheme> QVMipmap::RegisterScheme(
+    const std::shared_ptr<QVElementSchemeArray>& schemes) {
   const std::shared_ptr<QVElementScheme> levels = QVMipmapInfo::RegisterScheme(schemes);
   const std::shared_ptr<QVElementScheme> mipmap = schemes->FindOrCreate(kTable, 0);
   mipmap->SetOwnerFlags(kOwnedByCanvasAndLayer);
@@ -95,7 +98,9 @@ const QVMipmapInfo::Pointer& QVMipmap::GetLevel(int32_t level) const {
   return m_levels[static_cast<size_t>(level)];
 }
 
-QVVOffscreen::Pointer QVMipmap::GetLevelOffscreen(int32_t level) const { return GetLevel(level)->GetOffscreen(); }
+QVVOffscreen::Pointer QVMipmap::GetLevelOffscreen(int32_t level) const {
+  return GetLevel(level)->GetOffscreen();
+}
 
 int32_t QVMipmap::GetLevelForScale(double percent) const {
   const int32_t last = GetLevelCount() - 1;

@@ -34,9 +34,11 @@ class QVMipmap : public QVElement {
 
   // A new, empty mip-map in the owner's "Mipmap" scheme; without one it is never stored.
   static Pointer Create(const std::shared_ptr<QVElement>& owner);
-  static std::shared_ptr<QVElementScheme> RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes);
+  static std::shared_ptr<QVElementScheme> RegisterScheme(
+      const std::shared_ptr<QVElementSchemeArray>& schemes);
 
-  QVMipmap(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner, int32_t index);
+  QVMipmap(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+           int32_t index);
   std::shared_ptr<QVElement> GetSharedThis() override { return m_weakSelf.lock(); }
   // Every level first, then the mip-map's own row.
   void RecordDeletion() override;
@@ -61,7 +63,9 @@ class QVMipmap : public QVElement {
   // fills new levels from the level above and marks them current; Allocate leaves
   // them unwritten and wholly changed.
   void BuildLevels(uint32_t width, uint32_t height, int32_t coarse) { Build(width, height, coarse, true); }
-  void AllocateLevels(uint32_t width, uint32_t height, int32_t coarse) { Build(width, height, coarse, false); }
+  void AllocateLevels(uint32_t width, uint32_t height, int32_t coarse) {
+    Build(width, height, coarse, false);
+  }
   void ClearReducedLevels();
 
   // Makes `rect` (base coordinates) dirty on every reduced level, on level 0 too with

@@ -34,8 +34,8 @@ QVVOffscreen::Pointer ReadOffscreen(QVDB& database, const std::shared_ptr<QVElem
 
 }  // namespace
 
-QVMipmapInfo::QVMipmapInfo(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
-                           int32_t index)
+QVMipmapInfo::QVMipmapInfo(const std::shared_ptr<QVElementScheme>& scheme,
+                           const std::shared_ptr<QVElement>& owner, int32_t index)
     : QVElement(scheme, owner, index) {}
 
 QVMipmapInfo::Pointer QVMipmapInfo::Create(const std::shared_ptr<QVElement>& owner, double scale,
@@ -47,7 +47,8 @@ QVMipmapInfo::Pointer QVMipmapInfo::Create(const std::shared_ptr<QVElement>& own
   return level;
 }
 
-std::shared_ptr<QVElementScheme> QVMipmapInfo::RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes) {
+std::shared_ptr<QVElementScheme> QVMipmapInfo::RegisterScheme(
+    const std::shared_ptr<QVElementSchemeArray>& schemes) {
   const std::shared_ptr<QVElementScheme> existing = schemes->Find(kTable);
   return existing ? existing : DefineMipmapInfoScheme(schemes);
 }
@@ -67,13 +68,15 @@ void QVMipmapInfo::Write(QVDB& database, QVDBTable& table, uint32_t next, bool f
   bool isNew = false;
   SetRowCondition(table, row, isNew);
   row.Send(QVString(u"ThisScale"), QVDBVariant(m_thisScale));
-  row.Send(QVString(u"Offscreen"), QVDBVariant(static_cast<uint32_t>(m_offscreen ? m_offscreen->GetIndex() : 0)));
+  row.Send(QVString(u"Offscreen"),
+           QVDBVariant(static_cast<uint32_t>(m_offscreen ? m_offscreen->GetIndex() : 0)));
   row.Send(QVString(u"NextIndex"), QVDBVariant(next));
   WriteParameters(database, table, row, true);
   if (m_offscreen) QVVOffscreenStorage::Save(database, *m_offscreen, force);
 }
 
-QVMipmapInfo::Pointer QVMipmapInfo::Read(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
+QVMipmapInfo::Pointer QVMipmapInfo::Read(QVDB& database, QVDBTable& table,
+                                         const std::shared_ptr<QVElement>& owner,
                                          const std::shared_ptr<QVElementScheme>& scheme, int32_t index,
                                          uint32_t& next) {
   QVDBTableRow row;

@@ -20,9 +20,11 @@ class QVMipmapInfo : public QVElement {
   using Pointer = std::shared_ptr<QVMipmapInfo>;
 
   // A new level in the "MipmapInfo" scheme of the owner's scheme array (none without one).
-  static Pointer Create(const std::shared_ptr<QVElement>& owner, double scale, const QVVOffscreen::Pointer& offscreen);
+  static Pointer Create(const std::shared_ptr<QVElement>& owner, double scale,
+                        const QVVOffscreen::Pointer& offscreen);
   // Makes sure "MipmapInfo" (and the "Offscreen" scheme it links to) exists in the array.
-  static std::shared_ptr<QVElementScheme> RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes);
+  static std::shared_ptr<QVElementScheme> RegisterScheme(
+      const std::shared_ptr<QVElementSchemeArray>& schemes);
 
   QVMipmapInfo(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
                int32_t index);

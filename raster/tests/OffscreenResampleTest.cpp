@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "raster/OffscreenResample.h"
-#include "raster/QVMipmapLevels.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
 #include "raster/tests/PixelProbe.h"
@@ -499,38 +498,6 @@ TEST_F(OffscreenResampleTest, EqualSizesCopyTheClipArea) {
                                     SRect{0, 0, 50, 120}, kResampleBox, false, false));
   EXPECT_EQ((SGray{255, 42}), ReadRow(*destination, 25, 15, 16)[0]);
   EXPECT_EQ(0u, PixelProbe(*destination).Alpha(65, 25));
-}
-
-class FakeMipmap : public QVMipmapLevels {
- public:
-  QVVOffscreen::Pointer base;
-  QVVOffscreen::Pointer level;
-  mutable double askedScale = 0.0;
-  QVVOffscreen::Pointer GetBaseOffscreen() const override { return base; }
-  QVVOffscreen::Pointer GetLevelForScale(double scale) const override {
-    askedScale = scale;
-    return level;
-  }
-};
-
-TEST_F(OffscreenResampleTest, FitFromMipmapDrawsTheMatchingLevel) {
-  FakeMipmap mipmap;
-  mipmap.base = MakeImage(0x11, 1, 8, 4);
-  mipmap.level = GrayRow(1, {{255, 10}, {255, 20}, {255, 30}, {255, 40}}, 2);
-  // Fitted into 4 x 4: g = 0.5, target 4 x 2, the level copied as it is.
-  auto gray = MakeImage(0x11, 1, 1, 1);
-  ASSERT_EQ(1, FitOffscreenFromMipmap(gray, mipmap, 4, 4));
-  EXPECT_DOUBLE_EQ(0.5, mipmap.askedScale);
-  EXPECT_EQ(4u, gray->GetWidth());
-  EXPECT_EQ(2u, gray->GetHeight());
-  EXPECT_EQ((std::vector<SGray>{{255, 10}, {255, 20}, {255, 30}, {255, 40}}), ReadRow(*gray, 1, 0, 4));
-  // A colour destination keeps its format: the gray is converted on the way.
-  auto colour = MakeImage(0x21, 1, 4, 2);
-  ASSERT_EQ(1, FitOffscreenFromMipmap(colour, mipmap, 4, 100));
-  PixelProbe probe(*colour);
-  EXPECT_EQ(0x21, colour->GetPixelFormat());
-  EXPECT_EQ(30u, probe.Image(2, 0, 0));
-  EXPECT_EQ(30u, probe.Image(2, 0, 2));
 }
 
 }  // namespace

@@ -69,12 +69,13 @@ TEST_F(QVMipmapStorageTest, ThreeLevelsWriteAChainAndReadBack) {
                 std::to_string(mipmap->GetIndex()) + " AND CanvasId = 1 AND LayerId = 2;"),
             "3 " + base + "\n");
   // Following the chain from the base row with plain SQL visits every level once and ends in 0.
-  EXPECT_EQ(Sql("WITH RECURSIVE chain(id, scale, depth) AS (SELECT MainId, ThisScale, 0 FROM MipmapInfo WHERE "
-                "MainId = " +
-                base +
-                " UNION ALL SELECT m.NextIndex, m2.ThisScale, depth + 1 FROM chain JOIN MipmapInfo m ON m.MainId = "
-                "chain.id JOIN MipmapInfo m2 ON m2.MainId = m.NextIndex) SELECT scale FROM chain ORDER BY depth;"),
-            "100.0\n50.0\n25.0\n");
+  EXPECT_EQ(
+      Sql("WITH RECURSIVE chain(id, scale, depth) AS (SELECT MainId, ThisScale, 0 FROM MipmapInfo WHERE "
+          "MainId = " +
+          base +
+          " UNION ALL SELECT m.NextIndex, m2.ThisScale, depth + 1 FROM chain JOIN MipmapInfo m ON m.MainId = "
+          "chain.id JOIN MipmapInfo m2 ON m2.MainId = m.NextIndex) SELECT scale FROM chain ORDER BY depth;"),
+      "100.0\n50.0\n25.0\n");
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM MipmapInfo WHERE NextIndex = 0;"), "1\n");
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM Offscreen o JOIN MipmapInfo m ON m.Offscreen = o.MainId;"), "3\n");
 

@@ -47,9 +47,9 @@ struct SCountCase {
 };
 
 TEST_F(QVMipmapTest, TheReductionCountFollowsTheLargerSideAndStopsAtEight) {
-  const SCountCase cases[] = {{4096, 4096, 0, 6}, {127, 127, 0, 0},   {128, 10, 0, 1},  {1000, 1000, 0, 3},
-                              {100000, 100000, 0, 8}, {10, 128, 0, 1}, {3, 100, 1, 0}, {4, 4, 1, 2},
-                              {4096, 4096, 1, 2}};
+  const SCountCase cases[] = {{4096, 4096, 0, 6}, {127, 127, 0, 0},       {128, 10, 0, 1},
+                              {1000, 1000, 0, 3}, {100000, 100000, 0, 8}, {10, 128, 0, 1},
+                              {3, 100, 1, 0},     {4, 4, 1, 2},           {4096, 4096, 1, 2}};
   for (const SCountCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " coarse " << c.coarse);
     const QVMipmap::Pointer mipmap = Over(c.width, c.height);
@@ -110,12 +110,14 @@ TEST_F(QVMipmapTest, TheLevelForAScaleIsTheSmallestStillLargeEnough) {
     const QVMipmap* mipmap;
     double percent;
     int32_t level;
-  } cases[] = {{three.get(), 0.001, 2}, {three.get(), 100, 0},  {three.get(), 100.5, 0}, {three.get(), 0.00390625, 2},
-               {four.get(), 30, 1},     {four.get(), 25, 2},    {four.get(), 5, 3},      {four.get(), 150, 0},
-               {four.get(), 50.0001, 0}, {four.get(), 12.5, 3}};
+  } cases[] = {{three.get(), 0.001, 2},      {three.get(), 100, 0}, {three.get(), 100.5, 0},
+               {three.get(), 0.00390625, 2}, {four.get(), 30, 1},   {four.get(), 25, 2},
+               {four.get(), 5, 3},           {four.get(), 150, 0},  {four.get(), 50.0001, 0},
+               {four.get(), 12.5, 3}};
   for (const auto& c : cases) EXPECT_EQ(c.mipmap->GetLevelForScale(c.percent), c.level) << c.percent;
   EXPECT_EQ(four->GetLevelOffscreenForScale(30), four->GetLevelOffscreen(1));
-  for (const double percent : {50.0, 0.001, 150.0}) EXPECT_EQ(QVMipmap::Create(nullptr)->GetLevelForScale(percent), -1);
+  for (const double percent : {50.0, 0.001, 150.0})
+    EXPECT_EQ(QVMipmap::Create(nullptr)->GetLevelForScale(percent), -1);
 }
 
 TEST_F(QVMipmapTest, LevelIndexesAreCheckedAndScalesFollowThePowersOfTwo) {
