@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "appcore/SRect.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/SAffineMatrix.h"
 
 namespace Quivane {
 
@@ -33,9 +33,6 @@ constexpr int32_t kTileHorizontal = 0x02;
 constexpr int32_t kTileMirror = 0x10;  // every other tile mirrored
 constexpr int32_t kTileFlip = 0x20;    // every tile flipped; alone it means no tiling
 
-// Six doubles a, b, c, d, e, f mapping a source point (x, y) to (a x + b y + c, d x + e y + f).
-using SResampleMatrix = std::array<double, 6>;
-
 // The source rectangle scaled into the destination rectangle, drawing only inside it.
 int32_t ScaleOffscreen(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                        const QVVOffscreen::Pointer& source, const SRect& sourceRect, int32_t mode);
@@ -57,12 +54,12 @@ int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const S
 // The source rectangle mapped through the matrix, nearest or bilinear; sampling stays
 // inside the source rectangle unless tiling wraps into it.
 int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                           const SRect& sourceRect, const SResampleMatrix& matrix, bool bilinear);
+                           const SRect& sourceRect, const SAffineMatrix& matrix, bool bilinear);
 int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination,
                                  const QVVOffscreen::Pointer& source, const SRect& sourceRect,
-                                 const SResampleMatrix& matrix, const SRect& clip, bool bilinear);
+                                 const SAffineMatrix& matrix, const SRect& clip, bool bilinear);
 int32_t TransformOffscreenTiled(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                                const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
+                                const SRect& sourceRect, const SAffineMatrix& matrix, const SRect& clip,
                                 bool bilinear, int32_t tiling);
 
 // Exact 2:1 reduction of the whole source into the destination's (0, 0, w / 2, h / 2).

@@ -432,15 +432,15 @@ TEST_F(OffscreenResampleTest, TransformMapsThroughTheMatrix) {
       PokePixel(*source, x, y, 255, {static_cast<uint32_t>(10 * (x + 2 * y + 1))});
   }
   auto destination = MakeImage(0x11, 1, 4, 4);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SResampleMatrix{0, -1, 3, 1, 0, 0},
-                                  false));
+  ASSERT_EQ(
+      1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SAffineMatrix{0, -1, 3, 1, 0, 0}, false));
   EXPECT_EQ((std::vector<SGray>{{255, 50}, {255, 30}, {255, 10}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   EXPECT_EQ((std::vector<SGray>{{255, 60}, {255, 40}, {255, 20}, {0, 0}}), ReadRow(*destination, 1, 0, 4));
   EXPECT_EQ(0, PixelProbe(*destination).Alpha(0, 2));
   // No inverse: refused, nothing written.
   auto untouched = MakeImage(0x11, 1, 4, 4);
-  EXPECT_EQ(
-      0, TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SResampleMatrix{1, 2, 0, 2, 4, 0}, false));
+  EXPECT_EQ(0,
+            TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SAffineMatrix{1, 2, 0, 2, 4, 0}, false));
   EXPECT_EQ(0, PixelProbe(*untouched).BlocksWithMemory());
 }
 
@@ -449,12 +449,12 @@ TEST_F(OffscreenResampleTest, TransformSamplesOnlyTheSourceRectangle) {
   // Half a pixel right, bilinear, rectangle = the middle pixel: its neighbours outside
   // the rectangle are skipped, so both halves fade to half alpha.
   auto destination = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0},
-                                  true));
+  ASSERT_EQ(
+      1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SAffineMatrix{1, 0, 0.5, 0, 1, 0}, true));
   EXPECT_EQ((std::vector<SGray>{{0, 0}, {127, 20}, {127, 20}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   // Tiling wraps into the rectangle: every sample is the middle pixel.
   auto tiled = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, TransformOffscreenTiled(tiled, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0},
+  ASSERT_EQ(1, TransformOffscreenTiled(tiled, source, SRect{1, 0, 2, 1}, SAffineMatrix{1, 0, 0.5, 0, 1, 0},
                                        SRect{0, 0, 4, 1}, true, kTileHorizontal | kTileVertical));
   EXPECT_EQ((std::vector<SGray>{{255, 20}, {255, 20}, {255, 20}, {255, 20}}), ReadRow(*tiled, 0, 0, 4));
 }
