@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 
 namespace Quivane {
@@ -75,25 +76,76 @@ void StoreSample(uint8_t* at, int32_t bytes, uint32_t value) {
 
 int32_t ValueSamples(int32_t kind) { return kind == 0 || kind == 1 ? 1 : kind; }
 
-// False for a pixel to skip: unreachable, or transparent in an image with colour.
-bool ReadSource(QVVOffscreenAccessor& source, int32_t x, int32_t y, const SMeshSampling& s,
-                SSourceSamples& out) {
-  if (source.MoveTo(x, y) == 0) return false;
-  const uint8_t* alpha = source.GetAlpha();
-  if (s.kind == 0) {
-    out.values[0] = alpha != nullptr ? LoadSample(alpha, s.sampleBytes) : s.defaultValue;
+// Source pixels through the planes of the block last reached, so that the accessor moves
+// only when a pixel lies in another block.
+class SourceBlocks {
+ public:
+  explicit SourceBlocks(QVVOffscreenAccessor& source)
+      : m_source(source),
+        m_layout(source.GetLayout()),
+        m_width(static_cast<int32_t>(source.GetOffscreen()->GetWidth())),
+        m_height(static_cast<int32_t>(source.GetOffscreen()->GetHeight())) {}
+
+  // False for a pixel to skip: unreachable, or transparent in an image with colour.
+  bool Read(int32_t x, int32_t y, const SMeshSampling& s, SSourceSamples& out) {
+    const SRect& reach = m_source.GetReach();
+    if (x < reach.left || x >= reach.right || y < reach.top || y >= reach.bottom) return false;
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    const int32_t column = x / m_layout.HorizontalBlockWide;
+    const int32_t row = y / m_layout.VerticalBlockWide;
+    if (column != m_column || row != m_row) Enter(x, y, column, row);
+    if (!m_present) return false;
+    const int32_t lx = x - column * m_layout.HorizontalBlockWide;
+    const int32_t ly = y - row * m_layout.VerticalBlockWide;
+    const uint8_t* alpha =
+        m_alpha != nullptr ? m_alpha + ly * m_layout.OffsetAlphaRowBytes + lx * m_layout.OffsetAlphaPixelBytes
+                           : nullptr;
+    if (s.kind == 0) {
+      out.values[0] = alpha != nullptr ? LoadSample(alpha, s.sampleBytes) : s.defaultValue;
+      return true;
+    }
+    out.alpha = alpha != nullptr ? LoadSample(alpha, s.sampleBytes) : 0;
+    if (out.alpha == 0) return false;
+    const uint8_t* color =
+        m_color != nullptr ? m_color + ly * m_layout.OffsetImageRowBytes + lx * m_layout.OffsetImagePixelBytes
+                           : nullptr;
+    const int32_t count = ValueSamples(s.kind);
+    for (int32_t k = 0; k < count; ++k) {
+      out.values[k] = color != nullptr ? LoadSample(color + k * s.sampleBytes, s.sampleBytes)
+                                       : (s.kind == 1 ? s.defaultValue : 0);
+    }
     return true;
   }
-  out.alpha = alpha != nullptr ? LoadSample(alpha, s.sampleBytes) : 0;
-  if (out.alpha == 0) return false;
-  const uint8_t* color = source.GetPixel();
-  const int32_t count = ValueSamples(s.kind);
-  for (int32_t k = 0; k < count; ++k) {
-    out.values[k] = color != nullptr ? LoadSample(color + k * s.sampleBytes, s.sampleBytes)
-                                     : (s.kind == 1 ? s.defaultValue : 0);
+
+ private:
+  // Reaches the block through the pixel and keeps the addresses of the block's first pixel.
+  void Enter(int32_t x, int32_t y, int32_t column, int32_t row) {
+    m_column = column;
+    m_row = row;
+    m_present = m_source.MoveTo(x, y) != 0;
+    if (!m_present) return;
+    const int32_t lx = x - column * m_layout.HorizontalBlockWide;
+    const int32_t ly = y - row * m_layout.VerticalBlockWide;
+    const uint8_t* alpha = m_source.GetAlpha();
+    const uint8_t* color = m_source.GetPixel();
+    m_alpha = alpha != nullptr
+                  ? alpha - ly * m_layout.OffsetAlphaRowBytes - lx * m_layout.OffsetAlphaPixelBytes
+                  : nullptr;
+    m_color = color != nullptr
+                  ? color - ly * m_layout.OffsetImageRowBytes - lx * m_layout.OffsetImagePixelBytes
+                  : nullptr;
   }
-  return true;
-}
+
+  QVVOffscreenAccessor& m_source;
+  const SBlockLayout& m_layout;
+  int32_t m_width;
+  int32_t m_height;
+  int32_t m_column = -1;
+  int32_t m_row = -1;
+  bool m_present = false;
+  const uint8_t* m_alpha = nullptr;
+  const uint8_t* m_color = nullptr;
+};
 
 void AddTo(SMeshAccumulators& sums, int32_t x, int32_t y, const SSourceSamples& samples, uint32_t n) {
   const size_t at = sums.At(x, y);
@@ -236,6 +288,7 @@ void SMeshCellRange::Accumulate(const SMeshSampling& s, QVVOffscreenAccessor& so
   rowB.resize(points);
   SRect allowed = sums.part;
   if (allowed.Intersect(limit) == 0) return;
+  SourceBlocks blocks(source);
   EvaluateRow(s.su, s.width, *s.extended, firstRow * s.sv, rowA);
   for (int32_t i = 0; i < lastRow - firstRow; ++i) {
     EvaluateRow(s.su, s.width, *s.extended, (firstRow + i + 1) * s.sv, rowB);
@@ -243,7 +296,7 @@ void SMeshCellRange::Accumulate(const SMeshSampling& s, QVVOffscreenAccessor& so
       SSourceSamples samples;
       const auto x = static_cast<int32_t>(s.x0) + firstColumn + j;
       const auto y = static_cast<int32_t>(s.y0) + firstRow + i;
-      if (!ReadSource(source, x, y, s, samples)) continue;
+      if (!blocks.Read(x, y, s, samples)) continue;
       const SPointD corners[4] = {rowA[j], rowA[j + 1], rowB[j], rowB[j + 1]};
       double low = corners[0].y;
       double high = corners[0].y;
@@ -266,12 +319,19 @@ void ResolveMeshAccumulators(const SMeshAccumulators& sums, const SRect& limit,
   const int32_t colors = kind == 0 ? 0 : ValueSamples(kind);
   SRect area = sums.part;
   if (area.Intersect(limit) == 0) return;
+  // The part lies in one block: one move, then the planes' steps.
+  if (destination.MoveTo(area.left, area.top) == 0 || destination.GetAlpha() == nullptr) return;
+  const SBlockLayout& l = destination.GetLayout();
+  uint8_t* const alphaOrigin = destination.GetAlpha();
+  uint8_t* const colorOrigin = destination.GetPixel();
   for (int32_t y = area.top; y < area.bottom; ++y) {
     for (int32_t x = area.left; x < area.right; ++x) {
       const size_t at = sums.At(x, y);
       const uint32_t n = sums.counts[at];
-      if (n == 0 || destination.MoveTo(x, y) == 0) continue;
-      uint8_t* alpha = destination.GetAlpha();
+      if (n == 0) continue;
+      const int32_t dx = x - area.left;
+      const int32_t dy = y - area.top;
+      uint8_t* alpha = alphaOrigin + dy * l.OffsetAlphaRowBytes + dx * l.OffsetAlphaPixelBytes;
       if (kind == 0) {
         const int64_t value = sums.values[at];
         int64_t sample = value / n;
@@ -283,8 +343,8 @@ void ResolveMeshAccumulators(const SMeshAccumulators& sums, const SRect& limit,
         continue;
       }
       const int64_t alphaSum = sums.alphas[at];
-      if (supersample && alphaSum == 0) continue;
-      uint8_t* color = destination.GetPixel();
+      if ((supersample && alphaSum == 0) || colorOrigin == nullptr) continue;
+      uint8_t* color = colorOrigin + dy * l.OffsetImageRowBytes + dx * l.OffsetImagePixelBytes;
       for (int32_t k = 0; k < colors; ++k)
         StoreSample(color + k * sampleBytes, sampleBytes,
                     static_cast<uint32_t>(sums.values[at * colors + k] / n));

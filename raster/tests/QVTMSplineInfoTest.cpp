@@ -41,12 +41,12 @@ TEST_F(QVTMSplineInfoTest, TheIdentityMeshCopiesEveryPixel) {
       const uint32_t max = channelBytes == 1 ? 255 : 65535;
       for (int32_t y = rect.top; y < rect.bottom; ++y)
         for (int32_t x = rect.left; x < rect.right; ++x) {
-          const uint32_t alpha = format == 0x01 ? random() % (max + 1) : 1 + random() % max;
+          const auto next = [&random, max] { return static_cast<uint32_t>(random() % (max + 1)); };
+          const uint32_t alpha = format == 0x01 ? next() : 1 + static_cast<uint32_t>(random() % max);
           if (format == 0x01) {
             PokePixel(*source, x, y, alpha, {});
           } else {
-            PokePixel(*source, x, y, alpha,
-                      {random() % (max + 1), random() % (max + 1), random() % (max + 1), 0});
+            PokePixel(*source, x, y, alpha, {next(), next(), next(), 0});
           }
         }
       ASSERT_EQ(mesh.Render(*target, *source, source->GetBounds(), target->GetBounds(), false), 1);
@@ -55,8 +55,9 @@ TEST_F(QVTMSplineInfoTest, TheIdentityMeshCopiesEveryPixel) {
       for (int32_t y = rect.top; y < rect.bottom; ++y)
         for (int32_t x = rect.left; x < rect.right; ++x) {
           ASSERT_EQ(to.Alpha(x, y), from.Alpha(x, y)) << x << ", " << y;
-          if (format == 0x21)
+          if (format == 0x21) {
             for (int k = 0; k < 3; ++k) ASSERT_EQ(to.Image(x, y, k), from.Image(x, y, k)) << x << ", " << y;
+          }
         }
     }
   }
