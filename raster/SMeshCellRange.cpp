@@ -293,20 +293,26 @@ void SMeshCellRange::Accumulate(const SMeshSampling& s, QVVOffscreenAccessor& so
   for (int32_t i = 0; i < lastRow - firstRow; ++i) {
     EvaluateRow(s.su, s.width, *s.extended, (firstRow + i + 1) * s.sv, rowB);
     for (int32_t j = 0; j < lastColumn - firstColumn; ++j) {
+      const SPointD corners[4] = {rowA[j], rowA[j + 1], rowB[j], rowB[j + 1]};
+      double low = corners[0].y;
+      double high = corners[0].y;
+      double leftmost = corners[0].x;
+      double rightmost = corners[0].x;
+      for (const SPointD& p : corners) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        leftmost = std::min(leftmost, p.x);
+        rightmost = std::max(rightmost, p.x);
+      }
+      const SRect rows{allowed.left, std::max(static_cast<int32_t>(std::floor(low)), allowed.top), allowed.right,
+                       std::min(static_cast<int32_t>(std::ceil(high)), allowed.bottom)};
+      // A quadrilateral wholly beside the part adds nothing there; its source is not read.
+      if (rows.top >= rows.bottom || rightmost + 1 < sums.part.left || leftmost - 1 > sums.part.right) continue;
       SSourceSamples samples;
       const auto x = static_cast<int32_t>(s.x0) + firstColumn + j;
       const auto y = static_cast<int32_t>(s.y0) + firstRow + i;
       if (!blocks.Read(x, y, s, samples)) continue;
-      const SPointD corners[4] = {rowA[j], rowA[j + 1], rowB[j], rowB[j + 1]};
-      double low = corners[0].y;
-      double high = corners[0].y;
-      for (const SPointD& p : corners) {
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
-      }
-      SRect rows{allowed.left, std::max(static_cast<int32_t>(std::floor(low)), allowed.top), allowed.right,
-                 std::min(static_cast<int32_t>(std::ceil(high)), allowed.bottom)};
-      if (rows.top < rows.bottom) ScanQuad(corners, s, rows, samples, sums);
+      ScanQuad(corners, s, rows, samples, sums);
     }
     std::swap(rowA, rowB);
   }
