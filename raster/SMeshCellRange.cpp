@@ -304,10 +304,11 @@ void SMeshCellRange::Accumulate(const SMeshSampling& s, QVVOffscreenAccessor& so
         leftmost = std::min(leftmost, p.x);
         rightmost = std::max(rightmost, p.x);
       }
-      const SRect rows{allowed.left, std::max(static_cast<int32_t>(std::floor(low)), allowed.top), allowed.right,
-                       std::min(static_cast<int32_t>(std::ceil(high)), allowed.bottom)};
+      const SRect rows{allowed.left, std::max(static_cast<int32_t>(std::floor(low)), allowed.top),
+                       allowed.right, std::min(static_cast<int32_t>(std::ceil(high)), allowed.bottom)};
       // A quadrilateral wholly beside the part adds nothing there; its source is not read.
-      if (rows.top >= rows.bottom || rightmost + 1 < sums.part.left || leftmost - 1 > sums.part.right) continue;
+      if (rows.top >= rows.bottom || rightmost + 1 < sums.part.left || leftmost - 1 > sums.part.right)
+        continue;
       SSourceSamples samples;
       const auto x = static_cast<int32_t>(s.x0) + firstColumn + j;
       const auto y = static_cast<int32_t>(s.y0) + firstRow + i;

@@ -1,5 +1,7 @@
 #include "raster/render/ScaledSamplers.h"
 
+#include <cassert>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -28,8 +30,14 @@ void ResolveNeighbourhood(const SDestination& out, const SNeighbourhood& n, uint
     *out.alpha = 0;
     return;
   }
-  for (int m = 0; m < 3; ++m)
-    out.color[m] = static_cast<uint8_t>(((static_cast<uint64_t>(sums[m]) * 256) / weightSum + 128) >> 8);
+  // The quotient of integers below 2^40 and 2^24 in double precision truncates to the
+  // integer quotient: doubles near it are far closer together than 1 / weightSum.
+  const double divisor = weightSum;
+  for (int m = 0; m < 3; ++m) {
+    const auto quotient = static_cast<uint32_t>(static_cast<double>(sums[m]) * 256.0 / divisor);
+    assert(quotient == (static_cast<uint64_t>(sums[m]) * 256) / weightSum);
+    out.color[m] = static_cast<uint8_t>((quotient + 128) >> 8);
+  }
   const uint64_t alpha = area == kBilinearArea ? ((weightSum >> 8) + 128) >> 8
                                                : ((static_cast<uint64_t>(weightSum) * 256) / area + 128) >> 8;
   *out.alpha = static_cast<uint8_t>(alpha);
