@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "foundation/services/ProcessorFeatures.h"
+
 namespace Quivane {
 namespace {
 
@@ -20,5 +22,10 @@ void SetDisplayThreadCount(int32_t count) { g_threadCount = count > 0 ? count : 
 int32_t GetDisplayThreadCount() { return std::min(g_threadCount.load(), kMaxDisplayThreads); }
 void SetSimdSamplingEnabled(int32_t enabled) { g_simdEnabled = enabled; }
 int32_t IsSimdSamplingEnabled() { return g_simdEnabled.load(); }
+
+void InitializeSimdSampling() {
+  EnsureProcessorFeatures();
+  SetSimdSamplingEnabled(IsSSE2Available());
+}
 
 }  // namespace Quivane

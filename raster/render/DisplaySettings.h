@@ -12,5 +12,7 @@ int32_t GetDisplayThreadCount();
 // use; 0 keeps every renderer on the integer kernels.
 void SetSimdSamplingEnabled(int32_t enabled);
 int32_t IsSimdSamplingEnabled();
+// The start-up step: turns the SIMD kernels on when the processor has SSE2.
+void InitializeSimdSampling();
 
 }  // namespace Quivane

@@ -20,8 +20,8 @@ void ResolveNeighbourhood(const SDestination& out, const SNeighbourhood& n, uint
   }
   uint32_t weightSum = 0;
   uint32_t sums[3] = {0, 0, 0};
+  // Transparent neighbours weigh 0; adding them costs less than branching on them.
   for (int k = 0; k < 4; ++k) {
-    if (n.pixels[k].alpha == 0) continue;
     const uint32_t w = n.weights[k] * n.pixels[k].alpha;
     weightSum += w;
     for (int m = 0; m < 3; ++m) sums[m] += w * n.pixels[k].color[m];
@@ -30,12 +30,18 @@ void ResolveNeighbourhood(const SDestination& out, const SNeighbourhood& n, uint
     *out.alpha = 0;
     return;
   }
-  // The quotient of integers below 2^40 and 2^24 in double precision truncates to the
-  // integer quotient: doubles near it are far closer together than 1 / weightSum.
-  const double divisor = weightSum;
+  // One reciprocal for the three quotients: its estimate is off by at most one, which a
+  // multiplication corrects, so the result is the exact integer quotient.
+  const double inverse = 1.0 / weightSum;
   for (int m = 0; m < 3; ++m) {
-    const auto quotient = static_cast<uint32_t>(static_cast<double>(sums[m]) * 256.0 / divisor);
-    assert(quotient == (static_cast<uint64_t>(sums[m]) * 256) / weightSum);
+    const uint64_t numerator = static_cast<uint64_t>(sums[m]) * 256;
+    auto quotient = static_cast<uint64_t>(static_cast<double>(numerator) * inverse);
+    if (quotient * weightSum > numerator) {
+      --quotient;
+    } else if ((quotient + 1) * weightSum <= numerator) {
+      ++quotient;
+    }
+    assert(quotient == numerator / weightSum);
     out.color[m] = static_cast<uint8_t>((quotient + 128) >> 8);
   }
   const uint64_t alpha = area == kBilinearArea ? ((weightSum >> 8) + 128) >> 8
@@ -52,26 +58,39 @@ __m128i WeightedAverage4Simd(const SNeighbourhood& n, __m128 divisor) {
     const SSourcePixel& p = n.pixels[0];
     return _mm_setr_epi32(p.color[0], p.color[1], p.color[2], p.alpha);
   }
-  __m128i sums = _mm_setzero_si128();
+  // The four colours side by side, each fourth byte replaced by 1 so that the fourth lane
+  // sums the weights.
+  uint32_t colors[4];
+  uint16_t weights[8];
   for (int k = 0; k < 4; ++k) {
-    const SSourcePixel& p = n.pixels[k];
-    const auto w = static_cast<int32_t>((n.weights[k] * p.alpha + 128) >> 8);
-    // The fourth lane weighs a 1, so it sums the weights.
-    const __m128i channels = _mm_setr_epi32(p.color[0], p.color[1], p.color[2], 1);
-    const __m128i weight = _mm_set1_epi32(w);
-    // Weights stay below 2^16 and channels below 2^8: the 16-bit multiply keeps the low
-    // product bits and the high ones are all zero.
-    const __m128i low = _mm_mullo_epi16(channels, weight);
-    const __m128i high = _mm_mulhi_epu16(channels, weight);
-    sums = _mm_add_epi32(sums, _mm_or_si128(low, _mm_slli_epi32(high, 16)));
+    std::memcpy(&colors[k], n.pixels[k].color, 4);
+    const auto w = static_cast<uint16_t>((n.weights[k] * n.pixels[k].alpha + 128) >> 8);
+    weights[2 * k] = w;
+    weights[2 * k + 1] = w;
   }
+  const __m128i zero = _mm_setzero_si128();
+  __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors));
+  packed = _mm_or_si128(_mm_and_si128(packed, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(0x01000000));
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+  // Per neighbour: four 16-bit channels times its 16-bit weight, as 32-bit products.
+  const __m128i low = _mm_unpacklo_epi8(packed, zero);   // neighbours 0 and 1
+  const __m128i high = _mm_unpackhi_epi8(packed, zero);  // neighbours 2 and 3
+  const __m128i wLow = _mm_unpacklo_epi16(w, w);         // w0 x4, w1 x4
+  const __m128i wHigh = _mm_unpackhi_epi16(w, w);        // w2 x4, w3 x4
+  const auto products = [](__m128i channels, __m128i weight) {
+    const __m128i lo = _mm_mullo_epi16(channels, weight);
+    const __m128i hi = _mm_mulhi_epu16(channels, weight);
+    // Neighbour one's lanes plus neighbour two's.
+    return _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+  };
+  const __m128i sums = _mm_add_epi32(products(low, wLow), products(high, wHigh));
   const __m128 total = _mm_cvtepi32_ps(_mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 3, 3, 3)));
   // Colour lanes divide by the weight sum, the alpha lane by the full-coverage divisor.
   const __m128 divisors = _mm_shuffle_ps(total, _mm_movelh_ps(total, divisor), _MM_SHUFFLE(2, 0, 0, 0));
   const __m128 quotients = _mm_div_ps(_mm_cvtepi32_ps(sums), divisors);
   const __m128i rounded = _mm_cvtps_epi32(quotients);
-  const __m128i zero = _mm_castps_si128(_mm_cmpeq_ps(total, _mm_setzero_ps()));
-  return _mm_andnot_si128(zero, rounded);
+  const __m128i none = _mm_castps_si128(_mm_cmpeq_ps(total, _mm_setzero_ps()));
+  return _mm_andnot_si128(none, rounded);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/services/ProcessorFeatures.h"
 #include "raster/render/DisplaySettings.h"
 #include "raster/render/QVRender.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -191,6 +192,11 @@ TEST(DisplaySettingsTest, TheThreadCountIsCappedAtTen) {
   EXPECT_GE(GetDisplayThreadCount(), 1);
   SetSimdSamplingEnabled(1);
   EXPECT_EQ(IsSimdSamplingEnabled(), 1);
+  SetSimdSamplingEnabled(0);
+  // On this x86-64 build machine the processor has SSE2.
+  InitializeSimdSampling();
+  EXPECT_EQ(IsSimdSamplingEnabled(), IsSSE2Available());
+  EXPECT_EQ(IsSSE2Available(), 1);
   SetSimdSamplingEnabled(0);
 }
 
