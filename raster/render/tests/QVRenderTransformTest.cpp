@@ -193,10 +193,9 @@ TEST(DisplaySettingsTest, TheThreadCountIsCappedAtTen) {
   SetSimdSamplingEnabled(1);
   EXPECT_EQ(IsSimdSamplingEnabled(), 1);
   SetSimdSamplingEnabled(0);
-  // On this x86-64 build machine the processor has SSE2.
+  // The switch follows what the processor reports.
   InitializeSimdSampling();
   EXPECT_EQ(IsSimdSamplingEnabled(), IsSSE2Available());
-  EXPECT_EQ(IsSSE2Available(), 1);
   SetSimdSamplingEnabled(0);
 }
 
