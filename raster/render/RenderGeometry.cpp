@@ -30,4 +30,19 @@ bool IsAxisAlignedMatrix(const SAffineMatrix& m) {
          (IsZero(m.a) && IsZero(m.d) && IsUnit(m.b) && IsUnit(m.c));
 }
 
+SCheckerBackground MakeCheckerBackground(const SRenderBackground& background) {
+  SCheckerBackground result;
+  const auto store = [](const QVRGBColor& color, uint8_t out[4]) {
+    out[0] = color.GetBlue8();
+    out[1] = color.GetGreen8();
+    out[2] = color.GetRed8();
+    out[3] = 0;
+  };
+  store(background.first, result.first);
+  store(background.second, result.second);
+  store(background.outside, result.outside);
+  result.cellShift = background.cellShift;
+  return result;
+}
+
 }  // namespace Quivane

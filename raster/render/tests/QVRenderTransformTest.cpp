@@ -199,6 +199,20 @@ TEST(DisplaySettingsTest, TheThreadCountIsCappedAtTen) {
   SetSimdSamplingEnabled(0);
 }
 
+TEST(RenderGeometryTest, TheCheckerBackgroundTakesEachColoursTopBytes) {
+  SRenderBackground background;
+  background.cellShift = 3;
+  background.first = QVRGBColor::From16(0x1234, 0x5678, 0x9ABC);
+  const SCheckerBackground checker = MakeCheckerBackground(background);
+  EXPECT_EQ(checker.first[0], 0x9A);
+  EXPECT_EQ(checker.first[1], 0x56);
+  EXPECT_EQ(checker.first[2], 0x12);
+  EXPECT_EQ(checker.first[3], 0);
+  EXPECT_EQ(checker.second[0], 204);
+  EXPECT_EQ(checker.outside[2], 200);
+  EXPECT_EQ(checker.cellShift, 3);
+}
+
 TEST(RenderGeometryTest, AxisAlignedMatricesAndRoundedSizes) {
   EXPECT_TRUE(IsAxisAlignedMatrix(SAffineMatrix{-1, 0, 40, 0, 1, 3}));
   EXPECT_TRUE(IsAxisAlignedMatrix(SAffineMatrix{0, 1.000000005, 0, -1, 0, 0}));
