@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -115,7 +116,10 @@ struct SDestination {
   uint8_t* alpha;
 };
 
-void CopyPixel(const SDestination& out, const SSourcePixel& pixel);
+inline void CopyPixel(const SDestination& out, const SSourcePixel& pixel) {
+  if (!pixel.keepColor) std::memcpy(out.color, pixel.color, 4);
+  *out.alpha = pixel.alpha;
+}
 
 // The 2 x 2 neighbourhood from (i, j) and its integer weights, or an exact copy.
 struct SNeighbourhood {
@@ -167,7 +171,41 @@ constexpr uint64_t kBilinearArea = 65536;
 
 // The alpha-weighted mean of the neighbourhood into the destination; the colour stays
 // when every weight is 0. `area` is the sum of the weights at full coverage.
-void ResolveNeighbourhood(const SDestination& out, const SNeighbourhood& n, uint64_t area);
+inline void ResolveNeighbourhood(const SDestination& out, const SNeighbourhood& n, uint64_t area) {
+  if (n.exact) {
+    CopyPixel(out, n.pixels[0]);
+    return;
+  }
+  uint32_t weightSum = 0;
+  uint32_t sums[3] = {0, 0, 0};
+  // Transparent neighbours weigh 0; adding them costs less than branching on them.
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t w = n.weights[k] * n.pixels[k].alpha;
+    weightSum += w;
+    for (int m = 0; m < 3; ++m) sums[m] += w * n.pixels[k].color[m];
+  }
+  if (weightSum == 0) {
+    *out.alpha = 0;
+    return;
+  }
+  // One reciprocal for the three quotients: its estimate is off by at most one, which a
+  // multiplication corrects, so the result is the exact integer quotient.
+  const double inverse = 1.0 / weightSum;
+  for (int m = 0; m < 3; ++m) {
+    const uint64_t numerator = static_cast<uint64_t>(sums[m]) * 256;
+    auto quotient = static_cast<uint64_t>(static_cast<double>(numerator) * inverse);
+    if (quotient * weightSum > numerator) {
+      --quotient;
+    } else if ((quotient + 1) * weightSum <= numerator) {
+      ++quotient;
+    }
+    assert(quotient == numerator / weightSum);
+    out.color[m] = static_cast<uint8_t>((quotient + 128) >> 8);
+  }
+  const uint64_t alpha = area == kBilinearArea ? ((weightSum >> 8) + 128) >> 8
+                                               : ((static_cast<uint64_t>(weightSum) * 256) / area + 128) >> 8;
+  *out.alpha = static_cast<uint8_t>(alpha);
+}
 
 // Area averaging for reduction: every pixel the footprint touches counts by its covered
 // area, in 64-bit sums.
@@ -226,6 +264,17 @@ void SampleAreaReduce(const SDestination& out, const Reader& reader, const SFoot
 void ResolveNeighbourhoods4Simd(uint8_t* color, uint8_t* alpha, const SNeighbourhood n[4], float divisor);
 
 // Lays a pixel over the checker at render position (x, y); alpha becomes 255.
-void BlendOverChecker(const SDestination& out, int32_t x, int32_t y, const SCheckerBackground& background);
+inline void BlendOverChecker(const SDestination& out, int32_t x, int32_t y,
+                             const SCheckerBackground& background) {
+  const uint32_t a = *out.alpha;
+  if (a == 255) return;
+  const uint8_t* k = (((x >> background.cellShift) + (y >> background.cellShift)) & 1) == 0
+                         ? background.first
+                         : background.second;
+  for (int m = 0; m < 3; ++m) {
+    out.color[m] = a == 0 ? k[m] : static_cast<uint8_t>((out.color[m] * a + k[m] * (255 - a)) / 255);
+  }
+  *out.alpha = 255;
+}
 
 }  // namespace Quivane
