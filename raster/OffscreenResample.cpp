@@ -12,7 +12,6 @@
 #include "foundation/QVException.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenSample.h"
-#include "raster/QVMipmapLevels.h"
 #include "raster/QVSourceRowCache.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -984,34 +983,10 @@ int32_t ScaleOffscreenCore(const QVVOffscreen::Pointer& destination, const SRect
   return 1;
 }
 
-// The inverse of (a, b, c, d, e, f); false when the determinant is within 1e-8 of 0.
-bool InvertMatrix(const SResampleMatrix& m, SResampleMatrix& out) {
-  const double det = m[0] * m[4] - m[1] * m[3];
-  if (std::fabs(det) <= 1e-8) return false;
-  out = {m[4] / det,  -m[1] / det, (m[1] * m[5] - m[2] * m[4]) / det,
-         -m[3] / det, m[0] / det,  (m[2] * m[3] - m[0] * m[5]) / det};
-  return true;
-}
-
-SRect MappedBounds(const SRect& rect, const SResampleMatrix& m) {
-  const double xs[2] = {static_cast<double>(rect.left), static_cast<double>(rect.right)};
-  const double ys[2] = {static_cast<double>(rect.top), static_cast<double>(rect.bottom)};
-  SRectD bounds;
-  for (int32_t n = 0; n < 4; ++n) {
-    const double x = xs[n & 1];
-    const double y = ys[n >> 1];
-    const SPointD p{m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5]};
-    if (n == 0) {
-      bounds.leftTop = p;
-      bounds.rightBottom = p;
-      continue;
-    }
-    bounds.leftTop.x = std::min(bounds.leftTop.x, p.x);
-    bounds.leftTop.y = std::min(bounds.leftTop.y, p.y);
-    bounds.rightBottom.x = std::max(bounds.rightBottom.x, p.x);
-    bounds.rightBottom.y = std::max(bounds.rightBottom.y, p.y);
-  }
-  return bounds.GetEnclosingRect();
+SRect MappedBounds(const SRect& rect, const SAffineMatrix& m) {
+  const SRectD area{SPointD{static_cast<double>(rect.left), static_cast<double>(rect.top)},
+                    SPointD{static_cast<double>(rect.right), static_cast<double>(rect.bottom)}};
+  return SAffineMatrix::TransformBounds(area, m).GetEnclosingRect();
 }
 
 SPixel TransformPixel(SSourceReader& reader, Fixed fx, Fixed fy, const SRect& sourceRect, bool bilinear,
@@ -1024,7 +999,7 @@ SPixel TransformPixel(SSourceReader& reader, Fixed fx, Fixed fy, const SRect& so
 }
 
 int32_t TransformOffscreenCore(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                               const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
+                               const SRect& sourceRect, const SAffineMatrix& matrix, const SRect& clip,
                                bool bilinear, int32_t tiling) {
   if (!destination || !source || !SameFormat(*destination, *source) || sourceRect.IsEmpty()) return 0;
   SRect area = clip;
@@ -1032,8 +1007,8 @@ int32_t TransformOffscreenCore(const QVVOffscreen::Pointer& destination, const Q
     area = MappedBounds(sourceRect, matrix);
     if (area.Intersect(clip) == 0) return 1;
   }
-  SResampleMatrix inverse;
-  if (!InvertMatrix(matrix, inverse)) return 0;
+  SAffineMatrix inverse;
+  if (matrix.Invert(inverse) == 0) return 0;
   QVVOffscreenAccessor reading(source.get());
   QVVOffscreenAccessor writing(destination.get());
   if (reading.BeginRect(0, sourceRect) == 0) return 0;
@@ -1041,15 +1016,15 @@ int32_t TransformOffscreenCore(const QVVOffscreen::Pointer& destination, const Q
   if (writing.BeginRect(1, area) == 0) return 0;
   SSourceReader reader(reading, *source);
   const double o = bilinear ? 0.0 : 0.5;
-  const Fixed columnX = ToFixed(inverse[0]);
-  const Fixed columnY = ToFixed(inverse[3]);
-  const Fixed rowX = ToFixed(inverse[1]);
-  const Fixed rowY = ToFixed(inverse[4]);
+  const Fixed columnX = ToFixed(inverse.a);
+  const Fixed columnY = ToFixed(inverse.c);
+  const Fixed rowX = ToFixed(inverse.b);
+  const Fixed rowY = ToFixed(inverse.d);
   const int32_t colors =
       bilinear ? AveragedColorCount(source->GetPixelFormat()) : StoredColorCount(source->GetPixelFormat());
   // Positions are stepped from the area's corner, so every block part meets the same grid.
-  const Fixed startX = ToFixed(inverse[0] * (area.left + o) + inverse[1] * (area.top + o) + inverse[2]);
-  const Fixed startY = ToFixed(inverse[3] * (area.left + o) + inverse[4] * (area.top + o) + inverse[5]);
+  const Fixed startX = ToFixed(inverse.a * (area.left + o) + inverse.b * (area.top + o) + inverse.tx);
+  const Fixed startY = ToFixed(inverse.c * (area.left + o) + inverse.d * (area.top + o) + inverse.ty);
   ForEachDestinationPixel(writing, area, [&](int32_t x, int32_t y, const SDestinationPixel& out) {
     const Fixed i = x - area.left;
     const Fixed j = y - area.top;
@@ -1121,7 +1096,7 @@ int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const S
 }
 
 int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                           const SRect& sourceRect, const SResampleMatrix& matrix, bool bilinear) {
+                           const SRect& sourceRect, const SAffineMatrix& matrix, bool bilinear) {
   if (!destination) return 0;
   return TransformOffscreenCore(destination, source, sourceRect, matrix, destination->GetBounds(), bilinear,
                                 0);
@@ -1129,12 +1104,12 @@ int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOf
 
 int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination,
                                  const QVVOffscreen::Pointer& source, const SRect& sourceRect,
-                                 const SResampleMatrix& matrix, const SRect& clip, bool bilinear) {
+                                 const SAffineMatrix& matrix, const SRect& clip, bool bilinear) {
   return TransformOffscreenCore(destination, source, sourceRect, matrix, clip, bilinear, 0);
 }
 
 int32_t TransformOffscreenTiled(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                                const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
+                                const SRect& sourceRect, const SAffineMatrix& matrix, const SRect& clip,
                                 bool bilinear, int32_t tiling) {
   return TransformOffscreenCore(destination, source, sourceRect, matrix, clip, bilinear, tiling);
 }
@@ -1194,36 +1169,6 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
     }
   });
   return 1;
-}
-
-int32_t FitOffscreenFromMipmap(const QVVOffscreen::Pointer& destination, const QVMipmapLevels& mipmap,
-                               int32_t maximumWidth, int32_t maximumHeight) {
-  const QVVOffscreen::Pointer base = mipmap.GetBaseOffscreen();
-  if (!destination || !base || base->GetWidth() == 0 || base->GetHeight() == 0) return 0;
-  const double w = base->GetWidth();
-  const double h = base->GetHeight();
-  const double g =
-      std::min({static_cast<double>(maximumWidth) / w, static_cast<double>(maximumHeight) / h, 1.0});
-  const int32_t width = static_cast<int32_t>(w * g + 0.50000001);
-  const int32_t height = static_cast<int32_t>(h * g + 0.50000001);
-  if (width <= 0 || height <= 0) return 0;
-  const QVVOffscreen::Pointer level = mipmap.GetLevelForScale(g);
-  if (!level) return 0;
-  try {
-    if (destination->GetWidth() != static_cast<uint32_t>(width) ||
-        destination->GetHeight() != static_cast<uint32_t>(height)) {
-      destination->Create(width, height, destination->GetChannelBytes(), destination->GetPixelFormat());
-    }
-    const SRect target{0, 0, width, height};
-    if (SameFormat(*destination, *base))
-      return ScaleOffscreen(destination, target, level, level->GetBounds(), 0);
-    const QVVOffscreen::Pointer scaled = QVVOffscreen::CreateShared();
-    scaled->CopyLayoutFrom(width, height, *base);
-    if (ScaleOffscreen(scaled, target, level, level->GetBounds(), 0) == 0) return 0;
-    return CopyOffscreenRect(destination.get(), 0, 0, width, height, scaled.get(), 0, 0, 1);
-  } catch (const QVException&) {
-    return 0;
-  }
 }
 
 }  // namespace Quivane

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "appcore/SRect.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/SAffineMatrix.h"
 
 namespace Quivane {
-
-class QVMipmapLevels;
 
 // Scaled, flipped, tiled and affine copies of a rectangle of one offscreen into another,
 // and the power-of-two reductions behind mip-map levels. The work runs block by block over
@@ -35,9 +33,6 @@ constexpr int32_t kTileHorizontal = 0x02;
 constexpr int32_t kTileMirror = 0x10;  // every other tile mirrored
 constexpr int32_t kTileFlip = 0x20;    // every tile flipped; alone it means no tiling
 
-// Six doubles a, b, c, d, e, f mapping a source point (x, y) to (a x + b y + c, d x + e y + f).
-using SResampleMatrix = std::array<double, 6>;
-
 // The source rectangle scaled into the destination rectangle, drawing only inside it.
 int32_t ScaleOffscreen(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                        const QVVOffscreen::Pointer& source, const SRect& sourceRect, int32_t mode);
@@ -59,12 +54,12 @@ int32_t ScaleOffscreenIsolated(const QVVOffscreen::Pointer& destination, const S
 // The source rectangle mapped through the matrix, nearest or bilinear; sampling stays
 // inside the source rectangle unless tiling wraps into it.
 int32_t TransformOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                           const SRect& sourceRect, const SResampleMatrix& matrix, bool bilinear);
+                           const SRect& sourceRect, const SAffineMatrix& matrix, bool bilinear);
 int32_t TransformOffscreenWithin(const QVVOffscreen::Pointer& destination,
                                  const QVVOffscreen::Pointer& source, const SRect& sourceRect,
-                                 const SResampleMatrix& matrix, const SRect& clip, bool bilinear);
+                                 const SAffineMatrix& matrix, const SRect& clip, bool bilinear);
 int32_t TransformOffscreenTiled(const QVVOffscreen::Pointer& destination, const QVVOffscreen::Pointer& source,
-                                const SRect& sourceRect, const SResampleMatrix& matrix, const SRect& clip,
+                                const SRect& sourceRect, const SAffineMatrix& matrix, const SRect& clip,
                                 bool bilinear, int32_t tiling);
 
 // Exact 2:1 reduction of the whole source into the destination's (0, 0, w / 2, h / 2).
@@ -72,10 +67,5 @@ int32_t HalveOffscreen(const QVVOffscreen::Pointer& destination, const QVVOffscr
 // Reduction by 2^k for a scale of 2^-k (k >= 1, within 1e-8) of the destination rectangle.
 int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, const SRect& destinationRect,
                                     const QVVOffscreen::Pointer& source, double scale);
-// The mip-map's base image fitted, never enlarged, into maximum width x maximum height,
-// drawn from the level matching the scale; the destination is laid out anew (its own
-// format and channel width) when its size differs.
-int32_t FitOffscreenFromMipmap(const QVVOffscreen::Pointer& destination, const QVMipmapLevels& mipmap,
-                               int32_t maximumWidth, int32_t maximumHeight);
 
 }  // namespace Quivane

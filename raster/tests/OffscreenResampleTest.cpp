@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "raster/OffscreenResample.h"
-#include "raster/QVMipmapLevels.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
 #include "raster/tests/PixelProbe.h"
@@ -433,15 +432,15 @@ TEST_F(OffscreenResampleTest, TransformMapsThroughTheMatrix) {
       PokePixel(*source, x, y, 255, {static_cast<uint32_t>(10 * (x + 2 * y + 1))});
   }
   auto destination = MakeImage(0x11, 1, 4, 4);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SResampleMatrix{0, -1, 3, 1, 0, 0},
-                                  false));
+  ASSERT_EQ(
+      1, TransformOffscreen(destination, source, SRect{0, 0, 2, 3}, SAffineMatrix{0, -1, 3, 1, 0, 0}, false));
   EXPECT_EQ((std::vector<SGray>{{255, 50}, {255, 30}, {255, 10}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   EXPECT_EQ((std::vector<SGray>{{255, 60}, {255, 40}, {255, 20}, {0, 0}}), ReadRow(*destination, 1, 0, 4));
   EXPECT_EQ(0, PixelProbe(*destination).Alpha(0, 2));
   // No inverse: refused, nothing written.
   auto untouched = MakeImage(0x11, 1, 4, 4);
-  EXPECT_EQ(
-      0, TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SResampleMatrix{1, 2, 0, 2, 4, 0}, false));
+  EXPECT_EQ(0,
+            TransformOffscreen(untouched, source, SRect{0, 0, 2, 3}, SAffineMatrix{1, 2, 0, 2, 4, 0}, false));
   EXPECT_EQ(0, PixelProbe(*untouched).BlocksWithMemory());
 }
 
@@ -450,12 +449,12 @@ TEST_F(OffscreenResampleTest, TransformSamplesOnlyTheSourceRectangle) {
   // Half a pixel right, bilinear, rectangle = the middle pixel: its neighbours outside
   // the rectangle are skipped, so both halves fade to half alpha.
   auto destination = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0},
-                                  true));
+  ASSERT_EQ(
+      1, TransformOffscreen(destination, source, SRect{1, 0, 2, 1}, SAffineMatrix{1, 0, 0.5, 0, 1, 0}, true));
   EXPECT_EQ((std::vector<SGray>{{0, 0}, {127, 20}, {127, 20}, {0, 0}}), ReadRow(*destination, 0, 0, 4));
   // Tiling wraps into the rectangle: every sample is the middle pixel.
   auto tiled = MakeImage(0x11, 1, 4, 1);
-  ASSERT_EQ(1, TransformOffscreenTiled(tiled, source, SRect{1, 0, 2, 1}, SResampleMatrix{1, 0, 0.5, 0, 1, 0},
+  ASSERT_EQ(1, TransformOffscreenTiled(tiled, source, SRect{1, 0, 2, 1}, SAffineMatrix{1, 0, 0.5, 0, 1, 0},
                                        SRect{0, 0, 4, 1}, true, kTileHorizontal | kTileVertical));
   EXPECT_EQ((std::vector<SGray>{{255, 20}, {255, 20}, {255, 20}, {255, 20}}), ReadRow(*tiled, 0, 0, 4));
 }
@@ -499,38 +498,6 @@ TEST_F(OffscreenResampleTest, EqualSizesCopyTheClipArea) {
                                     SRect{0, 0, 50, 120}, kResampleBox, false, false));
   EXPECT_EQ((SGray{255, 42}), ReadRow(*destination, 25, 15, 16)[0]);
   EXPECT_EQ(0u, PixelProbe(*destination).Alpha(65, 25));
-}
-
-class FakeMipmap : public QVMipmapLevels {
- public:
-  QVVOffscreen::Pointer base;
-  QVVOffscreen::Pointer level;
-  mutable double askedScale = 0.0;
-  QVVOffscreen::Pointer GetBaseOffscreen() const override { return base; }
-  QVVOffscreen::Pointer GetLevelForScale(double scale) const override {
-    askedScale = scale;
-    return level;
-  }
-};
-
-TEST_F(OffscreenResampleTest, FitFromMipmapDrawsTheMatchingLevel) {
-  FakeMipmap mipmap;
-  mipmap.base = MakeImage(0x11, 1, 8, 4);
-  mipmap.level = GrayRow(1, {{255, 10}, {255, 20}, {255, 30}, {255, 40}}, 2);
-  // Fitted into 4 x 4: g = 0.5, target 4 x 2, the level copied as it is.
-  auto gray = MakeImage(0x11, 1, 1, 1);
-  ASSERT_EQ(1, FitOffscreenFromMipmap(gray, mipmap, 4, 4));
-  EXPECT_DOUBLE_EQ(0.5, mipmap.askedScale);
-  EXPECT_EQ(4u, gray->GetWidth());
-  EXPECT_EQ(2u, gray->GetHeight());
-  EXPECT_EQ((std::vector<SGray>{{255, 10}, {255, 20}, {255, 30}, {255, 40}}), ReadRow(*gray, 1, 0, 4));
-  // A colour destination keeps its format: the gray is converted on the way.
-  auto colour = MakeImage(0x21, 1, 4, 2);
-  ASSERT_EQ(1, FitOffscreenFromMipmap(colour, mipmap, 4, 100));
-  PixelProbe probe(*colour);
-  EXPECT_EQ(0x21, colour->GetPixelFormat());
-  EXPECT_EQ(30u, probe.Image(2, 0, 0));
-  EXPECT_EQ(30u, probe.Image(2, 0, 2));
 }
 
 }  // namespace
