@@ -272,6 +272,11 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual void OnKey(QVEvent&) {}
   virtual void OnKeyFocus(QVEvent&) {}
   virtual void OnInputMethodEvent(QVEvent&) {}
+  // Pan, zoom and rotate events go to their handlers; gesture begin and end to none.
+  virtual int32_t OnGestureEvent(QVEvent& event);
+  virtual int32_t OnPanGesture(QVEvent&) { return 0; }
+  virtual int32_t OnZoomGesture(QVEvent&) { return 0; }
+  virtual int32_t OnRotateGesture(QVEvent&) { return 0; }
   virtual void OnTimerEvent(QVEvent&) {}
   virtual void OnToolTipEvent(QVEvent& event);
   virtual int32_t AcceptsMouse(int32_t mouseClass, int32_t blockingState);

@@ -15,6 +15,7 @@
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
+#include "gui/view/QVGestureEventParameter.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/view/QVView.h"
 #include "raster/draw/QVGraphicContext.h"
@@ -107,6 +108,8 @@ uint32_t QVView::OnEventDispatch(QVEvent& event) {
     OnKeyboardEvent(event);
   } else if (QVInputMethodEventParameter::IsInputMethodEvent(id)) {
     OnInputMethodEvent(event);
+  } else if (QVGestureEventParameter::IsGestureEvent(id)) {
+    OnGestureEvent(event);
   } else if (id == TimerEvent.GetID()) {
     OnTimerEvent(event);
   } else if (QVToolTipEventParameter::IsToolTipEvent(id)) {
@@ -135,6 +138,19 @@ void QVView::OnMouseEvent(QVEvent& event) {
     OnMouseWheel(event);
   } else if (id == MouseCaptureLostEvent.GetID()) {
     OnCaptureLost(event);
+  }
+}
+
+int32_t QVView::OnGestureEvent(QVEvent& event) {
+  switch (QVGestureEventParameter(event.GetEventID()).GetGroup()) {
+    case QVGestureEventParameter::kPanGroup:
+      return OnPanGesture(event);
+    case QVGestureEventParameter::kZoomGroup:
+      return OnZoomGesture(event);
+    case QVGestureEventParameter::kRotateGroup:
+      return OnRotateGesture(event);
+    default:
+      return 0;
   }
 }
 
