@@ -201,6 +201,14 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   int32_t GetMousePosition(SPoint& out) const;
   int32_t IsKeyDown(int32_t key) const;
   void UpdateWindowNow();
+  // The window's input method, asked of the root for this view; nothing (0) without a root.
+  void CancelInputMethodComposition();
+  void CompleteInputMethodComposition();
+  void ResetInputMethod();
+  void OpenInputMethod();
+  void CloseInputMethod();
+  int32_t IsInputMethodOpen() const;
+  void RestoreInputMethodMode();
   void BindWindow(const std::shared_ptr<QVWindow>& window) { AttachWindow(window, 3); }
   void CreateBoard(const Pointer& root);
   void DestroyBoard(const Pointer& root);
@@ -302,6 +310,12 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual int32_t SetKeyFocus(const Pointer&) { return 0; }
   virtual void ClearKeyFocus(const Pointer&) {}
   virtual void RevalidateInputOwners() {}
+  virtual void CancelRootComposition(const Pointer&) {}
+  virtual void CompleteRootComposition(const Pointer&) {}
+  virtual void ResetRootInputMethod(const Pointer&) {}
+  virtual void SetRootInputMethodOpen(const Pointer&, int32_t) {}
+  virtual int32_t GetRootInputMethodOpen(const Pointer&) { return 0; }
+  virtual void RestoreRootInputMethodMode(const Pointer&) {}
   virtual int32_t StartRootTimer(const Pointer&, uint32_t, const QVTimeSecond&) { return 0; }
   virtual void StopRootTimer(const Pointer&, uint32_t) {}
   virtual int32_t AddToolTipRect(const Pointer&, int32_t, int32_t, const SRect&) { return 0; }

@@ -244,6 +244,35 @@ void QVView::UpdateWindowNow() {
   if (const Pointer root = GetRootView()) root->UpdateNow();
 }
 
+void QVView::CancelInputMethodComposition() {
+  if (const Pointer root = GetRootView()) root->CancelRootComposition(SharedFromThis());
+}
+
+void QVView::CompleteInputMethodComposition() {
+  if (const Pointer root = GetRootView()) root->CompleteRootComposition(SharedFromThis());
+}
+
+void QVView::ResetInputMethod() {
+  if (const Pointer root = GetRootView()) root->ResetRootInputMethod(SharedFromThis());
+}
+
+void QVView::OpenInputMethod() {
+  if (const Pointer root = GetRootView()) root->SetRootInputMethodOpen(SharedFromThis(), 1);
+}
+
+void QVView::CloseInputMethod() {
+  if (const Pointer root = GetRootView()) root->SetRootInputMethodOpen(SharedFromThis(), 0);
+}
+
+int32_t QVView::IsInputMethodOpen() const {
+  const Pointer root = GetRootView();
+  return root ? root->GetRootInputMethodOpen(SharedFromThis()) : 0;
+}
+
+void QVView::RestoreInputMethodMode() {
+  if (const Pointer root = GetRootView()) root->RestoreRootInputMethodMode(SharedFromThis());
+}
+
 void QVView::SetRegion(const SRect& bounds, const std::vector<SRect>& rects) {
   m_pendingRegion = SPendingRegion{bounds, std::make_shared<const std::vector<SRect>>(rects)};
   if (IsAttached()) HandRegionToRoot(GetRootView());
