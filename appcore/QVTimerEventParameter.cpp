@@ -9,6 +9,8 @@ const QVNamedIdentifier TimerEventParameterKey(nullptr, nullptr, 0);
 
 QVTimerEventParameter::QVTimerEventParameter() : m_kind(TimerEvent.GetID()) {}
 
+QVTimerEventParameter::QVTimerEventParameter(int32_t kind) : m_kind(kind == TimerEvent.GetID() ? kind : 0) {}
+
 QVTimerEventParameter::QVTimerEventParameter(const QVEvent& event) { ReadFromEvent(event); }
 
 QVTimerEventParameter::~QVTimerEventParameter() = default;

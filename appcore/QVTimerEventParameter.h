@@ -25,6 +25,8 @@ class QVTimerEventParameter {
 
   // The timer kind with a default record.
   QVTimerEventParameter();
+  // Kind 0 unless `kind` is the timer kind.
+  explicit QVTimerEventParameter(int32_t kind);
   // The event's kind and record when it is a timer event; else kind 0 and the defaults.
   explicit QVTimerEventParameter(const QVEvent& event);
   QVTimerEventParameter(const QVTimerEventParameter&) = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appcore/SRect.h"
 #include "foundation/QVString.h"
 
 namespace Quivane {
@@ -24,6 +25,10 @@ class QVResourceRecord {
   virtual int32_t ReadInt32(int32_t position) = 0;
   // An identifier field (type 7: a resource id or a command reference), else 0.
   virtual uint32_t ReadID(int32_t position) = 0;
+  // A 16-bit field (type 13: a UTF-16 code unit or a small count), else 0.
+  virtual uint16_t ReadUInt16(int32_t position) = 0;
+  // A rectangle field (type 16: left, top, right, bottom), else all zeros.
+  virtual void ReadRect(int32_t position, SRect& out) = 0;
   // A text field (type 20); the output is emptied when the field is not present.
   virtual void ReadText(int32_t position, QVString& out) = 0;
   // The record nested in a field (type 1); an empty record (no type name, no fields)

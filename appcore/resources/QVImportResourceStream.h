@@ -48,10 +48,10 @@ class QVImportResourceStream : public QVResourceRecord {
   int32_t ReadInt32(int32_t position) override;
   uint32_t ReadID(int32_t position) override;
   int64_t ReadInt64(int32_t position);
-  uint16_t ReadUInt16(int32_t position);
+  uint16_t ReadUInt16(int32_t position) override;
   void ReadPoint(int32_t position, SPoint& out);
   void ReadSize(int32_t position, SSize& out);
-  void ReadRect(int32_t position, SRect& out);
+  void ReadRect(int32_t position, SRect& out) override;
   void ReadColor(int32_t position, QVRGBColor& out);
   // Raises QVException 1 for bytes that are not UTF-8; `out` is emptied when absent.
   void ReadText(int32_t position, QVString& out) override;

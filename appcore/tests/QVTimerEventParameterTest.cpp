@@ -30,6 +30,15 @@ TEST_F(QVTimerEventParameterTest, ARecordWrittenIntoAnEventReadsBack) {
   EXPECT_EQ(read.GetInterval().GetMilliseconds(), 5);
 }
 
+TEST_F(QVTimerEventParameterTest, AKindOtherThanTheTimerKindGivesKindZero) {
+  EXPECT_EQ(QVTimerEventParameter(TimerEvent.GetID()).GetEventID(), TimerEvent.GetID());
+  QVTimerEventParameter other(TimerEvent.GetID() + 1);
+  EXPECT_EQ(other.GetEventID(), 0);
+  QVEvent event(TimerEvent.GetID());
+  other.WriteToEvent(event);
+  EXPECT_EQ(event.GetEventID(), 0);
+}
+
 TEST_F(QVTimerEventParameterTest, AnEventOfAnotherKindOrWithoutARecordGivesTheDefaults) {
   QVTimerEventParameter written;
   written.SetTimerID(12);

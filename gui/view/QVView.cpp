@@ -5,7 +5,10 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/display/DisplayScale.h"
+#include "appcore/factories/QVViewFactory.h"
 #include "appcore/input/EventIdSet.h"
+#include "appcore/records/QVResourceLookup.h"
+#include "appcore/records/QVResourceRecord.h"
 #include "foundation/QVException.h"
 
 namespace Quivane {
@@ -24,6 +27,8 @@ const QVNamedIdentifier kDetachedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kFrameChangedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kSizeHintRequestEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kInputMethodInfoEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kFocusChangedEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kColoursChangedEvent(nullptr, nullptr, 0);
 
 namespace {
 
@@ -100,6 +105,37 @@ void QVView::RemoveFromParent() {
   QVEvent removed(kChildRemovedEvent.GetID());
   removed.SetValue(RecordKey(kRemovedChildKey), self);
   parent->DispatchEvent(removed);
+}
+
+void QVView::GetDescendants(ViewList& out) const {
+  for (const Pointer& child : m_children) {
+    out.push_back(child);
+    child->GetDescendants(out);
+  }
+}
+
+void QVView::GetWindowViews(ViewList& out) const {
+  out.clear();
+  const Pointer root = GetRootView();
+  if (!root) return;
+  out.push_back(root);
+  root->GetDescendants(out);
+}
+
+int32_t QVView::AllocateViewId() const {
+  constexpr int64_t kLastId = 2147483646;
+  ViewList views;
+  GetWindowViews(views);
+  std::vector<int32_t> used;
+  used.reserve(views.size());
+  for (const Pointer& view : views) used.push_back(view->m_id);
+  std::sort(used.begin(), used.end());
+  int64_t candidate = 1;
+  for (const int32_t id : used) {
+    if (id > candidate) break;
+    if (id == candidate) ++candidate;
+  }
+  return candidate <= kLastId ? static_cast<int32_t>(candidate) : 0;
 }
 
 QVView::Pointer QVView::FindView(int32_t id) const {
@@ -434,6 +470,18 @@ void QVView::OnEnabledChanged() {
   for (const Pointer& child : ViewList(m_children)) child->OnEnabledChanged();
 }
 
+void QVView::NotifyFocusChanged() {
+  QVEvent changed(kFocusChangedEvent.GetID());
+  DispatchEvent(changed);
+  for (const Pointer& child : ViewList(m_children)) child->NotifyFocusChanged();
+}
+
+void QVView::NotifyColoursChanged() {
+  QVEvent changed(kColoursChangedEvent.GetID());
+  DispatchEvent(changed);
+  for (const Pointer& child : ViewList(m_children)) child->NotifyColoursChanged();
+}
+
 void QVView::SetAccessKey(uint16_t key) {
   if (key == m_accessKey) return;
   m_accessKey = key;
@@ -459,6 +507,41 @@ void QVView::RemoveValue(uint32_t key) { m_valueStore->GetStore().Erase(key); }
 void QVView::AttachWindow(const std::shared_ptr<QVWindow>& window, int32_t mode) {
   const Pointer root = GetRootView();
   if (GetParent() && root) root->AttachWindow(window, mode);
+}
+
+// A layout record names its class; each class reads its own level and hands the record of
+// its base class on, so the base reads only a record named after itself.
+void QVView::LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) {
+  if (!record.IsTypeName(QVString("QVView"))) return;
+  const std::unique_ptr<QVResourceRecord> properties = record.OpenRecord(1);
+  m_id = static_cast<int32_t>(properties->ReadID(1));
+  SRect frame;
+  properties->ReadRect(2, frame);
+  MoveScaled(frame);
+  if (const auto boardKind = static_cast<int32_t>(properties->ReadID(4)); boardKind != 0)
+    m_boardKind = boardKind;
+  if (const uint32_t toolTipId = properties->ReadID(5); toolTipId != 0 && resources) {
+    QVString text;
+    resources->GetString(text, toolTipId);
+    SetToolTipText(text);
+  }
+  m_accessKey = properties->ReadUInt16(6);
+  // The state is stored as it stands: a view being read is in no window yet, and a
+  // record without flags describes a hidden, disabled view.
+  const uint32_t flags = properties->ReadID(3);
+  m_autoResize = flags & (kResizeLeft | kResizeTop | kResizeRight | kResizeBottom);
+  m_enabled = static_cast<int32_t>((flags >> 5) & 1);
+  m_shown = static_cast<int32_t>((flags >> 6) & 1);
+  const int32_t count = record.ReadInt32(2);
+  if (count <= 0) return;
+  const std::unique_ptr<QVResourceRecord> children = record.OpenRecord(3);
+  for (int32_t i = 1; i <= count; ++i) {
+    const auto child = std::dynamic_pointer_cast<QVView>(
+        QVViewFactory::GetInstance().CreateFromResource(*children->OpenRecord(i), resources));
+    // Only views of this toolkit can hang in a view tree.
+    if (!child) ThrowQVException(1);
+    AddChild(child);
+  }
 }
 
 }  // namespace Quivane

@@ -16,6 +16,7 @@
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
 #include "appcore/SSize.h"
+#include "appcore/input/QVHotKeyEventParameter.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVString.h"
 
@@ -41,6 +42,8 @@ extern const QVNamedIdentifier kDetachedEvent;
 extern const QVNamedIdentifier kFrameChangedEvent;
 extern const QVNamedIdentifier kSizeHintRequestEvent;
 extern const QVNamedIdentifier kInputMethodInfoEvent;
+extern const QVNamedIdentifier kFocusChangedEvent;
+extern const QVNamedIdentifier kColoursChangedEvent;
 
 // The base of every framework view: a rectangle in its parent's coordinates, children
 // drawn back to front, a value store, an event sender and two command dispatchers. Views
@@ -86,6 +89,12 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   // The top-most ancestor; the view itself without a parent.
   Pointer GetRootView() const;
   const ViewList& GetChildren() const { return m_children; }
+  // Appends every descendant depth first, a child before its own children.
+  void GetDescendants(ViewList& out) const;
+  // The root view followed by all its descendants; empty for a view not completed.
+  void GetWindowViews(ViewList& out) const;
+  // The smallest id from 1 that no view of the window uses; 0 when all are taken.
+  int32_t AllocateViewId() const;
   // Appends the child, or moves it to the front-most place when it is a child already.
   void AddChild(const Pointer& child);
   void RemoveFromParent();
@@ -176,6 +185,9 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
                         const std::shared_ptr<QVResourceLookup>& resources) override;
 
   // ---- Window services kept by the view ----
+  // Stored while detached; handed to the root, in root coordinates, when attached.
+  void SetRegion(const SRect& bounds, const std::vector<SRect>& rects);
+  void ClearRegion() { SetRegion(SRect{}, {}); }
   void AttachToRoot(const Pointer& root);
   void DetachFromRoot(const Pointer& root);
   int32_t SetTimer(uint32_t timerId, const QVTimeSecond& interval);
@@ -189,6 +201,14 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   int32_t GetMousePosition(SPoint& out) const;
   int32_t IsKeyDown(int32_t key) const;
   void UpdateWindowNow();
+  // The window's input method, asked of the root for this view; nothing (0) without a root.
+  void CancelInputMethodComposition();
+  void CompleteInputMethodComposition();
+  void ResetInputMethod();
+  void OpenInputMethod();
+  void CloseInputMethod();
+  int32_t IsInputMethodOpen() const;
+  void RestoreInputMethodMode();
   void BindWindow(const std::shared_ptr<QVWindow>& window) { AttachWindow(window, 3); }
   void CreateBoard(const Pointer& root);
   void DestroyBoard(const Pointer& root);
@@ -221,6 +241,9 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual std::shared_ptr<QVCursor> GetCursorAt(const SPoint& point);
   virtual int32_t CanReceiveInput();
   virtual int32_t HitTest(const SPoint& point, int32_t& part);
+  // Tell the view and every descendant that the focus or the colours changed.
+  virtual void NotifyFocusChanged();
+  virtual void NotifyColoursChanged();
   virtual void SetAccessKey(uint16_t key);
   virtual uint16_t GetAccessKey() const { return m_accessKey; }
   virtual int32_t FilterKey(const QVEvent& event);
@@ -232,6 +255,13 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual int32_t RectFromScreen(SRect& out, const SRect& rect);
   virtual int32_t PointToScreenD(SPointD& out, const SPointD& point);
   virtual int32_t PointFromScreenD(SPointD& out, const SPointD& point);
+  // The views keyboard navigation moves through, in tree order, unless a view answers the
+  // query for its subtree itself.
+  virtual void CollectKeyTargets(QVViewList& out);
+  // The same, also taking the focus view when it does not accept the focus class.
+  virtual void CollectKeyTargetsWithFocus(QVViewList& out);
+  // The first list a view of the subtree answers with; 0 when none answers.
+  virtual int32_t FindKeyTargets(QVViewList& out);
   virtual void FocusIfAcceptsKeys();
   virtual void OnCreated() {}
   virtual void OnFrameChanged();
@@ -250,6 +280,11 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual void OnKey(QVEvent&) {}
   virtual void OnKeyFocus(QVEvent&) {}
   virtual void OnInputMethodEvent(QVEvent&) {}
+  // Pan, zoom and rotate events go to their handlers; gesture begin and end to none.
+  virtual int32_t OnGestureEvent(QVEvent& event);
+  virtual int32_t OnPanGesture(QVEvent&) { return 0; }
+  virtual int32_t OnZoomGesture(QVEvent&) { return 0; }
+  virtual int32_t OnRotateGesture(QVEvent&) { return 0; }
   virtual void OnTimerEvent(QVEvent&) {}
   virtual void OnToolTipEvent(QVEvent& event);
   virtual int32_t AcceptsMouse(int32_t mouseClass, int32_t blockingState);
@@ -275,12 +310,19 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual int32_t SetKeyFocus(const Pointer&) { return 0; }
   virtual void ClearKeyFocus(const Pointer&) {}
   virtual void RevalidateInputOwners() {}
+  virtual void CancelRootComposition(const Pointer&) {}
+  virtual void CompleteRootComposition(const Pointer&) {}
+  virtual void ResetRootInputMethod(const Pointer&) {}
+  virtual void SetRootInputMethodOpen(const Pointer&, int32_t) {}
+  virtual int32_t GetRootInputMethodOpen(const Pointer&) { return 0; }
+  virtual void RestoreRootInputMethodMode(const Pointer&) {}
   virtual int32_t StartRootTimer(const Pointer&, uint32_t, const QVTimeSecond&) { return 0; }
   virtual void StopRootTimer(const Pointer&, uint32_t) {}
   virtual int32_t AddToolTipRect(const Pointer&, int32_t, int32_t, const SRect&) { return 0; }
   virtual void RemoveToolTipRect(const Pointer&, int32_t, int32_t) {}
   virtual int32_t GetRootMousePosition(SPoint&) { return 0; }
   virtual int32_t GetRootKeyState(int32_t) { return 0; }
+  virtual void SetWindowRegion(const SRect&, const std::vector<SRect>&) {}
   virtual void GetVisibleRect(SRect& out);
   virtual uint32_t CreateNativeChild(int32_t) { return 0; }
   virtual void DestroyNativeChild(uint32_t) {}
@@ -299,6 +341,11 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
     bool hasPreferred = false;
     SSize preferred;
   };
+  struct SPendingRegion {
+    SRect bounds;
+    std::shared_ptr<const std::vector<SRect>> rects;
+    bool IsEmpty() const { return bounds.IsEmpty() && (!rects || rects->empty()); }
+  };
   struct SInputMethodInfo {
     bool valid = false;
     bool hasCaret = false;
@@ -310,6 +357,12 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   void RouteDraw(QVEvent& event);
   void DrawChild(QVView& child, QVEvent& event, const SRect& update, const SRect& limit, int32_t flags);
   void TrimToolTipRegions();
+  void HandRegionToRoot(const Pointer& root);
+  // Lists the views a key-target list asks for: the answer to the query when a handler
+  // gives one, else the view itself when `self` says so and its children's lists.
+  void GatherKeyTargets(const QVNamedIdentifier& query, bool takesSelf, QVViewList& out,
+                        void (QVView::*childSlot)(QVViewList&));
+  bool AnswerKeyTargetQuery(const QVNamedIdentifier& query, QVViewList& out);
   static Pointer FirstAccepting(const Pointer& view, const std::function<bool(QVView&)>& accepts);
 
   std::weak_ptr<QVView> m_self;
@@ -341,6 +394,7 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   QVCommandDispatcher m_commandDispatcher;
   QVCommandDispatcher m_queryDispatcher;
   SSizeHints m_sizeHints;
+  SPendingRegion m_pendingRegion;
   SInputMethodInfo m_inputMethodInfo;
 };
 

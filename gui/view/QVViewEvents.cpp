@@ -10,10 +10,12 @@
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
+#include "appcore/input/QVHotKeyEventParameter.h"
 #include "appcore/input/QVInputMethodEventParameter.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
+#include "gui/view/QVGestureEventParameter.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/view/QVView.h"
 #include "raster/draw/QVGraphicContext.h"
@@ -106,6 +108,8 @@ uint32_t QVView::OnEventDispatch(QVEvent& event) {
     OnKeyboardEvent(event);
   } else if (QVInputMethodEventParameter::IsInputMethodEvent(id)) {
     OnInputMethodEvent(event);
+  } else if (QVGestureEventParameter::IsGestureEvent(id)) {
+    OnGestureEvent(event);
   } else if (id == TimerEvent.GetID()) {
     OnTimerEvent(event);
   } else if (QVToolTipEventParameter::IsToolTipEvent(id)) {
@@ -134,6 +138,19 @@ void QVView::OnMouseEvent(QVEvent& event) {
     OnMouseWheel(event);
   } else if (id == MouseCaptureLostEvent.GetID()) {
     OnCaptureLost(event);
+  }
+}
+
+int32_t QVView::OnGestureEvent(QVEvent& event) {
+  switch (QVGestureEventParameter(event.GetEventID()).GetGroup()) {
+    case QVGestureEventParameter::kPanGroup:
+      return OnPanGesture(event);
+    case QVGestureEventParameter::kZoomGroup:
+      return OnZoomGesture(event);
+    case QVGestureEventParameter::kRotateGroup:
+      return OnRotateGesture(event);
+    default:
+      return 0;
   }
 }
 
@@ -396,6 +413,45 @@ uint32_t QVView::QueryCommandEnabled(const Pointer& view, uint32_t commandId) {
 uint32_t QVView::QueryCommandChecked(const Pointer& view, uint32_t commandId) {
   QVCommandEventParameter answer(static_cast<uint32_t>(CommandQueryEvent.GetID()));
   return QueryCommand(view, commandId, answer) ? answer.GetCheckState() : 0;
+}
+
+bool QVView::AnswerKeyTargetQuery(const QVNamedIdentifier& query, QVViewList& out) {
+  QVEvent event;
+  QVHotKeyEventParameter(query.GetID()).WriteToEvent(event);
+  if (DispatchEvent(event) == 0) return false;
+  QVHotKeyEventParameter(event).GetViews(out);
+  return true;
+}
+
+void QVView::GatherKeyTargets(const QVNamedIdentifier& query, bool takesSelf, QVViewList& out,
+                              void (QVView::*childSlot)(QVViewList&)) {
+  out.clear();
+  out.reserve(256);
+  if (AnswerKeyTargetQuery(query, out)) return;
+  if (const Pointer self = SharedFromThis(); self && takesSelf) out.push_back(self);
+  for (const Pointer& child : ViewList(m_children)) {
+    QVViewList part;
+    ((*child).*childSlot)(part);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+}
+
+void QVView::CollectKeyTargets(QVViewList& out) {
+  GatherKeyTargets(HotKeyListQueryEvent1, AcceptsKeyInTree(7), out, &QVView::CollectKeyTargets);
+}
+
+void QVView::CollectKeyTargetsWithFocus(QVViewList& out) {
+  GatherKeyTargets(HotKeyListQueryEvent2, AcceptsKeyInTree(7) || HasFocus(), out,
+                   &QVView::CollectKeyTargetsWithFocus);
+}
+
+int32_t QVView::FindKeyTargets(QVViewList& out) {
+  out.clear();
+  if (AnswerKeyTargetQuery(HotKeyEvent, out)) return 1;
+  for (const Pointer& child : ViewList(m_children)) {
+    if (child->FindKeyTargets(out) != 0) return 1;
+  }
+  return 0;
 }
 
 }  // namespace Quivane

@@ -20,6 +20,7 @@ void QVView::AttachToRoot(const Pointer& root) {
   for (const auto& [key, region] : m_toolTipRegions)
     root->AddToolTipRect(self, kToolTipRegion, key, region.visiblePart);
   if (m_boardKind != 1 || m_boardModuleKey != 0) CreateBoard(root);
+  if (!m_pendingRegion.IsEmpty()) HandRegionToRoot(root);
   QVEvent attached(kAttachedEvent.GetID());
   DispatchEvent(attached);
   for (const Pointer& child : ViewList(m_children)) child->AttachToRoot(root);
@@ -243,6 +244,49 @@ void QVView::UpdateWindowNow() {
   if (const Pointer root = GetRootView()) root->UpdateNow();
 }
 
-void QVView::LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) {}
+void QVView::CancelInputMethodComposition() {
+  if (const Pointer root = GetRootView()) root->CancelRootComposition(SharedFromThis());
+}
+
+void QVView::CompleteInputMethodComposition() {
+  if (const Pointer root = GetRootView()) root->CompleteRootComposition(SharedFromThis());
+}
+
+void QVView::ResetInputMethod() {
+  if (const Pointer root = GetRootView()) root->ResetRootInputMethod(SharedFromThis());
+}
+
+void QVView::OpenInputMethod() {
+  if (const Pointer root = GetRootView()) root->SetRootInputMethodOpen(SharedFromThis(), 1);
+}
+
+void QVView::CloseInputMethod() {
+  if (const Pointer root = GetRootView()) root->SetRootInputMethodOpen(SharedFromThis(), 0);
+}
+
+int32_t QVView::IsInputMethodOpen() const {
+  const Pointer root = GetRootView();
+  return root ? root->GetRootInputMethodOpen(SharedFromThis()) : 0;
+}
+
+void QVView::RestoreInputMethodMode() {
+  if (const Pointer root = GetRootView()) root->RestoreRootInputMethodMode(SharedFromThis());
+}
+
+void QVView::SetRegion(const SRect& bounds, const std::vector<SRect>& rects) {
+  m_pendingRegion = SPendingRegion{bounds, std::make_shared<const std::vector<SRect>>(rects)};
+  if (IsAttached()) HandRegionToRoot(GetRootView());
+}
+
+void QVView::HandRegionToRoot(const Pointer& root) {
+  if (!root) return;
+  std::vector<SRect> inRoot;
+  if (m_pendingRegion.rects) {
+    for (const SRect& rect : *m_pendingRegion.rects) inRoot.push_back(RectToRoot(rect));
+  }
+  const SRect bounds = RectToRoot(m_pendingRegion.bounds);
+  m_pendingRegion = SPendingRegion{};
+  root->SetWindowRegion(bounds, inRoot);
+}
 
 }  // namespace Quivane

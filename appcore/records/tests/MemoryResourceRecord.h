@@ -18,6 +18,8 @@ class MemoryResourceRecord : public QVResourceRecord {
 
   MemoryResourceRecord& SetInt32(int32_t position, int32_t value) { return Set(position, value); }
   MemoryResourceRecord& SetID(int32_t position, uint32_t value) { return Set(position, value); }
+  MemoryResourceRecord& SetUInt16(int32_t position, uint16_t value) { return Set(position, value); }
+  MemoryResourceRecord& SetRect(int32_t position, const SRect& value) { return Set(position, value); }
   MemoryResourceRecord& SetText(int32_t position, const char* value) {
     return Set(position, QVString(value));
   }
@@ -32,11 +34,13 @@ class MemoryResourceRecord : public QVResourceRecord {
     if (position < 0 || m_fields.empty() || position > m_fields.rbegin()->first) return 0;
     const auto found = m_fields.find(position);
     if (found == m_fields.end()) return 2;
-    static constexpr uint16_t kCodes[] = {6, 7, 20, 1};  // in the order of the variant's types
+    static constexpr uint16_t kCodes[] = {6, 7, 13, 16, 20, 1};  // in the order of the variant's types
     return kCodes[found->second.index()];
   }
   int32_t ReadInt32(int32_t position) override { return Read<int32_t>(position); }
   uint32_t ReadID(int32_t position) override { return Read<uint32_t>(position); }
+  uint16_t ReadUInt16(int32_t position) override { return Read<uint16_t>(position); }
+  void ReadRect(int32_t position, SRect& out) override { out = Read<SRect>(position); }
   void ReadText(int32_t position, QVString& out) override { out = Read<QVString>(position); }
   std::unique_ptr<QVResourceRecord> OpenRecord(int32_t position) override {
     const auto nested = Read<std::shared_ptr<MemoryResourceRecord>>(position);
@@ -45,11 +49,12 @@ class MemoryResourceRecord : public QVResourceRecord {
   }
 
  private:
-  using Field = std::variant<int32_t, uint32_t, QVString, std::shared_ptr<MemoryResourceRecord>>;
+  using Field =
+      std::variant<int32_t, uint32_t, uint16_t, SRect, QVString, std::shared_ptr<MemoryResourceRecord>>;
 
   template <typename T>
   MemoryResourceRecord& Set(int32_t position, T value) {
-    m_fields[position] = Field(std::move(value));
+    m_fields[position] = Field(std::in_place_type<T>, std::move(value));
     return *this;
   }
   template <typename T>

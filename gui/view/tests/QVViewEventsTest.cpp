@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
+#include "gui/view/QVGestureEventParameter.h"
 #include "gui/view/QVView.h"
 #include "gui/view/tests/RecordingRootView.h"
 #include "raster/draw/tests/RecordingGraphicContext.h"
@@ -100,6 +102,72 @@ TEST_F(QVViewEventsTest, ViewValueIsSetDuringDeliveryAndRestoredAfterwardsEvenWh
   fail = true;
   EXPECT_THROW(view->DispatchEvent(event), std::runtime_error);
   EXPECT_EQ(earlier, ViewValueOf(event));
+}
+
+// Records the view value its routing slot sees, and what it sees when it is not there.
+class ViewValueRecordingView : public QVView {
+ public:
+  uint32_t OnEventDispatch(QVEvent& event) override {
+    seen.push_back(ViewValueOf(event));
+    return QVView::OnEventDispatch(event);
+  }
+  std::vector<std::shared_ptr<QVViewInterface>> seen;
+};
+
+TEST_F(QVViewEventsTest, RoutingSlotSeesTheViewValueAsItWasBeforeDelivery) {
+  const auto view = QVView::MakeShared<ViewValueRecordingView>();
+  std::shared_ptr<QVViewInterface> seenBySender;
+  view->GetEventSender().ConnectAllEvents([&](QVEvent& event) {
+    seenBySender = ViewValueOf(event);
+    return 0u;
+  });
+  const QVView::Pointer earlier = QVView::Create();
+  QVEvent event(kUnroutedEvent.GetID());
+  event.SetValue(RecordKey(EventViewKey), std::static_pointer_cast<QVViewInterface>(earlier));
+  EXPECT_EQ(0u, view->DispatchEvent(event));
+  EXPECT_EQ(view, seenBySender);
+  ASSERT_EQ(1u, view->seen.size());
+  EXPECT_EQ(earlier, view->seen[0]) << "the handlers' view value is gone before routing";
+
+  QVEvent without(kUnroutedEvent.GetID());
+  view->DispatchEvent(without);
+  ASSERT_EQ(2u, view->seen.size());
+  EXPECT_EQ(nullptr, view->seen[1]) << "a value that was absent is absent again";
+  EXPECT_EQ(nullptr, ViewValueOf(without));
+}
+
+// Counts the gesture handlers it gets by group.
+class GestureRecordingView : public QVView {
+ public:
+  int32_t OnPanGesture(QVEvent&) override { return Count(0); }
+  int32_t OnZoomGesture(QVEvent&) override { return Count(1); }
+  int32_t OnRotateGesture(QVEvent&) override { return Count(2); }
+  int32_t Count(int group) {
+    ++calls[group];
+    return 1;
+  }
+  std::array<int, 3> calls{};
+};
+
+TEST_F(QVViewEventsTest, GestureEventsGoToTheirGroupsHandler) {
+  const auto view = QVView::MakeShared<GestureRecordingView>();
+  struct SCase {
+    const QVNamedIdentifier* kind;
+    std::array<int, 3> calls;
+  };
+  const SCase cases[] = {
+      {&GestureBeginEvent, {0, 0, 0}}, {&GestureEndEvent, {0, 0, 0}}, {&PanBeginEvent, {1, 0, 0}},
+      {&PanEvent, {1, 0, 0}},          {&PanEndEvent, {1, 0, 0}},     {&ZoomBeginEvent, {0, 1, 0}},
+      {&ZoomEvent, {0, 1, 0}},         {&ZoomEndEvent, {0, 1, 0}},    {&RotateBeginEvent, {0, 0, 1}},
+      {&RotateEvent, {0, 0, 1}},       {&RotateEndEvent, {0, 0, 1}},
+  };
+  for (const SCase& c : cases) {
+    view->calls = {};
+    QVEvent event;
+    QVGestureEventParameter(c.kind->GetID()).WriteToEvent(event);
+    EXPECT_EQ(1u, view->DispatchEvent(event)) << "every gesture event counts as handled";
+    EXPECT_EQ(c.calls, view->calls);
+  }
 }
 
 TEST_F(QVViewEventsTest, UnheardViewCommandClimbsToTheRootAndAnswersZero) {

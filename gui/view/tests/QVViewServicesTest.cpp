@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/view/QVView.h"
 #include "gui/view/tests/RecordingRootView.h"
 
@@ -77,6 +80,52 @@ TEST_F(QVViewServicesTest, BoardIsDestroyedOnDetachingAndMadeAgainOnAttaching) {
   EXPECT_EQ(0u, view->GetBoardID());
   root->AddChild(view);
   EXPECT_NE(0u, view->GetBoardID());
+}
+
+// Records the input-method requests it gets, in order, with the view asking.
+class InputMethodRoot : public RecordingRootView {
+ public:
+  void CancelRootComposition(const Pointer& view) override { Record(view, "cancel"); }
+  void CompleteRootComposition(const Pointer& view) override { Record(view, "complete"); }
+  void ResetRootInputMethod(const Pointer& view) override { Record(view, "reset"); }
+  void SetRootInputMethodOpen(const Pointer& view, int32_t open) override {
+    Record(view, open != 0 ? "open" : "close");
+    isOpen = open;
+  }
+  int32_t GetRootInputMethodOpen(const Pointer& view) override {
+    Record(view, "query");
+    return isOpen;
+  }
+  void RestoreRootInputMethodMode(const Pointer& view) override { Record(view, "restore"); }
+  void Record(const Pointer& view, const char* what) { requests.emplace_back(view.get(), what); }
+
+  int32_t isOpen = 0;
+  std::vector<std::pair<const QVView*, std::string>> requests;
+};
+
+TEST_F(QVViewServicesTest, InputMethodRequestsGoToTheRootWithTheView) {
+  const auto root = QVView::MakeShared<InputMethodRoot>();
+  const QVView::Pointer view = AddChildView(root, SRect{0, 0, 10, 10});
+  view->CancelInputMethodComposition();
+  view->CompleteInputMethodComposition();
+  view->ResetInputMethod();
+  view->OpenInputMethod();
+  EXPECT_EQ(1, view->IsInputMethodOpen());
+  view->CloseInputMethod();
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+  view->RestoreInputMethodMode();
+  const QVView* v = view.get();
+  using Request = std::pair<const QVView*, std::string>;
+  EXPECT_EQ((std::vector<Request>{{v, "cancel"},
+                                  {v, "complete"},
+                                  {v, "reset"},
+                                  {v, "open"},
+                                  {v, "query"},
+                                  {v, "close"},
+                                  {v, "query"},
+                                  {v, "restore"}}),
+            root->requests);
+  EXPECT_EQ(0, QVView::Create()->IsInputMethodOpen()) << "a plain root answers closed";
 }
 
 }  // namespace
