@@ -5,6 +5,7 @@
 #include "appcore/input/QVHotKeyEventParameter.h"
 #include "appcore/resources/QVResource.h"
 #include "foundation/QVException.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "foundation/tests/FileTestFolder.h"
 #include "gui/view/QVView.h"
 #include "gui/view/tests/RecordingRootView.h"
@@ -87,7 +88,7 @@ TEST_F(QVViewLayoutTest, RecordOfAnotherClassIsNotRead) {
 }
 
 TEST_F(QVViewLayoutTest, UnknownChildClassFails) {
-  EXPECT_EQ(1, QuivaneFileTests::FailureCode([] { Load(0x10003); }));
+  EXPECT_EQ(1, Testing::CodeOf([] { Load(0x10003); }));
 }
 
 // ids 1, 2 and 4 in use across the window, with the asking view deep in it.
