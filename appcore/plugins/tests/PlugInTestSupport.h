@@ -10,7 +10,7 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/FileTestFolder.h"
-#include "imagefile/QVProgress.h"
+#include "raster/QVProgress.h"
 #include "platform/posix/QVModule.h"
 
 namespace QuivanePlugInTests {
