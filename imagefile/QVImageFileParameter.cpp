@@ -1,6 +1,6 @@
 #include "imagefile/QVImageFileParameter.h"
 
-#include "imagefile/QVProgress.h"
+#include "raster/QVProgress.h"
 
 namespace Quivane {
 

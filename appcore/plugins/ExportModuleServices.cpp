@@ -15,8 +15,8 @@
 #include "foundation/QVFileHandle.h"
 #include "foundation/QVFileStream.h"
 #include "foundation/QVFileSystem.h"
-#include "imagefile/QVProgress.h"
 #include "raster/OffscreenResample.h"
+#include "raster/QVProgress.h"
 #include "raster/QVVOffscreen.h"
 
 namespace Quivane {

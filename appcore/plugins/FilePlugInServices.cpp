@@ -6,7 +6,7 @@
 
 #include "appcore/plugins/QVFilePlugInManager.h"
 #include "foundation/QVCriticalSection.h"
-#include "imagefile/QVProgress.h"
+#include "raster/QVProgress.h"
 
 namespace Quivane {
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/QVFileSystem.h"
 #include "imagefile/QVImageFile.h"
 #include "imagefile/QVImageFileParameter.h"
-#include "imagefile/QVProgress.h"
+#include "raster/QVProgress.h"
 
 namespace Quivane {
 

@@ -13,10 +13,10 @@
 #include "raster/QVVOffscreen.h"
 #include "raster/draw/SFontMetrics.h"
 #include "raster/draw/SSizeF.h"
+#include "raster/mask/QVBitmap1Bit.h"
 
 namespace Quivane {
 
-class QVBitmap1Bit;
 class QVNativeFontRecord;
 class QVNativeFontSeam;
 

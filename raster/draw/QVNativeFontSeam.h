@@ -14,10 +14,9 @@
 #include "raster/draw/QVNativeFontRecord.h"
 #include "raster/draw/SFontMetrics.h"
 #include "raster/draw/SSizeF.h"
+#include "raster/mask/QVBitmap1Bit.h"
 
 namespace Quivane {
-
-class QVBitmap1Bit;
 
 // Everything a QVFont asks of the system's fonts: making a native font from a description,
 // measuring and rasterising text with it, and describing the system's interface fonts. The

@@ -10,8 +10,8 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVString.h"
 #include "foundation/tests/FileTestFolder.h"
-#include "imagefile/QVProgress.h"
 #include "platform/posix/QVModule.h"
+#include "raster/QVProgress.h"
 
 namespace QuivanePlugInTests {
 

@@ -16,6 +16,9 @@ class QVProgress {
   virtual void SetPosition(int32_t position) = 0;
   // True when the display can be cancelled and the user asked to stop.
   virtual bool IsStopRequested() const = 0;
+  // Lets the display advance and the user interface answer between two steps of long work
+  // on the interface thread; a display without animation has nothing to do.
+  virtual void Update() {}
 };
 
 }  // namespace Quivane
