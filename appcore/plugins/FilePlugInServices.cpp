@@ -1,9 +1,9 @@
 #include "appcore/plugins/FilePlugInServices.h"
 
 #include <cstring>
-#include <mutex>
-#include <set>
 
+#include "appcore/plugins/ExportStreamServices.h"
+#include "appcore/plugins/PlugInHandleSet.h"
 #include "appcore/plugins/QVFilePlugInManager.h"
 #include "foundation/QVCriticalSection.h"
 #include "raster/QVProgress.h"
@@ -11,33 +11,13 @@
 namespace Quivane {
 namespace {
 
-class HandleSet {
- public:
-  void Add(void* handle) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_handles.insert(handle);
-  }
-  void Remove(void* handle) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_handles.erase(handle);
-  }
-  bool Contains(void* handle) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return handle != nullptr && m_handles.count(handle) != 0;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::set<void*> m_handles;
-};
-
-HandleSet& FormatLists() {
-  static HandleSet set;
+PlugInHandleSet& FormatLists() {
+  static PlugInHandleSet set;
   return set;
 }
 
-HandleSet& ProgressHolders() {
-  static HandleSet set;
+PlugInHandleSet& ProgressHolders() {
+  static PlugInHandleSet set;
   return set;
 }
 
@@ -179,7 +159,7 @@ const SFilePlugInServiceTables& GetFilePlugInServiceTables() {
   static const SLayerServiceTable layer;
   static const SCanvasServiceTable canvas;
   static const SImportStreamServiceTable importStream;
-  static const SExportStreamServiceTable exportStream;
+  static const SExportStreamServiceTable exportStream = MakeExportStreamServiceTable();
   static const SFileFilterServiceTable fileFilter = MakeFileFilterTable();
   static const SProjectServiceTable project;
   static const SFilePlugInServiceTables tables{&offscreen,    &layer,      &canvas, &importStream,

@@ -9,6 +9,7 @@
 #include "appcore/plugins/FilePlugInServices.h"
 #include "appcore/plugins/QVFilePlugInManager.h"
 #include "appcore/plugins/QVWrapCanvas.h"
+#include "appcore/plugins/QVWrapExportStream.h"
 #include "appcore/plugins/QVWrapProject.h"
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
@@ -120,7 +121,11 @@ void QVFilePlugInModule::PrepareRecord(SFilePlugInRecord& record) {
 
 int32_t QVFilePlugInModule::Call(uint32_t selector, SFilePlugInRecord& record) {
   if (m_entryPoint == nullptr) return kFilePlugInHostFailure;
-  return m_entryPoint(selector, &record);
+  const int32_t result = m_entryPoint(selector, &record);
+  // A service the plug-in called may have failed; it could not tell the plug-in, so the
+  // failure is raised here, outside plug-in code.
+  QVWrapExportStream::RethrowPlugInFailure();
+  return result;
 }
 
 const SPlugInFileFilter* QVFilePlugInModule::GetFormat(int32_t formatIndex) const {
