@@ -1,0 +1,25 @@
+#include "platform/api/QVDragLoop.h"
+
+#include <utility>
+
+namespace Quivane {
+
+namespace {
+
+std::shared_ptr<QVDragLoop>& InstalledLoop() {
+  static std::shared_ptr<QVDragLoop> loop;
+  return loop;
+}
+
+}  // namespace
+
+int32_t DefaultDragQueryContinue(const SDragPointerState& state) {
+  if (state.escapePressed != 0) return 3;
+  return (state.buttons & 1) == 0 ? 2 : 1;
+}
+
+void SetDragLoop(std::shared_ptr<QVDragLoop> loop) { InstalledLoop() = std::move(loop); }
+
+std::shared_ptr<QVDragLoop> GetDragLoop() { return InstalledLoop(); }
+
+}  // namespace Quivane
