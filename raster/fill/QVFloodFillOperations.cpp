@@ -14,7 +14,10 @@ int32_t QVFloodFill::SeedFill(QVBitmap1Bit& target, const QVBitmap1Bit& source, 
   m_spans.clear();
   bool aborted = false;
   // A pixel that cannot be tested is a border, unless the fill must stay inside its window.
+  // Without classification a pixel is testable exactly inside the window: no call needed.
+  const bool lookup = classify || windowOnly;
   const auto testable = [&](int32_t x, int32_t y) {
+    if (!lookup) return x >= window.left && x < window.right && y >= window.top && y < window.bottom;
     if (IsTestable(x, y, classify, windowOnly, window) != 0) return true;
     if (windowOnly || m_cancelled != 0) aborted = true;
     return false;
