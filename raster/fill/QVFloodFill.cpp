@@ -1,0 +1,339 @@
+#include "raster/fill/QVFloodFill.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "raster/QVVOffscreenAccessor.h"
+
+namespace Quivane {
+
+namespace {
+
+uint32_t ReadSample(const uint8_t* p, int32_t bytes) {
+  if (bytes == 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  if (bytes == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  return *p;
+}
+
+uint32_t MaximumFor(int32_t bytes) {
+  if (bytes == 2) return 65535u;
+  if (bytes == 4) return 4294967295u;
+  return 255u;
+}
+
+// A non-zero alpha sample at the pixel; pixels outside the image or without storage read 0.
+bool ReadsNonZero(QVVOffscreenAccessor& access, int32_t x, int32_t y) {
+  if (access.MoveTo(x, y) == 0 || access.GetAlpha() == nullptr) return false;
+  return ReadSample(access.GetAlpha(), access.GetChannelBytes()) != 0;
+}
+
+}  // namespace
+
+QVFloodFill::QVFloodFill(int32_t flags, int32_t kind) : m_flags(flags), m_kind(kind) {}
+
+QVFloodFill::~QVFloodFill() = default;
+
+int32_t QVFloodFill::GetOppositeFillKind(int32_t kind) {
+  if (kind < 1 || kind > 8) return kind;
+  return (kind & 1) != 0 ? kind + 1 : kind - 1;
+}
+
+int32_t QVFloodFill::ChannelMaximum() const {
+  return static_cast<int32_t>(MaximumFor(m_channelBytes) & 0x7fffffffu);
+}
+
+int32_t QVFloodFill::Prepare(QVFillReference& reference, int32_t renderFlags) {
+  m_reference = &reference;
+  m_canvasWidth = reference.GetCanvasWidth();
+  m_canvasHeight = reference.GetCanvasHeight();
+  m_channelBytes = reference.GetChannelBytes();
+  m_fillRect = {0, 0, m_canvasWidth, m_canvasHeight};
+  m_referenceOrigin = {};
+  int32_t purpose = 0x10;
+  if ((m_flags & kFillFlagPurposeExtra) != 0) purpose |= 0x4;
+  if (m_kind != 0 && m_kind != 1 && m_kind != 2) purpose |= 0x3;
+  if (reference.CollectLayers(renderFlags, purpose) == 0) return 0;
+  const bool exclusions = (m_flags & kFillFlagExclusions) != 0 && reference.HasExclusions();
+
+  m_referenceImage.reset();
+  m_compositeReference.reset();
+  m_exclusionImage.reset();
+  m_hasReferenceLayer = false;
+  m_referenceIsMask = false;
+  SFillReferenceLayer layer;
+  if ((renderFlags & kFillRenderNoShortcut) == 0 && reference.GetSingleLayer(layer) != 0) {
+    const bool pixelsEdited = layer.mask == nullptr || (layer.isCurrent && !layer.maskSelected);
+    const bool maskEdited =
+        layer.mask != nullptr && (layer.pixels == nullptr || (layer.isCurrent && layer.maskSelected));
+    if (layer.pixels != nullptr && pixelsEdited && !exclusions) {
+      m_referenceImage = layer.pixels;
+      m_referenceOrigin = layer.pixelOrigin;
+      m_hasReferenceLayer = true;
+    } else if (maskEdited) {
+      m_referenceImage = layer.mask;
+      m_referenceOrigin = layer.maskOrigin;
+      m_hasReferenceLayer = true;
+      m_referenceIsMask = true;
+    }
+  }
+  if (!m_hasReferenceLayer) {
+    m_compositeReference = QVVOffscreen::CreateShared();
+    m_compositeReference->SetupFourChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+    m_referenceImage = m_compositeReference;
+    if (exclusions) {
+      m_exclusionImage = QVVOffscreen::CreateShared();
+      m_exclusionImage->SetupSingleChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+    }
+  }
+  m_blockFlags.clear();
+  return 1;
+}
+
+void QVFloodFill::SetTolerance(double percent) {
+  const int32_t bytes = m_referenceImage != nullptr ? m_referenceImage->GetChannelBytes() : 1;
+  const uint32_t maximum = MaximumFor(bytes);
+  const double value = static_cast<double>(maximum) * percent * 0.01;
+  const double rounded = value < 0 ? value - 0.50000001 : value + 0.50000001;
+  // Truncating through a 64-bit integer keeps a negative tolerance's bits, read as unsigned.
+  auto tolerance = static_cast<uint32_t>(static_cast<int64_t>(rounded));
+  if (tolerance >= maximum) tolerance = maximum - 1;
+  m_tolerance = tolerance;
+}
+
+int32_t QVFloodFill::SetSelection(const SFillSelection* selection, QVVOffscreen::Pointer& image,
+                                  SPoint& origin) {
+  if (selection == nullptr || !selection->valid || selection->image == nullptr) return 1;
+  image = selection->image;
+  origin = selection->origin;
+  SRect bounds = selection->bounds;
+  bounds.Offset(origin.x, origin.y);
+  bounds = QVBitmap1Bit::AlignRectToBytes(bounds);
+  return m_fillRect.Intersect(bounds);
+}
+
+int32_t QVFloodFill::SetParameters(int32_t gap, double percent, int32_t scaling,
+                                   const SFillSelection* selection) {
+  m_selectionImage.reset();
+  m_selectionOrigin = {};
+  if (SetSelection(selection, m_selectionImage, m_selectionOrigin) == 0) return 0;
+  Reset();
+  m_gapSize = gap;
+  m_areaScaling = scaling;
+  SetTolerance(percent);
+  AllocateMasks();
+  return 1;
+}
+
+void QVFloodFill::Reset() {
+  m_spans.clear();
+  m_blockFlags.clear();
+  m_resultImage.reset();
+  m_gapSize = 0;
+  m_tolerance = 0;
+  m_areaScaling = 0;
+  m_referenceColor = {};
+  m_referenceColorTaken = false;
+  m_fillMask.reset();
+  m_candidateMask.reset();
+  m_gapMask.reset();
+  m_maskOrigin = {};
+  m_maskToReference = {};
+  m_seedWindow = {};
+  m_gapPass = false;
+  m_selectionInverted = false;
+}
+
+void QVFloodFill::AllocateMasks() {
+  m_maskOrigin = {m_fillRect.left, m_fillRect.top};
+  m_maskToReference = {m_maskOrigin.x - m_referenceOrigin.x, m_maskOrigin.y - m_referenceOrigin.y};
+  ClearBlockFlags(kBlockRendered | kBlockClassified | kBlockGapDone);
+  m_fillMask = std::make_shared<QVBitmap1Bit>();
+  m_fillMask->Create(m_fillRect.GetWidth(), m_fillRect.GetHeight());
+  m_candidateMask = std::make_shared<QVBitmap1Bit>();
+  m_candidateMask->Create(m_fillRect.GetWidth(), m_fillRect.GetHeight());
+}
+
+void QVFloodFill::ClearBlockFlags(uint32_t bits) {
+  if (m_blockFlags.empty()) {
+    m_blockFlags.assign(static_cast<size_t>(m_referenceImage->GetBlockCount()), 0u);
+    return;
+  }
+  for (uint32_t& word : m_blockFlags) word &= ~bits;
+}
+
+bool QVFloodFill::BlockHas(int32_t index, uint32_t bit) const {
+  assert(index >= 0 && static_cast<size_t>(index) < m_blockFlags.size());
+  return (m_blockFlags[static_cast<size_t>(index)] & bit) != 0;
+}
+
+void QVFloodFill::GetFillMask(QVBitmap1Bit::Pointer& mask, SPoint& origin) const {
+  mask = m_fillMask;
+  origin = m_maskOrigin;
+}
+
+int32_t QVFloodFill::ClassifyBlock(int32_t x, int32_t y) {
+  const int32_t index = m_referenceImage->GetBlockIndex(x, y);
+  // A single layer read directly may be smaller than the canvas: pixels beyond it have no
+  // block and stay as the masks were created, not fillable.
+  if (index < 0 || static_cast<size_t>(index) >= m_blockFlags.size()) return 1;
+  uint32_t& word = m_blockFlags[static_cast<size_t>(index)];
+  if (((word & kBlockClassified) != 0 && !m_gapPass) || (word & kBlockGapDone) != 0) return 1;
+
+  SRect fillInReference = m_fillRect;
+  fillInReference.Offset(-m_referenceOrigin.x, -m_referenceOrigin.y);
+  SRect rect = m_referenceImage->GetBlockRect(index);
+  rect.Intersect(fillInReference);
+  if ((word & kBlockRendered) == 0) {
+    word |= kBlockRendered;
+    if (m_compositeReference != nullptr || m_exclusionImage != nullptr) {
+      RenderReferenceBlock(rect);
+    } else if (m_hasReferenceLayer) {
+      m_reference->UpdateLayerRect(rect, m_referenceIsMask);
+    }
+  }
+  if (!m_referenceColorTaken) {
+    if (m_kind == 0) TakeReferenceColor(x, y);
+    m_referenceColorTaken = true;
+  }
+  if (m_gapPass) {
+    const int32_t grow = m_gapSize / 2 + 2;
+    rect.Inflate(grow, grow);
+    rect.Intersect(fillInReference);
+  }
+  if ((word & kBlockClassified) == 0 && !rect.IsEmpty()) {
+    word |= kBlockClassified;
+    ClassifyFillRegion(*m_referenceImage, *m_candidateMask, m_maskToReference, rect, m_flags, m_kind,
+                       m_tolerance, m_referenceColor);
+    RestrictCandidates(rect);
+  }
+  return UpdateProgress() == 0 ? 1 : 0;
+}
+
+// Excluded pixels and pixels the selection leaves out are never candidates.
+void QVFloodFill::RestrictCandidates(const SRect& rect) {
+  if (m_exclusionImage == nullptr && m_selectionImage == nullptr) return;
+  std::unique_ptr<QVVOffscreenAccessor> exclusion;
+  if (m_exclusionImage != nullptr) {
+    exclusion = std::make_unique<QVVOffscreenAccessor>(m_exclusionImage.get());
+    exclusion->BeginAll(0);
+  }
+  std::unique_ptr<QVVOffscreenAccessor> selection;
+  if (m_selectionImage != nullptr) {
+    selection = std::make_unique<QVVOffscreenAccessor>(m_selectionImage.get());
+    selection->BeginAll(0);
+  }
+  QVBitmap1Bit& candidates = *m_candidateMask;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      const int32_t mx = x - m_maskToReference.x, my = y - m_maskToReference.y;
+      if (!candidates.Get(mx, my)) continue;
+      const int32_t cx = x + m_referenceOrigin.x, cy = y + m_referenceOrigin.y;
+      bool keep = exclusion == nullptr || !ReadsNonZero(*exclusion, cx, cy);
+      if (keep && selection != nullptr) {
+        keep = ReadsNonZero(*selection, cx - m_selectionOrigin.x, cy - m_selectionOrigin.y) !=
+               m_selectionInverted;
+      }
+      if (!keep) candidates.Reset(mx, my);
+    }
+  }
+}
+
+void QVFloodFill::RenderReferenceBlock(const SRect& rect) {
+  if (m_compositeReference != nullptr) m_reference->RenderBlock(*m_compositeReference, rect);
+  if (m_exclusionImage != nullptr) m_reference->RenderExclusions(*m_exclusionImage, rect);
+}
+
+void QVFloodFill::TakeReferenceColor(int32_t x, int32_t y) {
+  QVVOffscreenAccessor access(m_referenceImage.get());
+  access.BeginAll(0);
+  const int32_t format = m_referenceImage->GetPixelFormat();
+  const int32_t bytes = m_referenceImage->GetChannelBytes();
+  if (access.MoveTo(x, y) == 0 || access.GetAlpha() == nullptr) {
+    const uint32_t maximum = MaximumFor(bytes);
+    m_referenceColor = {maximum, maximum, maximum, 0};
+    return;
+  }
+  m_referenceColor.alpha = ReadSample(access.GetAlpha(), bytes);
+  const uint8_t* colour = access.GetPixel();
+  if (colour == nullptr) return;
+  if ((format & 0x20) != 0) {
+    m_referenceColor.red = ReadSample(colour + 2 * bytes, bytes);
+    m_referenceColor.green = ReadSample(colour + bytes, bytes);
+    m_referenceColor.blue = ReadSample(colour, bytes);
+  } else if ((format & 0x10) != 0) {
+    const uint32_t gray = ReadSample(colour, bytes);
+    m_referenceColor.red = m_referenceColor.green = m_referenceColor.blue = gray;
+  }
+}
+
+int32_t QVFloodFill::IsTestable(int32_t x, int32_t y, bool classify, bool windowOnly, const SRect& window) {
+  if (x < window.left || x >= window.right || y < window.top || y >= window.bottom) return 0;
+  if (!classify && !windowOnly) return 1;
+  const int32_t rx = x + m_maskToReference.x, ry = y + m_maskToReference.y;
+  const int32_t index = m_referenceImage->GetBlockIndex(rx, ry);
+  // Without a block the pixel is known: not fillable, its candidate bit stays clear.
+  if (index < 0 || static_cast<size_t>(index) >= m_blockFlags.size()) return 1;
+  if (classify) {
+    if (BlockHas(index, kBlockClassified)) return 1;
+    return ClassifyBlock(rx, ry);
+  }
+  return BlockHas(index, kBlockClassified) ? 1 : 0;
+}
+
+int32_t QVFloodFill::UpdateProgress() {
+  if (m_progress == nullptr) return 0;
+  m_progress->Update();
+  m_cancelled = m_progress->IsStopRequested() ? 1 : 0;
+  return m_cancelled;
+}
+
+SRect QVFloodFill::MaskWindow() const { return {0, 0, m_fillRect.GetWidth(), m_fillRect.GetHeight()}; }
+
+QVVOffscreen::Pointer QVFloodFill::NewResultImage() const {
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupSingleChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+  return image;
+}
+
+void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection,
+                              SPoint selectionOrigin) {
+  const uint32_t maximum = MaximumFor(m_channelBytes);
+  SRect canvasRect = rect;
+  canvasRect.Offset(m_maskOrigin.x, m_maskOrigin.y);
+  QVVOffscreenAccessor write(m_resultImage.get());
+  if (canvasRect.IsEmpty() || write.BeginRect(1, canvasRect) == 0) return;
+  std::unique_ptr<QVVOffscreenAccessor> read;
+  if (selection != nullptr) {
+    read = std::make_unique<QVVOffscreenAccessor>(selection.get());
+    read->BeginAll(0);
+  }
+  const QVBitmap1Bit& fill = *m_fillMask;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      if (!fill.Get(x, y)) continue;
+      const int32_t cx = x + m_maskOrigin.x, cy = y + m_maskOrigin.y;
+      uint64_t value = maximum;
+      if (read != nullptr) {
+        // The selection scales the coverage: its own maximum keeps it whole.
+        const int32_t sx = cx - selectionOrigin.x, sy = cy - selectionOrigin.y;
+        const uint64_t s = read->MoveTo(sx, sy) != 0 && read->GetAlpha() != nullptr
+                               ? ReadSample(read->GetAlpha(), read->GetChannelBytes())
+                               : 0;
+        value = (value * s + MaximumFor(read->GetChannelBytes()) / 2) / MaximumFor(read->GetChannelBytes());
+      }
+      if (value == 0 || write.MoveTo(cx, cy) == 0) continue;
+      write.SetAlpha(static_cast<uint32_t>(value));
+    }
+  }
+  write.End();
+}
+
+}  // namespace Quivane

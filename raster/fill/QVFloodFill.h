@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "appcore/SPoint.h"
+#include "appcore/SRect.h"
+#include "raster/QVProgress.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/fill/ClassifyFillRegion.h"
+#include "raster/fill/QVFillReference.h"
+#include "raster/fill/SFillSelection.h"
+#include "raster/mask/QVBitmap1Bit.h"
+
+namespace Quivane {
+
+// Fill flags the engine itself looks at; the others pass through to the classification.
+constexpr int32_t kFillFlagAllMatching = 0x2;
+constexpr int32_t kFillFlagExclusions = 0x10;
+constexpr int32_t kFillFlagSmoothEdges = 0x40;
+constexpr int32_t kFillFlagCutGaps = 0x400;
+constexpr int32_t kFillFlagPurposeExtra = 0x8000;
+constexpr int32_t kFillFlagColorAwareGrow = 0x10000;
+constexpr int32_t kFillFlagRoundGrow = 0x20000;
+
+// Render flag that forbids reading a single layer directly.
+constexpr int32_t kFillRenderNoShortcut = 0x8;
+
+// One entry of the seed fill's work list: the parent span on row y and the row to scan.
+struct SFillSpan {
+  int32_t y = 0;
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t dy = 0;
+};
+
+// The area-fill engine of the fill tools. It reads the canvas through a reference (one layer
+// directly, or a composite of the referenced layers drawn block by block), classifies the
+// pixels lazily per block into a candidate mask, floods the fill mask from it and writes a
+// one-channel coverage image. One object serves one tool action.
+class QVFloodFill {
+ public:
+  using ProgressFactory = std::function<std::shared_ptr<QVProgress>()>;
+
+  QVFloodFill(int32_t flags, int32_t kind);
+  virtual ~QVFloodFill();
+  QVFloodFill(const QVFloodFill&) = delete;
+  QVFloodFill& operator=(const QVFloodFill&) = delete;
+
+  static int32_t GetOppositeFillKind(int32_t kind);
+
+  // How the long entry operations get their progress display; none by default.
+  void SetProgressFactory(ProgressFactory factory) { m_progressFactory = std::move(factory); }
+
+  // 1 when the reference accepts the canvas; the reference must outlive this object.
+  int32_t Prepare(QVFillReference& reference, int32_t renderFlags);
+  // 0 when the selection leaves nothing of the canvas to fill.
+  int32_t SetParameters(int32_t gap, double percent, int32_t scaling, const SFillSelection* selection);
+  int32_t IsCancelled() const { return m_cancelled; }
+  void GetFillMask(QVBitmap1Bit::Pointer& mask, SPoint& origin) const;
+
+  // The fill tool: fills from a canvas point; a null result when nothing was filled.
+  void FillAtPoint(QVVOffscreen::Pointer& result, SPoint seed, SRect& rect);
+  // The canvas fill command: every candidate pixel of the canvas (or selection).
+  void FillAll(QVVOffscreen::Pointer& result, double percent, int32_t scaling,
+               const SFillSelection* selection, SRect& rect);
+  // The fill brush: the area reachable from the point within the radius, in the fill mask.
+  int32_t FillAround(SPoint point, int32_t radius, SRect& rect);
+
+  // The working pieces the fill operations are made of, open for the tests.
+  uint32_t GetTolerance() const { return m_tolerance; }
+  const QVVOffscreen::Pointer& GetReferenceImage() const { return m_referenceImage; }
+  const QVVOffscreen::Pointer& GetCompositeReference() const { return m_compositeReference; }
+  const SFillSeed& GetReferenceColor() const { return m_referenceColor; }
+  const SRect& GetFillRect() const { return m_fillRect; }
+  const std::vector<uint32_t>& GetBlockFlags() const { return m_blockFlags; }
+  const QVBitmap1Bit::Pointer& GetCandidateMask() const { return m_candidateMask; }
+
+  void SetTolerance(double percent);
+  int32_t SetSelection(const SFillSelection* selection, QVVOffscreen::Pointer& image, SPoint& origin);
+  void Reset();
+  void AllocateMasks();
+  void ClearBlockFlags(uint32_t bits);
+  int32_t ClassifyBlock(int32_t x, int32_t y);
+  int32_t IsTestable(int32_t x, int32_t y, bool classify, bool windowOnly, const SRect& window);
+  int32_t UpdateProgress();
+  int32_t SeedFill(QVBitmap1Bit& target, const QVBitmap1Bit& source, SPoint seed, int32_t setValue,
+                   int32_t matchValue, bool classify, bool windowOnly, const SRect& window, SRect& bounds,
+                   int64_t& count);
+  int32_t FillAt(SPoint seed, SRect& bounds);
+  int32_t FillAllMatching(bool checkSeed, SPoint seed, SRect& bounds);
+  int32_t ScaleArea(SRect& bounds, bool colorAware, const SRect& window);
+  void WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
+
+ private:
+  enum : uint32_t { kBlockRendered = 1, kBlockClassified = 2, kBlockGapDone = 4 };
+
+  void RenderReferenceBlock(const SRect& rect);
+  void TakeReferenceColor(int32_t x, int32_t y);
+  void RestrictCandidates(const SRect& rect);
+  int32_t ClassifyAllBlocks();
+  SRect MaskWindow() const;
+  QVVOffscreen::Pointer NewResultImage() const;
+  void ReleaseProgress() { m_progress.reset(); }
+  int32_t ChannelMaximum() const;
+  bool BlockHas(int32_t index, uint32_t bit) const;
+
+  QVFillReference* m_reference = nullptr;
+  std::deque<SFillSpan> m_spans;
+  std::vector<uint32_t> m_blockFlags;
+  std::shared_ptr<QVProgress> m_progress;
+  ProgressFactory m_progressFactory;
+  int32_t m_flags = 0;
+  int32_t m_kind = 0;
+  QVVOffscreen::Pointer m_referenceImage;
+  SPoint m_referenceOrigin;
+  QVVOffscreen::Pointer m_compositeReference;
+  QVVOffscreen::Pointer m_exclusionImage;
+  bool m_hasReferenceLayer = false;
+  bool m_referenceIsMask = false;
+  QVVOffscreen::Pointer m_selectionImage;
+  SPoint m_selectionOrigin;
+  QVVOffscreen::Pointer m_resultImage;
+  SRect m_fillRect;
+  int32_t m_canvasWidth = 0;
+  int32_t m_canvasHeight = 0;
+  int32_t m_channelBytes = 1;
+  int32_t m_gapSize = 0;
+  uint32_t m_tolerance = 0;
+  int32_t m_areaScaling = 0;
+  SFillSeed m_referenceColor;
+  bool m_referenceColorTaken = false;
+  QVBitmap1Bit::Pointer m_fillMask;
+  QVBitmap1Bit::Pointer m_candidateMask;
+  QVBitmap1Bit::Pointer m_gapMask;
+  SPoint m_maskOrigin;
+  SPoint m_maskToReference;
+  SRect m_seedWindow;
+  bool m_gapPass = false;
+  bool m_selectionInverted = false;
+  int32_t m_cancelled = 0;
+};
+
+}  // namespace Quivane

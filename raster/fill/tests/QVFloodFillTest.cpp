@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "raster/QVVOffscreenAccessor.h"
+#include "raster/fill/QVFloodFill.h"
+#include "raster/tests/OffscreenTestSupport.h"
+#include "raster/tests/PixelPoke.h"
+
+namespace Quivane {
+namespace {
+
+struct SColour {
+  int32_t a = 0, r = 255, g = 255, b = 255;
+};
+
+void Paint(QVVOffscreen& image, int32_t x, int32_t y, const SColour& c) {
+  PokePixel(image, x, y, static_cast<uint32_t>(c.a),
+            {static_cast<uint32_t>(c.b), static_cast<uint32_t>(c.g), static_cast<uint32_t>(c.r)});
+}
+
+// Reads a one-channel image's sample; 0 outside it or where it has no storage.
+uint32_t ReadAlpha(QVVOffscreen& image, int32_t x, int32_t y) {
+  QVVOffscreenAccessor read(&image);
+  read.BeginAll(0);
+  if (read.MoveTo(x, y) == 0 || read.GetAlpha() == nullptr) return 0;
+  return *read.GetAlpha();
+}
+
+// A canvas of one raster layer: read directly, or composed into the fill's own image on
+// request. It counts what the fill asks of it.
+class FakeReference : public QVFillReference {
+ public:
+  FakeReference(int32_t width, int32_t height, SPoint origin = {}, int32_t layerWidth = 0,
+                int32_t layerHeight = 0)
+      : m_width(width), m_height(height), m_origin(origin) {
+    layer = QVVOffscreen::CreateShared();
+    layer->SetupFourChannel(layerWidth > 0 ? layerWidth : width, layerHeight > 0 ? layerHeight : height, 1);
+  }
+  int32_t GetCanvasWidth() const override { return m_width; }
+  int32_t GetCanvasHeight() const override { return m_height; }
+  int32_t GetChannelBytes() const override { return 1; }
+  int32_t CollectLayers(int32_t, int32_t purpose) override {
+    lastPurpose = purpose;
+    return refuse ? 0 : 1;
+  }
+  bool HasExclusions() override { return !exclusions.empty(); }
+  int32_t GetSingleLayer(SFillReferenceLayer& out) override {
+    out.pixels = layer;
+    out.pixelOrigin = m_origin;
+    out.isCurrent = true;
+    return 1;
+  }
+  void UpdateLayerRect(const SRect&, bool) override { ++updates; }
+  void RenderBlock(QVVOffscreen& target, const SRect& rect) override {
+    ++renders;
+    QVVOffscreenAccessor read(layer.get());
+    read.BeginAll(0);
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+      for (int32_t x = rect.left; x < rect.right; ++x) {
+        if (read.MoveTo(x - m_origin.x, y - m_origin.y) == 0 || read.GetAlpha() == nullptr) continue;
+        const uint8_t* c = read.GetPixel();
+        PokePixel(target, x, y, *read.GetAlpha(), {c[0], c[1], c[2]});
+      }
+    }
+  }
+  void RenderExclusions(QVVOffscreen& target, const SRect& rect) override {
+    for (const SPoint p : exclusions) {
+      if (p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom) {
+        PokePixel(target, p.x, p.y, 255, {});
+      }
+    }
+  }
+
+  QVVOffscreen::Pointer layer;
+  std::vector<SPoint> exclusions;
+  bool refuse = false;
+  int32_t lastPurpose = -1;
+  int32_t updates = 0;
+  int32_t renders = 0;
+
+ private:
+  int32_t m_width, m_height;
+  SPoint m_origin;
+};
+
+class ScriptedProgress : public QVProgress {
+ public:
+  explicit ScriptedProgress(int32_t stopAfter) : m_stopAfter(stopAfter) {}
+  int32_t GetLimit() const override { return 0; }
+  void SetLimit(int32_t) override {}
+  int32_t GetPosition() const override { return 0; }
+  void SetPosition(int32_t) override {}
+  bool IsStopRequested() const override { return m_updates > m_stopAfter; }
+  void Update() override { ++m_updates; }
+
+ private:
+  int32_t m_stopAfter;
+  int32_t m_updates = 0;
+};
+
+// The classification rules written out plainly for a colour reference.
+bool Candidate(int32_t kind, int32_t t, const SColour& s, const SColour& p) {
+  const auto near = [t](int32_t x, int32_t c) { return x >= c - t && x <= c + t; };
+  const int32_t u = 255 - t;
+  if (kind == 0)
+    return (p.a <= t && s.a <= t) || (near(p.a, s.a) && near(p.r, s.r) && near(p.g, s.g) && near(p.b, s.b));
+  const bool dark = p.a >= u && p.r <= t && p.g <= t && p.b <= t;
+  const bool white = p.a >= u && p.r >= u && p.g >= u && p.b >= u;
+  const bool table[9] = {
+      false, p.a <= t, p.a > t, dark, !dark, white, !white, p.a <= t || white, !(p.a <= t || white)};
+  return table[kind];
+}
+
+// A plain four-connected flood over a flat array, limited to a window.
+std::vector<uint8_t> PlainFlood(const std::vector<uint8_t>& open, int32_t w, int32_t h, SPoint seed,
+                                const SRect& window) {
+  std::vector<uint8_t> filled(open.size(), 0);
+  const auto inside = [&](int32_t x, int32_t y) {
+    return x >= window.left && x < window.right && y >= window.top && y < window.bottom && x >= 0 && y >= 0 &&
+           x < w && y < h;
+  };
+  if (!inside(seed.x, seed.y) || !open[static_cast<size_t>(seed.y) * w + seed.x]) return filled;
+  std::queue<SPoint> queue;
+  queue.push(seed);
+  filled[static_cast<size_t>(seed.y) * w + seed.x] = 1;
+  while (!queue.empty()) {
+    const SPoint p = queue.front();
+    queue.pop();
+    for (const SPoint d : {SPoint{1, 0}, SPoint{-1, 0}, SPoint{0, 1}, SPoint{0, -1}}) {
+      const int32_t x = p.x + d.x, y = p.y + d.y;
+      const size_t i = static_cast<size_t>(y) * w + x;
+      if (!inside(x, y) || !open[i] || filled[i]) continue;
+      filled[i] = 1;
+      queue.push({x, y});
+    }
+  }
+  return filled;
+}
+
+// Line art over two blocks across: random black strokes, white and tinted patches on a
+// transparent ground, the right part of the canvas never written.
+struct SLineArt {
+  static constexpr int32_t kWidth = 300, kHeight = 90;
+  std::vector<SColour> pixels = std::vector<SColour>(static_cast<size_t>(kWidth) * kHeight);
+
+  explicit SLineArt(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const SColour palette[] = {
+        {255, 0, 0, 0}, {255, 255, 255, 255}, {128, 200, 30, 30}, {255, 20, 20, 20}, {240, 250, 245, 250}};
+    for (int32_t k = 0; k < 60; ++k) {
+      const SColour c = palette[rng() % 5];
+      const int32_t x0 = static_cast<int32_t>(rng() % 260), y0 = static_cast<int32_t>(rng() % kHeight);
+      const bool across = rng() % 2 == 0;
+      const int32_t length = static_cast<int32_t>(rng() % 40) + 5,
+                    thick = static_cast<int32_t>(rng() % 3) + 1;
+      for (int32_t i = 0; i < length; ++i) {
+        for (int32_t j = 0; j < thick; ++j) {
+          const int32_t x = across ? x0 + i : x0 + j, y = across ? y0 + j : y0 + i;
+          if (x < 256 && y < kHeight) pixels[static_cast<size_t>(y) * kWidth + x] = c;
+        }
+      }
+    }
+  }
+  const SColour& At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+  void PaintInto(QVVOffscreen& image) const {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < 256; ++x) Paint(image, x, y, At(x, y));
+    }
+  }
+};
+
+class QVFloodFillTest : public SwapMemoryTest {};
+
+TEST_F(QVFloodFillTest, ToleranceRoundsAndStaysBelowTheMaximum) {
+  for (const auto& [bytes, percent, expected] : std::vector<std::tuple<int32_t, double, uint32_t>>{
+           {1, 0, 0}, {1, 10, 26}, {1, 100, 254}, {2, 100, 65534}, {2, 50, 32768}}) {
+    FakeReference canvas(40, 40);
+    canvas.layer->SetupFourChannel(40, 40, bytes);
+    QVFloodFill fill(0, 0);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    fill.SetTolerance(percent);
+    EXPECT_EQ(fill.GetTolerance(), expected) << bytes << " bytes, " << percent << " %";
+  }
+}
+
+TEST_F(QVFloodFillTest, OppositeKindsPairUp) {
+  for (int32_t kind = 1; kind <= 8; ++kind) {
+    EXPECT_EQ(QVFloodFill::GetOppositeFillKind(QVFloodFill::GetOppositeFillKind(kind)), kind);
+    EXPECT_EQ((QVFloodFill::GetOppositeFillKind(kind) + 1) / 2, (kind + 1) / 2);
+    EXPECT_NE(QVFloodFill::GetOppositeFillKind(kind), kind);
+  }
+  EXPECT_EQ(QVFloodFill::GetOppositeFillKind(0), 0);
+  EXPECT_EQ(QVFloodFill::GetOppositeFillKind(9), 9);
+}
+
+TEST_F(QVFloodFillTest, PrepareChoosesTheReferenceAndThePurpose) {
+  FakeReference canvas(64, 64);
+  for (const auto& [flags, kind, purpose] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+           {0, 0, 16}, {0, 2, 16}, {0x8000, 1, 20}, {0, 3, 19}, {0x8000, 8, 23}}) {
+    QVFloodFill fill(flags, kind);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    EXPECT_EQ(canvas.lastPurpose, purpose);
+    EXPECT_EQ(fill.GetReferenceImage(), canvas.layer);  // one layer is read directly
+    EXPECT_EQ(fill.GetCompositeReference(), nullptr);
+  }
+  QVFloodFill composite(0, 0);
+  ASSERT_EQ(composite.Prepare(canvas, kFillRenderNoShortcut), 1);
+  ASSERT_NE(composite.GetCompositeReference(), nullptr);
+  EXPECT_EQ(composite.GetReferenceImage(), composite.GetCompositeReference());
+  canvas.refuse = true;
+  EXPECT_EQ(QVFloodFill(0, 0).Prepare(canvas, 0), 0);
+}
+
+TEST_F(QVFloodFillTest, SeedFillEqualsAPlainFloodOnRandomMasks) {
+  FakeReference canvas(77, 53);
+  QVFloodFill fill(0, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  std::mt19937 rng(3);
+  for (int32_t round = 0; round < 40; ++round) {
+    const int32_t w = 77, h = 53;
+    QVBitmap1Bit source, target;
+    source.Create(w, h);
+    target.Create(w, h);
+    std::vector<uint8_t> open(static_cast<size_t>(w) * h);
+    const uint32_t density = 35 + rng() % 30;
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        if (rng() % 100 < density) continue;
+        source.Set(x, y);
+        open[static_cast<size_t>(y) * w + x] = 1;
+      }
+    }
+    const SPoint seed{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
+    const SRect window = round % 2 == 0 ? SRect{0, 0, w, h} : SRect{5, 7, 60, 40};
+    SRect bounds;
+    int64_t count = 0;
+    const int32_t ok = fill.SeedFill(target, source, seed, 1, 1, false, false, window, bounds, count);
+    const auto expected = PlainFlood(open, w, h, seed, window);
+    const int64_t expectedCount = std::count(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(ok, expectedCount > 0 ? 1 : 0);
+    EXPECT_EQ(count, expectedCount);
+    SRect expectedBounds{w, h, 0, 0};
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        const bool e = expected[static_cast<size_t>(y) * w + x] != 0;
+        ASSERT_EQ(target.Get(x, y), e) << "round " << round << " at " << x << "," << y;
+        if (e)
+          expectedBounds = {std::min(expectedBounds.left, x), std::min(expectedBounds.top, y),
+                            std::max(expectedBounds.right, x + 1), std::max(expectedBounds.bottom, y + 1)};
+      }
+    }
+    if (ok != 0) EXPECT_EQ(bounds, expectedBounds);
+  }
+}
+
+TEST_F(QVFloodFillTest, SeedFillEdgeCases) {
+  FakeReference canvas(16, 8);
+  QVFloodFill fill(0, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVBitmap1Bit source, target;
+  source.Create(16, 8);
+  target.Create(16, 8);
+  const SRect window{0, 0, 16, 8};
+  SRect bounds;
+  int64_t count = 0;
+  source.Set(3, 7);  // a one-pixel area on the last row
+  ASSERT_EQ(fill.SeedFill(target, source, {3, 7}, 1, 1, false, false, window, bounds, count), 1);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(bounds, (SRect{3, 7, 4, 8}));
+  // Already set in the target: nothing to do.
+  EXPECT_EQ(fill.SeedFill(target, source, {3, 7}, 1, 1, false, false, window, bounds, count), 0);
+  EXPECT_EQ(fill.SeedFill(target, source, {4, 7}, 1, 1, false, false, window, bounds, count), 0);
+  EXPECT_EQ(fill.SeedFill(target, source, {-1, 0}, 1, 1, false, false, window, bounds, count), 0);
+  // Clearing with set value 0 over the pixels whose source is clear.
+  target.FillRect({0, 0, 16, 8});
+  ASSERT_EQ(fill.SeedFill(target, source, {0, 0}, 0, 0, false, false, window, bounds, count), 1);
+  EXPECT_EQ(count, 16 * 8 - 1);
+  EXPECT_TRUE(target.Get(3, 7));
+}
+
+struct SFillCase {
+  int32_t kind;
+  double percent;
+};
+
+TEST_F(QVFloodFillTest, FillAtPointEqualsAPlainFloodOfTheCandidates) {
+  const SLineArt art(11);
+  const int32_t w = SLineArt::kWidth, h = SLineArt::kHeight;
+  std::mt19937 rng(17);
+  for (int32_t kind = 0; kind <= 8; ++kind) {
+    for (const double percent : {0.0, 10.0, 100.0}) {
+      for (const int32_t render : {0, kFillRenderNoShortcut}) {
+        FakeReference canvas(w, h);
+        art.PaintInto(*canvas.layer);
+        QVFloodFill fill(0, kind);
+        ASSERT_EQ(fill.Prepare(canvas, render), 1);
+        ASSERT_EQ(fill.SetParameters(0, percent, 0, nullptr), 1);
+        const uint32_t t = fill.GetTolerance();
+        const SPoint seed{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
+        const SColour s = seed.x < 256 ? art.At(seed.x, seed.y) : SColour{};
+        std::vector<uint8_t> open(static_cast<size_t>(w) * h);
+        for (int32_t y = 0; y < h; ++y) {
+          for (int32_t x = 0; x < w; ++x) {
+            const SColour p = x < 256 ? art.At(x, y) : SColour{};
+            open[static_cast<size_t>(y) * w + x] = Candidate(kind, static_cast<int32_t>(t), s, p) ? 1 : 0;
+          }
+        }
+        const auto expected = PlainFlood(open, w, h, seed, {0, 0, w, h});
+        QVVOffscreen::Pointer result;
+        SRect rect;
+        fill.FillAtPoint(result, seed, rect);
+        const bool any = std::count(expected.begin(), expected.end(), 1) > 0;
+        ASSERT_EQ(result != nullptr, any) << "kind " << kind << " at " << percent << " %";
+        if (!result) continue;
+        for (int32_t y = 0; y < h; ++y) {
+          for (int32_t x = 0; x < w; ++x) {
+            ASSERT_EQ(ReadAlpha(*result, x, y), expected[static_cast<size_t>(y) * w + x] ? 255u : 0u)
+                << "kind " << kind << " at " << percent << " %, pixel " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, EveryMatchingPixelTakesTheSeedsColour) {
+  FakeReference canvas(64, 32);
+  const SColour red{255, 220, 10, 10}, blue{255, 10, 10, 220};
+  for (int32_t x = 0; x < 64; ++x) {
+    for (int32_t y = 0; y < 32; ++y) Paint(*canvas.layer, x, y, x == 20 || x == 40 ? blue : red);
+  }
+  QVFloodFill fill(kFillFlagAllMatching, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 5, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {40, 3}, rect);  // a blue pixel: both blue columns, apart, fill
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(fill.GetReferenceColor().blue, 220u);
+  for (int32_t x = 0; x < 64; ++x) EXPECT_EQ(ReadAlpha(*result, x, 9), x == 20 || x == 40 ? 255u : 0u) << x;
+}
+
+TEST_F(QVFloodFillTest, ATransparentSeedTakesTransparentWhite) {
+  FakeReference canvas(300, 40);
+  Paint(*canvas.layer, 2, 2, {255, 0, 0, 0});
+  QVFloodFill fill(0, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {280, 5}, rect);  // a block never written
+  ASSERT_NE(result, nullptr);
+  const SFillSeed& c = fill.GetReferenceColor();
+  EXPECT_EQ(c.alpha, 0u);
+  EXPECT_EQ(c.red, 255u);
+  EXPECT_EQ(c.green, 255u);
+  EXPECT_EQ(c.blue, 255u);
+  EXPECT_EQ(ReadAlpha(*result, 0, 0), 255u);
+  EXPECT_EQ(ReadAlpha(*result, 2, 2), 0u);
+  EXPECT_EQ(rect, (SRect{0, 0, 300, 40}));
+}
+
+TEST_F(QVFloodFillTest, FillAroundFloodsTheWiderWindowThenShrinks) {
+  const int32_t w = 70, h = 60;
+  FakeReference canvas(w, h);
+  // An open field crossed by a wall with a notch, so the shrink has edges to eat from.
+  std::vector<uint8_t> open(static_cast<size_t>(w) * h, 1);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if ((x == 30 && y != 25) || (y == 40 && x > 20)) {
+        Paint(*canvas.layer, x, y, {255, 0, 0, 0});
+        open[static_cast<size_t>(y) * w + x] = 0;
+      }
+    }
+  }
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 0, -3, nullptr), 1);
+  const SPoint point{26, 30};
+  SRect rect;
+  ASSERT_EQ(fill.FillAround(point, 10, rect), 1);
+  const SRect window{point.x - 13, point.y - 13, point.x + 13, point.y + 13};
+  const auto flooded = PlainFlood(open, w, h, point, window);
+  QVBitmap1Bit::Pointer mask;
+  SPoint origin;
+  fill.GetFillMask(mask, origin);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      // Kept when every pixel of the square of radius 3 on the canvas was flooded.
+      bool kept = flooded[static_cast<size_t>(y) * w + x] != 0;
+      for (int32_t v = y - 3; kept && v <= y + 3; ++v) {
+        for (int32_t u = x - 3; kept && u <= x + 3; ++u) {
+          if (u >= 0 && v >= 0 && u < w && v < h) kept = flooded[static_cast<size_t>(v) * w + u] != 0;
+        }
+      }
+      ASSERT_EQ(mask->Get(x - origin.x, y - origin.y), kept) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, ASelectionOutsideTheCanvasFillsNothing) {
+  FakeReference canvas(64, 64);
+  SFillSelection selection;
+  selection.valid = true;
+  selection.image = QVVOffscreen::CreateShared();
+  selection.image->SetupSingleChannel(32, 32, 1);
+  selection.bounds = {0, 0, 32, 32};
+  selection.origin = {100, 10};
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  EXPECT_EQ(fill.SetParameters(0, 0, 0, &selection), 0);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAll(result, 0, 0, &selection, rect);
+  EXPECT_EQ(result, nullptr);
+}
+
+TEST_F(QVFloodFillTest, ASelectionLimitsAndScalesTheResult) {
+  FakeReference canvas(64, 40);
+  SFillSelection selection;
+  selection.valid = true;
+  selection.image = QVVOffscreen::CreateShared();
+  selection.image->SetupSingleChannel(32, 32, 1);
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 20; ++x) PokePixel(*selection.image, x, y, x < 10 ? 255 : 100, {});
+  }
+  selection.bounds = {0, 0, 20, 10};
+  selection.origin = {4, 6};
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAll(result, 0, 0, &selection, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rect, (SRect{4, 6, 24, 16}));
+  for (int32_t y = 0; y < 40; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const bool in = x >= 4 && x < 24 && y >= 6 && y < 16;
+      const uint32_t expected = !in ? 0 : (x < 14 ? 255 : 100);
+      ASSERT_EQ(ReadAlpha(*result, x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, AFillInsideARingOnAHugeCanvasClassifiesFewBlocks) {
+  const int32_t side = 16384;
+  FakeReference canvas(side, side);
+  const int32_t left = 5000, top = 7000;  // the ring lies inside one block
+  for (int32_t i = 0; i < 100; ++i) {
+    for (const SPoint p : {SPoint{left + i, top}, SPoint{left + i, top + 99}, SPoint{left, top + i},
+                           SPoint{left + 99, top + i}}) {
+      Paint(*canvas.layer, p.x, p.y, {255, 0, 0, 0});
+    }
+  }
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {left + 50, top + 50}, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(fill.GetCompositeReference(), nullptr);
+  EXPECT_EQ(rect, (SRect{left + 1, top + 1, left + 99, top + 99}));
+  EXPECT_LE(canvas.updates, 4);
+  const auto& flags = fill.GetBlockFlags();
+  EXPECT_LE(std::count_if(flags.begin(), flags.end(), [](uint32_t f) { return (f & 2) != 0; }), 4);
+}
+
+TEST_F(QVFloodFillTest, AScriptedStopGivesNoResultAndReportsTheCancel) {
+  FakeReference canvas(600, 600);
+  QVFloodFill fill(0, 1);
+  fill.SetProgressFactory([] { return std::make_shared<ScriptedProgress>(2); });
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {1, 1}, rect);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(fill.IsCancelled(), 1);
+  // Without a stop the same fill covers the canvas, and the cancel is forgotten.
+  fill.SetProgressFactory([] { return std::make_shared<ScriptedProgress>(1000); });
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  fill.FillAtPoint(result, {1, 1}, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+  EXPECT_EQ(rect, (SRect{0, 0, 600, 600}));
+}
+
+TEST_F(QVFloodFillTest, PixelsBeyondASmallerReferenceLayerAreNotFillable) {
+  // The layer covers canvas (50, 20) to (130, 60) of a 300 x 300 canvas.
+  FakeReference canvas(300, 300, {50, 20}, 80, 40);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {200, 200}, rect);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+  fill.FillAtPoint(result, {60, 30}, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rect, (SRect{50, 20, 130, 60}));
+}
+
+TEST_F(QVFloodFillTest, ExclusionLinesStopTheFill) {
+  FakeReference canvas(40, 30);
+  for (int32_t y = 0; y < 30; ++y) canvas.exclusions.push_back({17, y});
+  QVFloodFill fill(kFillFlagExclusions, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  EXPECT_NE(fill.GetCompositeReference(), nullptr);  // exclusions rule the shortcut out
+  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {3, 3}, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rect, (SRect{0, 0, 17, 30}));
+  EXPECT_EQ(canvas.renders, 1);
+}
+
+}  // namespace
+}  // namespace Quivane
