@@ -224,8 +224,9 @@ void QVRender::Draw(const QVRenderTarget& target, const SRect& rect) {
   if (shown.Intersect(target.bounds) == 0 || shown.IsEmpty()) return;
   if (m_backgroundEnabled != 0) {
     SRect covered = RenderRectToView(target.bounds, m_cache->GetBounds());
-    const std::vector<SRect> margins =
-        covered.Intersect(shown) != 0 && !covered.IsEmpty() ? SubtractRect(covered, shown) : std::vector{shown};
+    const std::vector<SRect> margins = covered.Intersect(shown) != 0 && !covered.IsEmpty()
+                                           ? SubtractRect(covered, shown)
+                                           : std::vector{shown};
     for (const SRect& margin : margins) {
       target.context->FillRect(margin.left, margin.top, margin.right, margin.bottom, m_background.outside,
                                QVChannel::From8(255));
@@ -237,7 +238,8 @@ void QVRender::Draw(const QVRenderTarget& target, const SRect& rect) {
   const SPoint origin = m_cache->GetOrigin();
   const SRect at = RenderRectToView(target.bounds, area);
   target.context->DrawOffscreen(at.left, at.top, m_cache->GetOffscreen(), area.left - origin.x,
-                                area.top - origin.y, area.GetWidth(), area.GetHeight(), QVChannel::From8(255), 1);
+                                area.top - origin.y, area.GetWidth(), area.GetHeight(), QVChannel::From8(255),
+                                1);
 }
 
 }  // namespace Quivane
