@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "raster/render/DisplaySettings.h"
+#include "raster/render/QVRenderLayer.h"
 
 namespace Quivane {
 namespace {
@@ -29,7 +30,8 @@ SPointD Scaled(SPointD p, double k) { return SPointD{p.x * k, p.y * k}; }
 
 }  // namespace
 
-QVRender::QVRender() : m_threadLimit(GetDisplayThreadCount()) {}
+QVRender::QVRender()
+    : m_layerRender(std::make_shared<QVLayerRender>()), m_threadLimit(GetDisplayThreadCount()) {}
 
 QVRender::~QVRender() {
   m_source.reset();
@@ -38,8 +40,21 @@ QVRender::~QVRender() {
 }
 
 void QVRender::SetTarget(const QVRenderDocument& target) {
-  QVMipmap::Pointer canvasMipmap = target.GetCanvasRenderMipmap();
-  m_source = canvasMipmap ? canvasMipmap : target.GetOwnMipmap();
+  const std::shared_ptr<QVRenderCanvas> canvas = target.GetCanvas();
+  if (!canvas) {
+    m_source = target.GetOwnMipmap();
+    return;
+  }
+  const std::shared_ptr<QVRenderLayer> root = canvas->GetRootLayer();
+  m_source = root ? root->GetRenderMipmap() : nullptr;
+  m_canvas = canvas;
+  m_workingMipmap = target.GetRenderMipmap();
+  m_colorSettings = target.GetColorSettings();
+  m_translation = std::make_shared<QVColorTranslation>();
+  m_translation->SetModuleKind(m_moduleKind);
+  if (const std::shared_ptr<QVColorManagement> settings = m_colorSettings.lock())
+    m_translation->SetColorSource(settings);
+  m_layerRender->SetOwnMipmap(m_workingMipmap);
 }
 
 void QVRender::SetCacheFormat(int32_t pixelType, int32_t channelBytes) {
@@ -61,6 +76,12 @@ void QVRender::SetColorManagement(int32_t intent, int32_t moduleKind) {
 void QVRender::SetProofProfile(const QVString& name) {
   m_proofProfile = name;
   m_settingsChanged = 1;
+}
+
+void QVRender::SetSimulationCurves(int32_t enabled, const SSimulationChannelMaps& maps) {
+  m_curvesEnabled = enabled;
+  m_curveMaps = maps;
+  m_curvesChanged = 1;
 }
 
 void QVRender::InvalidateComposite() {

@@ -3,29 +3,29 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "appcore/SPoint.h"
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
 #include "appcore/SRectD.h"
+#include "color/QVColorTranslation.h"
 #include "foundation/QVCriticalSection.h"
 #include "foundation/QVString.h"
 #include "raster/SAffineMatrix.h"
 #include "raster/mipmap/QVMipmap.h"
+#include "raster/render/QVLayerRender.h"
+#include "raster/render/QVRenderCanvas.h"
+#include "raster/render/QVRenderDocument.h"
+#include "raster/render/QVRenderTarget.h"
 #include "raster/render/QVRenderVOffscreen.h"
 #include "raster/render/RenderGeometry.h"
 #include "raster/render/SRenderBackground.h"
 
 namespace Quivane {
 
-// What a renderer needs of the document object a view shows: the render mip-map of its
-// canvas's root layer (empty when it has no canvas) and its own mip-map.
-class QVRenderDocument {
- public:
-  virtual ~QVRenderDocument() = default;
-  virtual QVMipmap::Pointer GetCanvasRenderMipmap() const = 0;
-  virtual QVMipmap::Pointer GetOwnMipmap() const = 0;
-};
+class QVVOffscreenAccessor;
+struct SCheckerBackground;
 
 // The result of a transform computation: the level drawn from, the level-to-render matrix
 // and the render pixels per level pixel.
@@ -40,6 +40,12 @@ struct SRenderTransform {
 // mirrored level image, shifted so that its bounding box starts at (0, 0). The view cache
 // lies in render space; the view shows render point p at p + D, D centring the picture in
 // the view and adding the scroll offset. Setters only store; nothing redraws by itself.
+//
+// Two caches keep redraws cheap: the composite, a mip-map of the composed and
+// colour-translated visible layers that the canvas's root layer marks dirty where pixels
+// change, and the view cache, whose dirty blocks are resampled from the composite's level
+// on a parallel loop. One update runs at a time (a second one returns at once); composition
+// is serialised by the compose lock while resampling runs in parallel.
 class QVRender {
  public:
   QVRender();
@@ -47,8 +53,25 @@ class QVRender {
   QVRender(const QVRender&) = delete;
   QVRender& operator=(const QVRender&) = delete;
 
-  // Binds the document: its canvas's render mip-map, or without a canvas its own mip-map.
+  // Binds the document: its canvas's root layer's render mip-map, with a new colour
+  // translation; without a canvas only its own mip-map.
   void SetTarget(const QVRenderDocument& target);
+
+  // Paints a view rectangle: the margins around the picture in the outside colour (with the
+  // background on), the dirty cache blocks redrawn, then the cache pixels copied.
+  void Draw(const QVRenderTarget& target, const SRect& rect);
+  int32_t Update(const SRect& rect) { return UpdateBlocks(rect, m_quality); }
+  // Redraws the dirty cache blocks meeting a render rectangle; 0 without drawing when
+  // another update runs or there is no cache.
+  int32_t UpdateBlocks(const SRect& rect, int32_t quality);
+  // The render-space parts of the cache blocks meeting a view rectangle, clean ones too:
+  // the work list of a progressive redraw.
+  std::vector<SRect> GetBlockRects(const SRect& viewBounds, const SRect& rect) const;
+  // Shows (with `force`, marks as changed) a view rectangle in the cache.
+  void ExposeViewRect(const QVRenderTarget& target, const SRect& rect, int32_t force, int32_t move);
+  // The number of threads redrawing n dirty parts: one fewer than the display threads, at
+  // least one and at most the renderer's limit; below 2 the caller works alone.
+  int32_t GetRedrawThreadCount(int32_t n) const;
 
   void SetCacheFormat(int32_t pixelType, int32_t channelBytes);
   void SetBackgroundEnabled(int32_t enabled) { m_backgroundEnabled = enabled; }
@@ -63,6 +86,7 @@ class QVRender {
   void SetColorManagement(int32_t intent, int32_t moduleKind);
   void SetColorTranslationEnabled(int32_t enabled) { m_translationEnabled = enabled; }
   void SetProofProfile(const QVString& name);
+  void SetSimulationCurves(int32_t enabled, const SSimulationChannelMaps& maps);
   void SetScrollOffset(SPoint offset) { m_scrollOffset = offset; }
   SPoint GetScrollOffset() const { return m_scrollOffset; }
   void SetBackground(const SRenderBackground& background) { m_background = background; }
@@ -115,14 +139,36 @@ class QVRender {
   int32_t IsColorTranslationEnabled() const { return m_translationEnabled; }
   const QVString& GetProofProfile() const { return m_proofProfile; }
   int32_t HaveColorSettingsChanged() const { return m_settingsChanged; }
+  int32_t HaveCurvesChanged() const { return m_curvesChanged; }
+  const QVMipmap::Pointer& GetComposite() const { return m_composite; }
+  const std::shared_ptr<QVColorTranslation>& GetColorTranslation() const { return m_translation; }
 
  private:
   // Whether conversions between canvas, level and render space apply.
   bool HasLevel() const { return m_source && m_level >= 0; }
   QVVOffscreen::Pointer GetLevelOffscreen() const;
 
+  // Redraws the dirty part of the cache block holding the part's top-left; 0 leaves it dirty.
+  int32_t DrawBlock(const SRect& part, int32_t quality);
+  // Brings the composite up to date under a level rectangle; called under the compose lock.
+  void ComposeLevelRect(const SRect& area);
+  // The level image drawn from: the composite's when there is one, else the source's.
+  QVVOffscreen::Pointer GetDrawnLevelOffscreen() const;
+  QVColorTranslator* PrepareTranslation();
+  void MatchComposite(QVRenderLayer* root);
+  // The render-space parts of the cache blocks meeting a render rectangle.
+  std::vector<SRect> CollectBlockParts(const QVRenderVOffscreen& cache, const SRect& rect) const;
+  void ResampleBlock(QVVOffscreenAccessor& destination, const SRect& block, SPoint offset,
+                     QVVOffscreenAccessor& source, const SCheckerBackground* checker, int32_t quality,
+                     bool simd) const;
+
+  std::shared_ptr<QVLayerRender> m_layerRender;
+  std::weak_ptr<QVRenderCanvas> m_canvas;
   QVMipmap::Pointer m_source;
   QVMipmap::Pointer m_composite;
+  std::weak_ptr<QVMipmap> m_workingMipmap;
+  std::shared_ptr<QVColorTranslation> m_translation;
+  std::weak_ptr<QVColorManagement> m_colorSettings;
   int32_t m_settingsChanged = 1;
   int32_t m_curvesChanged = 1;
   int32_t m_level = 0;
@@ -135,6 +181,8 @@ class QVRender {
   int32_t m_moduleKind = 2;
   int32_t m_translationEnabled = 0;
   QVString m_proofProfile;
+  int32_t m_curvesEnabled = 0;
+  SSimulationChannelMaps m_curveMaps{};
   QVRenderVOffscreen::Pointer m_cache;
   int32_t m_cachePixelType = 0x21;
   int32_t m_cacheChannelBytes = 1;

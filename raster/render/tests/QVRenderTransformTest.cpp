@@ -14,8 +14,10 @@ namespace {
 class OwnMipmapDocument : public QVRenderDocument {
  public:
   explicit OwnMipmapDocument(QVMipmap::Pointer mipmap) : m_mipmap(std::move(mipmap)) {}
-  QVMipmap::Pointer GetCanvasRenderMipmap() const override { return nullptr; }
+  std::shared_ptr<QVRenderCanvas> GetCanvas() const override { return nullptr; }
   QVMipmap::Pointer GetOwnMipmap() const override { return m_mipmap; }
+  QVMipmap::Pointer GetRenderMipmap() const override { return m_mipmap; }
+  std::shared_ptr<QVColorManagement> GetColorSettings() const override { return nullptr; }
 
  private:
   QVMipmap::Pointer m_mipmap;
