@@ -53,8 +53,12 @@ class ViewValueRestorer {
 };
 
 bool HasNoBubbleFlag(const QVEvent& event) {
-  uint32_t flag = 0;
-  return event.GetUInt32(RecordKey(kNoBubbleKey), flag) && flag != 0;
+  // Most events lack the flag; asking the store's typed read for a missing entry costs a
+  // type-name comparison on every hop of a bubbling command.
+  const std::any& flag = event.GetParameters().Find(RecordKey(kNoBubbleKey));
+  if (!flag.has_value()) return false;
+  const uint32_t* value = std::any_cast<uint32_t>(&flag);
+  return value != nullptr && *value != 0;
 }
 
 uint32_t CommandIdOf(const QVEvent& event) {
@@ -86,10 +90,11 @@ uint32_t QVView::DispatchEvent(QVEvent& event) {
 uint32_t QVView::SendToEventSender(QVEvent& event) { return m_eventSender->Send(event) != 0 ? 1 : 0; }
 
 bool QVView::ShouldForwardToParent(const QVEvent& event) const {
-  if (HasNoBubbleFlag(event)) return false;
+  // The event's kind is asked first: painting and input never climb, and they are the
+  // events that arrive most often.
   const int32_t id = event.GetEventID();
-  if (id == kCommandEvent.GetID()) return true;
-  return IsQueryOrExecute(id) && (m_forwardCommands & 1) != 0;
+  const bool climbs = id == kCommandEvent.GetID() || (IsQueryOrExecute(id) && (m_forwardCommands & 1) != 0);
+  return climbs && !HasNoBubbleFlag(event);
 }
 
 uint32_t QVView::OnEventDispatch(QVEvent& event) {
@@ -172,6 +177,11 @@ void QVView::OnDraw(QVEvent& event) {
   const SRect limit = context->GetClipRect();
   const Pointer focus = (parameter.GetDrawState() & 0x100) != 0 ? GetFocusView() : nullptr;
   QVGraphicContextSaver saved(*context);
+  // Every child gets its own copy of the event with its own record; the parent's record is
+  // left out of the copied base so that it is not cloned only to be replaced.
+  QVEvent base(event);
+  base.EraseValue(RecordKey(DrawEventKey));
+  QVDrawEventParameter childParameter(parameter);
   // A child may remove itself or a sibling while it paints.
   for (const Pointer& child : ViewList(m_children)) {
     if (!child->IsShown() || child->m_boardId != 0) continue;
@@ -186,10 +196,9 @@ void QVView::OnDraw(QVEvent& event) {
     saved.Restore();
     context->SetOrigin(SPoint{origin.x + offset.x, origin.y + offset.y});
     context->SetClipRect(childLimit);
-    QVDrawEventParameter childParameter(parameter);
     childParameter.SetUpdateRect(part);
-    if (child == focus) childParameter.SetDrawState(childParameter.GetDrawState() | 2);
-    QVEvent childEvent(event);
+    childParameter.SetDrawState(child == focus ? parameter.GetDrawState() | 2 : parameter.GetDrawState());
+    QVEvent childEvent(base);
     childParameter.WriteToEvent(childEvent);
     try {
       child->DispatchEvent(childEvent);
