@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -21,7 +22,12 @@ class QVNamedIdentifier {
 
   // Raises QVException 1 while there is no registry; the identifier then stays
   // unnumbered and the next call asks again.
-  int32_t GetID() const;
+  // Once numbered, the number is read without taking the once flag: identifiers are asked
+  // on every event delivery.
+  int32_t GetID() const {
+    const int32_t id = m_id.load(std::memory_order_acquire);
+    return id != 0 ? id : AssignID();
+  }
 
   bool operator==(int32_t id) const { return GetID() == id; }
   bool operator!=(int32_t id) const { return GetID() != id; }
@@ -38,7 +44,9 @@ class QVNamedIdentifier {
   const char* m_owner;
   const char* m_name;
   mutable std::once_flag m_once;
-  mutable int32_t m_id = 0;
+  int32_t AssignID() const;
+
+  mutable std::atomic<int32_t> m_id{0};
 };
 
 }  // namespace Quivane
