@@ -19,6 +19,20 @@ struct SDragPointerState {
   int32_t escapePressed = 0;
 };
 
+// What the drag source is told and answers with each source event: the pointer state, the
+// answer to whether the drag goes on (1 go on, 2 drop, 3 cancel), the current effect
+// (0 none, 1 copy, 2 move, 3 link) and whether the system's drag cursors stay (1).
+struct SDropSourceRecord {
+  double x = 0;
+  double y = 0;
+  int32_t buttons = 0;
+  int32_t modifierKeys = 0;
+  int32_t escape = 0;
+  int32_t dragAction = 3;
+  int32_t dropEffect = 0;
+  int32_t useDefaultCursors = 1;
+};
+
 // What the drag source is asked while the system runs the drag. Any of them may be empty.
 struct SDragLoopCallbacks {
   // The bytes of an offered format, when a drop target reads it; false gives no data.

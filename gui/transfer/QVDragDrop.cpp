@@ -1,0 +1,196 @@
+#include "gui/transfer/QVDragDrop.h"
+
+#include <atomic>
+#include <cstring>
+#include <exception>
+
+#include "appcore/QVApplicationModalLoop.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventSignal.h"
+#include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVDropTargetEventParameter.h"
+#include "foundation/QVData.h"
+#include "foundation/services/DataFormatRegistry.h"
+#include "gui/transfer/DropSourceEventKinds.h"
+#include "gui/transfer/QVFreeFormData.h"
+#include "platform/api/QVDragLoop.h"
+
+namespace Quivane {
+
+namespace {
+
+std::atomic<int32_t> g_dragDepth{0};
+
+// Holds the application in its modal phase for the length of a drag request.
+class ModalPhase {
+ public:
+  ModalPhase() { NotifyApplicationModalLoop(1); }
+  ~ModalPhase() { NotifyApplicationModalLoop(0); }
+  ModalPhase(const ModalPhase&) = delete;
+  ModalPhase& operator=(const ModalPhase&) = delete;
+};
+
+// Counts one drag request; only the outermost one may run a drag.
+class DepthLevel {
+ public:
+  DepthLevel() : m_level(g_dragDepth.fetch_add(1) + 1) {}
+  ~DepthLevel() { g_dragDepth.fetch_sub(1); }
+  DepthLevel(const DepthLevel&) = delete;
+  DepthLevel& operator=(const DepthLevel&) = delete;
+  bool IsOutermost() const { return m_level == 1; }
+
+ private:
+  int32_t m_level;
+};
+
+SDropSourceRecord MakeRecord(const SDragPointerState& state, int32_t effect) {
+  SDropSourceRecord record;
+  record.x = state.screenX;
+  record.y = state.screenY;
+  record.buttons = state.buttons;
+  record.modifierKeys = state.modifierKeys;
+  record.escape = state.escapePressed;
+  record.dropEffect = effect;
+  return record;
+}
+
+// Sends one source event; record holds the handler's answer when it took the event.
+bool SendSourceEvent(QVEventSignal& hub, const QVNamedIdentifier& kind, SDropSourceRecord& record) {
+  QVEvent event(kind.GetID());
+  event.SetValue(RecordKey(DropSourceEventParameterKey), record);
+  if (hub(event) == 0) return false;
+  event.GetValue(RecordKey(DropSourceEventParameterKey), record);
+  return true;
+}
+
+std::shared_ptr<QVFreeFormData> MakeMarkerItem() {
+  auto stamp = std::make_shared<QVData>();
+  MakeProcessStamp(*stamp);
+  return std::make_shared<QVFreeFormData>(ProcessStampDataFormat.GetID(), stamp);
+}
+
+SDragLoopCallbacks MakeCallbacks(const QVDragItemList& items, QVEventSignal& hub) {
+  SDragLoopCallbacks callbacks;
+  // The items' own bytes; the program's objects never leave it.
+  callbacks.requestData = [&items](int32_t formatId, QVData& out) {
+    for (const auto& item : items) {
+      if (item->GetKind() == formatId && item->GetData(out)) return true;
+    }
+    return false;
+  };
+  callbacks.progress = [&hub](const SDragPointerState& state) {
+    SDropSourceRecord record = MakeRecord(state, 0);
+    SendSourceEvent(hub, DropSourceDragging, record);
+  };
+  callbacks.queryContinue = [&hub](const SDragPointerState& state) {
+    SDropSourceRecord record = MakeRecord(state, 0);
+    return SendSourceEvent(hub, DropSourceQueryContinue, record) ? record.dragAction : 0;
+  };
+  callbacks.giveFeedback = [&hub](const SDragPointerState& state, int32_t effect) {
+    SDropSourceRecord record = MakeRecord(state, effect);
+    return SendSourceEvent(hub, DropSourceGiveFeedback, record) ? record.useDefaultCursors : 1;
+  };
+  return callbacks;
+}
+
+// The system effect bit as the program reports it.
+int32_t ToEffect(int32_t systemEffect) {
+  switch (systemEffect) {
+    case 1:
+    case 2:
+      return systemEffect;
+    case 4:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+int32_t RunDrag(const QVDragItemList& items, int32_t allowedEffects, const QVDragSourceHandler& handler) {
+  const std::shared_ptr<QVDragLoop> loop = GetDragLoop();
+  if (!loop) return 0;
+  QVDragItemList offered;
+  for (const auto& item : items) {
+    if (item) offered.push_back(item);
+  }
+  offered.push_back(MakeMarkerItem());
+  std::vector<int32_t> formats;
+  for (const auto& item : offered) formats.push_back(item->GetKind());
+  QVEventSignal hub;
+  if (handler) hub.connect(handler);
+  return ToEffect(loop->Run(formats, allowedEffects & 7, MakeCallbacks(offered, hub)));
+}
+
+}  // namespace
+
+void RegisterDragMarkerFormat() {
+  RegisterDataFormat(ProcessStampDataFormat.GetID(), kProcessStampFormatName);
+}
+
+int32_t IsDragInProgress() { return g_dragDepth.load() != 0 ? 1 : 0; }
+
+int32_t IsDragFromThisProcess(const QVDropTargetEventParameter& parameter) {
+  const int32_t marker = ProcessStampDataFormat.GetID();
+  if (!parameter.HasFormat(marker)) return 0;
+  QVData offered;
+  parameter.GetData(marker, offered);
+  QVData own;
+  MakeProcessStamp(own);
+  const bool same = offered.GetSize() == own.GetSize() &&
+                    std::memcmp(offered.GetBuffer(), own.GetBuffer(), own.GetSize()) == 0;
+  return same ? 1 : 0;
+}
+
+int32_t StartDragDrop(const QVDragItemList& items, int32_t allowedEffects,
+                      const QVDragSourceHandler& handler) {
+  const ModalPhase modal;
+  const DepthLevel depth;
+  if (!depth.IsOutermost()) return 0;
+  try {
+    return RunDrag(items, allowedEffects, handler);
+  } catch (const std::exception&) {
+    // A drag that cannot be set up simply does not happen.
+    return 0;
+  }
+}
+
+int32_t StartDragDropItem(const std::shared_ptr<QVFreeFormData>& item, int32_t allowedEffects,
+                          const QVDragSourceHandler& handler) {
+  return StartDragDrop(QVDragItemList{item}, allowedEffects, handler);
+}
+
+int32_t StartDragDropDefault(const std::shared_ptr<QVFreeFormData>& item, int32_t allowedEffects) {
+  return StartDragDropItem(item, allowedEffects, DefaultDragSourceHandler);
+}
+
+int32_t StartDragDropShared(const std::shared_ptr<QVString>& text, int32_t allowedEffects) {
+  return StartDragDropDefault(std::make_shared<QVFreeFormData>(text), allowedEffects);
+}
+
+uint32_t DefaultDragSourceHandler(QVEvent& event) {
+  const int32_t kind = event.GetEventID();
+  if (!IsDropSourceEventType(kind)) return 0;
+  SDropSourceRecord record;
+  event.GetValue(RecordKey(DropSourceEventParameterKey), record);
+  if (kind == DropSourceQueryContinue.GetID()) {
+    const int32_t leftAndRight = 1 | 2;
+    if (record.escape != 0 || (record.buttons & leftAndRight) == leftAndRight) {
+      record.dragAction = 3;
+    } else {
+      record.dragAction = record.buttons != 0 ? 1 : 2;
+    }
+  } else if (kind == DropSourceGiveFeedback.GetID()) {
+    record.useDefaultCursors = 1;
+  }
+  event.SetValue(RecordKey(DropSourceEventParameterKey), record);
+  return 1;
+}
+
+int32_t IsDragDistanceExceeded(const SPoint& a, const SPoint& b) {
+  // In doubles: the square of a difference across the whole 32-bit range exceeds 64 bits.
+  const double dx = static_cast<double>(a.x) - b.x;
+  const double dy = static_cast<double>(a.y) - b.y;
+  return dx * dx + dy * dy > 224 ? 1 : 0;
+}
+
+}  // namespace Quivane
