@@ -11,8 +11,8 @@
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "foundation/QVData.h"
 #include "foundation/services/DataFormatRegistry.h"
-#include "gui/transfer/DropSourceEventKinds.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/view/QVDropSourceEventParameter.h"
 #include "platform/api/QVDragLoop.h"
 
 namespace Quivane {

@@ -5,6 +5,7 @@
 #include "appcore/SPoint.h"
 #include "appcore/SPointD.h"
 #include "foundation/QVNamedIdentifier.h"
+#include "platform/api/QVDragLoop.h"
 
 namespace Quivane {
 
@@ -27,16 +28,8 @@ class QVDropSourceEventParameter {
   enum : int32_t { kContinue = 1, kDrop = 2, kCancel = 3 };
 
   // The same fields in the same order as the platform layer's drag-source record.
-  struct SDropSourceEventParameter {
-    double x = 0;  // screen coordinates
-    double y = 0;
-    int32_t buttons = 0;       // 1 left, 2 right, 4 middle, 8 and 16 the extra buttons
-    int32_t modifierKeys = 0;  // Alt 1, Shift 2, Ctrl 4
-    int32_t escape = 0;        // 1 while Escape is down
-    int32_t dragAction = kCancel;
-    int32_t dropEffect = 0;  // 0 none, 1 copy, 2 move, 3 link
-    int32_t useDefaultCursors = 1;
-  };
+  // The same record the platform's drag loop fills, so events carry it as it is.
+  using SDropSourceEventParameter = SDropSourceRecord;
 
   // Kind 0 unless `kind` is a drag-source kind.
   explicit QVDropSourceEventParameter(int32_t kind = 0);

@@ -12,9 +12,9 @@
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/services/DataFormatRegistry.h"
-#include "gui/transfer/DropSourceEventKinds.h"
 #include "gui/transfer/QVDragDrop.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/view/QVDropSourceEventParameter.h"
 #include "platform/headless/QVScriptedDragLoop.h"
 
 using namespace Quivane;
