@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/QVString.h"
+
 namespace Quivane {
 
 // What long work needs of a progress display: a limit, a position and the user's stop
@@ -19,6 +21,8 @@ class QVProgress {
   // Lets the display advance and the user interface answer between two steps of long work
   // on the interface thread; a display without animation has nothing to do.
   virtual void Update() {}
+  // The line that tells what the work is doing; a display without one ignores it.
+  virtual void SetText(const QVString& /*text*/) {}
 };
 
 }  // namespace Quivane
