@@ -1,6 +1,7 @@
 #include "raster/OffscreenResample.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -854,6 +855,10 @@ struct SReduceRows {
   void BeginPart(const SRect& part) { rows.SetColumns(part.left << k, part.right << k); }
 
   void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    if (k == 1) {
+      HalveRow(y, part, out);
+      return;
+    }
     const auto n = static_cast<size_t>(part.GetWidth());
     sums.assign(n, SSpanSums<uint64_t>{});
     present.assign(n, 0);
@@ -878,6 +883,58 @@ struct SReduceRows {
         result[m] =
             static_cast<uint32_t>(sum.alpha >= opaque ? sum.color[m] >> (2 * k) : sum.color[m] / sum.weight);
       out.Set(at, static_cast<uint32_t>(sum.alpha >> (2 * k)), result);
+    }
+  }
+
+  // The 2 x 2 squares straight from the two source rows, with the same results as the
+  // general sums but without branches on the pixels: transparent pixels add masked colour,
+  // and the mean over the pixels with alpha is a multiplication by a reciprocal (exact for
+  // sums below 2^31; 32-bit samples divide). A count of 0 leaves every sum 0.
+  void HalveRow(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    using Row = typename QVSourceRowCache<T>::SRow;
+    const Row upper = rows.GetRow(2 * y);
+    const Row lower = rows.GetRow(2 * y + 1);
+    const bool complete = upper.complete || lower.complete;
+    const auto step = static_cast<size_t>(stored);
+    const auto n = static_cast<size_t>(part.GetWidth());
+    for (size_t i = 0; i < n; ++i) {
+      const size_t x = 2 * i;
+      const auto at = static_cast<int32_t>(i);
+      if (!complete &&
+          (upper.allocated[x] | upper.allocated[x + 1] | lower.allocated[x] | lower.allocated[x + 1]) == 0) {
+        out.Clear(at);
+        continue;
+      }
+      uint64_t alpha = 0;
+      uint64_t color[C > 0 ? C : 1] = {};
+      uint32_t count = 0;
+      const auto add = [&](const Row& row, size_t column) {
+        const uint64_t a = row.alpha[column];
+        const uint64_t mask = uint64_t{0} - static_cast<uint64_t>(a != 0);
+        alpha += a;
+        count += static_cast<uint32_t>(a != 0);
+        for (int32_t m = 0; m < C; ++m) color[m] += row.color[column * step + m] & mask;
+      };
+      add(upper, x);
+      add(upper, x + 1);
+      add(lower, x);
+      add(lower, x + 1);
+      uint32_t result[4] = {0, 0, 0, 0};
+      for (int32_t m = 0; m < C; ++m) result[m] = static_cast<uint32_t>(MeanOf(color[m], count));
+      out.Set(at, static_cast<uint32_t>(alpha >> 2), result);
+    }
+  }
+
+  // sum / count for a count of 0 to 4 (0 for 0).
+  static uint64_t MeanOf(uint64_t sum, uint32_t count) {
+    assert(count <= 4);
+    if constexpr (sizeof(T) <= 2) {
+      // ceil(2^32 / count): sum * r >> 32 is the exact quotient while sum < 2^31.
+      static constexpr uint64_t kReciprocals[5] = {0, uint64_t{1} << 32, uint64_t{1} << 31, 0x55555556,
+                                                   uint64_t{1} << 30};
+      return (sum * kReciprocals[count]) >> 32;
+    } else {
+      return count == 0 ? 0 : sum / count;
     }
   }
 

@@ -352,9 +352,11 @@ void ResolveMeshAccumulators(const SMeshAccumulators& sums, const SRect& limit,
       const int64_t alphaSum = sums.alphas[at];
       if ((supersample && alphaSum == 0) || colorOrigin == nullptr) continue;
       uint8_t* color = colorOrigin + dy * l.OffsetImageRowBytes + dx * l.OffsetImagePixelBytes;
-      for (int32_t k = 0; k < colors; ++k)
-        StoreSample(color + k * sampleBytes, sampleBytes,
-                    static_cast<uint32_t>(sums.values[at * colors + k] / n));
+      // Without warping most pixels receive one source pixel: no division then.
+      for (int32_t k = 0; k < colors; ++k) {
+        const int64_t value = sums.values[at * colors + k];
+        StoreSample(color + k * sampleBytes, sampleBytes, static_cast<uint32_t>(n == 1 ? value : value / n));
+      }
       StoreSample(alpha, sampleBytes,
                   static_cast<uint32_t>(std::min<int64_t>(supersample ? alphaSum / 64 : alphaSum, max)));
     }

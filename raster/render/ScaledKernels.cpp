@@ -190,10 +190,12 @@ class KernelRun {
         }
         break;
       case ECase::kOneBlock:
-        if (HoldBlock(block)) {
-          SampleFour(SBlockReader{m_blockColor, m_blockAlpha}, f, sx, sy, color, alpha);
-        } else {
+        if (!HoldBlock(block)) {
           std::memset(alpha, 0, 4);
+        } else if constexpr (Simd && R == ERule::kBilinear) {
+          ResolveBilinear4Simd(color, alpha, m_blockColor, m_blockAlpha, f);
+        } else {
+          SampleFour(SBlockReader{m_blockColor, m_blockAlpha}, f, sx, sy, color, alpha);
         }
         break;
       case ECase::kAcross:

@@ -263,6 +263,10 @@ void SampleAreaReduce(const SDestination& out, const Reader& reader, const SFoot
 // `divisor` is the weight sum at full coverage divided by 256.
 void ResolveNeighbourhoods4Simd(uint8_t* color, uint8_t* alpha, const SNeighbourhood n[4], float divisor);
 
+// The same for four bilinear footprints that lie in one block, read from its planes.
+void ResolveBilinear4Simd(uint8_t* color, uint8_t* alpha, const uint8_t* blockColor,
+                          const uint8_t* blockAlpha, const SFootprint f[4]);
+
 // Lays a pixel over the checker at render position (x, y); alpha becomes 255.
 inline void BlendOverChecker(const SDestination& out, int32_t x, int32_t y,
                              const SCheckerBackground& background) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "raster/render/ScaledSamplers.h"
 
@@ -92,6 +93,39 @@ TEST(ScaledSamplersTest, APartlyTransparentPixelLiesOverItsCheckerCell) {
   uint8_t none = 0;
   BlendOverChecker(SDestination{clear, &none}, 0, 0, checker);
   EXPECT_EQ(clear[0], 255);
+}
+
+// The group path that reads a block's planes directly gives the bytes of the path through
+// gathered neighbourhoods, for whole, half-whole and fractional positions anywhere in the
+// block short of its last row and column.
+TEST(ScaledSamplersTest, BilinearGroupsFromBlockPlanesMatchGatheredNeighbourhoods) {
+  static SBlock block;
+  std::mt19937 rng(5);
+  for (size_t i = 0; i < sizeof(block.color); ++i) block.color[i] = static_cast<uint8_t>(rng());
+  for (auto& a : block.alpha) {
+    const uint32_t pick = rng() % 3;
+    a = static_cast<uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : rng());
+  }
+  const SBlockReader reader{block.color, block.alpha};
+  for (int round = 0; round < 20000; ++round) {
+    SFootprint f[4];
+    SNeighbourhood n[4];
+    for (int k = 0; k < 4; ++k) {
+      const auto fraction = [&rng]() { return static_cast<int32_t>(rng() % 4 == 0 ? 0 : rng() % 256); };
+      const auto left = static_cast<int32_t>(rng() % 255) * 256 + fraction();
+      const auto top = static_cast<int32_t>(rng() % 255) * 256 + fraction();
+      f[k] = SFootprint{left, top, left + 187, top + 187};
+      n[k] = BilinearNeighbourhood(reader, f[k]);
+    }
+    uint8_t expectedColor[16];
+    uint8_t expectedAlpha[4];
+    uint8_t color[16];
+    uint8_t alpha[4];
+    ResolveNeighbourhoods4Simd(expectedColor, expectedAlpha, n, 256.0f);
+    ResolveBilinear4Simd(color, alpha, block.color, block.alpha, f);
+    ASSERT_EQ(0, std::memcmp(expectedColor, color, 16)) << "round " << round;
+    ASSERT_EQ(0, std::memcmp(expectedAlpha, alpha, 4)) << "round " << round;
+  }
 }
 
 }  // namespace
