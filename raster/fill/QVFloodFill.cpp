@@ -246,6 +246,49 @@ void QVFloodFill::RestrictCandidates(const SRect& rect) {
   }
 }
 
+QVBitmap1Bit::Pointer QVFloodFill::TransferToMask(const QVVOffscreen& image) const {
+  auto mask = std::make_shared<QVBitmap1Bit>();
+  mask->Create(m_fillRect.GetWidth(), m_fillRect.GetHeight());
+  QVVOffscreenAccessor read(const_cast<QVVOffscreen*>(&image));
+  read.BeginAll(0);
+  for (int32_t y = 0; y < mask->GetHeight(); ++y) {
+    for (int32_t x = 0; x < mask->GetWidth(); ++x) {
+      if (ReadsNonZero(read, x + m_maskOrigin.x, y + m_maskOrigin.y)) mask->Set(x, y);
+    }
+  }
+  return mask;
+}
+
+void QVFloodFill::ApplyExclusions(QVBitmap1Bit& mask, bool set) const {
+  if (m_exclusionImage == nullptr) return;
+  QVVOffscreenAccessor read(m_exclusionImage.get());
+  read.BeginAll(0);
+  for (int32_t y = 0; y < mask.GetHeight(); ++y) {
+    for (int32_t x = 0; x < mask.GetWidth(); ++x) {
+      if (!ReadsNonZero(read, x + m_maskOrigin.x, y + m_maskOrigin.y)) continue;
+      if (set) {
+        mask.Set(x, y);
+      } else {
+        mask.Reset(x, y);
+      }
+    }
+  }
+}
+
+bool QVFloodFill::SideClosed(int32_t side) const {
+  if ((m_flags & kFillFlagBorderClosed) == 0) return false;
+  switch (side) {
+    case 0:
+      return m_fillRect.left <= 0;
+    case 1:
+      return m_fillRect.top <= 0;
+    case 2:
+      return m_fillRect.right >= m_canvasWidth;
+    default:
+      return m_fillRect.bottom >= m_canvasHeight;
+  }
+}
+
 void QVFloodFill::RenderReferenceBlock(const SRect& rect) {
   if (m_compositeReference != nullptr) m_reference->RenderBlock(*m_compositeReference, rect);
   if (m_exclusionImage != nullptr) m_reference->RenderExclusions(*m_exclusionImage, rect);

@@ -19,12 +19,21 @@ namespace Quivane {
 
 // Fill flags the engine itself looks at; the others pass through to the classification.
 constexpr int32_t kFillFlagAllMatching = 0x2;
+constexpr int32_t kFillFlagBorderClosed = 0x20;
+constexpr int32_t kFillFlagEnclosedTwoPass = 0x100;
+constexpr int32_t kFillFlagEnclosedByOpposite = 0x200;
 constexpr int32_t kFillFlagExclusions = 0x10;
 constexpr int32_t kFillFlagSmoothEdges = 0x40;
 constexpr int32_t kFillFlagCutGaps = 0x400;
 constexpr int32_t kFillFlagPurposeExtra = 0x8000;
 constexpr int32_t kFillFlagColorAwareGrow = 0x10000;
 constexpr int32_t kFillFlagRoundGrow = 0x20000;
+
+// Raised (as QVException) by a fill asked to close gaps, which this engine cannot do yet:
+// filling without closing would hand back a different area than the one asked for.
+constexpr int16_t kFillErrorGapClosingUnavailable = 1;
+// Raised when dust would be repainted in the surrounding colour, which is not available yet.
+constexpr int16_t kFillErrorRepaintUnavailable = 2;
 
 // Render flag that forbids reading a single layer directly.
 constexpr int32_t kFillRenderNoShortcut = 0x8;
@@ -70,6 +79,15 @@ class QVFloodFill {
   // The fill brush: the area reachable from the point within the radius, in the fill mask.
   int32_t FillAround(SPoint point, int32_t radius, SRect& rect);
 
+  // The close-and-fill tool: the enclosed areas inside the region image (non-zero inside).
+  void FillEnclosed(QVVOffscreen::Pointer& result, const QVVOffscreen::Pointer& region, SRect regionRect,
+                    int32_t gap, double percent, int32_t scaling, const SFillSelection* selection,
+                    SRect& rect);
+  // The dust tool: specks of at most `size` square inside the target's drawn area.
+  void RemoveDust(QVVOffscreen::Pointer& result, const QVVOffscreen::Pointer& target, SRect targetRect,
+                  int32_t size, bool repaint, int32_t imageKind, double percent,
+                  const SFillSelection* selection, SRect& rect);
+
   // The working pieces the fill operations are made of, open for the tests.
   uint32_t GetTolerance() const { return m_tolerance; }
   const QVVOffscreen::Pointer& GetReferenceImage() const { return m_referenceImage; }
@@ -93,6 +111,14 @@ class QVFloodFill {
   int32_t FillAt(SPoint seed, SRect& bounds);
   int32_t FillAllMatching(bool checkSeed, SPoint seed, SRect& bounds);
   int32_t ScaleArea(SRect& bounds, bool colorAware, const SRect& window);
+  int32_t FillEnclosedAreas(const QVVOffscreen& region, SRect& bounds);
+  int32_t FillEnclosedByColor(QVBitmap1Bit& region, SRect& bounds);
+  int32_t FillEnclosedByKind(QVBitmap1Bit& region, SRect& bounds);
+  int32_t FillEnclosedTwoPass(QVBitmap1Bit& region, SRect& bounds);
+  int32_t FillEnclosedByOpposite(QVBitmap1Bit& region, SRect& bounds);
+  int32_t FillFromOutside(QVBitmap1Bit& region, bool useGap);
+  int32_t FindDust(const QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds);
+  int32_t ProcessDust(QVBitmap1Bit& scratch, int32_t size, bool repaint, SRect& bounds);
   void WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
 
  private:
@@ -107,6 +133,13 @@ class QVFloodFill {
   void ReleaseProgress() { m_progress.reset(); }
   int32_t ChannelMaximum() const;
   bool BlockHas(int32_t index, uint32_t bit) const;
+  // A mask of the fill rectangle, set where the canvas-placed image is non-zero.
+  QVBitmap1Bit::Pointer TransferToMask(const QVVOffscreen& image) const;
+  // Sets or clears the mask's bits where the exclusion image is non-zero; nothing without one.
+  void ApplyExclusions(QVBitmap1Bit& mask, bool set) const;
+  // Whether the fill rectangle's side (0 left, 1 top, 2 right, 3 bottom) lies on a closed
+  // canvas border.
+  bool SideClosed(int32_t side) const;
 
   QVFillReference* m_reference = nullptr;
   std::deque<SFillSpan> m_spans;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/QVException.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/fill/QVFloodFill.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -519,6 +520,163 @@ TEST_F(QVFloodFillTest, ExclusionLinesStopTheFill) {
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(rect, (SRect{0, 0, 17, 30}));
   EXPECT_EQ(canvas.renders, 1);
+}
+
+// Line art for the enclosed-area tests: a closed ring, an open cup and a cup that opens onto
+// the canvas's top edge, black on a transparent ground.
+std::vector<uint8_t> DrawShapes(QVVOffscreen& layer, int32_t w, int32_t h) {
+  std::vector<uint8_t> line(static_cast<size_t>(w) * h, 0);
+  const auto mark = [&](int32_t x, int32_t y) {
+    Paint(layer, x, y, {255, 0, 0, 0});
+    line[static_cast<size_t>(y) * w + x] = 1;
+  };
+  for (int32_t i = 0; i < 10; ++i) {
+    mark(4 + i, 4), mark(4 + i, 13), mark(4, 4 + i), mark(13, 4 + i);  // ring
+    mark(20, 10 + i), mark(29, 10 + i), mark(20 + i, 19);              // cup open at its top
+    mark(34, i), mark(43, i), mark(34 + i, 9);                         // cup open onto the border
+  }
+  return line;
+}
+
+// The enclosed areas written out plainly: flood the open pixels (candidates, and everything
+// outside the region) from outside the region and from the region's pixels on the fill
+// rectangle's open edges; what the flood leaves of the candidates is enclosed.
+std::vector<uint8_t> PlainEnclosed(const std::vector<uint8_t>& candidate, const std::vector<uint8_t>& region,
+                                   int32_t w, int32_t h, const SRect& area, bool borderClosed) {
+  const auto index = [w](int32_t x, int32_t y) { return static_cast<size_t>(y) * w + x; };
+  std::vector<uint8_t> open(candidate.size(), 0), reached(candidate.size(), 0), result(candidate.size(), 0);
+  for (size_t i = 0; i < open.size(); ++i) open[i] = candidate[i] || !region[i];
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const bool edge = (x == area.left && !(borderClosed && x == 0)) ||
+                        (y == area.top && !(borderClosed && y == 0)) ||
+                        (x == area.right - 1 && !(borderClosed && x == w - 1)) ||
+                        (y == area.bottom - 1 && !(borderClosed && y == h - 1));
+      if (reached[index(x, y)] || !open[index(x, y)] || (region[index(x, y)] && !edge)) continue;
+      const auto part = PlainFlood(open, w, h, {x, y}, area);
+      for (size_t i = 0; i < part.size(); ++i) reached[i] |= part[i];
+    }
+  }
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      result[index(x, y)] = candidate[index(x, y)] && !reached[index(x, y)];
+    }
+  }
+  return result;
+}
+
+TEST_F(QVFloodFillTest, EnclosedAreasEqualAPlainModel) {
+  constexpr int32_t w = 50, h = 30;
+  struct SCase {
+    SRect region;
+    int32_t flags;
+  } cases[] = {{{0, 0, w, h}, 0}, {{0, 0, w, h}, 0x20}, {{2, 2, 40, 25}, 0}, {{30, 0, 48, 12}, 0x20}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    FakeReference canvas(w, h);
+    const auto line = DrawShapes(*canvas.layer, w, h);
+    auto region = QVVOffscreen::CreateShared();
+    region->SetupSingleChannel(w, h, 1);
+    std::vector<uint8_t> inside(line.size(), 0), candidate(line.size(), 0);
+    for (int32_t y = c.region.top; y < c.region.bottom; ++y) {
+      for (int32_t x = c.region.left; x < c.region.right; ++x) {
+        PokePixel(*region, x, y, 255, {});
+        inside[static_cast<size_t>(y) * w + x] = 1;
+      }
+    }
+    for (size_t i = 0; i < line.size(); ++i) candidate[i] = !line[i];  // kind 1: transparent
+    QVFloodFill fill(c.flags, 1);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillEnclosed(result, region, c.region, 0, 0, 0, nullptr, rect);
+    SRect area = c.region;
+    area.Inflate(1, 1);
+    area.Intersect({0, 0, w, h});
+    const auto expected = PlainEnclosed(candidate, inside, w, h, area, c.flags != 0);
+    ASSERT_EQ(result != nullptr, std::count(expected.begin(), expected.end(), 1) > 0);
+    if (result == nullptr) continue;
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        EXPECT_EQ(ReadAlpha(*result, x, y), expected[static_cast<size_t>(y) * w + x] ? 255u : 0u)
+            << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, EnclosedRingFillsInsideAndAnOpenShapeNothing) {
+  FakeReference canvas(50, 30);
+  DrawShapes(*canvas.layer, 50, 30);
+  auto region = QVVOffscreen::CreateShared();
+  region->SetupSingleChannel(50, 30, 1);
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 50; ++x) PokePixel(*region, x, y, 255, {});
+  }
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillEnclosed(result, region, {0, 0, 50, 30}, 0, 0, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rect, (SRect{5, 5, 13, 13}));
+  EXPECT_EQ(ReadAlpha(*result, 8, 8), 255u);
+  EXPECT_EQ(ReadAlpha(*result, 25, 15), 0u);
+}
+
+TEST_F(QVFloodFillTest, AskingToCloseGapsRaisesInsteadOfFillingOtherwise) {
+  FakeReference canvas(50, 30);
+  DrawShapes(*canvas.layer, 50, 30);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  SRect rect;
+  QVVOffscreen::Pointer result;
+  try {
+    fill.FillAtPoint(result, {8, 8}, rect);
+    FAIL() << "no exception";
+  } catch (const QVException& e) {
+    EXPECT_EQ(e.GetCode(), kFillErrorGapClosingUnavailable);
+  }
+  auto region = QVVOffscreen::CreateShared();
+  region->SetupSingleChannel(50, 30, 1);
+  PokePixel(*region, 8, 8, 255, {});
+  QVFloodFill enclosed(0, 1);
+  ASSERT_EQ(enclosed.Prepare(canvas, 0), 1);
+  EXPECT_THROW(enclosed.FillEnclosed(result, region, {8, 8, 9, 9}, 3, 0, 0, nullptr, rect), QVException);
+}
+
+TEST_F(QVFloodFillTest, DustOfTheSizeGoesAndALongerLineStays) {
+  constexpr int32_t w = 40, h = 30;
+  FakeReference canvas(w, h);
+  auto target = QVVOffscreen::CreateShared();
+  target->SetupSingleChannel(w, h, 1);
+  // A white drawn area holding a 3 x 3 black speck and a 4 x 1 black line.
+  for (int32_t y = 5; y < 25; ++y) {
+    for (int32_t x = 5; x < 35; ++x) {
+      const bool speck = x >= 10 && x < 13 && y >= 10 && y < 13;
+      const bool line = y == 18 && x >= 20 && x < 24;
+      Paint(*canvas.layer, x, y, speck || line ? SColour{255, 0, 0, 0} : SColour{255, 255, 255, 255});
+      PokePixel(*target, x, y, 255, {});
+    }
+  }
+  QVFloodFill fill(0, 3);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.RemoveDust(result, target, {5, 5, 35, 25}, 3, false, 1, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rect, (SRect{10, 10, 13, 13}));
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const bool speck = x >= 10 && x < 13 && y >= 10 && y < 13;
+      EXPECT_EQ(ReadAlpha(*result, x, y), speck ? 255u : 0u) << x << "," << y;
+    }
+  }
+  QVFloodFill repaint(0, 3);
+  ASSERT_EQ(repaint.Prepare(canvas, 0), 1);
+  EXPECT_THROW(repaint.RemoveDust(result, target, {5, 5, 35, 25}, 3, true, 0x21, 0, nullptr, rect),
+               QVException);
 }
 
 }  // namespace
