@@ -13,13 +13,13 @@ namespace Quivane {
 // Sent by a canvas view after its display transform changed.
 inline const QVNamedIdentifier CanvasDisplayChangedEvent(nullptr, nullptr, 0);
 
-// How a canvas view shows its canvas. Only the scale is read for its meaning; the other
-// values tell a change of display apart. The defaults are what a view without one gives.
+// How a canvas view shows its canvas. The defaults are what a view without one gives.
 struct SCanvasDisplayRecord {
   double scalePercent = 100.0;
-  double secondValue = 0.0;
-  int32_t firstInt = 0;
-  int32_t secondInt = 0;
+  double rotationDegrees = 0.0;
+  // Non-zero when flipped.
+  int32_t flipHorizontal = 0;
+  int32_t flipVertical = 0;
 };
 
 // Canvas to view: x' = m00 x + m01 y + m02, y' = m10 x + m11 y + m12.
@@ -47,6 +47,11 @@ class QVCanvasView : public virtual QVViewInterface {
   virtual SRect GetVisibleCanvasRect() const = 0;
   // The first value of the view record.
   virtual double GetZoomPercent() const = 0;
+  // Marks the canvas rectangle, grown for the selection outline, for redrawing; nothing
+  // without a selection outline.
+  virtual void RefreshCanvasRect(const SRect& canvasRect) = 0;
+  // Renders the canvas rectangle into the view at once.
+  virtual void RenderCanvasRectNow(const SRect& canvasRect) = 0;
 };
 
 // The display record of a canvas view; the defaults for any other view and for none.

@@ -44,8 +44,8 @@ double SnapTo256th(double v) {
 bool Near(double a, double b) { return std::fabs(a - b) <= kSameValue; }
 
 bool SameDisplay(const SCanvasDisplayRecord& a, const SCanvasDisplayRecord& b) {
-  return Near(a.scalePercent, b.scalePercent) && Near(a.secondValue, b.secondValue) &&
-         a.firstInt == b.firstInt && a.secondInt == b.secondInt;
+  return Near(a.scalePercent, b.scalePercent) && Near(a.rotationDegrees, b.rotationDegrees) &&
+         a.flipHorizontal == b.flipHorizontal && a.flipVertical == b.flipVertical;
 }
 
 struct SEllipse {

@@ -5,6 +5,7 @@
 
 namespace Quivane {
 
+class QVResizableFloatingLayer;
 class QVSelectArea;
 class QVSelectionMaskLayer;
 
@@ -23,6 +24,8 @@ class QVSelectionCanvas {
   virtual std::shared_ptr<QVSelectionMaskLayer> CreateLayer(int32_t width, int32_t height,
                                                             int32_t pixelFormat, int32_t channelBytes) = 0;
   virtual std::shared_ptr<QVSelectArea> GetSelectArea() const = 0;
+  // Empty when the canvas has no floating layer.
+  virtual std::shared_ptr<QVResizableFloatingLayer> GetFloatingLayer() const = 0;
 };
 
 }  // namespace Quivane

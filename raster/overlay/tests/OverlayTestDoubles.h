@@ -32,6 +32,8 @@ class FakeCanvasView : public QVCanvasView {
   SPoint GetScrollOffset() const override { return scroll; }
   SRect GetVisibleCanvasRect() const override { return visibleCanvas; }
   double GetZoomPercent() const override { return zoomPercent; }
+  void RefreshCanvasRect(const SRect& rect) override { refreshed.push_back(rect); }
+  void RenderCanvasRectNow(const SRect& rect) override { rendered.push_back(rect); }
 
   SRect bounds{0, 0, 100, 80};
   bool onScreen = true;
@@ -42,6 +44,8 @@ class FakeCanvasView : public QVCanvasView {
   SRect visibleCanvas;
   double zoomPercent = 100.0;
   std::vector<SRect> invalidated;
+  std::vector<SRect> refreshed;
+  std::vector<SRect> rendered;
 };
 
 // The recording context with the slots overlays end in.

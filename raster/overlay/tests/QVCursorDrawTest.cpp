@@ -217,7 +217,7 @@ TEST_F(QVCursorDrawTest, PointerMovesWithAnUnchangedShapeRebuildNothing) {
       {"aspect", [](SCursorShape& s, FakeCanvasView&) { s.aspect = 0.5; }},
       {"shape", [](SCursorShape& s, FakeCanvasView&) { s.shapeReference = std::make_shared<int>(2); }},
       {"flags", [](SCursorShape& s, FakeCanvasView&) { s.flags |= SCursorShape::kCentreDot; }},
-      {"display", [](SCursorShape&, FakeCanvasView& v) { v.display.secondInt += 1; }},
+      {"display", [](SCursorShape&, FakeCanvasView& v) { v.display.flipVertical += 1; }},
   };
   for (const Change& c : changes) {
     const size_t before = contexts.made.size();

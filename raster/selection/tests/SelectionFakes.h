@@ -45,6 +45,7 @@ class FakeCanvas : public QVSelectionCanvas {
     return made;
   }
   std::shared_ptr<QVSelectArea> GetSelectArea() const override { return nullptr; }
+  std::shared_ptr<QVResizableFloatingLayer> GetFloatingLayer() const override { return nullptr; }
 
   int32_t width;
   int32_t height;
