@@ -1,5 +1,6 @@
 #include "appcore/plugins/ExportStreamServices.h"
 
+#include "appcore/plugins/AdjustmentLayerServices.h"
 #include "appcore/plugins/PlugInHandleSet.h"
 #include "appcore/plugins/QVWrapExportStream.h"
 #include "foundation/QVFilePath.h"
@@ -47,11 +48,14 @@ void* CreateExportStream(const char16_t* path, int32_t length) noexcept {
   }
 }
 
-// Writes out what is still buffered, so that a failure there is reported like any other,
-// then deletes the handle.
-void ReleaseExportStream(void* handle) noexcept {
+// Deletes any wrapper handed to a plug-in. A stream first writes out what is still
+// buffered, so that a failure there is reported like any other.
+void ReleasePlugInWrapper(void* handle) noexcept {
   QVWrapExportStream* stream = StreamOf(handle);
-  if (stream == nullptr || !Streams().Remove(handle)) return;
+  if (stream == nullptr || !Streams().Remove(handle)) {
+    ReleasePlugInLayerHandle(handle);
+    return;
+  }
   stream->Run(0, [](QVExportStream& writer) {
     writer.Flush();
     return 0;
@@ -124,7 +128,7 @@ void ExportStreamFlush(void* handle) noexcept {
 SExportStreamServiceTable MakeExportStreamServiceTable() {
   SExportStreamServiceTable table;
   table.SetAtOffset(4, PlugInEntry(&CreateExportStream));
-  table.SetAtOffset(12, PlugInEntry(&ReleaseExportStream));
+  table.SetAtOffset(12, PlugInEntry(&ReleasePlugInWrapper));
   table.SetAtOffset(20, PlugInEntry(&ExportStreamGetLength));
   table.SetAtOffset(28, PlugInEntry(&ExportStreamSetLength));
   table.SetAtOffset(36, PlugInEntry(&ExportStreamWriteUInt8));

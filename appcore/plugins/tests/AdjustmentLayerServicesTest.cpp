@@ -196,5 +196,21 @@ TEST_F(AdjustmentLayerServicesTest, CreateLayerFailsWithoutAFolderALayerOrACanva
   EXPECT_EQ(folder->children.size(), 2u);
 }
 
+TEST_F(AdjustmentLayerServicesTest, TheWrapperReleaseEntryDeletesLayerHandles) {
+  using ReleaseEntry = void (*)(void*);
+  ReleaseEntry release;
+  const auto* streamTable = reinterpret_cast<const uint8_t*>(GetFilePlugInServiceTables().exportStream);
+  std::memcpy(&release, streamTable + 12, sizeof(release));
+  const long heldBefore = layer.use_count();
+  release(layerHandle);
+  EXPECT_EQ(layer.use_count(), heldBefore - 1);
+  // The handle is gone: the setters no longer reach the layer, and a second release is harmless.
+  EntryAt<SetIntEntry>(28)(layerHandle, 7);
+  EXPECT_TRUE(layer->records.empty());
+  release(layerHandle);
+  release(nullptr);
+  layerHandle = nullptr;
+}
+
 }  // namespace
 }  // namespace Quivane
