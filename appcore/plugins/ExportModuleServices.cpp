@@ -11,6 +11,7 @@
 #include "appcore/plugins/QVPlugInString.h"
 #include "appcore/plugins/SExtensionExportModuleExportInitializeHost.h"
 #include "appcore/plugins/SExtensionExportModuleExportRunHost.h"
+#include "appcore/plugins/SPlugInServiceTable.h"
 #include "color/QVColorManagement.h"
 #include "foundation/QVFileHandle.h"
 #include "foundation/QVFileStream.h"
@@ -27,39 +28,22 @@ ExportProgressMaker g_progressMaker = nullptr;
 // Profiles are small; a bound keeps a wrong path from reading a huge file into memory.
 constexpr int64_t kMaxProfileBytes = 64 * 1024 * 1024;
 
-template <class Host>
-Host* HostOf(void* host) {
-  return host != nullptr ? dynamic_cast<Host*>(static_cast<_OrleskPlugInHost*>(host)) : nullptr;
-}
-
 using InitHost = SExtensionExportModuleExportInitializeHost;
 using RunHost = SExtensionExportModuleExportRunHost;
 
-// Runs `body` for a valid run record; -1 for any other record or any exception.
 template <class Body>
 int32_t WithRun(void* host, Body body) {
-  try {
-    RunHost* run = HostOf<RunHost>(host);
-    return run != nullptr ? body(*run) : -1;
-  } catch (...) {
-    return -1;
-  }
+  return WithPlugInHost<RunHost>(host, body);
 }
 
 template <class Body>
 int32_t WithInit(void* host, Body body) {
-  try {
-    InitHost* init = HostOf<InitHost>(host);
-    return init != nullptr ? body(*init) : -1;
-  } catch (...) {
-    return -1;
-  }
+  return WithPlugInHost<InitHost>(host, body);
 }
 
 template <class T>
 int32_t Fail(T* out, T neutral) {
-  if (out != nullptr) *out = neutral;
-  return -1;
+  return FailPlugInCall(out, neutral);
 }
 
 void PrepareLayerList(RunHost& run) {
@@ -331,28 +315,26 @@ int32_t RunSetProgressPosition(void* host, int32_t position) noexcept {
 
 }  // extern "C"
 
-template <class Function>
-void* Entry(Function function) {
-  return reinterpret_cast<void*>(function);
-}
-
 }  // namespace
 
 void* const* GetExportInitializeServices() {
-  static const std::array<void*, 5> table{Entry(&InitSetName), Entry(&InitSetExtensions),
-                                          Entry(&InitSetTypes), Entry(&InitSetProperty),
-                                          Entry(&InitSetCallbacks)};
+  static const std::array<void*, 5> table{PlugInEntry(&InitSetName), PlugInEntry(&InitSetExtensions),
+                                          PlugInEntry(&InitSetTypes), PlugInEntry(&InitSetProperty),
+                                          PlugInEntry(&InitSetCallbacks)};
   return table.data();
 }
 
 void* const* GetExportRunServices() {
   static const std::array<void*, 17> table{
-      Entry(&RunGetExportStream),    Entry(&RunGetProperty),        Entry(&RunGetExportKind),
-      Entry(&RunGetWidth),           Entry(&RunGetHeight),          Entry(&RunGetResolution),
-      Entry(&RunReadRGBProfile),     Entry(&RunGetRGBProfileSize),  Entry(&RunReadCMYKProfile),
-      Entry(&RunGetCMYKProfileSize), Entry(&RunGetLayer),           Entry(&RunGetLayerCount),
-      Entry(&RunGetCurrentLayer),    Entry(&RunGetScaledImage),     Entry(&RunProgress),
-      Entry(&RunSetProgressLimit),   Entry(&RunSetProgressPosition)};
+      PlugInEntry(&RunGetExportStream),    PlugInEntry(&RunGetProperty),
+      PlugInEntry(&RunGetExportKind),      PlugInEntry(&RunGetWidth),
+      PlugInEntry(&RunGetHeight),          PlugInEntry(&RunGetResolution),
+      PlugInEntry(&RunReadRGBProfile),     PlugInEntry(&RunGetRGBProfileSize),
+      PlugInEntry(&RunReadCMYKProfile),    PlugInEntry(&RunGetCMYKProfileSize),
+      PlugInEntry(&RunGetLayer),           PlugInEntry(&RunGetLayerCount),
+      PlugInEntry(&RunGetCurrentLayer),    PlugInEntry(&RunGetScaledImage),
+      PlugInEntry(&RunProgress),           PlugInEntry(&RunSetProgressLimit),
+      PlugInEntry(&RunSetProgressPosition)};
   return table.data();
 }
 

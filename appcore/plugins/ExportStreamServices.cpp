@@ -1,5 +1,6 @@
 #include "appcore/plugins/ExportStreamServices.h"
 
+#include "appcore/plugins/AdjustmentLayerServices.h"
 #include "appcore/plugins/PlugInHandleSet.h"
 #include "appcore/plugins/QVWrapExportStream.h"
 #include "foundation/QVFilePath.h"
@@ -47,11 +48,14 @@ void* CreateExportStream(const char16_t* path, int32_t length) noexcept {
   }
 }
 
-// Writes out what is still buffered, so that a failure there is reported like any other,
-// then deletes the handle.
-void ReleaseExportStream(void* handle) noexcept {
+// Deletes any wrapper handed to a plug-in. A stream first writes out what is still
+// buffered, so that a failure there is reported like any other.
+void ReleasePlugInWrapper(void* handle) noexcept {
   QVWrapExportStream* stream = StreamOf(handle);
-  if (stream == nullptr || !Streams().Remove(handle)) return;
+  if (stream == nullptr || !Streams().Remove(handle)) {
+    ReleasePlugInLayerHandle(handle);
+    return;
+  }
   stream->Run(0, [](QVExportStream& writer) {
     writer.Flush();
     return 0;
@@ -119,30 +123,25 @@ void ExportStreamFlush(void* handle) noexcept {
 
 }  // extern "C"
 
-template <class Function>
-void* Entry(Function function) {
-  return reinterpret_cast<void*>(function);
-}
-
 }  // namespace
 
 SExportStreamServiceTable MakeExportStreamServiceTable() {
   SExportStreamServiceTable table;
-  table.SetAtOffset(4, Entry(&CreateExportStream));
-  table.SetAtOffset(12, Entry(&ReleaseExportStream));
-  table.SetAtOffset(20, Entry(&ExportStreamGetLength));
-  table.SetAtOffset(28, Entry(&ExportStreamSetLength));
-  table.SetAtOffset(36, Entry(&ExportStreamWriteUInt8));
-  table.SetAtOffset(44, Entry(&ExportStreamWriteUInt16));
-  table.SetAtOffset(52, Entry(&ExportStreamWriteUInt32));
-  table.SetAtOffset(60, Entry(&ExportStreamWriteUInt64));
-  table.SetAtOffset(68, Entry(&ExportStreamWriteUInt16LE));
-  table.SetAtOffset(76, Entry(&ExportStreamWriteUInt32LE));
-  table.SetAtOffset(84, Entry(&ExportStreamWriteUInt64LE));
-  table.SetAtOffset(92, Entry(&ExportStreamWriteBytes));
-  table.SetAtOffset(100, Entry(&ExportStreamGetPosition));
-  table.SetAtOffset(108, Entry(&ExportStreamSetPosition));
-  table.SetAtOffset(116, Entry(&ExportStreamFlush));
+  table.SetAtOffset(4, PlugInEntry(&CreateExportStream));
+  table.SetAtOffset(12, PlugInEntry(&ReleasePlugInWrapper));
+  table.SetAtOffset(20, PlugInEntry(&ExportStreamGetLength));
+  table.SetAtOffset(28, PlugInEntry(&ExportStreamSetLength));
+  table.SetAtOffset(36, PlugInEntry(&ExportStreamWriteUInt8));
+  table.SetAtOffset(44, PlugInEntry(&ExportStreamWriteUInt16));
+  table.SetAtOffset(52, PlugInEntry(&ExportStreamWriteUInt32));
+  table.SetAtOffset(60, PlugInEntry(&ExportStreamWriteUInt64));
+  table.SetAtOffset(68, PlugInEntry(&ExportStreamWriteUInt16LE));
+  table.SetAtOffset(76, PlugInEntry(&ExportStreamWriteUInt32LE));
+  table.SetAtOffset(84, PlugInEntry(&ExportStreamWriteUInt64LE));
+  table.SetAtOffset(92, PlugInEntry(&ExportStreamWriteBytes));
+  table.SetAtOffset(100, PlugInEntry(&ExportStreamGetPosition));
+  table.SetAtOffset(108, PlugInEntry(&ExportStreamSetPosition));
+  table.SetAtOffset(116, PlugInEntry(&ExportStreamFlush));
   return table;
 }
 

@@ -5,6 +5,7 @@
 #include "appcore/plugins/ExportStreamServices.h"
 #include "appcore/plugins/PlugInHandleSet.h"
 #include "appcore/plugins/QVFilePlugInManager.h"
+#include "appcore/plugins/QVFilterLayerUtility.h"
 #include "foundation/QVCriticalSection.h"
 #include "raster/QVProgress.h"
 
@@ -131,24 +132,25 @@ int32_t QueryProgress(void* holder) noexcept {
 
 }  // extern "C"
 
-template <class Function>
-void* Entry(Function function) {
-  return reinterpret_cast<void*>(function);
-}
-
 SFileFilterServiceTable MakeFileFilterTable() {
   SFileFilterServiceTable table;
-  table.SetAtOffset(4, Entry(&SetFormatName));
-  table.SetAtOffset(12, Entry(&AddFormatExtension));
-  table.SetAtOffset(20, Entry(&AddFormatTypeCode));
-  table.SetAtOffset(28, Entry(&EnterPlugInLock));
-  table.SetAtOffset(36, Entry(&TryEnterPlugInLock));
-  table.SetAtOffset(44, Entry(&LeavePlugInLock));
-  table.SetAtOffset(132, Entry(&SetProgressLimit));
-  table.SetAtOffset(140, Entry(&SetProgressPosition));
-  table.SetAtOffset(148, Entry(&UpdateProgress));
-  table.SetAtOffset(156, Entry(&QueryProgress));
-  table.SetAtOffset(164, Entry(&SetFormatOpensAsProject));
+  table.SetAtOffset(4, PlugInEntry(&SetFormatName));
+  table.SetAtOffset(12, PlugInEntry(&AddFormatExtension));
+  table.SetAtOffset(20, PlugInEntry(&AddFormatTypeCode));
+  table.SetAtOffset(28, PlugInEntry(&EnterPlugInLock));
+  table.SetAtOffset(36, PlugInEntry(&TryEnterPlugInLock));
+  table.SetAtOffset(44, PlugInEntry(&LeavePlugInLock));
+  table.SetAtOffset(132, PlugInEntry(&SetProgressLimit));
+  table.SetAtOffset(140, PlugInEntry(&SetProgressPosition));
+  table.SetAtOffset(148, PlugInEntry(&UpdateProgress));
+  table.SetAtOffset(156, PlugInEntry(&QueryProgress));
+  table.SetAtOffset(164, PlugInEntry(&SetFormatOpensAsProject));
+  return table;
+}
+
+SLayerServiceTable MakeLayerTable() {
+  SLayerServiceTable table;
+  QVFilterLayerUtility::FillLayerServices(table);
   return table;
 }
 
@@ -156,7 +158,7 @@ SFileFilterServiceTable MakeFileFilterTable() {
 
 const SFilePlugInServiceTables& GetFilePlugInServiceTables() {
   static const SOffscreenServiceTable offscreen;
-  static const SLayerServiceTable layer;
+  static const SLayerServiceTable layer = MakeLayerTable();
   static const SCanvasServiceTable canvas;
   static const SImportStreamServiceTable importStream;
   static const SExportStreamServiceTable exportStream = MakeExportStreamServiceTable();

@@ -24,6 +24,9 @@ class QVCanvas {
   virtual std::shared_ptr<QVLayer> GetCurrentLayer() const = 0;
   // May be empty.
   virtual std::shared_ptr<QVColorSettings> GetColorSettings() const = 0;
+  // A new layer of a layer type for this canvas, not yet in any folder; `kind` selects the
+  // variant of types that have them. Empty when the layer cannot be made.
+  virtual std::shared_ptr<QVLayer> CreateLayer(int32_t layerType, int32_t kind) = 0;
 };
 
 }  // namespace Quivane

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appcore/plugins/OrleskPlugInHost.h"
+#include "appcore/plugins/PlugInReference.h"
 #include "appcore/plugins/QVPlugInProperty.h"
 
 namespace Quivane {
@@ -15,11 +16,7 @@ class SExtensionExportModuleExportInitializeHost : public _OrleskPlugInHost {
   ~SExtensionExportModuleExportInitializeHost() override { SetProperty(nullptr); }
 
   // Takes a reference to the new property and drops the one to the old.
-  void SetProperty(QVPlugInProperty* property) {
-    if (property != nullptr) property->AddReference();
-    if (this->property != nullptr) this->property->ReleaseReference();
-    this->property = property;
-  }
+  void SetProperty(QVPlugInProperty* property) { ReplacePlugInReference(this->property, property); }
 
   QVString name;
   QVString extensions;

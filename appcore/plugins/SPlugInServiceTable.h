@@ -6,6 +6,12 @@
 
 namespace Quivane {
 
+// A C function's address as a table entry.
+template <class Function>
+void* PlugInEntry(Function* function) {
+  return reinterpret_cast<void*>(function);
+}
+
 // A service table handed to plug-ins: its size in bytes, then function pointers, packed
 // as the plug-ins expect (a 4-byte size puts every pointer at an odd multiple of 4).
 #pragma pack(push, 1)
@@ -30,6 +36,7 @@ using SImportStreamServiceTable = SPlugInServiceTable<108>;
 using SExportStreamServiceTable = SPlugInServiceTable<124>;
 using SFileFilterServiceTable = SPlugInServiceTable<172>;
 using SProjectServiceTable = SPlugInServiceTable<52>;
+using SAdjustmentLayerServiceTable = SPlugInServiceTable<68>;
 
 static_assert(sizeof(SOffscreenServiceTable) == 164);
 static_assert(sizeof(SLayerServiceTable) == 340);
@@ -38,5 +45,7 @@ static_assert(sizeof(SImportStreamServiceTable) == 108);
 static_assert(sizeof(SExportStreamServiceTable) == 124);
 static_assert(sizeof(SFileFilterServiceTable) == 172);
 static_assert(sizeof(SProjectServiceTable) == 52);
+static_assert(sizeof(SAdjustmentLayerServiceTable) == 68);
+static_assert(alignof(SAdjustmentLayerServiceTable) == 1);
 
 }  // namespace Quivane

@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "appcore/plugins/QVCanvas.h"
@@ -21,8 +23,34 @@ class FakeLayer : public Quivane::QVLayer {
  public:
   std::shared_ptr<Quivane::QVVOffscreen> GetRenderOffscreen() const override { return image; }
   void SetStoreValue(int32_t key, int32_t value) override { store[key] = value; }
+  bool IsFolder() const override { return folder; }
+  bool AddChild(const std::shared_ptr<Quivane::QVLayer>& child) override {
+    return InsertChild(child, static_cast<int32_t>(children.size()));
+  }
+  bool InsertChild(const std::shared_ptr<Quivane::QVLayer>& child, int32_t index) override {
+    if (!folder || locked || index < 0 || static_cast<size_t>(index) > children.size()) return false;
+    children.insert(children.begin() + index, child);
+    return true;
+  }
+  void SetName(const Quivane::QVString& text) override { name = text; }
+  std::optional<int32_t> GetParameterBlockValue(int32_t block) const override {
+    auto found = blockValues.find(block);
+    return found != blockValues.end() ? std::optional<int32_t>(found->second) : std::nullopt;
+  }
+  void SetParameterBlockRecord(int32_t block, int32_t key, std::vector<uint8_t> record) override {
+    records[{block, key}] = std::move(record);
+    ++recordedChanges;
+  }
+
   std::shared_ptr<Quivane::QVVOffscreen> image;
   std::map<int32_t, int32_t> store;
+  bool folder = false;
+  bool locked = false;
+  std::vector<std::shared_ptr<Quivane::QVLayer>> children;
+  Quivane::QVString name;
+  std::map<int32_t, int32_t> blockValues;
+  std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> records;
+  int32_t recordedChanges = 0;
 };
 
 class FakeLayerModel : public Quivane::QVLayerModel {
@@ -59,11 +87,20 @@ class FakeCanvas : public Quivane::QVCanvas {
   std::shared_ptr<Quivane::QVLayerModel> GetLayerModel() const override { return model; }
   std::shared_ptr<Quivane::QVLayer> GetCurrentLayer() const override { return current; }
   std::shared_ptr<Quivane::QVColorSettings> GetColorSettings() const override { return nullptr; }
+  std::shared_ptr<Quivane::QVLayer> CreateLayer(int32_t layerType, int32_t kind) override {
+    createdLayers.push_back({layerType, kind});
+    if (refuseLayers) return nullptr;
+    auto layer = std::make_shared<FakeLayer>();
+    layer->blockValues[700] = 1;
+    return layer;
+  }
 
   std::shared_ptr<FakeLayerModel> model = std::make_shared<FakeLayerModel>();
   std::shared_ptr<FakeLayer> current;
   std::vector<int32_t> compositeUpdates;
   bool throwOnSize = false;
+  std::vector<std::pair<int32_t, int32_t>> createdLayers;
+  bool refuseLayers = false;
 };
 
 class CountedProperty : public Quivane::QVPlugInProperty {
