@@ -30,19 +30,6 @@ cmsContext LibraryContext() {
   return context;
 }
 
-cmsUInt32Number LibraryIntent(int32_t intent) {
-  switch (intent) {
-    case kIntentSaturation:
-      return INTENT_SATURATION;
-    case kIntentRelative:
-      return INTENT_RELATIVE_COLORIMETRIC;
-    case kIntentAbsolute:
-      return INTENT_ABSOLUTE_COLORIMETRIC;
-    default:
-      return INTENT_PERCEPTUAL;
-  }
-}
-
 cmsUInt32Number FloatFormat(int32_t kind) {
   switch (kind) {
     case kColorSpaceGray:
@@ -119,7 +106,7 @@ QVICCColorManagementModule::~QVICCColorManagementModule() {
 void QVICCColorManagementModule::AddProfile(const QVString& path, int32_t intent) {
   if (cmsHPROFILE profile = OpenProfile(path)) {
     m_profiles.push_back(profile);
-    m_intents.push_back(LibraryIntent(intent));
+    m_intents.push_back(GetLibraryIntent(intent));
   }
   m_needsBegin = 1;
 }

@@ -45,19 +45,6 @@ cmsUInt32Number PixelType(int32_t space) {
   }
 }
 
-cmsUInt32Number LibraryIntent(int32_t code) {
-  switch (code) {
-    case kIntentSaturation:
-      return INTENT_SATURATION;
-    case kIntentRelative:
-      return INTENT_RELATIVE_COLORIMETRIC;
-    case kIntentAbsolute:
-      return INTENT_ABSOLUTE_COLORIMETRIC;
-    default:
-      return INTENT_PERCEPTUAL;
-  }
-}
-
 int ChannelCount(int32_t space) {
   if (space == kColorSpaceGray) return 1;
   return space == kColorSpaceCMYK ? 4 : 3;
@@ -80,6 +67,19 @@ void AppendUserColorFolder(std::vector<QVString>& folders) {
 }
 
 }  // namespace
+
+uint32_t GetLibraryIntent(int32_t code) {
+  switch (code) {
+    case kIntentSaturation:
+      return INTENT_SATURATION;
+    case kIntentRelative:
+      return INTENT_RELATIVE_COLORIMETRIC;
+    case kIntentAbsolute:
+      return INTENT_ABSOLUTE_COLORIMETRIC;
+    default:
+      return INTENT_PERCEPTUAL;
+  }
+}
 
 int32_t GetProfileColorSpace(const QVString& path) { return QVIccProfileInfo(path).GetColorSpace(); }
 
@@ -129,7 +129,7 @@ std::unique_ptr<QVProfileTransform> QVProfileTransform::Create(const std::vector
     QVIccProfileHolder profile = OpenIccProfileFile(paths[i]);
     if (!profile) return nullptr;
     record->m_profiles.push_back(profile.Release());
-    libraryIntents.push_back(LibraryIntent(intents[i]));
+    libraryIntents.push_back(GetLibraryIntent(intents[i]));
   }
   record->m_transform = cmsCreateExtendedTransform(
       nullptr, static_cast<cmsUInt32Number>(paths.size()), record->m_profiles.data(), blackPoint.data(),

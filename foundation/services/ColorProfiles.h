@@ -23,6 +23,8 @@ constexpr int32_t kIntentPerceptual = 1;
 constexpr int32_t kIntentSaturation = 2;
 constexpr int32_t kIntentRelative = 3;
 constexpr int32_t kIntentAbsolute = 4;
+// The colour library's number for an intent code.
+uint32_t GetLibraryIntent(int32_t code);
 
 // The data colour space code of the profile at `path`; 0 when it does not open.
 int32_t GetProfileColorSpace(const QVString& path);

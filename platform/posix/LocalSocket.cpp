@@ -83,6 +83,21 @@ bool ConnectBefore(int socket, const sockaddr_un& address, Clock::time_point dea
   }
 }
 
+void AcceptUntilWoken(int listener, int wakeRead, const std::function<void(int connection)>& serve) {
+  for (;;) {
+    pollfd entries[2] = {{listener, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    if (poll(entries, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (entries[1].revents != 0) return;
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) continue;
+    serve(connection);
+    close(connection);
+  }
+}
+
 ScopedDescriptor::~ScopedDescriptor() {
   if (m_descriptor >= 0) close(m_descriptor);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Quivane {
@@ -36,6 +37,10 @@ bool ReceiveAll(int socket, uint8_t* bytes, size_t count, Clock::time_point dead
 
 // Connects a non-blocking socket; a full backlog is retried until the deadline.
 bool ConnectBefore(int socket, const sockaddr_un& address, Clock::time_point deadline);
+
+// Accepts connections on `listener` and hands each to `serve` (which must not close it)
+// until `wakeRead` becomes readable or polling fails.
+void AcceptUntilWoken(int listener, int wakeRead, const std::function<void(int connection)>& serve);
 
 // Closes a descriptor when it leaves its scope.
 class ScopedDescriptor {

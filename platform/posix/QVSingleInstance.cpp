@@ -161,18 +161,7 @@ bool QVSingleInstance::Take(SRequest& request) {
 }
 
 void QVSingleInstance::Serve() {
-  for (;;) {
-    pollfd entries[2] = {{m_listener, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-    if (poll(entries, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (entries[1].revents != 0) return;
-    const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (connection < 0) continue;
-    Receive(connection);
-    close(connection);
-  }
+  LocalSocket::AcceptUntilWoken(m_listener, m_wakeRead, [this](int connection) { Receive(connection); });
 }
 
 void QVSingleInstance::Receive(int connection) {
