@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "foundation/QVException.h"
+#include "platform/api/NativeParamAccessors.h"
 #include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
@@ -23,6 +25,8 @@ struct SSeen {
   std::vector<SNativeMouseParam> mouse;
   std::vector<SNativeMoveSizeParam> moveSize;
   std::vector<SRect> paints;
+  std::vector<SNativeDropParam> drops;
+  int32_t dropChoice = 0;
   int closeKind2 = 0;
   bool deleteOnDestroy = false;
   bool throwOnMouse = false;
@@ -47,6 +51,10 @@ SNativeWindowCallbacks Callbacks() {
     SSeen* seen = Seen(w);
     ++seen->closeKind2;
     if (seen->deleteOnDestroy) NativeWindowDelete(w);
+  };
+  c.OnDrop = [](SNativeWindow* w, SNativeDropParam* p) {
+    Seen(w)->drops.push_back(*p);
+    NativeParamSetChosenEffect(p, Seen(w)->dropChoice);
   };
   c.OnHitTest = [](SNativeWindow* w, SNativeHitTestParam* p) { p->code = Seen(w)->hitAnswer; };
   c.OnMoveSize = [](SNativeWindow* w, SNativeMoveSizeParam* p) {
@@ -263,6 +271,34 @@ TEST_F(NativeWindowTest, RelationsAreCheckedBeforeAnyWindowIsMade) {
   NativeWindowDelete(child);
   EXPECT_EQ(NativeWindowGetChild(parent), nullptr);
   NativeWindowDelete(parent);
+}
+
+TEST_F(NativeWindowTest, DropDispatchConvertsThePointAndAnswersOnlyAnAllowedEffect) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);  // frame (50, 50)-(690, 530)
+  struct SCase {
+    int32_t choice;
+    int32_t allowed;
+    int32_t effect;
+  };
+  for (SCase c : {SCase{2, 1, 0}, SCase{2, 3, 2}, SCase{3, 7, 4}, SCase{1, 0xFF, 1}, SCase{9, 7, 0}}) {
+    seen.dropChoice = c.choice;
+    int32_t effect = -1;
+    EXPECT_EQ(NativeWindowDispatchDrop(w, 4, nullptr, kPointerAlt | kPointerShift | kPointerLeft, 70, 90,
+                                       effect, c.allowed),
+              0);
+    EXPECT_EQ(effect, c.effect) << c.choice << " of " << c.allowed;
+  }
+  ASSERT_EQ(seen.drops.size(), 5u);
+  EXPECT_EQ(seen.drops[0].x, 20);
+  EXPECT_EQ(seen.drops[0].y, 40);
+  EXPECT_EQ(seen.drops[0].modifiers, 3);
+  EXPECT_EQ(seen.drops[0].buttons, 1);
+  EXPECT_EQ(seen.drops[3].allowedEffects, 7);
+  int32_t effect = -1;
+  EXPECT_EQ(NativeWindowDispatchDrop(nullptr, 4, nullptr, 0, 0, 0, effect, 7), 1);
+  EXPECT_EQ(effect, 0);
+  NativeWindowDelete(w);
 }
 
 }  // namespace
