@@ -11,6 +11,7 @@ namespace Quivane::Legacy {
 
 struct SNativeWindow;
 class QVDropData;
+class QVRgn;
 
 // Parameter records handed to the callbacks of a native window. They live on the stack of
 // the caller for one call; the owner reads and answers them through NativeParamAccessors.h.
@@ -69,6 +70,7 @@ struct SNativePaintParam {
   SRect paintRect;
   SNativeWindow* window = nullptr;
   int32_t controlId = 0;
+  const QVRgn* clip = nullptr;  // while set, presentation reaches only the region
 };
 
 struct SNativeMouseParam {

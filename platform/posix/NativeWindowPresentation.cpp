@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/api/NativeWindow.h"
+#include "platform/api/QVRgn.h"
 #include "platform/posix/NativeWindowState.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreen.h"
@@ -66,6 +67,20 @@ SRect Intersect(const SRect& a, const SRect& b) {
                std::min(a.bottom, b.bottom)};
 }
 
+// Presents a frame at a client point, only inside the paint's clip region when one is set.
+void PresentClipped(SNativePaintParam* paint, const SSurfacePixels& pixels, int32_t x, int32_t y) {
+  QVWindowBackEnd& backEnd = *WindowingState().backEnd;
+  uint64_t surface = paint->window->surface;
+  if (!paint->clip) return backEnd.Present(surface, pixels, x, y);
+  for (SRect piece : paint->clip->GetRects()) {
+    if (!piece.Intersect(SRect{x, y, x + pixels.width, y + pixels.height})) continue;
+    SSurfacePixels part{
+        pixels.data + static_cast<size_t>(piece.top - y) * pixels.stride + (piece.left - x) * 4,
+        piece.GetWidth(), piece.GetHeight(), pixels.stride};
+    backEnd.Present(surface, part, piece.left, piece.top);
+  }
+}
+
 SNativeWindow* PaintedWindow(SNativePaintParam* paint) {
   if (!paint || !paint->window || !paint->window->handle || !WindowingState().backEnd) return nullptr;
   return paint->window;
@@ -90,8 +105,7 @@ void NativeWindowDrawOffscreen(SNativePaintParam* paint, int32_t destX, int32_t 
   CopyToFrame(offscreen, source, frame, false);
   SSurfacePixels pixels{frame.data(), source.right - source.left, source.bottom - source.top,
                         (source.right - source.left) * 4};
-  WindowingState().backEnd->Present(window->surface, pixels, destX + source.left - sourceX,
-                                    destY + source.top - sourceY);
+  PresentClipped(paint, pixels, destX + source.left - sourceX, destY + source.top - sourceY);
 }
 
 void NativeWindowUpdateLayered(SNativePaintParam* paint, QVVOffscreen& offscreen, int32_t areaX,

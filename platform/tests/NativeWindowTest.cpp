@@ -9,6 +9,8 @@
 #include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/api/QVClipRgn.h"
+#include "platform/api/QVRgn.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "raster/QVVOffscreen.h"
@@ -34,6 +36,7 @@ struct SSeen {
   int32_t hitAnswer = 1;
   SRect rewrite;  // non-empty: the moving rectangle the owner writes back
   QVVOffscreen* present = nullptr;
+  SRect clipCut;  // non-empty: the paint presents through a clip of the client without it
 };
 
 SSeen* Seen(SNativeWindow* w) { return static_cast<SSeen*>(w->ownerObject); }
@@ -67,7 +70,11 @@ SNativeWindowCallbacks Callbacks() {
   };
   c.OnPaint = [](SNativeWindow* w, SNativePaintParam* p) {
     Seen(w)->paints.push_back(p->paintRect);
-    if (Seen(w)->present) NativeWindowDrawOffscreen(p, 0, 0, *Seen(w)->present, 0, 0, 640, 480);
+    if (!Seen(w)->present) return;
+    QVRgn region(SRect{0, 0, 640, 480});
+    region.Subtract(Seen(w)->clipCut);
+    QVClipRgn clip(p, Seen(w)->clipCut.IsEmpty() ? nullptr : &region);
+    NativeWindowDrawOffscreen(p, 0, 0, *Seen(w)->present, 0, 0, 640, 480);
   };
   return c;
 }
@@ -298,6 +305,29 @@ TEST_F(NativeWindowTest, DropDispatchConvertsThePointAndAnswersOnlyAnAllowedEffe
   int32_t effect = -1;
   EXPECT_EQ(NativeWindowDispatchDrop(nullptr, 4, nullptr, 0, 0, 0, effect, 7), 1);
   EXPECT_EQ(effect, 0);
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeWindowTest, AClipRegionKeepsPresentationOutOfItsHoles) {
+  auto offscreen = QVVOffscreen::CreateShared();
+  offscreen->SetupFourChannel(640, 480, 1);
+  {
+    QVVOffscreenAccessor access(offscreen.get());
+    ASSERT_TRUE(access.BeginAll(1));
+    for (int32_t x : {99, 100, 149, 150})
+      if (access.MoveTo(x, 120)) access.SetPixel(255, 10, 20, 30);
+  }
+  SSeen seen;
+  seen.present = offscreen.get();
+  seen.clipCut = SRect{100, 100, 150, 200};
+  SNativeWindow* w = Make(seen);
+  Drain();
+  const auto* surface = m_backEnd->Find(w->surface);
+  auto red = [&](int32_t x) { return surface->pixels[(120 * 640 + x) * 4 + 2]; };
+  EXPECT_EQ(red(99), 30);
+  EXPECT_EQ(red(100), 0);
+  EXPECT_EQ(red(149), 0);
+  EXPECT_EQ(red(150), 30);
   NativeWindowDelete(w);
 }
 
