@@ -54,6 +54,9 @@ struct SNativeWindow {
   int32_t paintedOnce = 0;
   SRect pendingPaint;  // merged exposures and invalidations, client coordinates
   SMoveLoop moveLoop;
+  int32_t showState = 1;       // 1 normal, 2 minimised, 3 maximised
+  int32_t maximizedBelow = 0;  // minimised from the maximised state: restoring maximises
+  SRect restoredFrame;         // the frame a restore returns to
 };
 
 // Window flags and types the layer reads.

@@ -18,9 +18,15 @@ constexpr uint32_t kMessageKillFocus = 0x0008;
 constexpr uint32_t kMessagePaint = 0x000F;
 constexpr uint32_t kMessageClose = 0x0010;
 constexpr uint32_t kMessageShowWindow = 0x0018;
+// wParam 1 when the application gains the keyboard focus from another program, 0 when it
+// loses it; sent to any of its windows.
+constexpr uint32_t kMessageActivateApp = 0x001C;
+constexpr uint32_t kMessageSetCursor = 0x0020;
 constexpr uint32_t kMessageKeyDown = 0x0100;
 constexpr uint32_t kMessageKeyUp = 0x0101;
 constexpr uint32_t kMessageChar = 0x0102;
+// wParam the command (kSysCommand*), lParam the screen point packed as the pointer's.
+constexpr uint32_t kMessageSysCommand = 0x0112;
 constexpr uint32_t kMessageMouseMove = 0x0200;
 constexpr uint32_t kMessageLeftDown = 0x0201;
 constexpr uint32_t kMessageLeftUp = 0x0202;
@@ -37,10 +43,21 @@ constexpr uint32_t kMessageExtraUp = 0x020C;
 constexpr uint32_t kMessageExtraDouble = 0x020D;
 constexpr uint32_t kMessageCaptureChanged = 0x0215;
 constexpr uint32_t kMessageMouseLeave = 0x02A3;
+// A change of the screens or of their work areas (lParam: 1 screens, 2 work area) and of
+// the input devices; the back end sends them to any window, the layer tells the application.
+constexpr uint32_t kMessageDisplayChange = 0x007E;
+constexpr uint32_t kMessageDeviceChange = 0x0219;
 constexpr uint32_t kMessageWindowPostedCall = kMessageApp + 1;
 // A part of the window the system reports as needing paint (lParam: PackRect); merged into
 // the window's pending paint, which becomes one kMessagePaint when nothing else waits.
 constexpr uint32_t kMessageExpose = kMessageApp + 0x100;
+
+constexpr uint64_t kSysCommandSize = 0xF000;
+constexpr uint64_t kSysCommandMove = 0xF010;
+constexpr uint64_t kSysCommandMinimize = 0xF020;
+constexpr uint64_t kSysCommandMaximize = 0xF030;
+constexpr uint64_t kSysCommandClose = 0xF060;
+constexpr uint64_t kSysCommandRestore = 0xF120;
 
 // Pointer messages: wParam holds the held buttons and modifiers (kPointer*) and, for the
 // wheel, the signed delta in bits 16 to 31; lParam the client point in its low 32 bits and

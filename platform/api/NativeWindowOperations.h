@@ -14,6 +14,15 @@ struct QVNativeCursor;
 // then does nothing and answers 0, false or a zero rectangle.
 void NativeWindowClose(SNativeWindow* window);
 void NativeWindowShow(SNativeWindow* window, int32_t show);
+// Each goes through the system command, so OnSysCommand may refuse it.
+void NativeWindowMinimize(SNativeWindow* window);
+void NativeWindowMaximize(SNativeWindow* window);
+void NativeWindowRestore(SNativeWindow* window);
+bool NativeWindowIsMinimized(SNativeWindow* window);
+bool NativeWindowIsMaximized(SNativeWindow* window);
+// The frame of the normal state, kept while the window is minimised or maximised.
+void NativeWindowSetRestoredFrame(SNativeWindow* window, const SRect& frame);
+void NativeWindowGetRestoredFrame(SNativeWindow* window, SRect& frame);
 bool NativeWindowIsVisible(SNativeWindow* window);
 bool NativeWindowIsActive(SNativeWindow* window);
 void NativeWindowActivate(SNativeWindow* window);

@@ -27,6 +27,13 @@ struct SSurfacePixels {
   int32_t stride = 0;
 };
 
+// One screen of the desktop: its area and the part of it windows may cover (without the
+// panels a desktop keeps), both in screen points.
+struct SMonitor {
+  SRect frame;
+  SRect workArea;
+};
+
 // The system side of native windows: X11 for the program, in-memory surfaces for tests.
 // Everything is called on the user-interface thread. A surface posts the window's messages
 // (pointer, exposure, moves, sizes, close requests, keys) to the queue of that thread.
@@ -47,6 +54,9 @@ class QVWindowBackEnd {
   virtual void SetSurfaceFrame(uint64_t surface, const SRect& frame) = 0;
   virtual SRect GetSurfaceFrame(uint64_t surface) const = 0;
   virtual void SetSurfaceTitle(uint64_t surface, const QVString& title) = 0;
+  // Takes a shown surface off the screen as an icon (or hidden, without a window manager)
+  // and gives it back.
+  virtual void MinimizeSurface(uint64_t surface, bool minimize) = 0;
   // Applies a stacking order, topmost first; surfaces not listed keep their place.
   virtual void Restack(const std::vector<uint64_t>& topFirst) = 0;
   // Puts pixels at a client point of the surface.
@@ -63,6 +73,11 @@ class QVWindowBackEnd {
   virtual void SetSurfaceCursor(uint64_t surface, uint64_t cursor) = 0;
   // The size the system draws cursors at.
   virtual int32_t GetCursorSize() const = 0;
+  // The screen point of the pointer.
+  virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;
+
+  // The screens, the primary one first; never empty.
+  virtual std::vector<SMonitor> GetMonitors() const = 0;
 
   // The back end chosen for this process: QV_PLATFORM=x11|headless, x11 when DISPLAY is
   // set. Made on first use; null when the chosen one cannot start (no display).

@@ -91,6 +91,42 @@ void QVHeadlessBackEnd::SetSurfaceTitle(uint64_t id, const QVString& title) {
   if (SSurface* surface = FindMutable(id)) surface->title = title;
 }
 
+void QVHeadlessBackEnd::MinimizeSurface(uint64_t id, bool minimize) {
+  if (SSurface* surface = FindMutable(id)) surface->minimized = minimize;
+}
+
+void QVHeadlessBackEnd::SetInputFocus(uint64_t id) {
+  if (id == m_focus || !Find(id)) return;
+  NativeWindow before = m_focus ? Find(m_focus)->window : 0;
+  NativeWindow after = Find(id)->window;
+  m_focus = id;
+  if (before) {
+    QVNativeWindowTable::Post(SNativeMessage{before, kMessageKillFocus, 0, 0});
+  } else {
+    // The focus came from another program: the application becomes active first.
+    QVNativeWindowTable::Post(SNativeMessage{after, kMessageActivateApp, 1, 0});
+  }
+  QVNativeWindowTable::Post(SNativeMessage{after, kMessageSetFocus, 0, 0});
+}
+
+void QVHeadlessBackEnd::FocusOtherProgram() {
+  const SSurface* focused = Find(m_focus);
+  if (!focused) return;
+  m_focus = 0;
+  QVNativeWindowTable::Post(SNativeMessage{focused->window, kMessageKillFocus, 0, 0});
+  QVNativeWindowTable::Post(SNativeMessage{focused->window, kMessageActivateApp, 0, 0});
+}
+
+void QVHeadlessBackEnd::SetMonitors(std::vector<SMonitor> monitors) {
+  if (monitors.empty()) return;
+  m_monitors = std::move(monitors);
+}
+
+void QVHeadlessBackEnd::GetPointerPosition(int32_t& x, int32_t& y) const {
+  x = m_x;
+  y = m_y;
+}
+
 void QVHeadlessBackEnd::Restack(const std::vector<uint64_t>& topFirst) {
   std::vector<uint64_t> rest;
   for (uint64_t id : m_stack)
@@ -138,7 +174,8 @@ uint64_t QVHeadlessBackEnd::SurfaceAt(int32_t x, int32_t y) const {
   for (uint64_t id : m_stack) {
     const SSurface* surface = Find(id);
     const SRect& f = surface->spec.frame;
-    if (surface->visible && x >= f.left && x < f.right && y >= f.top && y < f.bottom) return id;
+    if (surface->visible && !surface->minimized && x >= f.left && x < f.right && y >= f.top && y < f.bottom)
+      return id;
   }
   return 0;
 }

@@ -17,6 +17,7 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
     NativeWindow window = 0;
     SSurfaceSpec spec;
     bool visible = false;
+    bool minimized = false;
     QVString title;
     uint64_t cursor = 0;
     std::vector<uint8_t> pixels;  // 32-bit, rows of frame width
@@ -31,15 +32,18 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
   SRect GetSurfaceFrame(uint64_t surface) const override;
   void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
-  void SetInputFocus(uint64_t surface) override { m_focus = surface; }
+  void SetInputFocus(uint64_t surface) override;
   void GrabPointer(uint64_t surface, bool grab) override { m_grab = grab ? surface : 0; }
   uint64_t CreateSystemCursor(int32_t number) override;
   uint64_t CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) override;
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override { return 32; }
+  void GetPointerPosition(int32_t& x, int32_t& y) const override;
+  std::vector<SMonitor> GetMonitors() const override { return m_monitors; }
 
   // Scripted input, in screen points; the pointer reaches the topmost visible surface
   // under it, or the one holding the grab.
@@ -47,6 +51,10 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void PressButton(int32_t button);
   void ReleaseButton(int32_t button);
   void AdvanceClock(uint64_t milliseconds) { m_clock += milliseconds; }
+  // Another program takes the keyboard focus: the application is deactivated.
+  void FocusOtherProgram();
+  // The screens change, as a display reconfiguration would change them.
+  void SetMonitors(std::vector<SMonitor> monitors);
 
   const SSurface* Find(uint64_t surface) const;
   // The surface the window was made with, topmost first order of the stack.
@@ -71,6 +79,7 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   uint64_t m_clock = 1000;
   std::map<uint64_t, int32_t> m_cursors;  // cursor -> system number, or 0 for an image
   QVPointerInput m_input;
+  std::vector<SMonitor> m_monitors{{SRect{0, 0, 1920, 1080}, SRect{0, 0, 1920, 1040}}};
 };
 
 }  // namespace Quivane::Legacy

@@ -59,6 +59,39 @@ void NativeWindowShow(SNativeWindow* window, int32_t show) {
   }
 }
 
+void NativeWindowMinimize(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandMinimize, 0});
+}
+
+void NativeWindowMaximize(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandMaximize, 0});
+}
+
+void NativeWindowRestore(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandRestore, 0});
+}
+
+bool NativeWindowIsMinimized(SNativeWindow* window) { return Live(window) && window->showState == 2; }
+bool NativeWindowIsMaximized(SNativeWindow* window) { return Live(window) && window->showState == 3; }
+
+void NativeWindowSetRestoredFrame(SNativeWindow* window, const SRect& frame) {
+  if (!Live(window)) return;
+  if (window->showState == 1)
+    BackEnd().SetSurfaceFrame(window->surface, frame);
+  else
+    window->restoredFrame = frame;
+}
+
+void NativeWindowGetRestoredFrame(SNativeWindow* window, SRect& frame) {
+  if (!Live(window))
+    frame = {};
+  else
+    frame = window->showState == 1 ? BackEnd().GetSurfaceFrame(window->surface) : window->restoredFrame;
+}
+
 bool NativeWindowIsVisible(SNativeWindow* window) {
   if (!Live(window)) return false;
   if (window->showInProgress) return window->showValue != 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/posix/NativeWindowState.h"
@@ -247,6 +248,119 @@ void HandleClose(SNativeWindow* w) {
   NativeWindowDestroy(w, 1);
 }
 
+void NotifySized(SNativeWindow* w) {
+  SRect frame = WindowingState().backEnd->GetSurfaceFrame(w->surface);
+  SNativeMoveSizeParam param;
+  param.kind = SNativeMoveSizeParam::kSized;
+  param.showState = w->showState;
+  if (w->showState != 2) {
+    param.width = frame.right - frame.left;
+    param.height = frame.bottom - frame.top;
+  }
+  MoveSize(w, param);
+}
+
+// The treatment of the system commands nobody refused, as the system gives it.
+void Minimize(SNativeWindow* w) {
+  if (w->showState == 2) return;
+  QVWindowBackEnd& backEnd = *WindowingState().backEnd;
+  if (w->showState == 1) w->restoredFrame = backEnd.GetSurfaceFrame(w->surface);
+  w->maximizedBelow = w->showState == 3;
+  w->showState = 2;
+  backEnd.MinimizeSurface(w->surface, true);
+  NotifySized(w);
+}
+
+// A maximised window covers the work area of its screen; a frameless one leaves the
+// bottom row free, so a panel that hides itself there can still be reached.
+void Maximize(SNativeWindow* w) {
+  if (w->showState == 3) return;
+  QVWindowBackEnd& backEnd = *WindowingState().backEnd;
+  SRect frame = backEnd.GetSurfaceFrame(w->surface);
+  if (w->showState == 1) w->restoredFrame = frame;
+  if (w->showState == 2) backEnd.MinimizeSurface(w->surface, false);
+  w->showState = 3;
+  SRect work = NearestMonitor(w->restoredFrame).workArea;
+  if (!(w->flags & kWindowFlagFramed)) --work.bottom;
+  if (work == frame)
+    NotifySized(w);
+  else
+    backEnd.SetSurfaceFrame(w->surface, work);
+}
+
+void Restore(SNativeWindow* w) {
+  QVWindowBackEnd& backEnd = *WindowingState().backEnd;
+  if (w->showState == 2) {
+    backEnd.MinimizeSurface(w->surface, false);
+    w->showState = w->maximizedBelow ? 3 : 1;
+    if (w->showState == 1) backEnd.SetSurfaceFrame(w->surface, w->restoredFrame);
+    NotifySized(w);
+  } else if (w->showState == 3) {
+    w->showState = 1;
+    backEnd.SetSurfaceFrame(w->surface, w->restoredFrame);
+  }
+}
+
+int32_t SysCommandKind(uint64_t command) {
+  switch (command) {
+    case kSysCommandMinimize:
+      return 1;
+    case kSysCommandMaximize:
+      return 2;
+    case kSysCommandRestore:
+      return 3;
+    case kSysCommandClose:
+      return 4;
+    case kSysCommandMove:
+      return 5;
+    case kSysCommandSize:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+void HandleSysCommand(SNativeWindow* w, const SNativeMessage& m) {
+  NativeWindow handle = w->handle;
+  uint64_t command = m.wParam & 0xFFF0;
+  int32_t kind = SysCommandKind(command);
+  if (kind && w->callbacks.OnSysCommand) {
+    SNativeSysCommandParam param{kind, 0, static_cast<int32_t>(command), UnpackWord(m.lParam, 2),
+                                 UnpackWord(m.lParam, 3)};
+    CallGuarded(w->callbacks.OnSysCommand, w, &param);
+    if (param.refuse || !(w = NativeWindowFromHandle(handle))) return;
+  }
+  switch (command) {
+    case kSysCommandMinimize:
+      return Minimize(w);
+    case kSysCommandMaximize:
+      return Maximize(w);
+    case kSysCommandRestore:
+      return Restore(w);
+    case kSysCommandClose:
+      return HandleClose(w);
+    default:
+      return;  // moving and sizing from the keyboard are not offered
+  }
+}
+
+// The application's activation follows the keyboard focus entering or leaving its windows.
+void HandleActivateApp(bool active) {
+  SNativeWindowingState& state = WindowingState();
+  if (active == state.applicationActive) return;
+  state.applicationActive = active;
+  QVNativeApplication::NotifyState(QVNativeApplication::Get(), 1, active ? 1 : 0,
+                                   state.applicationShown ? 1 : 0);
+}
+
+void NotifyApplicationShown(NativeWindow handle, bool visible) {
+  SNativeWindowingState& state = WindowingState();
+  if (handle != state.applicationWindow || visible == state.applicationShown) return;
+  state.applicationShown = visible;
+  QVNativeApplication::NotifyState(QVNativeApplication::Get(), 2, state.applicationActive ? 1 : 0,
+                                   visible ? 1 : 0);
+}
+
 void HandlePaint(SNativeWindow* w) {
   SNativePaintParam param;
   param.paintRect = w->pendingPaint;
@@ -269,17 +383,22 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
     }
     case kMessageClose:
       return HandleClose(w);
+    case kMessageSysCommand:
+      return HandleSysCommand(w, m);
+    case kMessageActivateApp:
+      return HandleActivateApp(m.wParam != 0);
     case kMessageShowWindow: {
       ++w->showInProgress;
       w->showValue = m.wParam != 0;
       SNativeShowActivateParam param{2, NativeWindowIsActive(w) ? 1 : 0, m.wParam != 0 ? 1 : 0};
       CallGuarded(w->callbacks.OnShowActivate, w, &param);
       if ((w = NativeWindowFromHandle(handle)) != nullptr) --w->showInProgress;
-      return;
+      return NotifyApplicationShown(handle, m.wParam != 0);
     }
     case kMessageMove: {
       SNativeMoveSizeParam param;
       param.kind = SNativeMoveSizeParam::kMoved;
+      param.showState = w->showState;
       param.x = UnpackWord(m.lParam, 0);
       param.y = UnpackWord(m.lParam, 1);
       return MoveSize(w, param);
@@ -287,6 +406,7 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
     case kMessageSize: {
       SNativeMoveSizeParam param;
       param.kind = SNativeMoveSizeParam::kSized;
+      param.showState = w->showState;
       param.width = static_cast<uint16_t>(m.lParam);
       param.height = static_cast<uint16_t>(m.lParam >> 16);
       return MoveSize(w, param);

@@ -23,6 +23,8 @@ struct SNativeWindowingState {
   NativeWindow captureWindow = 0;
   QVWindowStacking stacking;
   int32_t wheelRemainder = 0;
+  bool applicationActive = false;  // one of the process's windows holds the keyboard focus
+  bool applicationShown = false;   // the application window is shown
 };
 
 SNativeWindowingState& WindowingState();

@@ -213,6 +213,7 @@ void DestroyWindowHandle(NativeWindow handle) {
   if (state.backEnd) state.backEnd->DestroySurface(surface);
   if (handle == state.applicationWindow) {
     state.applicationWindow = 0;
+    state.applicationShown = false;
     QVNativeApplication::NotifyQuit(QVNativeApplication::Get());
     QVMessageQueue::ForCurrentThread()->PostQuit(0);
   }

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -150,6 +151,7 @@ void QVX11BackEnd::DestroySurface(uint64_t id) {
   XFreeGC(m_display, surface->gc);
   XDestroyWindow(m_display, surface->xid);
   if (surface->colormap) XFreeColormap(m_display, surface->colormap);
+  if (m_focusWindow == surface->window) m_focusWindow = 0;
   m_byXid.erase(surface->xid);
   m_surfaces.erase(id);
   XFlush(m_display);
@@ -193,6 +195,33 @@ void QVX11BackEnd::SetSurfaceTitle(uint64_t id, const QVString& title) {
   Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
   XChangeProperty(m_display, surface->xid, name, utf8, 8, PropModeReplace, text.GetBuffer(),
                   static_cast<int>(text.GetSize()));
+}
+
+bool QVX11BackEnd::HasWindowManager() const {
+  Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
+                                  &type, &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+void QVX11BackEnd::MinimizeSurface(uint64_t id, bool minimize) {
+  const SSurface* surface = FindSurface(id);
+  if (!surface || !surface->visible) return;
+  // Without a window manager nobody keeps icons: a minimised window is simply unmapped.
+  if (!minimize)
+    XMapWindow(m_display, surface->xid);
+  else if (HasWindowManager())
+    XIconifyWindow(m_display, surface->xid, DefaultScreen(m_display));
+  else
+    XUnmapWindow(m_display, surface->xid);
+  XFlush(m_display);
 }
 
 void QVX11BackEnd::Restack(const std::vector<uint64_t>& topFirst) {
@@ -391,6 +420,60 @@ int32_t QVX11BackEnd::GetCursorSize() const {
   return static_cast<int32_t>(std::min(width, height));
 }
 
+void QVX11BackEnd::GetPointerPosition(int32_t& x, int32_t& y) const {
+  ::Window root, child;
+  int rootX = 0, rootY = 0, windowX, windowY;
+  unsigned int mask;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                &mask);
+  x = rootX;
+  y = rootY;
+}
+
+std::vector<SMonitor> QVX11BackEnd::GetMonitors() const {
+  ::Window root = DefaultRootWindow(m_display);
+  std::vector<SMonitor> monitors;
+  int count = 0;
+  if (XRRMonitorInfo* info = XRRGetMonitors(m_display, root, True, &count)) {
+    for (int i = 0; i < count; ++i) {
+      SRect frame{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+      SMonitor monitor{frame, frame};
+      if (info[i].primary)
+        monitors.insert(monitors.begin(), monitor);
+      else
+        monitors.push_back(monitor);
+    }
+    XRRFreeMonitors(info);
+  }
+  if (monitors.empty()) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_display, root, &attributes);
+    SRect frame{0, 0, attributes.width, attributes.height};
+    monitors.push_back({frame, frame});
+  }
+  // A window manager publishes the work area of the current desktop as one rectangle over
+  // all screens; each screen keeps its own part of it.
+  Atom workArea = XInternAtom(m_display, "_NET_WORKAREA", True);
+  Atom type;
+  int format;
+  unsigned long items = 0, after;
+  unsigned char* data = nullptr;
+  if (workArea != None &&
+      XGetWindowProperty(m_display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      items == 4 && format == 32) {
+    const long* v = reinterpret_cast<const long*>(data);
+    SRect area{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[0] + v[2]),
+               static_cast<int32_t>(v[1] + v[3])};
+    for (SMonitor& monitor : monitors) {
+      SRect part = monitor.frame;
+      if (part.Intersect(area)) monitor.workArea = part;
+    }
+  }
+  if (data) XFree(data);
+  return monitors;
+}
+
 uint64_t QVX11BackEnd::HeldFromState(unsigned int state) const {
   return ((state & Button1Mask) ? kPointerLeft : 0) | ((state & Button2Mask) ? kPointerMiddle : 0) |
          ((state & Button3Mask) ? kPointerRight : 0) | ((state & ShiftMask) ? kPointerShift : 0) |
@@ -404,6 +487,33 @@ void QVX11BackEnd::PumpEvents() {
     XNextEvent(m_display, &event);
     Translate(event);
   }
+  ReportApplicationFocus();
+}
+
+void QVX11BackEnd::TranslateFocus(SSurface& surface, const XFocusChangeEvent& event) {
+  // Focus moving inside the window or following the pointer is no change of window.
+  if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
+  if (event.type == FocusIn) {
+    m_focusWindow = m_lastFocusWindow = surface.window;
+    Post(surface.window, kMessageSetFocus, 0, 0);
+  } else {
+    if (m_focusWindow == surface.window) m_focusWindow = 0;
+    Post(surface.window, kMessageKillFocus, 0, 0);
+  }
+}
+
+// The application is active while one of its windows holds the focus. A focus moving
+// between two of them passes through "none" within one batch of events, so the batch's end
+// decides.
+void QVX11BackEnd::ReportApplicationFocus() {
+  bool focused = m_focusWindow != 0;
+  if (focused == m_applicationFocused || m_surfaces.empty()) return;
+  m_applicationFocused = focused;
+  // The window that lost the focus may be gone; any window of ours takes the notice.
+  NativeWindow target = m_surfaces.begin()->second.window;
+  for (const auto& [id, surface] : m_surfaces)
+    if (surface.window == m_lastFocusWindow) target = surface.window;
+  Post(target, kMessageActivateApp, focused ? 1 : 0, 0);
 }
 
 void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& event) {
@@ -480,10 +590,8 @@ void QVX11BackEnd::Translate(const XEvent& event) {
         Post(surface->window, kMessageClose, 0, 0);
       break;
     case FocusIn:
-      Post(surface->window, kMessageSetFocus, 0, 0);
-      break;
     case FocusOut:
-      Post(surface->window, kMessageKillFocus, 0, 0);
+      TranslateFocus(*surface, event.xfocus);
       break;
     case KeyPress:
     case KeyRelease:

@@ -31,6 +31,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
   SRect GetSurfaceFrame(uint64_t surface) const override;
   void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
   void SetInputFocus(uint64_t surface) override;
@@ -40,6 +41,8 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override;
+  void GetPointerPosition(int32_t& x, int32_t& y) const override;
+  std::vector<SMonitor> GetMonitors() const override;
 
   Display* GetDisplay() const { return m_display; }
   ::Window GetXWindow(uint64_t surface) const;
@@ -68,6 +71,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void TranslateConfigure(SSurface& surface, const XConfigureEvent& event);
   void TranslateKey(SSurface& surface, const XKeyEvent& event);
   uint64_t HeldFromState(unsigned int state) const;
+  void TranslateFocus(SSurface& surface, const XFocusChangeEvent& event);
+  void ReportApplicationFocus();
+  bool HasWindowManager() const;
 
   Display* m_display;
   Atom m_deleteWindow;
@@ -79,6 +85,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   uint64_t m_extraHeld = 0;
   uint64_t m_next = 1;
   QVPointerInput m_input;
+  NativeWindow m_focusWindow = 0;      // the window of ours holding the keyboard focus
+  NativeWindow m_lastFocusWindow = 0;  // the one that held it last
+  bool m_applicationFocused = false;   // as last reported to the layer
 };
 
 }  // namespace Quivane::Legacy
