@@ -57,6 +57,7 @@ struct SNativeWindow {
   int32_t showState = 1;       // 1 normal, 2 minimised, 3 maximised
   int32_t maximizedBelow = 0;  // minimised from the maximised state: restoring maximises
   SRect restoredFrame;         // the frame a restore returns to
+  uint64_t cursor = 0;         // the back end's cursor the owner set, 0 for the default
 };
 
 // Window flags and types the layer reads.

@@ -51,6 +51,9 @@ constexpr uint32_t kMessageWindowPostedCall = kMessageApp + 1;
 // A part of the window the system reports as needing paint (lParam: PackRect); merged into
 // the window's pending paint, which becomes one kMessagePaint when nothing else waits.
 constexpr uint32_t kMessageExpose = kMessageApp + 0x100;
+// The busy count crossed 0 or 1 on another thread: the layer's own window shows the cursor
+// the count asks for now.
+constexpr uint32_t kMessageBusyCursor = kMessageApp + 0x101;
 
 constexpr uint64_t kSysCommandSize = 0xF000;
 constexpr uint64_t kSysCommandMove = 0xF010;
@@ -70,6 +73,14 @@ constexpr uint64_t kPointerMiddle = 0x0010;
 constexpr uint64_t kPointerExtra1 = 0x0020;
 constexpr uint64_t kPointerExtra2 = 0x0040;
 constexpr uint64_t kPointerAlt = 0x0080;
+
+// The framework's button bits (1 left, 2 right, 4 middle, 8 and 0x10 the extra buttons)
+// of held kPointer* bits.
+inline int32_t PointerButtons(uint64_t held) {
+  return ((held & kPointerLeft) ? 1 : 0) | ((held & kPointerRight) ? 2 : 0) |
+         ((held & kPointerMiddle) ? 4 : 0) | ((held & kPointerExtra1) ? 8 : 0) |
+         ((held & kPointerExtra2) ? 0x10 : 0);
+}
 
 inline int64_t PackPointerPoints(int32_t clientX, int32_t clientY, int32_t screenX, int32_t screenY) {
   auto word = [](int32_t v) { return static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(v))); };

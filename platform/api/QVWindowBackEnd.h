@@ -73,8 +73,11 @@ class QVWindowBackEnd {
   virtual void SetSurfaceCursor(uint64_t surface, uint64_t cursor) = 0;
   // The size the system draws cursors at.
   virtual int32_t GetCursorSize() const = 0;
-  // The screen point of the pointer.
-  virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;
+  // The screen point of the pointer and the kPointer* bits of the buttons and modifiers
+  // held now.
+  virtual void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const = 0;
+  // The surface shown at a screen point, topmost first; 0 for none of ours.
+  virtual uint64_t GetSurfaceAt(int32_t x, int32_t y) const = 0;
 
   // The screens, the primary one first; never empty.
   virtual std::vector<SMonitor> GetMonitors() const = 0;

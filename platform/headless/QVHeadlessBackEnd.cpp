@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/api/NativeWindowMessages.h"
+#include "platform/api/QVNativeCursor.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
 namespace Quivane::Legacy {
@@ -122,9 +123,20 @@ void QVHeadlessBackEnd::SetMonitors(std::vector<SMonitor> monitors) {
   m_monitors = std::move(monitors);
 }
 
-void QVHeadlessBackEnd::GetPointerPosition(int32_t& x, int32_t& y) const {
+void QVHeadlessBackEnd::GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const {
   x = m_x;
   y = m_y;
+  held = m_held;
+}
+
+int32_t QVHeadlessBackEnd::CursorNumber(uint64_t cursor) const {
+  auto found = m_cursors.find(cursor);
+  return found == m_cursors.end() ? -1 : found->second;
+}
+
+const QVHeadlessBackEnd::SCursorImage* QVHeadlessBackEnd::CursorImage(uint64_t cursor) const {
+  auto found = m_images.find(cursor);
+  return found == m_images.end() ? nullptr : &found->second;
 }
 
 void QVHeadlessBackEnd::Restack(const std::vector<uint64_t>& topFirst) {
@@ -153,18 +165,32 @@ void QVHeadlessBackEnd::Present(uint64_t id, const SSurfacePixels& pixels, int32
 }
 
 uint64_t QVHeadlessBackEnd::CreateSystemCursor(int32_t number) {
+  if (std::find(std::begin(kSystemCursorNumbers), std::end(kSystemCursorNumbers), number) ==
+      std::end(kSystemCursorNumbers))
+    return 0;
   uint64_t id = m_next++;
   m_cursors[id] = number;
   return id;
 }
 
-uint64_t QVHeadlessBackEnd::CreateImageCursor(const SSurfacePixels&, int32_t, int32_t) {
+uint64_t QVHeadlessBackEnd::CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) {
   uint64_t id = m_next++;
   m_cursors[id] = 0;
+  SCursorImage& image = m_images[id];
+  image.width = pixels.width;
+  image.hotX = hotX;
+  image.hotY = hotY;
+  for (int32_t row = 0; row < pixels.height; ++row) {
+    const uint8_t* line = pixels.data + static_cast<size_t>(row) * pixels.stride;
+    image.pixels.insert(image.pixels.end(), line, line + static_cast<size_t>(pixels.width) * 4);
+  }
   return id;
 }
 
-void QVHeadlessBackEnd::DeleteCursor(uint64_t cursor) { m_cursors.erase(cursor); }
+void QVHeadlessBackEnd::DeleteCursor(uint64_t cursor) {
+  m_cursors.erase(cursor);
+  m_images.erase(cursor);
+}
 
 void QVHeadlessBackEnd::SetSurfaceCursor(uint64_t id, uint64_t cursor) {
   if (SSurface* surface = FindMutable(id)) surface->cursor = cursor;

@@ -42,7 +42,8 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override { return 32; }
-  void GetPointerPosition(int32_t& x, int32_t& y) const override;
+  void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
+  uint64_t GetSurfaceAt(int32_t x, int32_t y) const override { return SurfaceAt(x, y); }
   std::vector<SMonitor> GetMonitors() const override { return m_monitors; }
 
   // Scripted input, in screen points; the pointer reaches the topmost visible surface
@@ -55,6 +56,17 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void FocusOtherProgram();
   // The screens change, as a display reconfiguration would change them.
   void SetMonitors(std::vector<SMonitor> monitors);
+
+  // The system number of a cursor (0 for an image), -1 for one that does not exist; the
+  // image and hot spot of an image cursor.
+  struct SCursorImage {
+    std::vector<uint8_t> pixels;  // premultiplied, rows of `width`
+    int32_t width = 0;
+    int32_t hotX = 0;
+    int32_t hotY = 0;
+  };
+  int32_t CursorNumber(uint64_t cursor) const;
+  const SCursorImage* CursorImage(uint64_t cursor) const;
 
   const SSurface* Find(uint64_t surface) const;
   // The surface the window was made with, topmost first order of the stack.
@@ -78,6 +90,7 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   uint64_t m_held = 0;
   uint64_t m_clock = 1000;
   std::map<uint64_t, int32_t> m_cursors;  // cursor -> system number, or 0 for an image
+  std::map<uint64_t, SCursorImage> m_images;
   QVPointerInput m_input;
   std::vector<SMonitor> m_monitors{{SRect{0, 0, 1920, 1080}, SRect{0, 0, 1920, 1040}}};
 };

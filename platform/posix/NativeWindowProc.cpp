@@ -15,6 +15,7 @@ constexpr int32_t kHitClient = 1;
 constexpr int32_t kHitCaption = 2;
 constexpr int32_t kHitTop = 6;
 constexpr int32_t kHitBottomRight = 13;
+constexpr int32_t kHitTransparent = 17;
 
 NativeKeyTranslator g_keyTranslator = nullptr;
 
@@ -146,20 +147,62 @@ void EndMoveLoop(NativeWindow handle) {
   MoveSize(w, param);
 }
 
+// What the owner of a frameless window says lies at a client point: the system draws no
+// frame, so anything else is client area. The window may be gone afterwards.
+int32_t AskHitTest(SNativeWindow* w, int32_t x, int32_t y) {
+  if (w->mouseTransparent) return kHitTransparent;
+  if ((w->flags & kWindowFlagFramed) || !w->callbacks.OnHitTest) return kHitClient;
+  SNativeHitTestParam hit;
+  hit.x = x;
+  hit.y = y;
+  hit.defaultCode = kHitClient;
+  CallGuarded(w->callbacks.OnHitTest, w, &hit);
+  return hit.code;
+}
+
 // A left press on a frameless window asks the owner what was hit; a caption or an edge
 // starts the layer's own move and size loop instead of a client press.
 bool PressStartsMoveLoop(SNativeWindow* w, const SNativeMessage& m) {
   if ((w->flags & kWindowFlagFramed) || !w->callbacks.OnHitTest || w->mouseTransparent) return false;
-  SNativeHitTestParam hit;
-  hit.x = UnpackWord(m.lParam, 0);
-  hit.y = UnpackWord(m.lParam, 1);
-  hit.defaultCode = kHitClient;
   NativeWindow handle = w->handle;
-  CallGuarded(w->callbacks.OnHitTest, w, &hit);
+  int32_t code = AskHitTest(w, UnpackWord(m.lParam, 0), UnpackWord(m.lParam, 1));
   if (!(w = NativeWindowFromHandle(handle))) return true;
-  if (hit.code != kHitCaption && (hit.code < kHitTop || hit.code > kHitBottomRight)) return false;
-  StartMoveLoop(w, hit.code, UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3));
+  if (code != kHitCaption && (code < kHitTop || code > kHitBottomRight)) return false;
+  StartMoveLoop(w, code, UnpackWord(m.lParam, 2), UnpackWord(m.lParam, 3));
   return true;
+}
+
+// Before each move without a capture the window's cursor is chosen again: the wait cursor
+// while busy, else the owner's answer to mouse kind 15.
+void SetCursorForMove(SNativeWindow* w, const SNativeMessage& m) {
+  if (WindowingState().busyShown) return WindowingState().backEnd->SetSurfaceCursor(w->surface, WaitCursor());
+  if (!w->callbacks.OnMouse) return;
+  NativeWindow handle = w->handle;
+  SNativeMouseParam param;
+  param.kind = 15;
+  param.x = UnpackWord(m.lParam, 0);
+  param.y = UnpackWord(m.lParam, 1);
+  param.buttons = PointerButtons(m.wParam);
+  param.hitCode = AskHitTest(w, param.x, param.y);
+  param.xD = param.x;
+  param.yD = param.y;
+  if ((w = NativeWindowFromHandle(handle)) != nullptr) CallGuarded(w->callbacks.OnMouse, w, &param);
+}
+
+// The capture went elsewhere: mouse kind 14 at the pointer's place.
+void HandleCaptureChanged(SNativeWindow* w) {
+  if (!w->callbacks.OnMouse) return;
+  int32_t x = 0, y = 0;
+  uint64_t held = 0;
+  WindowingState().backEnd->GetPointerState(x, y, held);
+  SNativeMouseParam param;
+  param.kind = 14;
+  NativeWindowScreenToClient(w, param.x, param.y, x, y);
+  param.buttons = PointerButtons(held);
+  param.hitCode = 15;
+  param.xD = param.x;
+  param.yD = param.y;
+  CallGuarded(w->callbacks.OnMouse, w, &param);
 }
 
 void HandlePointer(SNativeWindow* w, const SNativeMessage& m) {
@@ -175,11 +218,15 @@ void HandlePointer(SNativeWindow* w, const SNativeMessage& m) {
     if (!(w = NativeWindowFromHandle(handle))) return;
   }
   if (m.message == kMessageLeftDown && PressStartsMoveLoop(w, m)) return;
+  if (m.message == kMessageMouseMove && !WindowingState().captureWindow) {
+    SetCursorForMove(w, m);
+    if (!(w = NativeWindowFromHandle(handle))) return;
+  }
   if (!(w = NativeWindowFromHandle(handle)) || !w->callbacks.OnMouse) return;
   SNativeMouseParam param;
   param.x = UnpackWord(m.lParam, 0);
   param.y = UnpackWord(m.lParam, 1);
-  param.buttons = ButtonsFromPointer(m.wParam);
+  param.buttons = PointerButtons(m.wParam);
   param.modifiers = ModifiersFromPointer(m.wParam);
   if (m.message == kMessageWheel) {
     int32_t& remainder = WindowingState().wheelRemainder;
@@ -385,6 +432,8 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
       return HandleClose(w);
     case kMessageSysCommand:
       return HandleSysCommand(w, m);
+    case kMessageCaptureChanged:
+      return HandleCaptureChanged(w);
     case kMessageActivateApp:
       return HandleActivateApp(m.wParam != 0);
     case kMessageShowWindow: {

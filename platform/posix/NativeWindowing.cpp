@@ -73,6 +73,11 @@ void InitializeNativeWindowing() {
   state.backEnd = QVWindowBackEnd::Get();
   if (!state.backEnd) ThrowQVException(1);
   QVMessageQueue::ForCurrentThread()->SetEventSource(&g_eventSource);
+  state.interfaceThread = QVMessageQueue::CurrentThreadId();
+  state.serviceWindow = QVNativeWindowTable::Register([](const SNativeMessage& message) -> int64_t {
+    if (message.message == kMessageBusyCursor) ApplyBusyCursor();
+    return 0;
+  });
   state.initialised = true;
 }
 
@@ -80,6 +85,13 @@ void ShutdownNativeWindowing() {
   SNativeWindowingState& state = WindowingState();
   if (!state.initialised) return;
   QVMessageQueue::ForCurrentThread()->SetEventSource(nullptr);
+  QVNativeWindowTable::Unregister(state.serviceWindow);
+  state.serviceWindow = 0;
+  // The back end's cursors go with it; the count outlives windowing, as it may be raised
+  // from any thread at any time.
+  if (state.waitCursor) state.backEnd->DeleteCursor(state.waitCursor);
+  state.waitCursor = 0;
+  state.busyShown = false;
   state.backEnd = nullptr;
   state.initialised = false;
 }

@@ -76,6 +76,7 @@ class XvfbEnvironment : public ::testing::Environment {
 
 struct SSeen {
   std::vector<SNativeMouseParam> mouse;
+  std::vector<SNativeMouseParam> setCursor;  // kind 15, kept apart from the pointer's events
   std::vector<SNativeMoveSizeParam> moveSize;
   int paints = 0;
   int32_t hitAnswer = 1;
@@ -89,7 +90,7 @@ SSeen* Seen(SNativeWindow* w) { return static_cast<SSeen*>(w->ownerObject); }
 SNativeWindowCallbacks Callbacks() {
   SNativeWindowCallbacks c;
   c.OnMouse = [](SNativeWindow* w, SNativeMouseParam* p) {
-    Seen(w)->mouse.push_back(*p);
+    (p->kind == 15 ? Seen(w)->setCursor : Seen(w)->mouse).push_back(*p);
     return 1;
   };
   c.OnHitTest = [](SNativeWindow* w, SNativeHitTestParam* p) { p->code = Seen(w)->hitAnswer; };

@@ -420,14 +420,28 @@ int32_t QVX11BackEnd::GetCursorSize() const {
   return static_cast<int32_t>(std::min(width, height));
 }
 
-void QVX11BackEnd::GetPointerPosition(int32_t& x, int32_t& y) const {
+void QVX11BackEnd::GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const {
   ::Window root, child;
   int rootX = 0, rootY = 0, windowX, windowY;
-  unsigned int mask;
+  unsigned int mask = 0;
   XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &windowX, &windowY,
                 &mask);
   x = rootX;
   y = rootY;
+  held = HeldFromState(mask);
+}
+
+uint64_t QVX11BackEnd::GetSurfaceAt(int32_t x, int32_t y) const {
+  // The top-level window under the point; a window manager's frame is looked into.
+  ::Window root = DefaultRootWindow(m_display), from = root, child = 0;
+  int childX, childY;
+  for (int depth = 0; depth < 4; ++depth) {
+    if (!XTranslateCoordinates(m_display, root, from, x, y, &childX, &childY, &child) || !child) return 0;
+    auto found = m_byXid.find(child);
+    if (found != m_byXid.end()) return found->second;
+    from = child;
+  }
+  return 0;
 }
 
 std::vector<SMonitor> QVX11BackEnd::GetMonitors() const {

@@ -41,7 +41,8 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override;
-  void GetPointerPosition(int32_t& x, int32_t& y) const override;
+  void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
+  uint64_t GetSurfaceAt(int32_t x, int32_t y) const override;
   std::vector<SMonitor> GetMonitors() const override;
 
   Display* GetDisplay() const { return m_display; }
