@@ -49,6 +49,13 @@ class QVWindowBackEnd {
   // Returns the surface number (never 0); throws QVException 1 on failure.
   virtual uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) = 0;
   virtual void DestroySurface(uint64_t surface) = 0;
+  // A hidden surface of 1 x 1 at (0, 0) inside another, for a child control; its frame is
+  // in the parent's client coordinates, and the pointer passes through it to the parent.
+  virtual uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) = 0;
+  // A disabled surface receives no input.
+  virtual void EnableSurface(uint64_t surface, bool enable) = 0;
+  // The surface holding the keyboard focus, 0 for none of ours.
+  virtual uint64_t GetFocusSurface() const = 0;
   virtual void ShowSurface(uint64_t surface, bool show) = 0;
   virtual bool IsSurfaceVisible(uint64_t surface) const = 0;
   virtual void SetSurfaceFrame(uint64_t surface, const SRect& frame) = 0;

@@ -31,7 +31,27 @@ uint64_t QVHeadlessBackEnd::CreateSurface(NativeWindow window, const SSurfaceSpe
   return id;
 }
 
+uint64_t QVHeadlessBackEnd::CreateChildSurface(NativeWindow window, uint64_t parent) {
+  if (!Find(parent)) return 0;
+  uint64_t id = m_next++;
+  SSurface& surface = m_surfaces[id];
+  surface.window = window;
+  surface.spec.frame = SRect{0, 0, 1, 1};
+  surface.parent = parent;
+  surface.pixels.assign(4, 0);
+  return id;
+}
+
+void QVHeadlessBackEnd::EnableSurface(uint64_t id, bool enable) {
+  if (SSurface* surface = FindMutable(id)) surface->enabled = enable;
+}
+
 void QVHeadlessBackEnd::DestroySurface(uint64_t surface) {
+  // Child controls die with their parent, as the system's child windows do.
+  std::vector<uint64_t> children;
+  for (const auto& [id, child] : m_surfaces)
+    if (child.parent == surface) children.push_back(id);
+  for (uint64_t child : children) DestroySurface(child);
   m_surfaces.erase(surface);
   std::erase(m_stack, surface);
   if (m_under == surface) m_under = 0;

@@ -18,6 +18,8 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
     SSurfaceSpec spec;
     bool visible = false;
     bool minimized = false;
+    bool enabled = true;
+    uint64_t parent = 0;  // the surface a child control lies in
     QVString title;
     uint64_t cursor = 0;
     std::vector<uint8_t> pixels;  // 32-bit, rows of frame width
@@ -27,6 +29,9 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void PumpEvents() override {}
   uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
   void DestroySurface(uint64_t surface) override;
+  uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) override;
+  void EnableSurface(uint64_t surface, bool enable) override;
+  uint64_t GetFocusSurface() const override { return m_focus; }
   void ShowSurface(uint64_t surface, bool show) override;
   bool IsSurfaceVisible(uint64_t surface) const override;
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;

@@ -201,6 +201,8 @@ void NativeWindowDelete(SNativeWindow* window) {
       NativeWindowDestroy(window, 1);
     }
   }
+  for (auto& [id, control] : window->controls)
+    if (control.handle) QVNativeWindowTable::Unregister(control.handle);
   delete window;
 }
 
@@ -214,6 +216,12 @@ void DestroyWindowHandle(NativeWindow handle) {
   if (SNativeWindow* record = found->second.record) {
     record->handle = 0;
     record->modalLoop = nullptr;
+    record->toolTips.clear();
+    // The controls' surfaces go with the window's; their windows go now.
+    for (auto& [id, control] : record->controls) {
+      QVNativeWindowTable::Unregister(control.handle);
+      control.handle = 0;
+    }
   }
   uint64_t surface = found->second.surface;
   state.handles.erase(found);

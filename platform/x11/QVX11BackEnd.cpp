@@ -144,9 +144,50 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
   return id;
 }
 
+uint64_t QVX11BackEnd::CreateChildSurface(NativeWindow window, uint64_t parentId) {
+  const SSurface* parent = FindSurface(parentId);
+  if (!parent) return 0;
+  SSurface surface;
+  surface.window = window;
+  surface.frame = SRect{0, 0, 1, 1};
+  surface.parent = parentId;
+  surface.visual = parent->visual;
+  surface.depth = parent->depth;
+  // Only exposure: pointer and keys pass on to the parent, which hit-tests the controls.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = ExposureMask | StructureNotifyMask;
+  attributes.border_pixel = 0;
+  surface.xid = XCreateWindow(m_display, parent->xid, 0, 0, 1, 1, 0, surface.depth, InputOutput,
+                              surface.visual, CWEventMask | CWBorderPixel, &attributes);
+  if (!surface.xid) return 0;
+  surface.gc = XCreateGC(m_display, surface.xid, 0, nullptr);
+  uint64_t id = m_next++;
+  m_byXid[surface.xid] = id;
+  m_surfaces[id] = surface;
+  return id;
+}
+
+void QVX11BackEnd::EnableSurface(uint64_t id, bool enable) {
+  if (SSurface* surface = FindSurface(id)) surface->enabled = enable;
+}
+
+uint64_t QVX11BackEnd::GetFocusSurface() const {
+  ::Window focus = 0;
+  int revert;
+  XGetInputFocus(m_display, &focus, &revert);
+  auto found = m_byXid.find(focus);
+  return found == m_byXid.end() ? 0 : found->second;
+}
+
 void QVX11BackEnd::DestroySurface(uint64_t id) {
   SSurface* surface = FindSurface(id);
   if (!surface) return;
+  // The server destroys child windows with their parent; their records go first.
+  std::vector<uint64_t> children;
+  for (const auto& [childId, child] : m_surfaces)
+    if (child.parent == id) children.push_back(childId);
+  for (uint64_t child : children) DestroySurface(child);
+  surface = FindSurface(id);
   FreeImage(*surface);
   XFreeGC(m_display, surface->gc);
   XDestroyWindow(m_display, surface->xid);
@@ -532,9 +573,11 @@ void QVX11BackEnd::ReportApplicationFocus() {
 
 void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& event) {
   // Under a window manager the event speaks of the frame's parent: ask for the root point.
+  // A child control keeps its place in its parent.
   int x = event.x, y = event.y;
   ::Window child;
-  XTranslateCoordinates(m_display, surface.xid, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+  if (!surface.parent)
+    XTranslateCoordinates(m_display, surface.xid, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
   SRect frame{x, y, x + event.width, y + event.height};
   SRect old = surface.frame;
   surface.frame = frame;
@@ -563,6 +606,9 @@ void QVX11BackEnd::TranslateKey(SSurface& surface, const XKeyEvent& event) {
 void QVX11BackEnd::Translate(const XEvent& event) {
   SSurface* surface = FindByXid(event.xany.window);
   if (!surface) return;
+  bool input = event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease ||
+               event.type == KeyPress || event.type == KeyRelease;
+  if (input && !surface->enabled) return;
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;

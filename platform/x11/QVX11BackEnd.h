@@ -26,6 +26,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void PumpEvents() override;
   uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
   void DestroySurface(uint64_t surface) override;
+  uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) override;
+  void EnableSurface(uint64_t surface, bool enable) override;
+  uint64_t GetFocusSurface() const override;
   void ShowSurface(uint64_t surface, bool show) override;
   bool IsSurfaceVisible(uint64_t surface) const override;
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
@@ -58,6 +61,8 @@ class QVX11BackEnd : public QVWindowBackEnd {
     GC gc = nullptr;
     SRect frame;
     bool visible = false;
+    bool enabled = true;
+    uint64_t parent = 0;      // the surface a child control lies in
     XImage* image = nullptr;  // the shared-memory image frames pass through
     XShmSegmentInfo segment{};
   };
