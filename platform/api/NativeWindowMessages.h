@@ -43,10 +43,14 @@ constexpr uint32_t kMessageExtraUp = 0x020C;
 constexpr uint32_t kMessageExtraDouble = 0x020D;
 constexpr uint32_t kMessageCaptureChanged = 0x0215;
 constexpr uint32_t kMessageMouseLeave = 0x02A3;
-// A change of the screens or of their work areas (lParam: 1 screens, 2 work area) and of
-// the input devices; the back end sends them to any window, the layer tells the application.
+// A change of the screens (lParam 1; wParam the width in bits 0 to 15, the height in bits
+// 16 to 31 and the bits per pixel above) or of their work areas (lParam 2), and of the
+// input devices; the back end sends them to any window, the layer tells the application.
 constexpr uint32_t kMessageDisplayChange = 0x007E;
 constexpr uint32_t kMessageDeviceChange = 0x0219;
+// The clipboard was taken from the program (destroy) and its contents changed (draw).
+constexpr uint32_t kMessageDestroyClipboard = 0x0307;
+constexpr uint32_t kMessageDrawClipboard = 0x0308;
 constexpr uint32_t kMessageWindowPostedCall = kMessageApp + 1;
 // A part of the window the system reports as needing paint (lParam: PackRect); merged into
 // the window's pending paint, which becomes one kMessagePaint when nothing else waits.

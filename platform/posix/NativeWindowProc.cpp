@@ -408,6 +408,27 @@ void NotifyApplicationShown(NativeWindow handle, bool visible) {
                                    visible ? 1 : 0);
 }
 
+// Changes of the screens, devices and clipboard concern the application, not the window
+// that happened to receive them.
+void HandleSystemChange(const SNativeMessage& m) {
+  QVNativeApplication* application = QVNativeApplication::Get();
+  std::vector<std::shared_ptr<void>> objects;
+  switch (m.message) {
+    case kMessageDisplayChange:
+      if (m.lParam == 1)
+        return QVNativeApplication::NotifyDisplay(application, 1, static_cast<int32_t>(m.wParam & 0xFFFF),
+                                                  static_cast<int32_t>(m.wParam >> 16 & 0xFFFF),
+                                                  static_cast<int32_t>(m.wParam >> 32 & 0xFF));
+      return QVNativeApplication::NotifyDisplay(application, 2, 0, 0, 0);
+    case kMessageDeviceChange:
+      return QVNativeApplication::NotifyDevice(application, 1);
+    case kMessageDestroyClipboard:
+      return QVNativeApplication::NotifyClipboard(application, 1, 0, objects);
+    default:
+      return QVNativeApplication::NotifyClipboard(application, 2, 0, objects);
+  }
+}
+
 void HandlePaint(SNativeWindow* w) {
   SNativePaintParam param;
   param.paintRect = w->pendingPaint;
@@ -436,6 +457,11 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
       return HandleCaptureChanged(w);
     case kMessageActivateApp:
       return HandleActivateApp(m.wParam != 0);
+    case kMessageDisplayChange:
+    case kMessageDeviceChange:
+    case kMessageDestroyClipboard:
+    case kMessageDrawClipboard:
+      return HandleSystemChange(m);
     case kMessageShowWindow: {
       ++w->showInProgress;
       w->showValue = m.wParam != 0;

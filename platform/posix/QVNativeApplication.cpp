@@ -166,6 +166,14 @@ void QVNativeApplication::NotifyDevice(QVNativeApplication* application, int32_t
   application->m_callbacks.device(application, &record);
 }
 
+void QVNativeApplication::NotifyClipboard(QVNativeApplication* application, int32_t kind, int32_t format,
+                                          std::vector<std::shared_ptr<void>>& objects) {
+  if (!application || !application->m_callbacks.clipboard) return;
+  SNativeClipboardRecord record{kind, format, {}};
+  application->m_callbacks.clipboard(application, &record);
+  objects.insert(objects.end(), record.objects.begin(), record.objects.end());
+}
+
 void QVNativeApplication::RequestQuit(QVNativeApplication* application) {
   if (!application || !application->m_callbacks.quit) return;
   int32_t answer = 0;

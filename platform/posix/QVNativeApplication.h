@@ -35,7 +35,15 @@ struct SNativeQuitRecord {
 struct SNativeOpenFileRecord;
 struct SNativeKeyRecord;
 struct SNativeMenuKeyRecord;
-struct SNativeClipboardRecord;
+
+// Kind 1: the program no longer owns the clipboard; 2: the clipboard's contents changed;
+// 3: render one format (the framework data kind in `format`); 4: render all formats. The
+// objects the callback lists are handed back to the sender.
+struct SNativeClipboardRecord {
+  int32_t kind = 0;
+  int32_t format = 0;
+  std::vector<std::shared_ptr<void>> objects;
+};
 
 // Kind 1: the application was activated (a 1) or deactivated (a 0), b the application
 // window's visibility; kind 2: the application window was shown (b 1) or hidden, a active.
@@ -103,6 +111,8 @@ class QVNativeApplication {
   static void NotifyState(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b);
   static void NotifyDisplay(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b, int32_t c);
   static void NotifyDevice(QVNativeApplication* application, int32_t kind);
+  static void NotifyClipboard(QVNativeApplication* application, int32_t kind, int32_t format,
+                              std::vector<std::shared_ptr<void>>& objects);
   static void DeliverPostedCall(QVNativeApplication* application, uint64_t value);
 
   // 1 once the flag is non-zero, 2 at the quit message (its code kept), 3 on failure.

@@ -3,7 +3,10 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 // clang-format on
 #include <signal.h>
 #include <spawn.h>
@@ -14,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/api/QVNativeCursor.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/x11/QVX11BackEnd.h"
@@ -281,6 +286,142 @@ TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
   ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
   EXPECT_EQ(Pixel(w, 20, 30), (std::vector<int>{100, 50, 25, 128}));
   NativeWindowDelete(w);
+}
+
+// What the application heard, for the tests that make one.
+struct SApplicationHeard {
+  std::vector<std::vector<int32_t>> states, displays, clipboards;
+  int devices = 0;
+};
+SApplicationHeard g_heard;
+
+QVNativeApplication* MakeApplication() {
+  g_heard = {};
+  QVNativeApplicationCallbacks c;
+  c.applicationState = [](QVNativeApplication*, SNativeStateRecord* r) {
+    g_heard.states.push_back({r->kind, r->a, r->b});
+  };
+  c.display = [](QVNativeApplication*, SNativeDisplayRecord* r) {
+    g_heard.displays.push_back({r->kind, r->a, r->b, r->c});
+  };
+  c.device = [](QVNativeApplication*, SNativeDeviceRecord*) { ++g_heard.devices; };
+  c.clipboard = [](QVNativeApplication*, SNativeClipboardRecord* r) {
+    g_heard.clipboards.push_back({r->kind});
+  };
+  return QVNativeApplication::Create(c, QVString(u"742DEA58-ED6B-4402-BC11-20DFC6D08040"), 1, nullptr);
+}
+
+TEST_F(X11WindowTest, TheApplicationHearsOfFocusWorkAreaClipboardAndDevices) {
+  QVNativeApplication* application = MakeApplication();
+  ASSERT_NE(application, nullptr);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  ::Window root = DefaultRootWindow(other);
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  NativeWindowActivate(w);
+  EXPECT_TRUE(PumpUntil([&] { return !g_heard.states.empty(); }));
+  XSetInputFocus(other, PointerRoot, RevertToNone, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.states.size() >= 2; }));
+  EXPECT_EQ(g_heard.states, (std::vector<std::vector<int32_t>>{{1, 1, 0}, {1, 0, 0}}));
+
+  // A window manager's work area for the whole desktop, cut to each screen.
+  Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+  long area[4] = {0, 30, 3840, 2100};
+  XChangeProperty(other, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(area), 4);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return !g_heard.displays.empty(); }));
+  EXPECT_EQ(g_heard.displays.front(), (std::vector<int32_t>{2, 0, 0, 0}));
+  std::vector<SMonitor> monitors;
+  EnumerateMonitors(monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].frame, (SRect{0, 0, 3840, 2160}));
+  EXPECT_EQ(monitors[0].workArea, (SRect{0, 30, 3840, 2130}));
+  XDeleteProperty(other, root, workArea);
+
+  // The clipboard taken by one of our windows, then by another program.
+  Atom clipboard = XInternAtom(D(), "CLIPBOARD", False);
+  XSetSelectionOwner(D(), clipboard, m_x11->GetXWindow(w->surface), CurrentTime);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.clipboards.size() >= 1; }));
+  ::Window stranger = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other, clipboard, stranger, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.clipboards.size() >= 3; }));
+  EXPECT_EQ(g_heard.clipboards, (std::vector<std::vector<int32_t>>{{2}, {1}, {2}}));
+
+  // A new master device changes the device hierarchy.
+  XIAddMasterInfo add{XIAddMaster, const_cast<char*>("qvtest"), True, True};
+  XIChangeHierarchy(other, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.devices > 0; }));
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(other, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i)
+    if (std::string(devices[i].name) == "qvtest pointer") {
+      XIRemoveMasterInfo remove{XIRemoveMaster, devices[i].deviceid, XIFloating, 0, 0};
+      XIChangeHierarchy(other, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&remove), 1);
+    }
+  XIFreeDeviceInfo(devices);
+  XDestroyWindow(other, stranger);
+  XCloseDisplay(other);
+  NativeWindowDelete(w);
+  QVNativeApplication::DrainMessages();
+  QVNativeApplication::Destroy(application);
+}
+
+TEST_F(X11WindowTest, MinimisingUnmapsWithoutAWindowManagerAndMaximisingCoversTheScreen) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  ::Window xid = m_x11->GetXWindow(w->surface);
+  XWindowAttributes a;
+  NativeWindowMinimize(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.map_state == IsUnmapped; }));
+  NativeWindowRestore(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.map_state == IsViewable; }));
+  NativeWindowMaximize(w);
+  EXPECT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(D(), xid, &a) && a.width == 3840 && a.height == 2159;  // the bottom row free
+  }));
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 0);
+  NativeWindowRestore(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.width == 640; }));
+  EXPECT_EQ(a.x, 50);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, TheServerShowsTheCursorMadeFromAnOffscreenAndTheWaitCursorWhileBusy) {
+  auto offscreen = Offscreen(1, 2, 3, 128, 200, 100, 50);  // red 200, green 100, blue 50
+  SSeen seen;
+  SNativeWindow* w = Make(seen);  // (50, 50)-(690, 530)
+  XTestFakeMotionEvent(D(), 0, 300, 300, CurrentTime);
+  XSync(D(), False);
+  int32_t size = m_x11->GetCursorSize();
+  QVNativeCursor* cursor = QVNativeCursor::CreateFromOffscreen(*offscreen, SRect{0, 0, size, size}, 5, 6);
+  ASSERT_NE(QVNativeCursor::GetHandle(cursor), 0u);
+  NativeWindowSetCursor(w, cursor);
+  XSync(D(), False);
+  auto shown = [&] {
+    XFixesCursorImage* image = XFixesGetCursorImage(D());
+    std::vector<unsigned long> v{image->width, image->height, image->xhot, image->yhot,
+                                 image->pixels[3 * image->width + 2] & 0xFFFFFFFFul};  // 32 bits in a long
+    XFree(image);
+    return v;
+  };
+  // Premultiplied: (200, 100, 50) at alpha 128 reads (100, 50, 25, 128).
+  const std::vector<unsigned long> ours{static_cast<unsigned long>(size), static_cast<unsigned long>(size), 5,
+                                        6, 0x80643219};
+  EXPECT_EQ(shown(), ours);
+  BeginBusyCursor();
+  XSync(D(), False);
+  EXPECT_NE(shown(), ours);
+  EndBusyCursor();
+  XSync(D(), False);
+  EXPECT_EQ(shown(), ours);
+  NativeWindowDelete(w);
+  QVNativeCursor::Delete(cursor);
 }
 
 }  // namespace

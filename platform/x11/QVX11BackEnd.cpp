@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
@@ -65,6 +67,77 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
   // Held keys then send no key-ups in between, so a repeat shows as a down after a down.
   XkbSetDetectableAutoRepeat(display, True, nullptr);
   m_hasShm = XShmQueryExtension(display) == True;
+  SelectSystemEvents();
+}
+
+void QVX11BackEnd::SelectSystemEvents() {
+  ::Window root = DefaultRootWindow(m_display);
+  int error;
+  m_workArea = XInternAtom(m_display, "_NET_WORKAREA", False);
+  XSelectInput(m_display, root, PropertyChangeMask);
+  if (XRRQueryExtension(m_display, &m_randrEvent, &error))
+    XRRSelectInput(m_display, root, RRScreenChangeNotifyMask);
+  else
+    m_randrEvent = -1;
+  if (XFixesQueryExtension(m_display, &m_fixesEvent, &error)) {
+    m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    XFixesSelectSelectionInput(m_display, root, m_clipboard,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+  } else {
+    m_fixesEvent = -1;
+  }
+  int firstEvent;
+  int major = 2, minor = 4;
+  if (XQueryExtension(m_display, "XInputExtension", &m_inputOpcode, &firstEvent, &error) &&
+      XIQueryVersion(m_display, &major, &minor) == Success) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_HierarchyChanged);
+    XIEventMask mask{XIAllDevices, sizeof(bits), bits};
+    XISelectEvents(m_display, root, &mask, 1);
+  } else {
+    m_inputOpcode = -1;
+  }
+}
+
+void QVX11BackEnd::PostToAnyWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+  for (const auto& [id, surface] : m_surfaces)
+    if (!surface.parent) return Post(surface.window, message, wParam, lParam);
+}
+
+bool QVX11BackEnd::TranslateSystemEvent(XEvent& event) {
+  if (m_randrEvent >= 0 && event.type == m_randrEvent + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&event);
+    const auto& e = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(event);
+    uint64_t depth = static_cast<uint64_t>(DefaultDepth(m_display, DefaultScreen(m_display)));
+    PostToAnyWindow(kMessageDisplayChange,
+                    static_cast<uint64_t>(e.width & 0xFFFF) | static_cast<uint64_t>(e.height & 0xFFFF) << 16 |
+                        depth << 32,
+                    1);
+    return true;
+  }
+  if (m_fixesEvent >= 0 && event.type == m_fixesEvent + XFixesSelectionNotify) {
+    const auto& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (e.selection != m_clipboard) return true;
+    // Another program taking the clipboard from one of our windows ends our ownership.
+    bool ours = e.subtype == XFixesSetSelectionOwnerNotify && m_byXid.count(e.owner) != 0;
+    if (m_ownsClipboard && !ours) PostToAnyWindow(kMessageDestroyClipboard, 0, 0);
+    m_ownsClipboard = ours;
+    PostToAnyWindow(kMessageDrawClipboard, 0, 0);
+    return true;
+  }
+  if (m_inputOpcode >= 0 && event.type == GenericEvent && event.xcookie.extension == m_inputOpcode) {
+    if (XGetEventData(m_display, &event.xcookie)) {
+      if (event.xcookie.evtype == XI_HierarchyChanged) PostToAnyWindow(kMessageDeviceChange, 0, 0);
+      XFreeEventData(m_display, &event.xcookie);
+    }
+    return true;
+  }
+  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display)) {
+    if (event.xproperty.atom == m_workArea) PostToAnyWindow(kMessageDisplayChange, 0, 2);
+    return true;
+  }
+  return false;
 }
 
 QVX11BackEnd::~QVX11BackEnd() {
@@ -540,7 +613,7 @@ void QVX11BackEnd::PumpEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
-    Translate(event);
+    if (!TranslateSystemEvent(event)) Translate(event);
   }
   ReportApplicationFocus();
 }

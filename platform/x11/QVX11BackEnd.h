@@ -78,6 +78,10 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void TranslateKey(SSurface& surface, const XKeyEvent& event);
   uint64_t HeldFromState(unsigned int state) const;
   void TranslateFocus(SSurface& surface, const XFocusChangeEvent& event);
+  // Screens, work area, input devices and clipboard owner: events of the root window.
+  void SelectSystemEvents();
+  bool TranslateSystemEvent(XEvent& event);
+  void PostToAnyWindow(uint32_t message, uint64_t wParam, int64_t lParam);
   void ReportApplicationFocus();
   bool HasWindowManager() const;
 
@@ -94,6 +98,12 @@ class QVX11BackEnd : public QVWindowBackEnd {
   NativeWindow m_focusWindow = 0;      // the window of ours holding the keyboard focus
   NativeWindow m_lastFocusWindow = 0;  // the one that held it last
   bool m_applicationFocused = false;   // as last reported to the layer
+  int m_randrEvent = -1;               // first event numbers of the extensions, -1 without
+  int m_fixesEvent = -1;
+  int m_inputOpcode = -1;
+  Atom m_clipboard = 0;
+  Atom m_workArea = 0;
+  bool m_ownsClipboard = false;
 };
 
 }  // namespace Quivane::Legacy
