@@ -9,7 +9,7 @@
 #include <X11/extensions/Xfixes.h>
 // clang-format on
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,15 +44,22 @@ class XvfbEnvironment : public ::testing::Environment {
   void SetUp() override {
     int pipeFds[2];
     if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end may itself be descriptor 3: it is closed before the write end moves there.
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
                           "3840x2160x24", "-nolisten",  "tcp", nullptr};
-    int spawned = posix_spawn(&m_pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+      // The server ends with the tests however they end: one left behind after a crash
+      // would keep the test runner's output open and stall it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      // The read end may itself be descriptor 3: it is closed before the write end moves there.
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 3);
+      execve("/usr/bin/Xvfb", const_cast<char**>(argv), environ);
+      _exit(127);
+    }
+    int spawned = m_pid > 0 ? 0 : -1;
     close(pipeFds[1]);
     std::string number;
     char c;
@@ -405,8 +412,10 @@ TEST_F(X11WindowTest, TheServerShowsTheCursorMadeFromAnOffscreenAndTheWaitCursor
   XSync(D(), False);
   auto shown = [&] {
     XFixesCursorImage* image = XFixesGetCursorImage(D());
-    std::vector<unsigned long> v{image->width, image->height, image->xhot, image->yhot,
-                                 image->pixels[3 * image->width + 2] & 0xFFFFFFFFul};  // 32 bits in a long
+    // The pixel (2, 3), 32 bits in a long; other cursors may be smaller.
+    size_t at = 3u * image->width + 2;
+    unsigned long pixel = image->width > 2 && image->height > 3 ? image->pixels[at] & 0xFFFFFFFFul : 0;
+    std::vector<unsigned long> v{image->width, image->height, image->xhot, image->yhot, pixel};
     XFree(image);
     return v;
   };
