@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "appcore/SRect.h"
 #include "foundation/QVString.h"
@@ -22,6 +24,16 @@ struct SNativeWindow {
     int32_t startX = 0;   // screen point where it began
     int32_t startY = 0;
     SRect startFrame;
+  };
+
+  // A child control or board inside the window, under its control id.
+  struct SControl {
+    int32_t enabled = 1;
+    int32_t isBoard = 0;
+    NativeWindow handle = 0;  // the control's own window; gone when its surface went
+    uint64_t surface = 0;
+    SRect rect;  // client coordinates
+    bool visible = false;
   };
 
   SNativeWindowCallbacks callbacks;
@@ -54,6 +66,18 @@ struct SNativeWindow {
   int32_t paintedOnce = 0;
   SRect pendingPaint;  // merged exposures and invalidations, client coordinates
   SMoveLoop moveLoop;
+  int32_t showState = 1;       // 1 normal, 2 minimised, 3 maximised
+  int32_t maximizedBelow = 0;  // minimised from the maximised state: restoring maximises
+  SRect restoredFrame;         // the frame a restore returns to
+  uint64_t cursor = 0;         // the back end's cursor the owner set, 0 for the default
+  std::map<uint32_t, SControl> controls;
+  int32_t controlsDisabled = 0;  // every board is disabled while set
+  // A tool-tip tool: its client rectangle and its text, null until first asked.
+  struct SToolTip {
+    SRect rect;
+    std::shared_ptr<QVString> text;
+  };
+  std::map<uint32_t, SToolTip> toolTips;
 };
 
 // Window flags and types the layer reads.

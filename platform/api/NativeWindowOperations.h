@@ -14,6 +14,15 @@ struct QVNativeCursor;
 // then does nothing and answers 0, false or a zero rectangle.
 void NativeWindowClose(SNativeWindow* window);
 void NativeWindowShow(SNativeWindow* window, int32_t show);
+// Each goes through the system command, so OnSysCommand may refuse it.
+void NativeWindowMinimize(SNativeWindow* window);
+void NativeWindowMaximize(SNativeWindow* window);
+void NativeWindowRestore(SNativeWindow* window);
+bool NativeWindowIsMinimized(SNativeWindow* window);
+bool NativeWindowIsMaximized(SNativeWindow* window);
+// The frame of the normal state, kept while the window is minimised or maximised.
+void NativeWindowSetRestoredFrame(SNativeWindow* window, const SRect& frame);
+void NativeWindowGetRestoredFrame(SNativeWindow* window, SRect& frame);
 bool NativeWindowIsVisible(SNativeWindow* window);
 bool NativeWindowIsActive(SNativeWindow* window);
 void NativeWindowActivate(SNativeWindow* window);
@@ -44,7 +53,9 @@ int32_t NativeWindowScreenToClient(SNativeWindow* window, int32_t& outX, int32_t
 int32_t NativeWindowClientToScreenD(SNativeWindow* window, double& outX, double& outY, double x, double y);
 int32_t NativeWindowScreenToClientD(SNativeWindow* window, double& outX, double& outY, double x, double y);
 int32_t NativeWindowSetFocus(SNativeWindow* window);
+// Taking the capture from another window tells that one (mouse kind 14), as does releasing it.
 int32_t NativeWindowSetCapture(SNativeWindow* window);
+void NativeWindowReleaseCapture(SNativeWindow* window);
 bool NativeWindowHasCapture(SNativeWindow* window);
 SNativeWindow* GetCaptureWindowRecord();
 // The period in seconds; one timer a window, restarted by a second call.
@@ -57,5 +68,14 @@ int32_t NativeWindowRunModalLoop(SNativeWindow* window);
 void NativeWindowEndModalLoop(SNativeWindow* window, int32_t result);
 bool NativeWindowIsInModalLoop(SNativeWindow* window);
 SNativeWindow* GetApplicationWindowRecord();
+// The record of the window of ours shown at a screen point, or null.
+SNativeWindow* WindowRecordFromPoint(int32_t x, int32_t y);
+// Asks the owner for the cursor again (mouse kind 15) when the pointer is over the window
+// and either inside the client rectangle with no capture anywhere or captured by it.
+void NativeWindowRefreshCursor(SNativeWindow* window, const SRect& rect);
+// The wait cursor while any thread is busy; counted, so calls nest. Any thread may call
+// them; the cursor itself changes on the user-interface thread.
+void BeginBusyCursor();
+void EndBusyCursor();
 
 }  // namespace Quivane::Legacy

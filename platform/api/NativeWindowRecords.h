@@ -5,10 +5,13 @@
 
 #include "appcore/SRect.h"
 #include "foundation/QVString.h"
+#include "raster/draw/QVFont.h"
 
 namespace Quivane::Legacy {
 
 struct SNativeWindow;
+class QVDropData;
+class QVRgn;
 
 // Parameter records handed to the callbacks of a native window. They live on the stack of
 // the caller for one call; the owner reads and answers them through NativeParamAccessors.h.
@@ -67,6 +70,7 @@ struct SNativePaintParam {
   SRect paintRect;
   SNativeWindow* window = nullptr;
   int32_t controlId = 0;
+  const QVRgn* clip = nullptr;  // while set, presentation reaches only the region
 };
 
 struct SNativeMouseParam {
@@ -100,7 +104,7 @@ struct SNativeDropParam {
   int32_t modifiers = 0;
   int32_t allowedEffects = 0;
   int32_t chosenEffect = 0;
-  void* dataObject = nullptr;
+  QVDropData* dataObject = nullptr;
 };
 
 // A key event. The back end fills the raw key of the system (keysym and keycode) beside the
@@ -124,6 +128,7 @@ struct SNativeImeParam {
   int32_t value = 0;
   QVString text;
   QVString secondText;
+  QVFont font;
   uint64_t wide = 0;
   SRect rect;
   void* pointer = nullptr;

@@ -10,6 +10,10 @@ class QVVOffscreen;
 
 namespace Quivane::Legacy {
 
+// The framework cursor numbers the system has shapes for: arrow, text beam, cross, wait,
+// forbidden, the four sizing arrows and the four-way arrow.
+constexpr int32_t kSystemCursorNumbers[] = {1, 2, 9, 10, 11, 16, 17, 18, 19, 20};
+
 // A cursor of the back end: a shared shape of the system by framework cursor number, or
 // one made here from an area of an offscreen.
 struct QVNativeCursor {

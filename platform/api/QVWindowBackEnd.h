@@ -27,6 +27,13 @@ struct SSurfacePixels {
   int32_t stride = 0;
 };
 
+// One screen of the desktop: its area and the part of it windows may cover (without the
+// panels a desktop keeps), both in screen points.
+struct SMonitor {
+  SRect frame;
+  SRect workArea;
+};
+
 // The system side of native windows: X11 for the program, in-memory surfaces for tests.
 // Everything is called on the user-interface thread. A surface posts the window's messages
 // (pointer, exposure, moves, sizes, close requests, keys) to the queue of that thread.
@@ -42,11 +49,21 @@ class QVWindowBackEnd {
   // Returns the surface number (never 0); throws QVException 1 on failure.
   virtual uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) = 0;
   virtual void DestroySurface(uint64_t surface) = 0;
+  // A hidden surface of 1 x 1 at (0, 0) inside another, for a child control; its frame is
+  // in the parent's client coordinates, and the pointer passes through it to the parent.
+  virtual uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) = 0;
+  // A disabled surface receives no input.
+  virtual void EnableSurface(uint64_t surface, bool enable) = 0;
+  // The surface holding the keyboard focus, 0 for none of ours.
+  virtual uint64_t GetFocusSurface() const = 0;
   virtual void ShowSurface(uint64_t surface, bool show) = 0;
   virtual bool IsSurfaceVisible(uint64_t surface) const = 0;
   virtual void SetSurfaceFrame(uint64_t surface, const SRect& frame) = 0;
   virtual SRect GetSurfaceFrame(uint64_t surface) const = 0;
   virtual void SetSurfaceTitle(uint64_t surface, const QVString& title) = 0;
+  // Takes a shown surface off the screen as an icon (or hidden, without a window manager)
+  // and gives it back.
+  virtual void MinimizeSurface(uint64_t surface, bool minimize) = 0;
   // Applies a stacking order, topmost first; surfaces not listed keep their place.
   virtual void Restack(const std::vector<uint64_t>& topFirst) = 0;
   // Puts pixels at a client point of the surface.
@@ -65,6 +82,14 @@ class QVWindowBackEnd {
   virtual void SetSurfaceCursor(uint64_t surface, uint64_t cursor) = 0;
   // The size the system draws cursors at.
   virtual int32_t GetCursorSize() const = 0;
+  // The screen point of the pointer and the kPointer* bits of the buttons and modifiers
+  // held now.
+  virtual void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const = 0;
+  // The surface shown at a screen point, topmost first; 0 for none of ours.
+  virtual uint64_t GetSurfaceAt(int32_t x, int32_t y) const = 0;
+
+  // The screens, the primary one first; never empty.
+  virtual std::vector<SMonitor> GetMonitors() const = 0;
 
   // The back end chosen for this process: QV_PLATFORM=x11|headless, x11 when DISPLAY is
   // set. Made on first use; null when the chosen one cannot start (no display).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/api/NativeWindowMessages.h"
+#include "platform/api/QVNativeCursor.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
 namespace Quivane::Legacy {
@@ -30,7 +31,27 @@ uint64_t QVHeadlessBackEnd::CreateSurface(NativeWindow window, const SSurfaceSpe
   return id;
 }
 
+uint64_t QVHeadlessBackEnd::CreateChildSurface(NativeWindow window, uint64_t parent) {
+  if (!Find(parent)) return 0;
+  uint64_t id = m_next++;
+  SSurface& surface = m_surfaces[id];
+  surface.window = window;
+  surface.spec.frame = SRect{0, 0, 1, 1};
+  surface.parent = parent;
+  surface.pixels.assign(4, 0);
+  return id;
+}
+
+void QVHeadlessBackEnd::EnableSurface(uint64_t id, bool enable) {
+  if (SSurface* surface = FindMutable(id)) surface->enabled = enable;
+}
+
 void QVHeadlessBackEnd::DestroySurface(uint64_t surface) {
+  // Child controls die with their parent, as the system's child windows do.
+  std::vector<uint64_t> children;
+  for (const auto& [id, child] : m_surfaces)
+    if (child.parent == surface) children.push_back(id);
+  for (uint64_t child : children) DestroySurface(child);
   m_surfaces.erase(surface);
   std::erase(m_stack, surface);
   if (m_under == surface) m_under = 0;
@@ -91,6 +112,53 @@ void QVHeadlessBackEnd::SetSurfaceTitle(uint64_t id, const QVString& title) {
   if (SSurface* surface = FindMutable(id)) surface->title = title;
 }
 
+void QVHeadlessBackEnd::MinimizeSurface(uint64_t id, bool minimize) {
+  if (SSurface* surface = FindMutable(id)) surface->minimized = minimize;
+}
+
+void QVHeadlessBackEnd::SetInputFocus(uint64_t id) {
+  if (id == m_focus || !Find(id)) return;
+  NativeWindow before = m_focus ? Find(m_focus)->window : 0;
+  NativeWindow after = Find(id)->window;
+  m_focus = id;
+  if (before) {
+    QVNativeWindowTable::Post(SNativeMessage{before, kMessageKillFocus, 0, 0});
+  } else {
+    // The focus came from another program: the application becomes active first.
+    QVNativeWindowTable::Post(SNativeMessage{after, kMessageActivateApp, 1, 0});
+  }
+  QVNativeWindowTable::Post(SNativeMessage{after, kMessageSetFocus, 0, 0});
+}
+
+void QVHeadlessBackEnd::FocusOtherProgram() {
+  const SSurface* focused = Find(m_focus);
+  if (!focused) return;
+  m_focus = 0;
+  QVNativeWindowTable::Post(SNativeMessage{focused->window, kMessageKillFocus, 0, 0});
+  QVNativeWindowTable::Post(SNativeMessage{focused->window, kMessageActivateApp, 0, 0});
+}
+
+void QVHeadlessBackEnd::SetMonitors(std::vector<SMonitor> monitors) {
+  if (monitors.empty()) return;
+  m_monitors = std::move(monitors);
+}
+
+void QVHeadlessBackEnd::GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const {
+  x = m_x;
+  y = m_y;
+  held = m_held;
+}
+
+int32_t QVHeadlessBackEnd::CursorNumber(uint64_t cursor) const {
+  auto found = m_cursors.find(cursor);
+  return found == m_cursors.end() ? -1 : found->second;
+}
+
+const QVHeadlessBackEnd::SCursorImage* QVHeadlessBackEnd::CursorImage(uint64_t cursor) const {
+  auto found = m_images.find(cursor);
+  return found == m_images.end() ? nullptr : &found->second;
+}
+
 void QVHeadlessBackEnd::Restack(const std::vector<uint64_t>& topFirst) {
   std::vector<uint64_t> rest;
   for (uint64_t id : m_stack)
@@ -117,18 +185,32 @@ void QVHeadlessBackEnd::Present(uint64_t id, const SSurfacePixels& pixels, int32
 }
 
 uint64_t QVHeadlessBackEnd::CreateSystemCursor(int32_t number) {
+  if (std::find(std::begin(kSystemCursorNumbers), std::end(kSystemCursorNumbers), number) ==
+      std::end(kSystemCursorNumbers))
+    return 0;
   uint64_t id = m_next++;
   m_cursors[id] = number;
   return id;
 }
 
-uint64_t QVHeadlessBackEnd::CreateImageCursor(const SSurfacePixels&, int32_t, int32_t) {
+uint64_t QVHeadlessBackEnd::CreateImageCursor(const SSurfacePixels& pixels, int32_t hotX, int32_t hotY) {
   uint64_t id = m_next++;
   m_cursors[id] = 0;
+  SCursorImage& image = m_images[id];
+  image.width = pixels.width;
+  image.hotX = hotX;
+  image.hotY = hotY;
+  for (int32_t row = 0; row < pixels.height; ++row) {
+    const uint8_t* line = pixels.data + static_cast<size_t>(row) * pixels.stride;
+    image.pixels.insert(image.pixels.end(), line, line + static_cast<size_t>(pixels.width) * 4);
+  }
   return id;
 }
 
-void QVHeadlessBackEnd::DeleteCursor(uint64_t cursor) { m_cursors.erase(cursor); }
+void QVHeadlessBackEnd::DeleteCursor(uint64_t cursor) {
+  m_cursors.erase(cursor);
+  m_images.erase(cursor);
+}
 
 void QVHeadlessBackEnd::SetSurfaceCursor(uint64_t id, uint64_t cursor) {
   if (SSurface* surface = FindMutable(id)) surface->cursor = cursor;
@@ -138,7 +220,8 @@ uint64_t QVHeadlessBackEnd::SurfaceAt(int32_t x, int32_t y) const {
   for (uint64_t id : m_stack) {
     const SSurface* surface = Find(id);
     const SRect& f = surface->spec.frame;
-    if (surface->visible && x >= f.left && x < f.right && y >= f.top && y < f.bottom) return id;
+    if (surface->visible && !surface->minimized && x >= f.left && x < f.right && y >= f.top && y < f.bottom)
+      return id;
   }
   return 0;
 }

@@ -17,6 +17,9 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
     NativeWindow window = 0;
     SSurfaceSpec spec;
     bool visible = false;
+    bool minimized = false;
+    bool enabled = true;
+    uint64_t parent = 0;  // the surface a child control lies in
     QVString title;
     uint64_t cursor = 0;
     std::vector<uint8_t> pixels;  // 32-bit, rows of frame width
@@ -26,14 +29,18 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void PumpEvents() override {}
   uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
   void DestroySurface(uint64_t surface) override;
+  uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) override;
+  void EnableSurface(uint64_t surface, bool enable) override;
+  uint64_t GetFocusSurface() const override { return m_focus; }
   void ShowSurface(uint64_t surface, bool show) override;
   bool IsSurfaceVisible(uint64_t surface) const override;
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
   SRect GetSurfaceFrame(uint64_t surface) const override;
   void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
-  void SetInputFocus(uint64_t surface) override { m_focus = surface; }
+  void SetInputFocus(uint64_t surface) override;
   void GrabPointer(uint64_t surface, bool grab) override { m_grab = grab ? surface : 0; }
   void GetPointerPosition(int32_t& x, int32_t& y) const override {
     x = m_x;
@@ -44,6 +51,9 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override { return 32; }
+  void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
+  uint64_t GetSurfaceAt(int32_t x, int32_t y) const override { return SurfaceAt(x, y); }
+  std::vector<SMonitor> GetMonitors() const override { return m_monitors; }
 
   // Scripted input, in screen points; the pointer reaches the topmost visible surface
   // under it, or the one holding the grab.
@@ -51,6 +61,21 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void PressButton(int32_t button);
   void ReleaseButton(int32_t button);
   void AdvanceClock(uint64_t milliseconds) { m_clock += milliseconds; }
+  // Another program takes the keyboard focus: the application is deactivated.
+  void FocusOtherProgram();
+  // The screens change, as a display reconfiguration would change them.
+  void SetMonitors(std::vector<SMonitor> monitors);
+
+  // The system number of a cursor (0 for an image), -1 for one that does not exist; the
+  // image and hot spot of an image cursor.
+  struct SCursorImage {
+    std::vector<uint8_t> pixels;  // premultiplied, rows of `width`
+    int32_t width = 0;
+    int32_t hotX = 0;
+    int32_t hotY = 0;
+  };
+  int32_t CursorNumber(uint64_t cursor) const;
+  const SCursorImage* CursorImage(uint64_t cursor) const;
 
   const SSurface* Find(uint64_t surface) const;
   // The surface the window was made with, topmost first order of the stack.
@@ -74,7 +99,9 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   uint64_t m_held = 0;
   uint64_t m_clock = 1000;
   std::map<uint64_t, int32_t> m_cursors;  // cursor -> system number, or 0 for an image
+  std::map<uint64_t, SCursorImage> m_images;
   QVPointerInput m_input;
+  std::vector<SMonitor> m_monitors{{SRect{0, 0, 1920, 1080}, SRect{0, 0, 1920, 1040}}};
 };
 
 }  // namespace Quivane::Legacy

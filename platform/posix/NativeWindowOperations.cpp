@@ -59,6 +59,39 @@ void NativeWindowShow(SNativeWindow* window, int32_t show) {
   }
 }
 
+void NativeWindowMinimize(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandMinimize, 0});
+}
+
+void NativeWindowMaximize(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandMaximize, 0});
+}
+
+void NativeWindowRestore(SNativeWindow* window) {
+  if (Live(window))
+    QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageSysCommand, kSysCommandRestore, 0});
+}
+
+bool NativeWindowIsMinimized(SNativeWindow* window) { return Live(window) && window->showState == 2; }
+bool NativeWindowIsMaximized(SNativeWindow* window) { return Live(window) && window->showState == 3; }
+
+void NativeWindowSetRestoredFrame(SNativeWindow* window, const SRect& frame) {
+  if (!Live(window)) return;
+  if (window->showState == 1)
+    BackEnd().SetSurfaceFrame(window->surface, frame);
+  else
+    window->restoredFrame = frame;
+}
+
+void NativeWindowGetRestoredFrame(SNativeWindow* window, SRect& frame) {
+  if (!Live(window))
+    frame = {};
+  else
+    frame = window->showState == 1 ? BackEnd().GetSurfaceFrame(window->surface) : window->restoredFrame;
+}
+
 bool NativeWindowIsVisible(SNativeWindow* window) {
   if (!Live(window)) return false;
   if (window->showInProgress) return window->showValue != 0;
@@ -140,7 +173,9 @@ void NativeWindowUpdate(SNativeWindow* window) {
 }
 
 void NativeWindowSetCursor(SNativeWindow* window, const QVNativeCursor* cursor) {
-  if (Live(window)) BackEnd().SetSurfaceCursor(window->surface, QVNativeCursor::GetHandle(cursor));
+  if (!Live(window)) return;
+  window->cursor = QVNativeCursor::GetHandle(cursor);
+  if (!WindowingState().busyShown) BackEnd().SetSurfaceCursor(window->surface, window->cursor);
 }
 
 SNativeWindow* NativeWindowGetChild(SNativeWindow* window) { return window ? window->child : nullptr; }
@@ -194,9 +229,20 @@ int32_t NativeWindowSetFocus(SNativeWindow* window) {
 
 int32_t NativeWindowSetCapture(SNativeWindow* window) {
   if (!Live(window)) return 0;
-  WindowingState().captureWindow = window->handle;
+  SNativeWindowingState& state = WindowingState();
+  NativeWindow previous = state.captureWindow;
+  state.captureWindow = window->handle;
   BackEnd().GrabPointer(window->surface, true);
+  if (previous && previous != window->handle)
+    QVNativeWindowTable::Dispatch(SNativeMessage{previous, kMessageCaptureChanged, 0, 0});
   return 1;
+}
+
+void NativeWindowReleaseCapture(SNativeWindow* window) {
+  if (!Live(window) || WindowingState().captureWindow != window->handle) return;
+  WindowingState().captureWindow = 0;
+  BackEnd().GrabPointer(window->surface, false);
+  QVNativeWindowTable::Dispatch(SNativeMessage{window->handle, kMessageCaptureChanged, 0, 0});
 }
 
 bool NativeWindowHasCapture(SNativeWindow* window) {
@@ -249,6 +295,95 @@ void NativeWindowEndModalLoop(SNativeWindow* window, int32_t result) {
 }
 
 bool NativeWindowIsInModalLoop(SNativeWindow* window) { return Live(window) && window->modalLoop; }
+
+SNativeWindow* WindowRecordFromPoint(int32_t x, int32_t y) {
+  SNativeWindowingState& state = WindowingState();
+  if (!state.backEnd) return nullptr;
+  uint64_t surface = state.backEnd->GetSurfaceAt(x, y);
+  if (!surface) return nullptr;
+  for (auto& [handle, entry] : state.handles)
+    if (entry.surface == surface) return entry.record;
+  return nullptr;
+}
+
+void NativeWindowRefreshCursor(SNativeWindow* window, const SRect& rect) {
+  if (!Live(window) || !window->callbacks.OnMouse) return;
+  SNativeWindowingState& state = WindowingState();
+  int32_t x = 0, y = 0;
+  uint64_t held = 0;
+  BackEnd().GetPointerState(x, y, held);
+  if (BackEnd().GetSurfaceAt(x, y) != window->surface) return;
+  SNativeMouseParam param;
+  NativeWindowScreenToClient(window, param.x, param.y, x, y);
+  bool inside = param.x >= rect.left && param.x < rect.right && param.y >= rect.top && param.y < rect.bottom;
+  if (!(state.captureWindow == 0 && inside) && state.captureWindow != window->handle) return;
+  param.kind = 15;
+  param.hitCode = 1;
+  param.buttons = PointerButtons(held);
+  param.pressure = 1.0;
+  param.time = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
+  param.altitude = 90;
+  param.cursorType = 1;
+  param.xD = param.x;
+  param.yD = param.y;
+  param.smoothedPressure = 1.0;
+  CallGuarded(window->callbacks.OnMouse, window, &param);
+}
+
+uint64_t WaitCursor() {
+  SNativeWindowingState& state = WindowingState();
+  if (!state.waitCursor && state.backEnd) state.waitCursor = state.backEnd->CreateSystemCursor(10);
+  return state.waitCursor;
+}
+
+void ApplyBusyCursor() {
+  SNativeWindowingState& state = WindowingState();
+  if (!state.backEnd) return;
+  bool busy = state.busyCount.load() > 0;
+  if (busy == state.busyShown) return;
+  state.busyShown = busy;
+  SNativeWindow* target = GetCaptureWindowRecord();
+  if (!target) {
+    int32_t x = 0, y = 0;
+    uint64_t held = 0;
+    state.backEnd->GetPointerState(x, y, held);
+    target = WindowRecordFromPoint(x, y);
+  }
+  if (busy) {
+    if (target) state.backEnd->SetSurfaceCursor(target->surface, WaitCursor());
+    return;
+  }
+  // Every window the pointer crossed while busy shows the wait cursor: each gets its own back.
+  for (auto& [handle, entry] : state.handles)
+    if (entry.record) state.backEnd->SetSurfaceCursor(entry.surface, entry.record->cursor);
+  if (target) {
+    SRect client;
+    NativeWindowGetClientRect(target, client);
+    NativeWindowRefreshCursor(target, client);
+  }
+}
+
+namespace {
+
+void RequestBusyCursor() {
+  SNativeWindowingState& state = WindowingState();
+  if (QVMessageQueue::CurrentThreadId() == state.interfaceThread)
+    ApplyBusyCursor();
+  else if (state.serviceWindow)
+    QVNativeWindowTable::Post(SNativeMessage{state.serviceWindow, kMessageBusyCursor, 0, 0});
+}
+
+}  // namespace
+
+void BeginBusyCursor() {
+  if (WindowingState().busyCount.fetch_add(1) == 0) RequestBusyCursor();
+}
+
+void EndBusyCursor() {
+  if (WindowingState().busyCount.fetch_sub(1) == 1) RequestBusyCursor();
+}
 
 SNativeWindow* GetApplicationWindowRecord() {
   return NativeWindowFromHandle(WindowingState().applicationWindow);

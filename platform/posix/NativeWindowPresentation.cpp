@@ -1,10 +1,15 @@
 #include "platform/api/NativeWindowPresentation.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "platform/api/QVClipRgn.h"
+#include "platform/api/QVRgn.h"
 #include "platform/posix/NativeWindowState.h"
+#include "platform/posix/QVNativeWindowTable.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -66,6 +71,28 @@ SRect Intersect(const SRect& a, const SRect& b) {
                std::min(a.bottom, b.bottom)};
 }
 
+// The surface a paint draws on: the window's, or its child control's.
+uint64_t PaintedSurface(const SNativePaintParam* paint) {
+  if (paint->kind != 2) return paint->window->surface;
+  auto found = paint->window->controls.find(static_cast<uint32_t>(paint->controlId));
+  return found == paint->window->controls.end() ? 0 : found->second.surface;
+}
+
+// Presents a frame at a client point, only inside the paint's clip region when one is set.
+void PresentClipped(SNativePaintParam* paint, const SSurfacePixels& pixels, int32_t x, int32_t y) {
+  QVWindowBackEnd& backEnd = *WindowingState().backEnd;
+  uint64_t surface = PaintedSurface(paint);
+  if (!surface) return;
+  if (!paint->clip) return backEnd.Present(surface, pixels, x, y);
+  for (SRect piece : paint->clip->GetRects()) {
+    if (!piece.Intersect(SRect{x, y, x + pixels.width, y + pixels.height})) continue;
+    SSurfacePixels part{
+        pixels.data + static_cast<size_t>(piece.top - y) * pixels.stride + (piece.left - x) * 4,
+        piece.GetWidth(), piece.GetHeight(), pixels.stride};
+    backEnd.Present(surface, part, piece.left, piece.top);
+  }
+}
+
 SNativeWindow* PaintedWindow(SNativePaintParam* paint) {
   if (!paint || !paint->window || !paint->window->handle || !WindowingState().backEnd) return nullptr;
   return paint->window;
@@ -78,6 +105,17 @@ void NativeWindowDrawOffscreen(SNativePaintParam* paint, int32_t destX, int32_t 
                                int32_t height) {
   SNativeWindow* window = PaintedWindow(paint);
   if (!window) return;
+  // From the second paint on, the window's visible controls are left to draw themselves.
+  std::optional<QVRgn> controlsOut;
+  if (paint->kind == 1 && window->paintedOnce && !window->controls.empty()) {
+    SRect client;
+    NativeWindowGetClientRect(window, client);
+    controlsOut.emplace(client);
+    for (const auto& [id, control] : window->controls)
+      if (control.visible && control.handle && QVNativeWindowTable::Exists(control.handle))
+        controlsOut->Subtract(control.rect);
+  }
+  QVClipRgn clip(paint, controlsOut ? &*controlsOut : nullptr);
   window->paintedOnce = 1;
   if ((window->flags & kWindowFlagLayered) && paint->kind == 1) {
     NativeWindowUpdateLayered(paint, offscreen, 0, 0, static_cast<int32_t>(offscreen.GetWidth()),
@@ -90,8 +128,7 @@ void NativeWindowDrawOffscreen(SNativePaintParam* paint, int32_t destX, int32_t 
   CopyToFrame(offscreen, source, frame, false);
   SSurfacePixels pixels{frame.data(), source.right - source.left, source.bottom - source.top,
                         (source.right - source.left) * 4};
-  WindowingState().backEnd->Present(window->surface, pixels, destX + source.left - sourceX,
-                                    destY + source.top - sourceY);
+  PresentClipped(paint, pixels, destX + source.left - sourceX, destY + source.top - sourceY);
 }
 
 void NativeWindowUpdateLayered(SNativePaintParam* paint, QVVOffscreen& offscreen, int32_t areaX,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -23,6 +24,15 @@ struct SNativeWindowingState {
   NativeWindow captureWindow = 0;
   QVWindowStacking stacking;
   int32_t wheelRemainder = 0;
+  bool applicationActive = false;  // one of the process's windows holds the keyboard focus
+  bool applicationShown = false;   // the application window is shown
+  // The busy cursor: the count changes on any thread; the rest belongs to the
+  // user-interface thread, which the layer's own window reaches from the others.
+  std::atomic<int32_t> busyCount{0};
+  bool busyShown = false;
+  uint64_t waitCursor = 0;
+  NativeWindow serviceWindow = 0;
+  uint32_t interfaceThread = 0;
 };
 
 SNativeWindowingState& WindowingState();
@@ -40,6 +50,10 @@ void InstallKeyLayer(int32_t pointerX, int32_t pointerY);
 void RemoveKeyLayer();
 // The window procedure of every native window.
 int64_t NativeWindowProc(const SNativeMessage& message);
+// Shows the cursor the busy count asks for now; on the user-interface thread.
+void ApplyBusyCursor();
+// The back end's wait cursor, made on first use.
+uint64_t WaitCursor();
 
 // Calls a callback of a record; an exception it throws ends here.
 template <typename F, typename... A>

@@ -76,6 +76,11 @@ void InitializeNativeWindowing() {
   int32_t pointerX = 0, pointerY = 0;
   state.backEnd->GetPointerPosition(pointerX, pointerY);
   InstallKeyLayer(pointerX, pointerY);
+  state.interfaceThread = QVMessageQueue::CurrentThreadId();
+  state.serviceWindow = QVNativeWindowTable::Register([](const SNativeMessage& message) -> int64_t {
+    if (message.message == kMessageBusyCursor) ApplyBusyCursor();
+    return 0;
+  });
   state.initialised = true;
 }
 
@@ -84,6 +89,13 @@ void ShutdownNativeWindowing() {
   if (!state.initialised) return;
   RemoveKeyLayer();
   QVMessageQueue::ForCurrentThread()->SetEventSource(nullptr);
+  QVNativeWindowTable::Unregister(state.serviceWindow);
+  state.serviceWindow = 0;
+  // The back end's cursors go with it; the count outlives windowing, as it may be raised
+  // from any thread at any time.
+  if (state.waitCursor) state.backEnd->DeleteCursor(state.waitCursor);
+  state.waitCursor = 0;
+  state.busyShown = false;
   state.backEnd = nullptr;
   state.initialised = false;
 }
@@ -193,6 +205,8 @@ void NativeWindowDelete(SNativeWindow* window) {
       NativeWindowDestroy(window, 1);
     }
   }
+  for (auto& [id, control] : window->controls)
+    if (control.handle) QVNativeWindowTable::Unregister(control.handle);
   delete window;
 }
 
@@ -206,6 +220,12 @@ void DestroyWindowHandle(NativeWindow handle) {
   if (SNativeWindow* record = found->second.record) {
     record->handle = 0;
     record->modalLoop = nullptr;
+    record->toolTips.clear();
+    // The controls' surfaces go with the window's; their windows go now.
+    for (auto& [id, control] : record->controls) {
+      QVNativeWindowTable::Unregister(control.handle);
+      control.handle = 0;
+    }
   }
   uint64_t surface = found->second.surface;
   state.handles.erase(found);
@@ -217,6 +237,7 @@ void DestroyWindowHandle(NativeWindow handle) {
   if (state.backEnd) state.backEnd->DestroySurface(surface);
   if (handle == state.applicationWindow) {
     state.applicationWindow = 0;
+    state.applicationShown = false;
     QVNativeApplication::NotifyQuit(QVNativeApplication::Get());
     QVMessageQueue::ForCurrentThread()->PostQuit(0);
   }

@@ -222,6 +222,33 @@ void QVNativeApplication::NotifyQuit(QVNativeApplication* application) {
   application->m_callbacks.quit(application, &record);
 }
 
+void QVNativeApplication::NotifyState(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b) {
+  if (!application || !application->m_callbacks.applicationState) return;
+  SNativeStateRecord record{kind, a, b};
+  application->m_callbacks.applicationState(application, &record);
+}
+
+void QVNativeApplication::NotifyDisplay(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b,
+                                        int32_t c) {
+  if (!application || !application->m_callbacks.display) return;
+  SNativeDisplayRecord record{kind, a, b, c};
+  application->m_callbacks.display(application, &record);
+}
+
+void QVNativeApplication::NotifyDevice(QVNativeApplication* application, int32_t kind) {
+  if (!application || !application->m_callbacks.device) return;
+  SNativeDeviceRecord record{kind};
+  application->m_callbacks.device(application, &record);
+}
+
+void QVNativeApplication::NotifyClipboard(QVNativeApplication* application, int32_t kind, int32_t format,
+                                          std::vector<std::shared_ptr<void>>& objects) {
+  if (!application || !application->m_callbacks.clipboard) return;
+  SNativeClipboardRecord record{kind, format, {}};
+  application->m_callbacks.clipboard(application, &record);
+  objects.insert(objects.end(), record.objects.begin(), record.objects.end());
+}
+
 void QVNativeApplication::RequestQuit(QVNativeApplication* application) {
   if (!application || !application->m_callbacks.quit) return;
   int32_t answer = 0;

@@ -55,10 +55,40 @@ struct SNativeOpenFileRecord {
 };
 
 // Records of the window-level slots; they are filled by the window layer.
-struct SNativeStateRecord;
-struct SNativeClipboardRecord;
-struct SNativeDisplayRecord;
-struct SNativeDeviceRecord;
+struct SNativeOpenFileRecord;
+struct SNativeKeyRecord;
+struct SNativeMenuKeyRecord;
+
+// Kind 1: the program no longer owns the clipboard; 2: the clipboard's contents changed;
+// 3: render one format (the framework data kind in `format`); 4: render all formats. The
+// objects the callback lists are handed back to the sender.
+struct SNativeClipboardRecord {
+  int32_t kind = 0;
+  int32_t format = 0;
+  std::vector<std::shared_ptr<void>> objects;
+};
+
+// Kind 1: the application was activated (a 1) or deactivated (a 0), b the application
+// window's visibility; kind 2: the application window was shown (b 1) or hidden, a active.
+struct SNativeStateRecord {
+  int32_t kind = 0;
+  int32_t a = 0;
+  int32_t b = 0;
+};
+
+// Kind 1: the screens changed (a width, b height, c bits per pixel); kind 2: the work
+// area changed (all zero).
+struct SNativeDisplayRecord {
+  int32_t kind = 0;
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t c = 0;
+};
+
+// Kind 1: the set of input devices changed.
+struct SNativeDeviceRecord {
+  int32_t kind = 0;
+};
 
 // The table of callbacks the framework application supplies; a null slot drops its event.
 struct QVNativeApplicationCallbacks {
@@ -103,6 +133,12 @@ class QVNativeApplication {
   static void RequestQuit(QVNativeApplication* application);
   static void QueryQuit(QVNativeApplication* application, int32_t& answer);
   static void NotifyQuit(QVNativeApplication* application);
+  // Senders of the window layer's application events; no-ops without a record or slot.
+  static void NotifyState(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b);
+  static void NotifyDisplay(QVNativeApplication* application, int32_t kind, int32_t a, int32_t b, int32_t c);
+  static void NotifyDevice(QVNativeApplication* application, int32_t kind);
+  static void NotifyClipboard(QVNativeApplication* application, int32_t kind, int32_t format,
+                              std::vector<std::shared_ptr<void>>& objects);
   static void DeliverPostedCall(QVNativeApplication* application, uint64_t value);
   // Sends one path to the open-file slot.
   static void OpenPath(QVNativeApplication* application, const QVString& path);

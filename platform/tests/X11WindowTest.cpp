@@ -3,23 +3,30 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <X11/extensions/Xfixes.h>
 // clang-format on
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "foundation/services/KeyCodeTable.h"
+#include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/api/QVNativeCursor.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/x11/QVX11BackEnd.h"
@@ -42,15 +49,22 @@ class XvfbEnvironment : public ::testing::Environment {
   void SetUp() override {
     int pipeFds[2];
     if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end may itself be descriptor 3: it is closed before the write end moves there.
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
     const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
                           "3840x2160x24", "-nolisten",  "tcp", nullptr};
-    int spawned = posix_spawn(&m_pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+      // The server ends with the tests however they end: one left behind after a crash
+      // would keep the test runner's output open and stall it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      // The read end may itself be descriptor 3: it is closed before the write end moves there.
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 3);
+      execve("/usr/bin/Xvfb", const_cast<char**>(argv), environ);
+      _exit(127);
+    }
+    int spawned = m_pid > 0 ? 0 : -1;
     close(pipeFds[1]);
     std::string number;
     char c;
@@ -79,6 +93,7 @@ class XvfbEnvironment : public ::testing::Environment {
 
 struct SSeen {
   std::vector<SNativeMouseParam> mouse;
+  std::vector<SNativeMouseParam> setCursor;  // kind 15, kept apart from the pointer's events
   std::vector<SNativeMoveSizeParam> moveSize;
   int paints = 0;
   int32_t hitAnswer = 1;
@@ -92,7 +107,7 @@ SSeen* Seen(SNativeWindow* w) { return static_cast<SSeen*>(w->ownerObject); }
 SNativeWindowCallbacks Callbacks() {
   SNativeWindowCallbacks c;
   c.OnMouse = [](SNativeWindow* w, SNativeMouseParam* p) {
-    Seen(w)->mouse.push_back(*p);
+    (p->kind == 15 ? Seen(w)->setCursor : Seen(w)->mouse).push_back(*p);
     return 1;
   };
   c.OnHitTest = [](SNativeWindow* w, SNativeHitTestParam* p) { p->code = Seen(w)->hitAnswer; };
@@ -473,6 +488,144 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
   rmdir(folder);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What the application heard, for the tests that make one.
+struct SApplicationHeard {
+  std::vector<std::vector<int32_t>> states, displays, clipboards;
+  int devices = 0;
+};
+SApplicationHeard g_heard;
+
+QVNativeApplication* MakeApplication() {
+  g_heard = {};
+  QVNativeApplicationCallbacks c;
+  c.applicationState = [](QVNativeApplication*, SNativeStateRecord* r) {
+    g_heard.states.push_back({r->kind, r->a, r->b});
+  };
+  c.display = [](QVNativeApplication*, SNativeDisplayRecord* r) {
+    g_heard.displays.push_back({r->kind, r->a, r->b, r->c});
+  };
+  c.device = [](QVNativeApplication*, SNativeDeviceRecord*) { ++g_heard.devices; };
+  c.clipboard = [](QVNativeApplication*, SNativeClipboardRecord* r) {
+    g_heard.clipboards.push_back({r->kind});
+  };
+  return QVNativeApplication::Create(c, QVString(u"742DEA58-ED6B-4402-BC11-20DFC6D08040"), 1, nullptr);
+}
+
+TEST_F(X11WindowTest, TheApplicationHearsOfFocusWorkAreaClipboardAndDevices) {
+  QVNativeApplication* application = MakeApplication();
+  ASSERT_NE(application, nullptr);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  ::Window root = DefaultRootWindow(other);
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  NativeWindowActivate(w);
+  EXPECT_TRUE(PumpUntil([&] { return !g_heard.states.empty(); }));
+  XSetInputFocus(other, PointerRoot, RevertToNone, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.states.size() >= 2; }));
+  EXPECT_EQ(g_heard.states, (std::vector<std::vector<int32_t>>{{1, 1, 0}, {1, 0, 0}}));
+
+  // A window manager's work area for the whole desktop, cut to each screen.
+  Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+  long area[4] = {0, 30, 3840, 2100};
+  XChangeProperty(other, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(area), 4);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return !g_heard.displays.empty(); }));
+  EXPECT_EQ(g_heard.displays.front(), (std::vector<int32_t>{2, 0, 0, 0}));
+  std::vector<SMonitor> monitors;
+  EnumerateMonitors(monitors);
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].frame, (SRect{0, 0, 3840, 2160}));
+  EXPECT_EQ(monitors[0].workArea, (SRect{0, 30, 3840, 2130}));
+  XDeleteProperty(other, root, workArea);
+
+  // The clipboard taken by one of our windows, then by another program.
+  Atom clipboard = XInternAtom(D(), "CLIPBOARD", False);
+  XSetSelectionOwner(D(), clipboard, m_x11->GetXWindow(w->surface), CurrentTime);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.clipboards.size() >= 1; }));
+  ::Window stranger = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other, clipboard, stranger, CurrentTime);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.clipboards.size() >= 3; }));
+  EXPECT_EQ(g_heard.clipboards, (std::vector<std::vector<int32_t>>{{2}, {1}, {2}}));
+
+  // A new master device changes the device hierarchy.
+  XIAddMasterInfo add{XIAddMaster, const_cast<char*>("qvtest"), True, True};
+  XIChangeHierarchy(other, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+  XSync(other, False);
+  EXPECT_TRUE(PumpUntil([&] { return g_heard.devices > 0; }));
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(other, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i)
+    if (std::string(devices[i].name) == "qvtest pointer") {
+      XIRemoveMasterInfo remove{XIRemoveMaster, devices[i].deviceid, XIFloating, 0, 0};
+      XIChangeHierarchy(other, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&remove), 1);
+    }
+  XIFreeDeviceInfo(devices);
+  XDestroyWindow(other, stranger);
+  XCloseDisplay(other);
+  NativeWindowDelete(w);
+  QVNativeApplication::DrainMessages();
+  QVNativeApplication::Destroy(application);
+}
+
+TEST_F(X11WindowTest, MinimisingUnmapsWithoutAWindowManagerAndMaximisingCoversTheScreen) {
+  SSeen seen;
+  SNativeWindow* w = Make(seen);
+  ::Window xid = m_x11->GetXWindow(w->surface);
+  XWindowAttributes a;
+  NativeWindowMinimize(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.map_state == IsUnmapped; }));
+  NativeWindowRestore(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.map_state == IsViewable; }));
+  NativeWindowMaximize(w);
+  EXPECT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(D(), xid, &a) && a.width == 3840 && a.height == 2159;  // the bottom row free
+  }));
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 0);
+  NativeWindowRestore(w);
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), xid, &a) && a.width == 640; }));
+  EXPECT_EQ(a.x, 50);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowTest, TheServerShowsTheCursorMadeFromAnOffscreenAndTheWaitCursorWhileBusy) {
+  auto offscreen = Offscreen(1, 2, 3, 128, 200, 100, 50);  // red 200, green 100, blue 50
+  SSeen seen;
+  SNativeWindow* w = Make(seen);  // (50, 50)-(690, 530)
+  XTestFakeMotionEvent(D(), 0, 300, 300, CurrentTime);
+  XSync(D(), False);
+  int32_t size = m_x11->GetCursorSize();
+  QVNativeCursor* cursor = QVNativeCursor::CreateFromOffscreen(*offscreen, SRect{0, 0, size, size}, 5, 6);
+  ASSERT_NE(QVNativeCursor::GetHandle(cursor), 0u);
+  NativeWindowSetCursor(w, cursor);
+  XSync(D(), False);
+  auto shown = [&] {
+    XFixesCursorImage* image = XFixesGetCursorImage(D());
+    // The pixel (2, 3), 32 bits in a long; other cursors may be smaller.
+    size_t at = 3u * image->width + 2;
+    unsigned long pixel = image->width > 2 && image->height > 3 ? image->pixels[at] & 0xFFFFFFFFul : 0;
+    std::vector<unsigned long> v{image->width, image->height, image->xhot, image->yhot, pixel};
+    XFree(image);
+    return v;
+  };
+  // Premultiplied: (200, 100, 50) at alpha 128 reads (100, 50, 25, 128).
+  const std::vector<unsigned long> ours{static_cast<unsigned long>(size), static_cast<unsigned long>(size), 5,
+                                        6, 0x80643219};
+  EXPECT_EQ(shown(), ours);
+  BeginBusyCursor();
+  XSync(D(), False);
+  EXPECT_NE(shown(), ours);
+  EndBusyCursor();
+  XSync(D(), False);
+  EXPECT_EQ(shown(), ours);
+  NativeWindowDelete(w);
+  QVNativeCursor::Delete(cursor);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -85,6 +88,77 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
   g_resourceDisplay = display;
   SetDisplayResourceReader(&ReadDisplayResources);
   QVNativeApplication::SetRaiseFunction(&RaiseApplicationWindow);
+  SelectSystemEvents();
+}
+
+void QVX11BackEnd::SelectSystemEvents() {
+  ::Window root = DefaultRootWindow(m_display);
+  int error;
+  m_workArea = XInternAtom(m_display, "_NET_WORKAREA", False);
+  XSelectInput(m_display, root, PropertyChangeMask);
+  if (XRRQueryExtension(m_display, &m_randrEvent, &error))
+    XRRSelectInput(m_display, root, RRScreenChangeNotifyMask);
+  else
+    m_randrEvent = -1;
+  if (XFixesQueryExtension(m_display, &m_fixesEvent, &error)) {
+    m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    XFixesSelectSelectionInput(m_display, root, m_clipboard,
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+  } else {
+    m_fixesEvent = -1;
+  }
+  int firstEvent;
+  int major = 2, minor = 4;
+  if (XQueryExtension(m_display, "XInputExtension", &m_inputOpcode, &firstEvent, &error) &&
+      XIQueryVersion(m_display, &major, &minor) == Success) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_HierarchyChanged);
+    XIEventMask mask{XIAllDevices, sizeof(bits), bits};
+    XISelectEvents(m_display, root, &mask, 1);
+  } else {
+    m_inputOpcode = -1;
+  }
+}
+
+void QVX11BackEnd::PostToAnyWindow(uint32_t message, uint64_t wParam, int64_t lParam) {
+  for (const auto& [id, surface] : m_surfaces)
+    if (!surface.parent) return Post(surface.window, message, wParam, lParam);
+}
+
+bool QVX11BackEnd::TranslateSystemEvent(XEvent& event) {
+  if (m_randrEvent >= 0 && event.type == m_randrEvent + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&event);
+    const auto& e = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(event);
+    uint64_t depth = static_cast<uint64_t>(DefaultDepth(m_display, DefaultScreen(m_display)));
+    PostToAnyWindow(kMessageDisplayChange,
+                    static_cast<uint64_t>(e.width & 0xFFFF) | static_cast<uint64_t>(e.height & 0xFFFF) << 16 |
+                        depth << 32,
+                    1);
+    return true;
+  }
+  if (m_fixesEvent >= 0 && event.type == m_fixesEvent + XFixesSelectionNotify) {
+    const auto& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (e.selection != m_clipboard) return true;
+    // Another program taking the clipboard from one of our windows ends our ownership.
+    bool ours = e.subtype == XFixesSetSelectionOwnerNotify && m_byXid.count(e.owner) != 0;
+    if (m_ownsClipboard && !ours) PostToAnyWindow(kMessageDestroyClipboard, 0, 0);
+    m_ownsClipboard = ours;
+    PostToAnyWindow(kMessageDrawClipboard, 0, 0);
+    return true;
+  }
+  if (m_inputOpcode >= 0 && event.type == GenericEvent && event.xcookie.extension == m_inputOpcode) {
+    if (XGetEventData(m_display, &event.xcookie)) {
+      if (event.xcookie.evtype == XI_HierarchyChanged) PostToAnyWindow(kMessageDeviceChange, 0, 0);
+      XFreeEventData(m_display, &event.xcookie);
+    }
+    return true;
+  }
+  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display)) {
+    if (event.xproperty.atom == m_workArea) PostToAnyWindow(kMessageDisplayChange, 0, 2);
+    return true;
+  }
+  return false;
 }
 
 QVX11BackEnd::~QVX11BackEnd() {
@@ -168,13 +242,55 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
   return id;
 }
 
+uint64_t QVX11BackEnd::CreateChildSurface(NativeWindow window, uint64_t parentId) {
+  const SSurface* parent = FindSurface(parentId);
+  if (!parent) return 0;
+  SSurface surface;
+  surface.window = window;
+  surface.frame = SRect{0, 0, 1, 1};
+  surface.parent = parentId;
+  surface.visual = parent->visual;
+  surface.depth = parent->depth;
+  // Only exposure: pointer and keys pass on to the parent, which hit-tests the controls.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = ExposureMask | StructureNotifyMask;
+  attributes.border_pixel = 0;
+  surface.xid = XCreateWindow(m_display, parent->xid, 0, 0, 1, 1, 0, surface.depth, InputOutput,
+                              surface.visual, CWEventMask | CWBorderPixel, &attributes);
+  if (!surface.xid) return 0;
+  surface.gc = XCreateGC(m_display, surface.xid, 0, nullptr);
+  uint64_t id = m_next++;
+  m_byXid[surface.xid] = id;
+  m_surfaces[id] = surface;
+  return id;
+}
+
+void QVX11BackEnd::EnableSurface(uint64_t id, bool enable) {
+  if (SSurface* surface = FindSurface(id)) surface->enabled = enable;
+}
+
+uint64_t QVX11BackEnd::GetFocusSurface() const {
+  ::Window focus = 0;
+  int revert;
+  XGetInputFocus(m_display, &focus, &revert);
+  auto found = m_byXid.find(focus);
+  return found == m_byXid.end() ? 0 : found->second;
+}
+
 void QVX11BackEnd::DestroySurface(uint64_t id) {
   SSurface* surface = FindSurface(id);
   if (!surface) return;
+  // The server destroys child windows with their parent; their records go first.
+  std::vector<uint64_t> children;
+  for (const auto& [childId, child] : m_surfaces)
+    if (child.parent == id) children.push_back(childId);
+  for (uint64_t child : children) DestroySurface(child);
+  surface = FindSurface(id);
   FreeImage(*surface);
   XFreeGC(m_display, surface->gc);
   XDestroyWindow(m_display, surface->xid);
   if (surface->colormap) XFreeColormap(m_display, surface->colormap);
+  if (m_focusWindow == surface->window) m_focusWindow = 0;
   m_byXid.erase(surface->xid);
   m_surfaces.erase(id);
   XFlush(m_display);
@@ -218,6 +334,33 @@ void QVX11BackEnd::SetSurfaceTitle(uint64_t id, const QVString& title) {
   Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
   XChangeProperty(m_display, surface->xid, name, utf8, 8, PropModeReplace, text.GetBuffer(),
                   static_cast<int>(text.GetSize()));
+}
+
+bool QVX11BackEnd::HasWindowManager() const {
+  Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
+                                  &type, &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+void QVX11BackEnd::MinimizeSurface(uint64_t id, bool minimize) {
+  const SSurface* surface = FindSurface(id);
+  if (!surface || !surface->visible) return;
+  // Without a window manager nobody keeps icons: a minimised window is simply unmapped.
+  if (!minimize)
+    XMapWindow(m_display, surface->xid);
+  else if (HasWindowManager())
+    XIconifyWindow(m_display, surface->xid, DefaultScreen(m_display));
+  else
+    XUnmapWindow(m_display, surface->xid);
+  XFlush(m_display);
 }
 
 void QVX11BackEnd::Restack(const std::vector<uint64_t>& topFirst) {
@@ -426,6 +569,74 @@ int32_t QVX11BackEnd::GetCursorSize() const {
   return static_cast<int32_t>(std::min(width, height));
 }
 
+void QVX11BackEnd::GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const {
+  ::Window root, child;
+  int rootX = 0, rootY = 0, windowX, windowY;
+  unsigned int mask = 0;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                &mask);
+  x = rootX;
+  y = rootY;
+  held = HeldFromState(mask);
+}
+
+uint64_t QVX11BackEnd::GetSurfaceAt(int32_t x, int32_t y) const {
+  // The top-level window under the point; a window manager's frame is looked into.
+  ::Window root = DefaultRootWindow(m_display), from = root, child = 0;
+  int childX, childY;
+  for (int depth = 0; depth < 4; ++depth) {
+    if (!XTranslateCoordinates(m_display, root, from, x, y, &childX, &childY, &child) || !child) return 0;
+    auto found = m_byXid.find(child);
+    if (found != m_byXid.end()) return found->second;
+    from = child;
+  }
+  return 0;
+}
+
+std::vector<SMonitor> QVX11BackEnd::GetMonitors() const {
+  ::Window root = DefaultRootWindow(m_display);
+  std::vector<SMonitor> monitors;
+  int count = 0;
+  if (XRRMonitorInfo* info = XRRGetMonitors(m_display, root, True, &count)) {
+    for (int i = 0; i < count; ++i) {
+      SRect frame{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+      SMonitor monitor{frame, frame};
+      if (info[i].primary)
+        monitors.insert(monitors.begin(), monitor);
+      else
+        monitors.push_back(monitor);
+    }
+    XRRFreeMonitors(info);
+  }
+  if (monitors.empty()) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_display, root, &attributes);
+    SRect frame{0, 0, attributes.width, attributes.height};
+    monitors.push_back({frame, frame});
+  }
+  // A window manager publishes the work area of the current desktop as one rectangle over
+  // all screens; each screen keeps its own part of it.
+  Atom workArea = XInternAtom(m_display, "_NET_WORKAREA", True);
+  Atom type;
+  int format;
+  unsigned long items = 0, after;
+  unsigned char* data = nullptr;
+  if (workArea != None &&
+      XGetWindowProperty(m_display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      items == 4 && format == 32) {
+    const long* v = reinterpret_cast<const long*>(data);
+    SRect area{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[0] + v[2]),
+               static_cast<int32_t>(v[1] + v[3])};
+    for (SMonitor& monitor : monitors) {
+      SRect part = monitor.frame;
+      if (part.Intersect(area)) monitor.workArea = part;
+    }
+  }
+  if (data) XFree(data);
+  return monitors;
+}
+
 uint64_t QVX11BackEnd::HeldFromState(unsigned int state) const {
   return ((state & Button1Mask) ? kPointerLeft : 0) | ((state & Button2Mask) ? kPointerMiddle : 0) |
          ((state & Button3Mask) ? kPointerRight : 0) | ((state & ShiftMask) ? kPointerShift : 0) |
@@ -437,15 +648,44 @@ void QVX11BackEnd::PumpEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
-    Translate(event);
+    if (!TranslateSystemEvent(event)) Translate(event);
   }
+  ReportApplicationFocus();
+}
+
+void QVX11BackEnd::TranslateFocus(SSurface& surface, const XFocusChangeEvent& event) {
+  // Focus moving inside the window or following the pointer is no change of window.
+  if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
+  if (event.type == FocusIn) {
+    m_focusWindow = m_lastFocusWindow = surface.window;
+    Post(surface.window, kMessageSetFocus, 0, 0);
+  } else {
+    if (m_focusWindow == surface.window) m_focusWindow = 0;
+    Post(surface.window, kMessageKillFocus, 0, 0);
+  }
+}
+
+// The application is active while one of its windows holds the focus. A focus moving
+// between two of them passes through "none" within one batch of events, so the batch's end
+// decides.
+void QVX11BackEnd::ReportApplicationFocus() {
+  bool focused = m_focusWindow != 0;
+  if (focused == m_applicationFocused || m_surfaces.empty()) return;
+  m_applicationFocused = focused;
+  // The window that lost the focus may be gone; any window of ours takes the notice.
+  NativeWindow target = m_surfaces.begin()->second.window;
+  for (const auto& [id, surface] : m_surfaces)
+    if (surface.window == m_lastFocusWindow) target = surface.window;
+  Post(target, kMessageActivateApp, focused ? 1 : 0, 0);
 }
 
 void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& event) {
   // Under a window manager the event speaks of the frame's parent: ask for the root point.
+  // A child control keeps its place in its parent.
   int x = event.x, y = event.y;
   ::Window child;
-  XTranslateCoordinates(m_display, surface.xid, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+  if (!surface.parent)
+    XTranslateCoordinates(m_display, surface.xid, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
   SRect frame{x, y, x + event.width, y + event.height};
   SRect old = surface.frame;
   surface.frame = frame;
@@ -479,6 +719,9 @@ void QVX11BackEnd::Translate(const XEvent& event) {
   }
   SSurface* surface = FindByXid(event.xany.window);
   if (!surface) return;
+  bool input = event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease ||
+               event.type == KeyPress || event.type == KeyRelease;
+  if (input && !surface->enabled) return;
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
@@ -520,10 +763,8 @@ void QVX11BackEnd::Translate(const XEvent& event) {
         Post(surface->window, kMessageClose, 0, 0);
       break;
     case FocusIn:
-      Post(surface->window, kMessageSetFocus, 0, 0);
-      break;
     case FocusOut:
-      TranslateFocusOut(*surface);
+      TranslateFocus(*surface, event.xfocus);
       break;
     case KeyPress:
     case KeyRelease:

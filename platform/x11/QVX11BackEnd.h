@@ -26,11 +26,15 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void PumpEvents() override;
   uint64_t CreateSurface(NativeWindow window, const SSurfaceSpec& spec) override;
   void DestroySurface(uint64_t surface) override;
+  uint64_t CreateChildSurface(NativeWindow window, uint64_t parent) override;
+  void EnableSurface(uint64_t surface, bool enable) override;
+  uint64_t GetFocusSurface() const override;
   void ShowSurface(uint64_t surface, bool show) override;
   bool IsSurfaceVisible(uint64_t surface) const override;
   void SetSurfaceFrame(uint64_t surface, const SRect& frame) override;
   SRect GetSurfaceFrame(uint64_t surface) const override;
   void SetSurfaceTitle(uint64_t surface, const QVString& title) override;
+  void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
   void SetInputFocus(uint64_t surface) override;
@@ -41,6 +45,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void DeleteCursor(uint64_t cursor) override;
   void SetSurfaceCursor(uint64_t surface, uint64_t cursor) override;
   int32_t GetCursorSize() const override;
+  void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
+  uint64_t GetSurfaceAt(int32_t x, int32_t y) const override;
+  std::vector<SMonitor> GetMonitors() const override;
 
   Display* GetDisplay() const { return m_display; }
   ::Window GetXWindow(uint64_t surface) const;
@@ -55,6 +62,8 @@ class QVX11BackEnd : public QVWindowBackEnd {
     GC gc = nullptr;
     SRect frame;
     bool visible = false;
+    bool enabled = true;
+    uint64_t parent = 0;      // the surface a child control lies in
     XImage* image = nullptr;  // the shared-memory image frames pass through
     XShmSegmentInfo segment{};
   };
@@ -70,6 +79,13 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void TranslateKey(SSurface& surface, const XKeyEvent& event);
   void TranslateFocusOut(SSurface& surface);
   uint64_t HeldFromState(unsigned int state) const;
+  void TranslateFocus(SSurface& surface, const XFocusChangeEvent& event);
+  // Screens, work area, input devices and clipboard owner: events of the root window.
+  void SelectSystemEvents();
+  bool TranslateSystemEvent(XEvent& event);
+  void PostToAnyWindow(uint32_t message, uint64_t wParam, int64_t lParam);
+  void ReportApplicationFocus();
+  bool HasWindowManager() const;
 
   Display* m_display;
   Atom m_deleteWindow;
@@ -81,6 +97,15 @@ class QVX11BackEnd : public QVWindowBackEnd {
   uint64_t m_extraHeld = 0;
   uint64_t m_next = 1;
   QVPointerInput m_input;
+  NativeWindow m_focusWindow = 0;      // the window of ours holding the keyboard focus
+  NativeWindow m_lastFocusWindow = 0;  // the one that held it last
+  bool m_applicationFocused = false;   // as last reported to the layer
+  int m_randrEvent = -1;               // first event numbers of the extensions, -1 without
+  int m_fixesEvent = -1;
+  int m_inputOpcode = -1;
+  Atom m_clipboard = 0;
+  Atom m_workArea = 0;
+  bool m_ownsClipboard = false;
 };
 
 }  // namespace Quivane::Legacy
