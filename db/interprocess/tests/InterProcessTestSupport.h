@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/tests/ReadLineFrom.h"
+
 namespace Quivane::Testing {
 
 // Every test works in a private folder of its own, never the user's real one.
@@ -67,27 +69,7 @@ class ChildHelper {
     return ReadLine(wait);
   }
 
-  std::string ReadLine(std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      const size_t end = m_buffer.find('\n');
-      if (end != std::string::npos) {
-        std::string line = m_buffer.substr(0, end);
-        m_buffer.erase(0, end + 1);
-        return line;
-      }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-              .count();
-      if (left <= 0) return "";
-      pollfd entry{m_output, POLLIN, 0};
-      if (poll(&entry, 1, static_cast<int>(left)) <= 0) return "";
-      char chunk[256];
-      const ssize_t received = read(m_output, chunk, sizeof(chunk));
-      if (received <= 0) return "";
-      m_buffer.append(chunk, static_cast<size_t>(received));
-    }
-  }
+  std::string ReadLine(std::chrono::milliseconds wait) { return ReadLineFrom(m_output, m_buffer, wait); }
 
   // Ends the helper with SIGKILL, as a crash would, and reaps it.
   void Kill() {
