@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "FuzzElement.h"
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
-#include "db/QVElement.h"
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
 #include "foundation/QVException.h"
@@ -20,24 +20,6 @@
 namespace {
 
 using namespace Quivane;
-
-class FuzzElement : public QVElement {
- public:
-  static std::shared_ptr<FuzzElement> Create(const std::shared_ptr<QVElementScheme>& scheme,
-                                             const std::shared_ptr<QVElement>& owner, int32_t index) {
-    std::shared_ptr<FuzzElement> element(new FuzzElement(scheme, owner, index));
-    element->m_self = element;
-    return element;
-  }
-  std::shared_ptr<QVElement> GetSharedThis() override { return m_self.lock(); }
-
- private:
-  FuzzElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
-              int32_t index)
-      : QVElement(scheme, owner, index) {}
-
-  std::weak_ptr<FuzzElement> m_self;
-};
 
 void LoadDocument(const std::string& path) {
   auto schemes = QVElementSchemeArray::Create();

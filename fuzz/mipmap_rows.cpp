@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "FuzzElement.h"
 #include "db/QVDB.h"
-#include "db/QVElement.h"
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
 #include "foundation/QVException.h"
@@ -21,24 +21,6 @@
 namespace {
 
 using namespace Quivane;
-
-class FuzzElement : public QVElement {
- public:
-  static std::shared_ptr<FuzzElement> Create(const std::shared_ptr<QVElementScheme>& scheme,
-                                             const std::shared_ptr<QVElement>& owner, int32_t index) {
-    std::shared_ptr<FuzzElement> element(new FuzzElement(scheme, owner, index));
-    element->m_self = element;
-    return element;
-  }
-  std::shared_ptr<QVElement> GetSharedThis() override { return m_self.lock(); }
-
- private:
-  FuzzElement(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
-              int32_t index)
-      : QVElement(scheme, owner, index) {}
-
-  std::weak_ptr<FuzzElement> m_self;
-};
 
 void Check(const QVMipmap& mipmap) {
   if (mipmap.GetLevelCount() > GetMaxMipmapLevel() + 1) std::abort();

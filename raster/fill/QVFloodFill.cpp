@@ -346,6 +346,15 @@ QVVOffscreen::Pointer QVFloodFill::NewResultImage() const {
   return image;
 }
 
+void QVFloodFill::DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result) {
+  m_resultImage = NewResultImage();
+  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
+  rect = bounds;
+  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
+  ReleaseProgress();
+  result = m_resultImage;
+}
+
 void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection,
                               SPoint selectionOrigin) {
   const uint32_t maximum = MaximumFor(m_channelBytes);

@@ -130,6 +130,9 @@ class QVFloodFill {
   int32_t ClassifyAllBlocks();
   SRect MaskWindow() const;
   QVVOffscreen::Pointer NewResultImage() const;
+  // The end of every fill operation: the result image written from the masks over `bounds`
+  // (mask coordinates), the changed canvas rectangle and the result handed out.
+  void DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result);
   void ReleaseProgress() { m_progress.reset(); }
   int32_t ChannelMaximum() const;
   bool BlockHas(int32_t index, uint32_t bit) const;

@@ -55,12 +55,7 @@ void QVFloodFill::FillEnclosed(QVVOffscreen::Pointer& result, const QVVOffscreen
     ReleaseProgress();
     return;
   }
-  m_resultImage = NewResultImage();
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
-  rect = bounds;
-  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
-  ReleaseProgress();
-  result = m_resultImage;
+  DeliverResult(bounds, rect, result);
 }
 
 int32_t QVFloodFill::FillEnclosedAreas(const QVVOffscreen& region, SRect& bounds) {
@@ -187,12 +182,7 @@ void QVFloodFill::RemoveDust(QVVOffscreen::Pointer& result, const QVVOffscreen::
     ReleaseProgress();
     return;
   }
-  m_resultImage = NewResultImage();
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
-  rect = bounds;
-  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
-  ReleaseProgress();
-  result = m_resultImage;
+  DeliverResult(bounds, rect, result);
 }
 
 int32_t QVFloodFill::FindDust(const QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds) {

@@ -155,12 +155,7 @@ void QVFloodFill::FillAtPoint(QVVOffscreen::Pointer& result, SPoint seed, SRect&
     ReleaseProgress();
     return;
   }
-  m_resultImage = NewResultImage();
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
-  rect = bounds;
-  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
-  ReleaseProgress();
-  result = m_resultImage;
+  DeliverResult(bounds, rect, result);
 }
 
 void QVFloodFill::FillAll(QVVOffscreen::Pointer& result, double percent, int32_t scaling,
@@ -182,12 +177,7 @@ void QVFloodFill::FillAll(QVVOffscreen::Pointer& result, double percent, int32_t
     ReleaseProgress();
     return;
   }
-  m_resultImage = NewResultImage();
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
-  rect = bounds;
-  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
-  ReleaseProgress();
-  result = m_resultImage;
+  DeliverResult(bounds, rect, result);
 }
 
 int32_t QVFloodFill::FillAround(SPoint point, int32_t radius, SRect& rect) {
