@@ -114,6 +114,26 @@ int32_t QVColorManagement::Convert(QVChannel* output, const QVChannel* input) {
   return 1;
 }
 
+int32_t QVColorManagement::RGBToCMYK(QVCMYKColor& output, const QVRGBColor& input) {
+  if (IsEnabled() == 0 || !m_rgbToCMYK) return 0;
+  QVChannelArray out{};
+  const QVChannelArray in{QVChannel::FromRaw(input.GetRed()), QVChannel::FromRaw(input.GetGreen()),
+                          QVChannel::FromRaw(input.GetBlue()), QVChannel()};
+  m_rgbToCMYK->Convert(out.data(), in.data());
+  output.SetRaw(out[0].GetRaw(), out[1].GetRaw(), out[2].GetRaw(), out[3].GetRaw());
+  return 1;
+}
+
+int32_t QVColorManagement::CMYKToRGB(QVRGBColor& output, const QVCMYKColor& input) {
+  if (IsEnabled() == 0 || !m_cmykToRGB) return 0;
+  QVChannelArray out{};
+  const QVChannelArray in{QVChannel::FromRaw(input.GetCyan()), QVChannel::FromRaw(input.GetMagenta()),
+                          QVChannel::FromRaw(input.GetYellow()), QVChannel::FromRaw(input.GetBlack())};
+  m_cmykToRGB->Convert(out.data(), in.data());
+  output.SetRaw(out[0].GetRaw(), out[1].GetRaw(), out[2].GetRaw());
+  return 1;
+}
+
 void QVColorManagement::ConvertRGBToCMYK8(uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k, uint8_t r,
                                           uint8_t g, uint8_t b) {
   UpdateTransforms();

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "foundation/QVString.h"
+#include "raster/QVCMYKColor.h"
 #include "raster/QVChannel.h"
+#include "raster/QVRGBColor.h"
 #include "raster/QVColorTransform.h"
 
 namespace Quivane {
@@ -73,6 +75,11 @@ class QVColorManagement : public QVColorTransform {
   // Through the source-to-destination module: the source space's channels of `input` to
   // the destination space's of `output`. 0 when colour management is off, else 1.
   int32_t Convert(QVChannel* output, const QVChannel* input);
+  // One colour between the RGB and CMYK profiles of the pair, raw channel values in and
+  // out: 1 when converted; 0, output untouched, when colour management is off or the
+  // profiles are no RGB/CMYK pair.
+  int32_t RGBToCMYK(QVCMYKColor& output, const QVRGBColor& input);
+  int32_t CMYKToRGB(QVRGBColor& output, const QVCMYKColor& input);
   // ConvertRGBToCMYK8 remembering each result in an RGB-to-CMYK table, opened in the
   // colour work folder on first use and dropped when the settings change. A table that
   // cannot be had leaves the conversion uncached.

@@ -32,6 +32,14 @@ class QVHLSColor {
   uint32_t GetHueBits(int depth) const { return m_hue.GetBits(depth); }
   uint32_t GetLightnessBits(int depth) const { return m_lightness.GetBits(depth); }
   uint32_t GetSaturationBits(int depth) const { return m_saturation.GetBits(depth); }
+  uint16_t GetHue16() const { return m_hue.Get16(); }
+  uint16_t GetLightness16() const { return m_lightness.Get16(); }
+
+  // Compares the raw values of the three channels.
+  bool IsEqual(const QVHLSColor& other) const {
+    return m_hue.IsEqual(other.m_hue) && m_lightness.IsEqual(other.m_lightness) &&
+           m_saturation.IsEqual(other.m_saturation);
+  }
 
  private:
   QVChannel m_hue;
