@@ -28,18 +28,18 @@ struct SColorTarget {
 
 int64_t Distance(int64_t a, int64_t b) { return std::llabs(a - b); }
 
-// d of one pixel at the source accessor's current pixel moved by i samples along a row.
-int64_t PixelDistance(const SColorTarget& t, int32_t format, const uint8_t* alpha, const uint8_t* color,
-                      int32_t bytes) {
-  const int64_t a = LoadSample(alpha, bytes);
-  if (format == QVVOffscreen::kSingleChannel) return Distance(a, t.alpha);
+// d of one pixel: its alpha at `alpha`, its colour samples (if any) at `color`.
+template <int32_t Bytes, int32_t Format>
+int64_t PixelDistance(const SColorTarget& t, const uint8_t* alpha, const uint8_t* color) {
+  const int64_t a = LoadSample(alpha, Bytes);
+  if (Format == QVVOffscreen::kSingleChannel) return Distance(a, t.alpha);
   if (a == 0) return t.alpha;
-  if (format == QVVOffscreen::kGrayAlpha)
-    return std::max(Distance(LoadSample(color, bytes), t.red), Distance(a, t.alpha));
+  if (Format == QVVOffscreen::kGrayAlpha)
+    return std::max(Distance(LoadSample(color, Bytes), t.red), Distance(a, t.alpha));
   // Colour samples are kept blue, green, red.
-  const int64_t b = LoadSample(color, bytes);
-  const int64_t g = LoadSample(color + bytes, bytes);
-  const int64_t r = LoadSample(color + 2 * bytes, bytes);
+  const int64_t b = LoadSample(color, Bytes);
+  const int64_t g = LoadSample(color + Bytes, Bytes);
+  const int64_t r = LoadSample(color + 2 * Bytes, Bytes);
   return std::max({Distance(r, t.red), Distance(g, t.green), Distance(b, t.blue), Distance(a, t.alpha)});
 }
 
@@ -56,6 +56,54 @@ uint64_t ApplyMode(const SColorTarget& t, uint64_t v, int64_t d) {
 }
 
 uint32_t AtWidth(uint32_t raw, int32_t bytes) { return FromFullScale(raw, bytes); }
+
+// One row of mask samples and the source pixels under them; without source memory
+// (`alpha` null) every pixel is transparent. The width and format are template arguments
+// so that the inner loop has no per-pixel dispatch.
+struct SSelectRow {
+  uint8_t* mask;
+  int32_t maskStep;
+  const uint8_t* alpha;
+  int32_t alphaStep;
+  const uint8_t* color;
+  int32_t colorStep;
+  int32_t width;
+};
+
+template <int32_t Bytes, int32_t Format>
+void SelectRow(const SColorTarget& t, const SSelectRow& row) {
+  uint8_t* v = row.mask;
+  if (row.alpha == nullptr) {
+    for (int32_t i = 0; i < row.width; ++i, v += row.maskStep)
+      StoreSample(v, static_cast<uint32_t>(ApplyMode(t, LoadSample(v, Bytes), t.alpha)), Bytes);
+    return;
+  }
+  const uint8_t* a = row.alpha;
+  const uint8_t* c = row.color;
+  for (int32_t i = 0; i < row.width; ++i, v += row.maskStep, a += row.alphaStep, c += row.colorStep) {
+    const int64_t dist = PixelDistance<Bytes, Format>(t, a, c);
+    StoreSample(v, static_cast<uint32_t>(ApplyMode(t, LoadSample(v, Bytes), dist)), Bytes);
+  }
+}
+
+template <int32_t Bytes>
+void SelectRowAt(const SColorTarget& t, int32_t format, const SSelectRow& row) {
+  if (format == QVVOffscreen::kSingleChannel)
+    SelectRow<Bytes, QVVOffscreen::kSingleChannel>(t, row);
+  else if (format == QVVOffscreen::kGrayAlpha)
+    SelectRow<Bytes, QVVOffscreen::kGrayAlpha>(t, row);
+  else
+    SelectRow<Bytes, QVVOffscreen::kFourChannel>(t, row);
+}
+
+void SelectRowBy(const SColorTarget& t, int32_t format, int32_t bytes, const SSelectRow& row) {
+  if (bytes == 1)
+    SelectRowAt<1>(t, format, row);
+  else if (bytes == 2)
+    SelectRowAt<2>(t, format, row);
+  else
+    SelectRowAt<4>(t, format, row);
+}
 
 }  // namespace
 
@@ -101,19 +149,17 @@ void QVSelectArea::SelectByColor(const QVVOffscreen::Pointer& source, const SPoi
         if (write.MoveTo(from.left + d.x, from.top + d.y) == 0) continue;
         if (hasMemory && read.MoveTo(from.left, from.top) == 0) continue;
         for (int32_t row = 0; row < from.GetHeight(); ++row) {
-          uint8_t* v = write.GetAlpha() + static_cast<size_t>(row) * write.GetAlphaRowBytes();
-          const uint8_t* a =
-              hasMemory ? read.GetAlpha() + static_cast<size_t>(row) * read.GetAlphaRowBytes() : nullptr;
-          const uint8_t* c =
-              hasMemory ? read.GetPixel() + static_cast<size_t>(row) * read.GetPixelRowBytes() : nullptr;
-          for (int32_t i = 0; i < from.GetWidth(); ++i, v += write.GetAlphaStep()) {
-            const int64_t dist = hasMemory ? PixelDistance(target, format, a, c, bytes) : target.alpha;
-            StoreSample(v, static_cast<uint32_t>(ApplyMode(target, LoadSample(v, bytes), dist)), bytes);
-            if (hasMemory) {
-              a += read.GetAlphaStep();
-              if (c != nullptr) c += read.GetPixelStep();
+          SSelectRow line{write.GetAlpha() + static_cast<size_t>(row) * write.GetAlphaRowBytes(),
+                          write.GetAlphaStep(), nullptr, 0, nullptr, 0, from.GetWidth()};
+          if (hasMemory) {
+            line.alpha = read.GetAlpha() + static_cast<size_t>(row) * read.GetAlphaRowBytes();
+            line.alphaStep = read.GetAlphaStep();
+            if (read.GetPixel() != nullptr) {
+              line.color = read.GetPixel() + static_cast<size_t>(row) * read.GetPixelRowBytes();
+              line.colorStep = read.GetPixelStep();
             }
           }
+          SelectRowBy(target, format, bytes, line);
         }
       }
     }

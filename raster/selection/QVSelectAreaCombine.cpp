@@ -54,19 +54,32 @@ struct SPixelRun {
   int32_t height;
 };
 
+// One row of `width` pixels; `Step` 0 takes the steps of the run, any other value is the
+// steps of both planes, fixed so that the compiler can vectorise the common packed rows.
+template <int Rule, int32_t Bytes, int32_t Step>
+void CombineRow(const SPixelRun& run, uint8_t* v, const uint8_t* s) {
+  const uint64_t m = SampleMaximum(Bytes);
+  const int32_t maskStep = Step != 0 ? Step : run.maskStep;
+  if (s == nullptr) {
+    for (int32_t i = 0; i < run.width; ++i, v += maskStep)
+      Sample<Bytes>::Store(v, Combine<Rule>(Sample<Bytes>::Load(v), run.fill, m));
+    return;
+  }
+  const int32_t sourceStep = Step != 0 ? Step : run.sourceStep;
+  for (int32_t i = 0; i < run.width; ++i, v += maskStep, s += sourceStep)
+    Sample<Bytes>::Store(v, Combine<Rule>(Sample<Bytes>::Load(v), Sample<Bytes>::Load(s), m));
+}
+
 template <int Rule, int32_t Bytes>
 void CombineRun(const SPixelRun& run) {
-  const uint64_t m = SampleMaximum(Bytes);
+  const bool packed = run.maskStep == Bytes && (run.source == nullptr || run.sourceStep == Bytes);
   for (int32_t row = 0; row < run.height; ++row) {
     uint8_t* v = run.mask + static_cast<size_t>(row) * run.maskRowBytes;
-    if (run.source == nullptr) {
-      for (int32_t i = 0; i < run.width; ++i, v += run.maskStep)
-        Sample<Bytes>::Store(v, Combine<Rule>(Sample<Bytes>::Load(v), run.fill, m));
-      continue;
-    }
-    const uint8_t* s = run.source + static_cast<size_t>(row) * run.sourceRowBytes;
-    for (int32_t i = 0; i < run.width; ++i, v += run.maskStep, s += run.sourceStep)
-      Sample<Bytes>::Store(v, Combine<Rule>(Sample<Bytes>::Load(v), Sample<Bytes>::Load(s), m));
+    const uint8_t* s = run.source != nullptr ? run.source + static_cast<size_t>(row) * run.sourceRowBytes : nullptr;
+    if (packed)
+      CombineRow<Rule, Bytes, Bytes>(run, v, s);
+    else
+      CombineRow<Rule, Bytes, 0>(run, v, s);
   }
 }
 
