@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -125,8 +126,9 @@ class QVRenderDrawTest : public SwapMemoryTest {
   }
 
   // Every render pixel against the layers recomposed on their own and resampled by the
-  // kernels' reference, block by block as the cache is laid out.
-  void ExpectMatchesReference(const QVRender& render, Kind kind) {
+  // kernels' reference, block by block as the cache is laid out; colour channels may differ
+  // by `tolerance` (the SIMD kernels round their weights differently).
+  void ExpectMatchesReference(const QVRender& render, Kind kind, int tolerance = 0) {
     const int32_t level = render.GetLevel();
     const QVVOffscreen::Pointer layer0 = canvas->layers[0].pixels->GetLevelOffscreen(level);
     QVVOffscreen::Pointer composed = QVVOffscreen::CreateShared();
@@ -166,7 +168,9 @@ class QVRenderDrawTest : public SwapMemoryTest {
           reference.Compute(kind, x, y, sx, sy, reference.Footprint(sx, sy), expected);
         }
         const SPixel got = Shown(render, x, y);
-        if (std::memcmp(got.bgr, expected.bgr, 3) != 0 || got.a != expected.a) {
+        bool same = got.a == expected.a;
+        for (int m = 0; m < 3; ++m) same = same && std::abs(got.bgr[m] - expected.bgr[m]) <= tolerance;
+        if (!same) {
           ++failures;
           ADD_FAILURE() << "render " << x << ", " << y << ": got " << int(got.bgr[0]) << " "
                         << int(got.bgr[1]) << " " << int(got.bgr[2]) << " / " << int(got.a) << ", expected "
@@ -199,6 +203,25 @@ TEST_F(QVRenderDrawTest, ZoomsAndAnglesMatchAnIndependentRecomposition) {
     render->Draw(target, target.bounds);
     ExpectMatchesReference(*render, c.kind);
   }
+}
+
+// The redraw through the SIMD kernels: bilinear at 100 % and 50 %, area enlarging at 120 % (the largest that the view shows whole).
+TEST_F(QVRenderDrawTest, TheSimdKernelsRedrawLikeTheReference) {
+  const int32_t wasEnabled = IsSimdSamplingEnabled();
+  SetSimdSamplingEnabled(1);
+  struct SCase {
+    double zoom, angle;
+    Kind kind;
+  };
+  const SCase cases[] = {{100, 17, Kind::kBilinear}, {50, 17, Kind::kBilinear}, {120, 5, Kind::kEnlarge}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
+    std::unique_ptr<QVRender> render = MakeRender(c.zoom, c.angle, c.kind == Kind::kEnlarge ? 1 : 2);
+    render->SetSimdKernelsAllowed(1);
+    render->Draw(target, target.bounds);
+    ExpectMatchesReference(*render, c.kind, 1);
+  }
+  SetSimdSamplingEnabled(wasEnabled);
 }
 
 TEST_F(QVRenderDrawTest, MarginsGetTheOutsideColour) {
