@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
 
+#include "appcore/QVApplicationFolderRegistry.h"
+#include "color/ColorWorkFolder.h"
+#include "color/QVColorManagement.h"
+#include "foundation/QVIdentifierRegistry.h"
+#include "foundation/services/ColorProfileServices.h"
+#include "foundation/services/tests/IccTestProfiles.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/draw/QVVOffscreenGraphicContext.h"
 #include "raster/render/DisplaySettings.h"
@@ -384,6 +391,83 @@ TEST_F(QVRenderDrawTest, DisabledTranslationKeepsSettingsPending) {
   render->Draw(target, target.bounds);
   EXPECT_EQ(render->HaveColorSettingsChanged(), 0);
   EXPECT_EQ(render->HaveCurvesChanged(), 0);
+}
+
+// A document in sRGB proofed on a CMYK press and shown on an sRGB display, all three real
+// profiles: at 100 % every shown pixel is the independent recomposition, its colour taken
+// through the colour library's own chain of the same profiles and intents, over the checker.
+TEST_F(QVRenderDrawTest, TranslatedThroughRealProfilesLikeTheColourLibrary) {
+  IccTestProfiles profiles;
+  QVIdentifierRegistry::Create();
+  CreateApplicationFolderRegistry();
+  RegisterColorWorkFolder(profiles.folder);
+  SetDefaultRGBProfilePath(profiles.srgb);
+  auto settings = std::make_shared<QVColorManagement>();
+  settings->SetSourceProfile(profiles.srgb);
+
+  auto render = std::make_unique<QVRender>();
+  render->SetThreadLimit(10);
+  render->SetTarget(TestRenderDocument(canvas, settings));
+  render->SetView(100, 0, 0, 0);
+  render->SetProofProfile(profiles.cmyk);
+  render->SetColorTranslationEnabled(1);
+  render->ExposeViewRect(target, target.bounds, 0, 1);
+  render->Draw(target, target.bounds);
+  EXPECT_GT(canvas->translated, 0);
+
+  // The layers recomposed on their own, then every colour through one batched transform
+  // sRGB -> press -> press -> sRGB, perceptual throughout.
+  QVVOffscreen::Pointer composed = QVVOffscreen::CreateShared();
+  composed->SetupFourChannel(kWidth, kHeight, 1);
+  QVBlockRender renderer;
+  QVVBlockGetter blocks(composed.get(), composed->GetBounds());
+  SRect block;
+  while (blocks.Next(block) != 0) canvas->ComposeInto(*composed, block, 0, renderer, nullptr);
+  const SImage image = ToImage(*composed);
+  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+  for (size_t i = 0; i < rgb.size() / 3; ++i)
+    for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = image.color[i * 4 + 2 - k];
+  const std::string srgbPath = profiles.systemFolder + "/display-rgb.icc";
+  const std::string pressPath = profiles.systemFolder + "/press.icc";
+  cmsHPROFILE chain[4] = {cmsOpenProfileFromFile(srgbPath.c_str(), "r"), cmsOpenProfileFromFile(pressPath.c_str(), "r"),
+                          cmsOpenProfileFromFile(pressPath.c_str(), "r"), cmsOpenProfileFromFile(srgbPath.c_str(), "r")};
+  cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
+  cmsUInt32Number intents[4] = {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL};
+  cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
+  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr, 0,
+                                                       TYPE_RGB_8, TYPE_RGB_8, 0);
+  ASSERT_NE(transform, nullptr);
+  std::vector<uint8_t> expected(rgb.size());
+  cmsDoTransform(transform, rgb.data(), expected.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
+  cmsDeleteTransform(transform);
+  for (cmsHPROFILE handle : chain) cmsCloseProfile(handle);
+
+  const SCheckerBackground checker;
+  int32_t failures = 0;
+  int32_t changed = 0;
+  for (int32_t y = 0; y < kHeight && failures < 5; ++y)
+    for (int32_t x = 0; x < kWidth && failures < 5; ++x) {
+      const size_t at = static_cast<size_t>(y) * kWidth + x;
+      const int a = image.alpha[at];
+      const uint8_t* k = (((x >> 4) + (y >> 4)) & 1) == 0 ? checker.first : checker.second;
+      const SPixel got = Shown(*render, x, y);
+      for (int m = 0; m < 3; ++m) {
+        const int translated = expected[at * 3 + 2 - m];
+        const int want = (translated * a + k[m] * (255 - a)) / 255;
+        changed += a == 255 && translated != image.color[at * 4 + m] ? 1 : 0;
+        if (std::abs(got.bgr[m] - want) > 3) {
+          ++failures;
+          ADD_FAILURE() << "render " << x << ", " << y << " channel " << m << ": got " << int(got.bgr[m])
+                        << ", expected " << want;
+        }
+      }
+    }
+  // The press changes most opaque colours: a pass-through would fail above.
+  EXPECT_GT(changed, kWidth * kHeight / 4);
+
+  SetDefaultRGBProfilePath(QVString());
+  DestroyApplicationFolderRegistry();
+  QVIdentifierRegistry::Destroy();
 }
 
 }  // namespace

@@ -110,14 +110,17 @@ class TestRenderCanvas : public QVRenderCanvas {
 // A document showing a canvas.
 class TestRenderDocument : public QVRenderDocument {
  public:
-  explicit TestRenderDocument(std::shared_ptr<QVRenderCanvas> canvas) : m_canvas(std::move(canvas)) {}
+  explicit TestRenderDocument(std::shared_ptr<QVRenderCanvas> canvas,
+                              std::shared_ptr<QVColorManagement> colorSettings = nullptr)
+      : m_canvas(std::move(canvas)), m_colorSettings(std::move(colorSettings)) {}
   std::shared_ptr<QVRenderCanvas> GetCanvas() const override { return m_canvas; }
   QVMipmap::Pointer GetOwnMipmap() const override { return nullptr; }
   QVMipmap::Pointer GetRenderMipmap() const override { return nullptr; }
-  std::shared_ptr<QVColorManagement> GetColorSettings() const override { return nullptr; }
+  std::shared_ptr<QVColorManagement> GetColorSettings() const override { return m_colorSettings; }
 
  private:
   std::shared_ptr<QVRenderCanvas> m_canvas;
+  std::shared_ptr<QVColorManagement> m_colorSettings;
 };
 
 }  // namespace Quivane
