@@ -1,5 +1,7 @@
 // The drawing half of the renderer: the parallel redraw of dirty view-cache blocks, the
 // resampling of one block and the copy of the cache into a graphic context.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -34,10 +36,69 @@ int32_t ChooseKernelKind(int32_t quality, int32_t c) {
   return c >= 256 && c < 512 ? 1 : 3;
 }
 
+// BlendOverChecker over a run of packed pixels (four colour bytes, one alpha byte) that lie
+// in one checker cell of colour `k`. Opaque pixels come out unchanged and transparent ones
+// as the checker, as BlendOverChecker gives them; the fourth colour byte is kept.
+void BlendPackedRun(uint8_t* color, uint8_t* alpha, int32_t n, const uint8_t* k) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t a = alpha[i];
+    for (int m = 0; m < 3; ++m)
+      color[i * 4 + m] = static_cast<uint8_t>((color[i * 4 + m] * a + k[m] * (255 - a)) / 255);
+    alpha[i] = 255;
+  }
+}
+
+// The same four pixels at a time in 16-bit lanes; the fourth byte of each pixel gets weight
+// 255, which keeps it. x / 255 is (x + 1 + (x >> 8)) >> 8, exact for every x up to 255².
+void BlendPackedRunSimd(uint8_t* color, uint8_t* alpha, int32_t n, const uint8_t* k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i keepFourth = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i checker = _mm_setr_epi16(k[0], k[1], k[2], 0, k[0], k[1], k[2], 0);
+  const auto blend = [&](__m128i c, __m128i a) {
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(checker, _mm_sub_epi16(full, a)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + i * 4));
+    uint32_t four;
+    std::memcpy(&four, alpha + i, 4);
+    __m128i a = _mm_cvtsi32_si128(static_cast<int32_t>(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_or_si128(_mm_unpacklo_epi16(a, a), keepFourth);
+    const __m128i low = blend(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(color + i * 4), _mm_packus_epi16(low, high));
+    std::memset(alpha + i, 255, 4);
+  }
+  BlendPackedRun(color + i * 4, alpha + i, n - i, k);
+}
+
+// A row of packed pixels from render point (x, y) over the checker, cell by cell so that
+// each run has one checker colour.
+void BlendPackedRowOverChecker(uint8_t* color, uint8_t* alpha, int32_t x, int32_t y, int32_t width,
+                               const SCheckerBackground& background, bool simd) {
+  const int32_t shift = background.cellShift;
+  const int32_t cell = 1 << shift;
+  int32_t i = 0;
+  while (i < width) {
+    const int32_t px = x + i;
+    const int32_t n = std::min(width - i, cell - (px & (cell - 1)));
+    const uint8_t* k = (((px >> shift) + (y >> shift)) & 1) == 0 ? background.first : background.second;
+    if (simd)
+      BlendPackedRunSimd(color + i * 4, alpha + i, n, k);
+    else
+      BlendPackedRun(color + i * 4, alpha + i, n, k);
+    i += n;
+  }
+}
+
 // Row copies of the level into a cache block where render and level space coincide; the
 // cache origin is block-aligned, so the block lies inside one source block.
 void CopyBlockOverBackground(QVVOffscreenAccessor& destination, const SRect& block, SPoint offset,
-                             QVVOffscreenAccessor& source, const SCheckerBackground* checker) {
+                             QVVOffscreenAccessor& source, const SCheckerBackground* checker, bool simd) {
   destination.MoveTo(block.left + offset.x, block.top + offset.y);
   source.MoveTo(block.left, block.top);
   const int32_t width = block.GetWidth();
@@ -56,7 +117,9 @@ void CopyBlockOverBackground(QVVOffscreenAccessor& destination, const SRect& blo
     } else {
       std::memset(alpha, 0, static_cast<size_t>(width) * alphaStep);
     }
-    if (checker != nullptr) {
+    if (checker != nullptr && pixelStep == 4 && alphaStep == 1) {
+      BlendPackedRowOverChecker(color, alpha, block.left, block.top + row, width, *checker, simd);
+    } else if (checker != nullptr) {
       for (int32_t column = 0; column < width; ++column) {
         BlendOverChecker(SDestination{color + column * pixelStep, alpha + column * alphaStep},
                          block.left + column, block.top + row, *checker);
@@ -170,16 +233,16 @@ int32_t QVRender::DrawBlock(const SRect& part, int32_t quality) {
     if (destination.BeginRect(1, local) != 1) return 0;
     const SCheckerBackground background = MakeCheckerBackground(m_background);
     const SCheckerBackground* checker = m_backgroundEnabled != 0 ? &background : nullptr;
+    const bool simd = IsSimdSamplingEnabled() != 0 && m_simdAllowed != 0;
     if (IsIdentityScale(m_renderToLevel)) {
-      CopyBlockOverBackground(destination, block, offset, source, checker);
+      CopyBlockOverBackground(destination, block, offset, source, checker, simd);
     } else {
       const SRect target = RenderRectToLevel(block);
       const bool meets = target.left < static_cast<int32_t>(image->GetWidth()) && target.right > 0 &&
                          target.top < static_cast<int32_t>(image->GetHeight()) && target.bottom > 0;
       if (meets) {
         const int32_t kind = IsAxisAlignedMatrix(m_renderToLevel) ? 0 : quality;
-        ResampleBlock(destination, block, offset, source, checker, kind,
-                      IsSimdSamplingEnabled() != 0 && m_simdAllowed != 0);
+        ResampleBlock(destination, block, offset, source, checker, kind, simd);
       } else if (checker != nullptr) {
         destination.MoveTo(local.left, local.top);
         destination.FillBlockRect(local, m_background.outside, nullptr);

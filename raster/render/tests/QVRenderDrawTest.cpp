@@ -212,7 +212,8 @@ TEST_F(QVRenderDrawTest, ZoomsAndAnglesMatchAnIndependentRecomposition) {
   }
 }
 
-// The redraw through the SIMD kernels: bilinear at 100 % and 50 %, area enlarging at 120 % (the largest that the view shows whole).
+// The redraw through the SIMD kernels: the copy over the checker at 100 %, bilinear at 100 %
+// and 50 %, area enlarging at 120 % (the largest that the view shows whole).
 TEST_F(QVRenderDrawTest, TheSimdKernelsRedrawLikeTheReference) {
   const int32_t wasEnabled = IsSimdSamplingEnabled();
   SetSimdSamplingEnabled(1);
@@ -220,13 +221,15 @@ TEST_F(QVRenderDrawTest, TheSimdKernelsRedrawLikeTheReference) {
     double zoom, angle;
     Kind kind;
   };
-  const SCase cases[] = {{100, 17, Kind::kBilinear}, {50, 17, Kind::kBilinear}, {120, 5, Kind::kEnlarge}};
+  const SCase cases[] = {
+      {100, 0, Kind::kNearest}, {100, 17, Kind::kBilinear}, {50, 17, Kind::kBilinear}, {120, 5, Kind::kEnlarge}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
     std::unique_ptr<QVRender> render = MakeRender(c.zoom, c.angle, c.kind == Kind::kEnlarge ? 1 : 2);
     render->SetSimdKernelsAllowed(1);
     render->Draw(target, target.bounds);
-    ExpectMatchesReference(*render, c.kind, 1);
+    // The copy's blend is exact in both forms.
+    ExpectMatchesReference(*render, c.kind, c.kind == Kind::kNearest ? 0 : 1);
   }
   SetSimdSamplingEnabled(wasEnabled);
 }
