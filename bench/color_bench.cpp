@@ -3,8 +3,8 @@
 // one batched 8-bit transform of the colour library over the same pixels through the same
 // chain of profiles. Two pictures: uniformly random colours, the worst case for the 64 MiB
 // table (nearly every lookup misses the caches), and a 1024 x 1024 picture of smooth
-// gradients with some noise, whose neighbouring pixels share table lines as drawings do. The profiles are made by the colour library in a
-// temporary folder, which is also the colour work folder holding the table.
+// gradients with some noise, whose neighbouring pixels share table lines as drawings do. The profiles are
+// made by the colour library in a temporary folder, which is also the colour work folder holding the table.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -64,7 +64,8 @@ struct STranslationSetup {
   std::string Path(const char* name) const { return profiles.systemFolder + "/" + name; }
 };
 
-void TranslateAll(QVColorTranslation& translation, const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+void TranslateAll(QVColorTranslation& translation, const std::vector<uint8_t>& in,
+                  std::vector<uint8_t>& out) {
   for (size_t i = 0; i < in.size(); i += 3) {
     uint8_t r = in[i], g = in[i + 1], b = in[i + 2];
     translation.TranslateRGB(r, g, b);
@@ -96,13 +97,14 @@ void BatchedTransform(benchmark::State& state) {
   STranslationSetup setup;
   const std::string srgb = setup.Path("display-rgb.icc");
   const std::string press = setup.Path("press.icc");
-  cmsHPROFILE chain[4] = {cmsOpenProfileFromFile(srgb.c_str(), "r"), cmsOpenProfileFromFile(press.c_str(), "r"),
-                          cmsOpenProfileFromFile(press.c_str(), "r"), cmsOpenProfileFromFile(srgb.c_str(), "r")};
+  cmsHPROFILE chain[4] = {
+      cmsOpenProfileFromFile(srgb.c_str(), "r"), cmsOpenProfileFromFile(press.c_str(), "r"),
+      cmsOpenProfileFromFile(press.c_str(), "r"), cmsOpenProfileFromFile(srgb.c_str(), "r")};
   cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
   cmsUInt32Number intents[4] = {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL};
   cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
-  cmsHTRANSFORM transform =
-      cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr, 0, TYPE_RGB_8, TYPE_RGB_8, 0);
+  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr,
+                                                       0, TYPE_RGB_8, TYPE_RGB_8, 0);
   const std::vector<uint8_t> in = Pixels();
   std::vector<uint8_t> out(in.size());
   for (auto _ : state) {
@@ -113,8 +115,12 @@ void BatchedTransform(benchmark::State& state) {
   cmsDeleteTransform(transform);
   for (cmsHPROFILE handle : chain) cmsCloseProfile(handle);
 }
-BENCHMARK_TEMPLATE(WarmTranslation, RandomPixels)->Name("Translate1MpxRandom/WarmTable")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BatchedTransform, RandomPixels)->Name("Translate1MpxRandom/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(WarmTranslation, RandomPixels)
+    ->Name("Translate1MpxRandom/WarmTable")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BatchedTransform, RandomPixels)
+    ->Name("Translate1MpxRandom/Baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(WarmTranslation, GradientPixels)
     ->Name("Translate1MpxGradient/WarmTable")
     ->Unit(benchmark::kMillisecond);

@@ -42,7 +42,8 @@ QVMipmap::Pointer RandomLayer() {
     for (int32_t y = 0; y < l.VerticalBlockWide; ++y)
       for (int32_t x = 0; x < l.HorizontalBlockWide; ++x) {
         bytes[y * l.OffsetAlphaRowBytes + x * l.OffsetAlphaPixelBytes] = static_cast<uint8_t>(rng() | 0x80);
-        uint8_t* color = bytes + l.OffsetImageBlockBytes + y * l.OffsetImageRowBytes + x * l.OffsetImagePixelBytes;
+        uint8_t* color =
+            bytes + l.OffsetImageBlockBytes + y * l.OffsetImageRowBytes + x * l.OffsetImagePixelBytes;
         for (int k = 0; k < 4; ++k) color[k] = static_cast<uint8_t>(rng());
       }
     base->UnlockBlock(i, true);
@@ -107,8 +108,14 @@ void RedrawRotated(benchmark::State& state) {
   // Only the view cache is redrawn: the composite stays as it was.
   state.counters["composed_again"] = c.canvas->composed - composed;
 }
-BENCHMARK_TEMPLATE(RedrawRotated, 1)->Name("Redraw1920x1080At73Deg17/Baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(RedrawRotated, 10)->Name("Redraw1920x1080At73Deg17/Limit10")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(RedrawRotated, 1)
+    ->Name("Redraw1920x1080At73Deg17/Baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(RedrawRotated, 10)
+    ->Name("Redraw1920x1080At73Deg17/Limit10")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void RedrawCopy(benchmark::State& state) {
   SRedrawCase c(100, 0, 1);

@@ -115,11 +115,17 @@ void CombineSparseBaseline(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(CombineSparse, false)->Name("AddMask8192Sparse/Blocks")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(CombineSparseBaseline, false)->Name("AddMask8192Sparse/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CombineSparseBaseline, false)
+    ->Name("AddMask8192Sparse/Baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CombineSparse, true)->Name("UniteMask8192Sparse/Blocks")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(CombineSparseBaseline, true)->Name("UniteMask8192Sparse/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CombineSparseBaseline, true)
+    ->Name("UniteMask8192Sparse/Baseline")
+    ->Unit(benchmark::kMillisecond);
 
-uint8_t Channel(int32_t x, int32_t y, int32_t k) { return static_cast<uint8_t>((x * (3 + k) + y * (5 + k)) & 0xFF); }
+uint8_t Channel(int32_t x, int32_t y, int32_t k) {
+  return static_cast<uint8_t>((x * (3 + k) + y * (5 + k)) & 0xFF);
+}
 
 QVVOffscreen::Pointer ColourImage() {
   auto image = QVVOffscreen::CreateShared();
@@ -163,8 +169,8 @@ void SelectByColorBaseline(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* c = color.data() + i * 3;
-      const int64_t d = std::max({std::llabs(c[2] - r), std::llabs(c[1] - g), std::llabs(c[0] - b),
-                                  std::llabs(alpha[i] - a)});
+      const int64_t d = std::max(
+          {std::llabs(c[2] - r), std::llabs(c[1] - g), std::llabs(c[0] - b), std::llabs(alpha[i] - a)});
       mask[i] = static_cast<uint8_t>(255 - d);
     }
     benchmark::DoNotOptimize(mask.data());

@@ -7,8 +7,8 @@
 #include "foundation/QVString.h"
 #include "raster/QVCMYKColor.h"
 #include "raster/QVChannel.h"
-#include "raster/QVRGBColor.h"
 #include "raster/QVColorTransform.h"
+#include "raster/QVRGBColor.h"
 
 namespace Quivane {
 

@@ -39,7 +39,8 @@ QVRGBColor QVColorSaver::GetRGB() const {
 
 QVCMYKColor QVColorSaver::GetCMYK() const {
   if (!IsValid(kFormCMYK)) {
-    m_cmyk = IsColorManagementEnabled() ? RGBToCMYK(GetRGB(), m_colorManagement) : QVCMYKColor::From8(0, 0, 0, 0);
+    m_cmyk =
+        IsColorManagementEnabled() ? RGBToCMYK(GetRGB(), m_colorManagement) : QVCMYKColor::From8(0, 0, 0, 0);
     m_validForms |= Bit(kFormCMYK);
   }
   return m_cmyk;
@@ -87,11 +88,16 @@ void QVColorSaver::SetHLS(const QVHLSColor& hls) {
 
 bool QVColorSaver::IsEqual(const QVColorSaver& other) const {
   switch (m_form) {
-    case kFormRGB: return GetRGB().IsEqual(other.GetRGB());
-    case kFormCMYK: return GetCMYK() == other.GetCMYK();
-    case kFormHSV: return GetHSV().IsEqual(other.GetHSV());
-    case kFormHLS: return GetHLS().IsEqual(other.GetHLS());
-    default: return false;
+    case kFormRGB:
+      return GetRGB().IsEqual(other.GetRGB());
+    case kFormCMYK:
+      return GetCMYK() == other.GetCMYK();
+    case kFormHSV:
+      return GetHSV().IsEqual(other.GetHSV());
+    case kFormHLS:
+      return GetHLS().IsEqual(other.GetHLS());
+    default:
+      return false;
   }
 }
 
@@ -120,11 +126,20 @@ void QVColorSaver::AssignForms(const std::vector<QVColorSaver>& savers) {
   for (const QVColorSaver& saver : savers) {
     const int32_t form = saver.m_form;
     switch (form) {
-      case kFormRGB: m_rgb = saver.m_rgb; break;
-      case kFormCMYK: m_cmyk = saver.m_cmyk; break;
-      case kFormHSV: m_hsv = saver.m_hsv; break;
-      case kFormHLS: m_hls = saver.m_hls; break;
-      default: continue;
+      case kFormRGB:
+        m_rgb = saver.m_rgb;
+        break;
+      case kFormCMYK:
+        m_cmyk = saver.m_cmyk;
+        break;
+      case kFormHSV:
+        m_hsv = saver.m_hsv;
+        break;
+      case kFormHLS:
+        m_hls = saver.m_hls;
+        break;
+      default:
+        continue;
     }
     m_validForms |= Bit(form);
     if (m_form == 0) m_form = form;

@@ -89,7 +89,8 @@ int32_t GetInterfaceBrightness() { return RequireRecord().brightness; }
 QVRGBColor AdjustColorBrightness(const QVRGBColor& color, int32_t brightness) {
   if (brightness == 0) return color;
   const QVHSVColor hsv = RGBToHSV(color);
-  const int64_t value = std::clamp<int64_t>(hsv.GetValue16() + int64_t{kBrightnessStep} * brightness, 0, 65535);
+  const int64_t value =
+      std::clamp<int64_t>(hsv.GetValue16() + int64_t{kBrightnessStep} * brightness, 0, 65535);
   QVHSVColor adjusted;
   adjusted.Set16(hsv.GetHue16(), hsv.GetSaturation16(), static_cast<uint16_t>(value));
   return HSVToRGB(adjusted);

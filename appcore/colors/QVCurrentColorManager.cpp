@@ -59,7 +59,8 @@ QVData EncodeColor(const QVColorSaver& color, const QVChannel& opacity) {
     if (withCMYK) {
       const QVCMYKColor cmyk = color.GetCMYK();
       out.WriteUInt32(QVColorSaver::kFormCMYK);
-      for (uint32_t v : {cmyk.GetCyan(), cmyk.GetMagenta(), cmyk.GetYellow(), cmyk.GetBlack()}) out.WriteUInt32(v);
+      for (uint32_t v : {cmyk.GetCyan(), cmyk.GetMagenta(), cmyk.GetYellow(), cmyk.GetBlack()})
+        out.WriteUInt32(v);
     }
     const QVHSVColor hsv = color.GetHSV();
     out.WriteUInt32(QVColorSaver::kFormHSV);
@@ -100,7 +101,8 @@ bool DecodeRecord(QVImportStream& in, QVColorSaver& color) {
       color.SetHLS(QVHLSColor(h, l, s));
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

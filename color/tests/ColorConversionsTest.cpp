@@ -1,9 +1,9 @@
-#include "color/ColorConversions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+
+#include "color/ColorConversions.h"
 
 using namespace Quivane;
 
@@ -63,12 +63,11 @@ TEST(ColorConversions, GreysKeepTheirHueBetweenHSVAndHLS) {
   EXPECT_EQ(HLSToHSV(hls).GetHue16(), 10000);
 }
 
-// Round trips stay within a few 16-bit steps (the hue's quantisation, times six sectors) of a textbook double conversion, computed here
-// without the truncations of the real one.
+// Round trips stay within a few 16-bit steps (the hue's quantisation, times six sectors) of a textbook double
+// conversion, computed here without the truncations of the real one.
 TEST(ColorConversions, RoundTripsFollowTheTextbookModels) {
-  const uint16_t cases[][3] = {{65535, 0, 0},     {1000, 50000, 20000}, {40000, 40000, 1},
-                               {12, 13, 60000},   {65535, 65535, 0},    {30000, 29000, 28000},
-                               {50000, 2000, 50000}};
+  const uint16_t cases[][3] = {{65535, 0, 0},     {1000, 50000, 20000},  {40000, 40000, 1},   {12, 13, 60000},
+                               {65535, 65535, 0}, {30000, 29000, 28000}, {50000, 2000, 50000}};
   for (const auto& c : cases) {
     const QVRGBColor rgb = RGB16(c[0], c[1], c[2]);
     const QVRGBColor viaHSV = HSVToRGB(RGBToHSV(rgb));

@@ -1,5 +1,3 @@
-#include "color/QVColorSaver.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -7,6 +5,7 @@
 
 #include "color/ColorConversions.h"
 #include "color/QVColorManagement.h"
+#include "color/QVColorSaver.h"
 #include "color/tests/ColorTestSupport.h"
 
 using namespace Quivane;
@@ -108,8 +107,8 @@ class QVColorSaverManaged : public ColorTestFixture {
     ASSERT_NE(rgb, nullptr);
     ASSERT_NE(cmyk, nullptr);
     const bool fromRGB = T_CHANNELS(inFormat) == 3;
-    cmsHTRANSFORM transform = cmsCreateTransform(fromRGB ? rgb : cmyk, inFormat, fromRGB ? cmyk : rgb, outFormat,
-                                                 INTENT_PERCEPTUAL, 0);
+    cmsHTRANSFORM transform = cmsCreateTransform(fromRGB ? rgb : cmyk, inFormat, fromRGB ? cmyk : rgb,
+                                                 outFormat, INTENT_PERCEPTUAL, 0);
     ASSERT_NE(transform, nullptr);
     cmsDoTransform(transform, in, out, 1);
     cmsDeleteTransform(transform);

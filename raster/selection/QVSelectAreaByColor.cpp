@@ -150,7 +150,12 @@ void QVSelectArea::SelectByColor(const QVVOffscreen::Pointer& source, const SPoi
         if (hasMemory && read.MoveTo(from.left, from.top) == 0) continue;
         for (int32_t row = 0; row < from.GetHeight(); ++row) {
           SSelectRow line{write.GetAlpha() + static_cast<size_t>(row) * write.GetAlphaRowBytes(),
-                          write.GetAlphaStep(), nullptr, 0, nullptr, 0, from.GetWidth()};
+                          write.GetAlphaStep(),
+                          nullptr,
+                          0,
+                          nullptr,
+                          0,
+                          from.GetWidth()};
           if (hasMemory) {
             line.alpha = read.GetAlpha() + static_cast<size_t>(row) * read.GetAlphaRowBytes();
             line.alphaStep = read.GetAlphaStep();

@@ -75,7 +75,8 @@ void CombineRun(const SPixelRun& run) {
   const bool packed = run.maskStep == Bytes && (run.source == nullptr || run.sourceStep == Bytes);
   for (int32_t row = 0; row < run.height; ++row) {
     uint8_t* v = run.mask + static_cast<size_t>(row) * run.maskRowBytes;
-    const uint8_t* s = run.source != nullptr ? run.source + static_cast<size_t>(row) * run.sourceRowBytes : nullptr;
+    const uint8_t* s =
+        run.source != nullptr ? run.source + static_cast<size_t>(row) * run.sourceRowBytes : nullptr;
     if (packed)
       CombineRow<Rule, Bytes, Bytes>(run, v, s);
     else

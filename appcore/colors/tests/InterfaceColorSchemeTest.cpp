@@ -1,9 +1,8 @@
-#include "appcore/colors/InterfaceColorScheme.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "appcore/colors/InterfaceColorScheme.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/colors/RedrawAllWindows.h"
 #include "foundation/QVException.h"
@@ -47,10 +46,10 @@ TEST_F(InterfaceColorSchemeTest, LightAtCreationAndDarkAtBrightnessZeroAreTheTab
   ExpectColor(12, 244, 247, 252);
   ExpectColor(15, 96, 97, 99);
   SetInterfaceColorScheme(2, 0);
-  const uint8_t dark[16][3] = {{122, 123, 126}, {200, 200, 200}, {77, 77, 78},    {77, 77, 78},
-                               {122, 123, 126}, {240, 240, 240}, {53, 54, 56},    {0, 0, 0},
-                               {255, 255, 255}, {255, 255, 255}, {0, 0, 255},     {160, 164, 168},
-                               {129, 192, 224}, {129, 192, 224}, {64, 64, 64},    {66, 66, 66}};
+  const uint8_t dark[16][3] = {{122, 123, 126}, {200, 200, 200}, {77, 77, 78}, {77, 77, 78},
+                               {122, 123, 126}, {240, 240, 240}, {53, 54, 56}, {0, 0, 0},
+                               {255, 255, 255}, {255, 255, 255}, {0, 0, 255},  {160, 164, 168},
+                               {129, 192, 224}, {129, 192, 224}, {64, 64, 64}, {66, 66, 66}};
   for (int i = 0; i < 16; ++i) ExpectColor(i + 1, dark[i][0], dark[i][1], dark[i][2]);
   EXPECT_EQ(QVApplicationColor::GetShade(), -128);
   EXPECT_EQ(GetInterfaceColorScheme(), 2);

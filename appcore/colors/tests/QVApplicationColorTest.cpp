@@ -1,7 +1,6 @@
-#include "appcore/colors/QVApplicationColor.h"
-
 #include <gtest/gtest.h>
 
+#include "appcore/colors/QVApplicationColor.h"
 #include "foundation/QVException.h"
 
 using namespace Quivane;

@@ -1,5 +1,3 @@
-#include "appcore/colors/QVCurrentColorManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "appcore/QVApplicationFolderRegistry.h"
 #include "appcore/QVEvent.h"
+#include "appcore/colors/QVCurrentColorManager.h"
 #include "color/QVColorManagement.h"
 #include "color/tests/ColorTestSupport.h"
 #include "db/tests/DBTestFolder.h"
@@ -34,8 +33,8 @@ class QVCurrentColorManagerTest : public ColorTestFixture {
     std::filesystem::create_directories(settingsFolder);
     RegisterApplicationFolder(kFolder, IccTestProfiles::ProgramPath(settingsFolder));
     M::CreateInstance();
-    for (const QVNamedIdentifier* id :
-         {&CurrentColorChanged, &SlotColorsChanged, &CurrentSlotChanged, &ColorManagementChanged, &ColorPickFinished}) {
+    for (const QVNamedIdentifier* id : {&CurrentColorChanged, &SlotColorsChanged, &CurrentSlotChanged,
+                                        &ColorManagementChanged, &ColorPickFinished}) {
       const int32_t eventId = id->GetID();
       connections.push_back(M::ConnectEvent(
           [this, eventId](QVEvent&) -> uint32_t {
@@ -234,7 +233,8 @@ TEST_F(QVCurrentColorManagerTest, ThreeStoredRowsLoadNothing) {
   M::LoadFrom(kFolder, QVString(u"default.pcc"));
   M::SetCurrentColor(QVRGBColor::From8(1, 2, 3));
   M::Save();
-  EXPECT_EQ(Query("INSERT INTO currentcolormanagercolor (currentcolormanagercolorindex, currentcolormanagercolordata) "
+  EXPECT_EQ(Query("INSERT INTO currentcolormanagercolor (currentcolormanagercolorindex, "
+                  "currentcolormanagercolordata) "
                   "SELECT 3, currentcolormanagercolordata FROM currentcolormanagercolor WHERE "
                   "currentcolormanagercolorindex = 1;"),
             "");

@@ -221,8 +221,10 @@ TEST_F(QVRenderDrawTest, TheSimdKernelsRedrawLikeTheReference) {
     double zoom, angle;
     Kind kind;
   };
-  const SCase cases[] = {
-      {100, 0, Kind::kNearest}, {100, 17, Kind::kBilinear}, {50, 17, Kind::kBilinear}, {120, 5, Kind::kEnlarge}};
+  const SCase cases[] = {{100, 0, Kind::kNearest},
+                         {100, 17, Kind::kBilinear},
+                         {50, 17, Kind::kBilinear},
+                         {120, 5, Kind::kEnlarge}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " angle " << c.angle);
     std::unique_ptr<QVRender> render = MakeRender(c.zoom, c.angle, c.kind == Kind::kEnlarge ? 1 : 2);
@@ -432,13 +434,14 @@ TEST_F(QVRenderDrawTest, TranslatedThroughRealProfilesLikeTheColourLibrary) {
     for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = image.color[i * 4 + 2 - k];
   const std::string srgbPath = profiles.systemFolder + "/display-rgb.icc";
   const std::string pressPath = profiles.systemFolder + "/press.icc";
-  cmsHPROFILE chain[4] = {cmsOpenProfileFromFile(srgbPath.c_str(), "r"), cmsOpenProfileFromFile(pressPath.c_str(), "r"),
-                          cmsOpenProfileFromFile(pressPath.c_str(), "r"), cmsOpenProfileFromFile(srgbPath.c_str(), "r")};
+  cmsHPROFILE chain[4] = {
+      cmsOpenProfileFromFile(srgbPath.c_str(), "r"), cmsOpenProfileFromFile(pressPath.c_str(), "r"),
+      cmsOpenProfileFromFile(pressPath.c_str(), "r"), cmsOpenProfileFromFile(srgbPath.c_str(), "r")};
   cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
   cmsUInt32Number intents[4] = {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL};
   cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
-  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr, 0,
-                                                       TYPE_RGB_8, TYPE_RGB_8, 0);
+  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr,
+                                                       0, TYPE_RGB_8, TYPE_RGB_8, 0);
   ASSERT_NE(transform, nullptr);
   std::vector<uint8_t> expected(rgb.size());
   cmsDoTransform(transform, rgb.data(), expected.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
