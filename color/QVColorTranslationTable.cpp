@@ -16,8 +16,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the table words are stored as they lie in memory");
 
-size_t IndexOf(uint8_t r, uint8_t g, uint8_t b) { return (size_t{r} << 16) | (size_t{g} << 8) | b; }
-
 bool IsTableFile(const QVString& path) {
   if (path.GetLength() == 0 || !FilePathExists(path) || IsFolderPath(path)) return false;
   QVString extension;
@@ -50,48 +48,27 @@ int32_t QVColorTranslationTable::Open(int32_t inMemory) {
     auto core = std::make_shared<QVColorTranslationTableMemoryCore>();
     if (core->Open(static_cast<int32_t>(m_size)) == 0) return 0;
     m_memoryCore = core;
+    m_entries = core->GetEntries();
     return 1;
   }
   m_fileCore = std::make_shared<QVColorTranslationTableFileCore>();
-  return m_fileCore->Open(m_size, m_filePath);
-}
-
-uint8_t* QVColorTranslationTable::GetEntries() const {
-  if (m_memoryCore) return m_memoryCore->GetEntries();
-  return m_fileCore ? m_fileCore->GetEntries() : nullptr;
-}
-
-uint32_t QVColorTranslationTable::Read(uint8_t r, uint8_t g, uint8_t b) const {
-  const uint8_t* entries = GetEntries();
-  if (!entries) return 0;
-  uint32_t word = 0;
-  std::memcpy(&word, entries + IndexOf(r, g, b) * 4, 4);
-  return word;
+  const int32_t opened = m_fileCore->Open(m_size, m_filePath);
+  m_entries = m_fileCore->GetEntries();
+  return opened;
 }
 
 void QVColorTranslationTable::Write(uint32_t word, uint8_t r, uint8_t g, uint8_t b) {
-  uint8_t* entries = GetEntries();
-  if (!entries) return;
-  uint8_t* at = entries + IndexOf(r, g, b) * 4;
+  if (!m_entries) return;
+  uint8_t* at = m_entries + ((size_t{r} << 16) | (size_t{g} << 8) | b) * 4;
   // An equal word is not written again: the write would dirty a file page for nothing.
   uint32_t old = 0;
   std::memcpy(&old, at, 4);
   if (old != word) std::memcpy(at, &word, 4);
 }
 
-int32_t QVColorTranslationTable::LookupRGB(uint8_t* r, uint8_t* g, uint8_t* b) const {
-  if (m_kind != kRGBToRGB || m_depth != 1) return 0;
-  const uint32_t word = Read(*r, *g, *b);
-  if (word == 0) return 0;
-  *r = static_cast<uint8_t>(word >> 16);
-  *g = static_cast<uint8_t>(word >> 8);
-  *b = static_cast<uint8_t>(word);
-  return 1;
-}
-
 int32_t QVColorTranslationTable::LookupCMYK(uint8_t* c, uint8_t* m, uint8_t* y, uint8_t* k, uint8_t r,
                                             uint8_t g, uint8_t b) const {
-  if (m_kind != kRGBToCMYK || m_depth != 1) return 0;
+  if (m_kind != kRGBToCMYK || m_depth != 1 || !m_entries) return 0;
   const uint32_t word = Read(r, g, b);
   if (word == 0) return 0;
   *c = static_cast<uint8_t>(word >> 24);

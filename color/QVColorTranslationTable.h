@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "foundation/QVString.h"
@@ -36,7 +38,16 @@ class QVColorTranslationTable {
   int32_t OpenDefault() { return Open(0); }
 
   // 1 on a hit, with the stored result written; 0 on a miss, a wrong kind or depth.
-  int32_t LookupRGB(uint8_t* r, uint8_t* g, uint8_t* b) const;
+  // Inline: a warm display translation is one lookup a pixel.
+  int32_t LookupRGB(uint8_t* r, uint8_t* g, uint8_t* b) const {
+    if (m_kind != kRGBToRGB || m_depth != 1 || !m_entries) return 0;
+    const uint32_t word = Read(*r, *g, *b);
+    if (word == 0) return 0;
+    *r = static_cast<uint8_t>(word >> 16);
+    *g = static_cast<uint8_t>(word >> 8);
+    *b = static_cast<uint8_t>(word);
+    return 1;
+  }
   int32_t LookupCMYK(uint8_t* c, uint8_t* m, uint8_t* y, uint8_t* k, uint8_t r, uint8_t g, uint8_t b) const;
   // 1 when the kind and depth fit (also when there are no entries to write to), else 0.
   int32_t StoreRGB(uint8_t resultR, uint8_t resultG, uint8_t resultB, uint8_t r, uint8_t g, uint8_t b);
@@ -46,8 +57,11 @@ class QVColorTranslationTable {
   int64_t GetSize() const { return m_size; }
 
  private:
-  uint8_t* GetEntries() const;
-  uint32_t Read(uint8_t r, uint8_t g, uint8_t b) const;
+  uint32_t Read(uint8_t r, uint8_t g, uint8_t b) const {
+    uint32_t word;
+    std::memcpy(&word, m_entries + ((size_t{r} << 16) | (size_t{g} << 8) | b) * 4, 4);
+    return word;
+  }
   void Write(uint32_t word, uint8_t r, uint8_t g, uint8_t b);
 
   QVString m_filePath;
@@ -56,6 +70,7 @@ class QVColorTranslationTable {
   int64_t m_size;
   std::shared_ptr<QVColorTranslationTableFileCore> m_fileCore;
   std::shared_ptr<QVColorTranslationTableMemoryCore> m_memoryCore;
+  uint8_t* m_entries = nullptr;  // the open core's entries
 };
 
 }  // namespace Quivane
