@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "color/QVColorManagementInfoset.h"
 #include "color/QVColorTranslationTable.h"
 #include "color/QVICCColorManagementModule.h"
 #include "color/QVSystemColorManagementModule.h"
@@ -38,6 +39,22 @@ void QVColorManagement::SetRenderingIntent(int32_t intent) {
   if (intent == m_renderingIntent) return;
   m_renderingIntent = intent;
   m_transformsStale = 1;
+}
+
+void QVColorManagement::ApplyInfoset(const std::shared_ptr<QVColorManagement>& target,
+                                     const std::shared_ptr<const QVColorManagementInfoset>& infoset,
+                                     int32_t order) {
+  if (!target || !infoset) return;
+  target->SetEngineKind(infoset->GetEngineKind());
+  target->SetRenderingIntent(infoset->GetRenderingIntent());
+  QVString rgb;
+  QVString cmyk;
+  infoset->GetRGBProfilePath(rgb);
+  infoset->GetCMYKProfilePath(cmyk);
+  const bool rgbSource = order == 2;
+  target->SetSourceProfile(rgbSource ? rgb : cmyk);
+  target->SetDestinationProfile(rgbSource ? cmyk : rgb);
+  target->UpdateTransforms();
 }
 
 void QVColorManagement::SetSourceProfile(const QVString& path) {

@@ -12,6 +12,8 @@
 
 namespace Quivane {
 
+class QVColorManagementInfoset;
+
 // One tone curve: the number of points in use and 32 (input, output) points on 0..65535.
 struct SAdjustmentCurve {
   uint16_t count = 2;
@@ -60,6 +62,12 @@ class QVColorManagement : public QVColorTransform {
   void SetEngineKind(int32_t kind);
   void SetRenderingIntent(int32_t intent);
   // Paths are compared ignoring case; a new path re-reads its colour space from the file.
+  // Takes the engine, intent and both profiles of the choices; order 2 (an RGB source)
+  // makes the RGB profile the source, any other order the destination. The adjustment is
+  // kept. Nothing happens unless both are given.
+  static void ApplyInfoset(const std::shared_ptr<QVColorManagement>& target,
+                           const std::shared_ptr<const QVColorManagementInfoset>& infoset, int32_t order);
+
   void SetSourceProfile(const QVString& path);
   void SetDestinationProfile(const QVString& path);
 

@@ -278,6 +278,13 @@ void QVCurrentColorManager::SetColorManagement(std::shared_ptr<QVColorManagement
   self.Raise(ColorManagementChanged);
 }
 
+void QVCurrentColorManager::CreateColorManagement(
+    const std::shared_ptr<const QVColorManagementInfoset>& source) {
+  auto colorManagement = std::make_shared<QVColorManagement>();
+  QVColorManagement::ApplyInfoset(colorManagement, source, 2);
+  SetColorManagement(std::move(colorManagement));
+}
+
 QVConnection QVCurrentColorManager::ConnectEvent(const QVEventHandler& handler, int32_t eventId) {
   return GetInstance().m_eventSender.ConnectEvent(eventId, handler);
 }

@@ -15,6 +15,7 @@
 namespace Quivane {
 
 class QVColorManagement;
+class QVColorManagementInfoset;
 
 // Events of the current-colour manager, raised on its own sender.
 extern QVNamedIdentifier CurrentColorChanged;     // current colour or opacity changed
@@ -65,6 +66,8 @@ class QVCurrentColorManager {
 
   static std::shared_ptr<QVColorManagement> GetColorManagement();
   static void SetColorManagement(std::shared_ptr<QVColorManagement> colorManagement);
+  // Installs new settings made from the choices with RGB as the source.
+  static void CreateColorManagement(const std::shared_ptr<const QVColorManagementInfoset>& source);
 
   static QVConnection ConnectEvent(const QVEventHandler& handler, int32_t eventId);
   static void NotifyAllChanged();

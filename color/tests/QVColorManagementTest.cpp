@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "color/QVColorManagement.h"
+#include "color/QVColorManagementInfoset.h"
 #include "foundation/services/ColorProfiles.h"
 #include "foundation/services/tests/IccTestProfiles.h"
 
@@ -62,4 +64,54 @@ TEST(QVColorManagement, ProfilesSetTheirColourSpacesAndTheRgbCmykPair) {
                              std::filesystem::copy_options::overwrite_existing);
   cm.SetDestinationProfile(IccTestProfiles::ProgramPath(profiles.systemFolder + "/gray.icm"));
   EXPECT_EQ(cm.GetDestinationColorSpace(), kColorSpaceGray);
+}
+
+TEST(QVColorManagement, AFreshInfosetSelectsTheLibraryIntentOneAndNoProfiles) {
+  IccTestProfiles profiles;
+  auto cm = std::make_shared<QVColorManagement>();
+  cm->SetEngineKind(1);
+  cm->SetRenderingIntent(3);
+  cm->SetSourceProfile(profiles.srgb);
+  cm->SetDestinationProfile(profiles.cmyk);
+  QVColorManagement::ApplyInfoset(cm, std::make_shared<QVColorManagementInfoset>(), 2);
+  EXPECT_EQ(cm->GetEngineKind(), 2);
+  EXPECT_EQ(cm->GetRenderingIntent(), 1);
+  EXPECT_EQ(cm->GetSourceProfile().GetLength(), 0);
+  EXPECT_EQ(cm->GetDestinationProfile().GetLength(), 0);
+  EXPECT_EQ(cm->IsEnabled(), 0);
+}
+
+TEST(QVColorManagement, InfosetOrderChoosesWhichProfileIsTheSource) {
+  IccTestProfiles profiles;
+  auto infoset = std::make_shared<QVColorManagementInfoset>();
+  infoset->SetRenderingIntent(3);
+  infoset->SetRGBProfilePath(profiles.srgb);
+  infoset->SetCMYKProfilePath(profiles.cmyk);
+  SAdjustmentCurveBlock curves;
+  SAdjustmentLevelBlock levels;
+  curves[2].count = 5;
+  for (int32_t order : {2, 6}) {
+    auto cm = std::make_shared<QVColorManagement>();
+    cm->SetAdjustment(1, curves, levels);
+    QVColorManagement::ApplyInfoset(cm, infoset, order);
+    const bool rgbSource = order == 2;
+    EXPECT_EQ(cm->GetSourceColorSpace(), rgbSource ? kColorSpaceRGB : kColorSpaceCMYK) << order;
+    EXPECT_EQ(cm->GetDestinationColorSpace(), rgbSource ? kColorSpaceCMYK : kColorSpaceRGB) << order;
+    EXPECT_EQ(cm->GetRenderingIntent(), 3);
+    EXPECT_FALSE(cm->AreTransformsStale()) << "applying builds the transforms";
+    EXPECT_EQ(cm->IsEnabled(), 1);
+    int32_t enabled = 0;
+    SAdjustmentCurveBlock keptCurves;
+    cm->GetAdjustment(enabled, keptCurves, levels);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(keptCurves[2].count, 5);
+  }
+}
+
+TEST(QVColorManagement, ApplyingWithoutATargetOrChoicesDoesNothing) {
+  auto cm = std::make_shared<QVColorManagement>();
+  cm->SetRenderingIntent(4);
+  QVColorManagement::ApplyInfoset(cm, nullptr, 2);
+  EXPECT_EQ(cm->GetRenderingIntent(), 4);
+  QVColorManagement::ApplyInfoset(nullptr, std::make_shared<QVColorManagementInfoset>(), 2);
 }

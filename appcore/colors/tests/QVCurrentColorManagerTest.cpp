@@ -7,9 +7,11 @@
 #include "appcore/QVEvent.h"
 #include "appcore/colors/QVCurrentColorManager.h"
 #include "color/QVColorManagement.h"
+#include "color/QVColorManagementInfoset.h"
 #include "color/tests/ColorTestSupport.h"
 #include "db/tests/DBTestFolder.h"
 #include "foundation/QVException.h"
+#include "foundation/services/ColorProfiles.h"
 
 using namespace Quivane;
 using Quivane::Testing::RunSQLiteShell;
@@ -160,6 +162,23 @@ TEST_F(QVCurrentColorManagerTest, ColourManagementReachesTheSlots) {
   EXPECT_EQ(Count(ColorManagementChanged), 2);
   EXPECT_EQ(Count(SlotColorsChanged), 1);
   EXPECT_EQ(Count(ColorPickFinished), 1);
+}
+
+TEST_F(QVCurrentColorManagerTest, NewSettingsFromChoicesTakeRGBAsTheSource) {
+  auto choices = std::make_shared<QVColorManagementInfoset>();
+  choices->SetRGBProfilePath(profiles.srgb);
+  choices->SetCMYKProfilePath(profiles.cmyk);
+  M::SetCurrentColor(QVRGBColor::From8(200, 30, 30));
+  M::CreateColorManagement(choices);
+  const auto cm = M::GetColorManagement();
+  ASSERT_NE(cm, nullptr);
+  EXPECT_EQ(Count(ColorManagementChanged), 1);
+  EXPECT_EQ(cm->GetSourceColorSpace(), kColorSpaceRGB);
+  EXPECT_EQ(cm->GetDestinationColorSpace(), kColorSpaceCMYK);
+  EXPECT_EQ(M::GetCurrentColorSaver(0).GetColorManagement(), cm);
+  EXPECT_TRUE(M::GetActiveColorSaver().HasCMYK());
+  M::CreateColorManagement(choices);
+  EXPECT_NE(M::GetColorManagement(), cm) << "each call installs new settings";
 }
 
 TEST_F(QVCurrentColorManagerTest, StoredFormReadsBackAndIsTheDocumentedStream) {
