@@ -1,7 +1,6 @@
 // The seed fill and the plain fill operations of the flood fill.
 #include <algorithm>
 
-#include "foundation/QVException.h"
 #include "raster/fill/QVFloodFill.h"
 
 namespace Quivane {
@@ -131,7 +130,7 @@ int32_t QVFloodFill::FillAt(SPoint seed, SRect& bounds) {
   if ((m_flags & kFillFlagAllMatching) != 0) {
     if (FillAllMatching(true, seed, bounds) == 0) return 0;
   } else if (m_gapSize != 0) {
-    ThrowQVException(kFillErrorGapClosingUnavailable);
+    if (FillWithGapClosing(seed, (m_flags & kFillFlagCutGaps) != 0, bounds) == 0) return 0;
   } else {
     int64_t count = 0;
     if (SeedFill(*m_fillMask, *m_candidateMask, seed, 1, 1, true, false, window, bounds, count) == 0)
