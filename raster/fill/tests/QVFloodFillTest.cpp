@@ -656,3 +656,385 @@ TEST_F(QVFloodFillTest, DustOfTheSizeGoesAndALongerLineStays) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// Gap closing written out plainly over flat arrays: the flood through thickened walls, the
+// extension back into the thickening, the trimming near openings and the pockets.
+struct SGapModel {
+  int32_t w, h, g;
+  std::vector<uint8_t> candidate;
+  std::vector<uint8_t> fill;
+
+  uint8_t& At(std::vector<uint8_t>& v, int32_t x, int32_t y) const {
+    return v[static_cast<size_t>(y) * w + x];
+  }
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+  bool Cand(int32_t x, int32_t y) { return Inside(x, y) && At(candidate, x, y); }
+
+  static SRect Bytes(SRect r, int32_t w, int32_t h) {
+    r.left &= ~7;
+    r.right = ((r.right - 1) & ~7) + 8;
+    r.Intersect({0, 0, w, h});
+    return r;
+  }
+
+  std::vector<uint8_t> Extend(const std::vector<uint8_t>& a, std::vector<uint8_t> out, int32_t n,
+                              const SRect& r) {
+    const auto in = [&](int32_t x, int32_t y) {
+      return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    auto& av = const_cast<std::vector<uint8_t>&>(a);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        if (!At(av, x, y)) continue;
+        int32_t first = y, last = y;
+        if (in(x, y + 1) && !At(av, x, y + 1)) {
+          for (int32_t k = 1; k <= n && in(x, y + k) && Cand(x, y + k); ++k)
+            At(out, x, y + k) = 1, last = y + k;
+        }
+        if (in(x, y - 1) && !At(av, x, y - 1)) {
+          for (int32_t k = 1; k <= n && in(x, y - k) && Cand(x, y - k); ++k)
+            At(out, x, y - k) = 1, first = y - k;
+        }
+        for (const int32_t s : {1, -1}) {
+          if (!in(x + s, y) || At(av, x + s, y)) continue;
+          for (int32_t row = first; row <= last; ++row) {
+            for (int32_t k = 1; k <= n && in(x + s * k, row) && Cand(x + s * k, row); ++k)
+              At(out, x + s * k, row) = 1;
+          }
+        }
+      }
+    }
+    return out;
+  }
+
+  // 0 when the seed cannot be filled; else the fill and the rectangle to write.
+  bool Run(SPoint seed, SRect& written) {
+    const int32_t hh = g / 2 + 2;
+    SRect seedSquare{seed.x - hh, seed.y - hh, seed.x + hh, seed.y + hh};
+    seedSquare.Intersect({0, 0, w, h});
+    std::vector<uint8_t> barrier(candidate.size(), 0);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        if (Cand(x, y)) continue;
+        At(barrier, x, y) = 1;
+        if (!Cand(x - 1, y) && !Cand(x + 1, y) && !Cand(x, y - 1) && !Cand(x, y + 1)) continue;
+        for (int32_t v = y - g / 2; v <= y + g - g / 2; ++v) {
+          for (int32_t u = x - g / 2; u <= x + g - g / 2; ++u) {
+            const bool outline = u == x - g / 2 || u == x + g - g / 2 || v == y - g / 2 || v == y + g - g / 2;
+            if (outline && Inside(u, v)) At(barrier, u, v) = 1;
+          }
+        }
+      }
+    }
+    for (int32_t y = seedSquare.top; y < seedSquare.bottom; ++y) {
+      for (int32_t x = seedSquare.left; x < seedSquare.right; ++x) {
+        if (Cand(x, y)) At(barrier, x, y) = 0;
+      }
+    }
+    std::vector<uint8_t> open(barrier.size());
+    for (size_t i = 0; i < open.size(); ++i) open[i] = !barrier[i];
+    fill = PlainFlood(open, w, h, seed, {0, 0, w, h});
+    SRect b{w, h, 0, 0};
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        if (At(fill, x, y))
+          b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1), std::max(b.bottom, y + 1)};
+      }
+    }
+    if (b.IsEmpty()) return false;
+    b.Inflate(g + 2, g + 2);
+    const SRect win = Bytes(b, w, h);
+    fill = Extend(fill, fill, g, win);
+    if (g > 1) {
+      const int32_t r = std::max(1, static_cast<int32_t>(0.35 * g + 0.50000001));
+      const int32_t passes = g >= 11 ? r + g / 4 : r;
+      const std::vector<uint8_t> grown = fill;
+      std::vector<SRect> boxes;
+      const auto inWin = [&](int32_t x, int32_t y) {
+        return x >= win.left && x < win.right && y >= win.top && y < win.bottom;
+      };
+      auto& gv = const_cast<std::vector<uint8_t>&>(grown);
+      for (int32_t y = win.top; y < win.bottom; ++y) {
+        for (int32_t x = win.left; x < win.right; ++x) {
+          if (At(gv, x, y) || !Cand(x, y)) continue;
+          bool touches = false;
+          for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            touches = touches || (inWin(x + dx, y + dy) && At(gv, x + dx, y + dy));
+          }
+          if (!touches) continue;
+          bool covered = false;
+          for (const SRect& o : boxes)
+            covered = covered || (x >= o.left && x < o.right && y >= o.top && y < o.bottom);
+          if (covered) continue;
+          SRect box = Bytes({x - 2 * g, y - 2 * g, x + 2 * g, y + 2 * g}, w, h);
+          box.Intersect(win);
+          std::vector<uint8_t> current = grown;
+          for (int32_t p = 0; p < passes; ++p) {
+            std::vector<uint8_t> next = current;
+            for (int32_t v = box.top; v < box.bottom; ++v) {
+              for (int32_t u = box.left; u < box.right; ++u) {
+                if (At(current, u, v) || !Cand(u, v)) continue;
+                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                  const int32_t s = u + dx, t = v + dy;
+                  if (s >= box.left && s < box.right && t >= box.top && t < box.bottom) At(next, s, t) = 0;
+                }
+              }
+            }
+            current = next;
+          }
+          for (int32_t v = box.top; v < box.bottom; ++v) {
+            for (int32_t u = box.left; u < box.right; ++u) At(fill, u, v) = At(current, u, v);
+          }
+          boxes.push_back(box);
+        }
+      }
+      if (g >= 11) fill = Extend(fill, fill, g / 4, win);
+    }
+    // Pockets.
+    SRect pw = win;
+    pw.Inflate(4 * g, 4 * g);
+    pw = Bytes(pw, w, h);
+    std::vector<uint8_t> pocket(candidate.size(), 0);
+    for (int32_t y = pw.top; y < pw.bottom; ++y) {
+      for (int32_t x = pw.left; x < pw.right; ++x) At(pocket, x, y) = Cand(x, y) && !At(fill, x, y);
+    }
+    written = win;
+    for (int32_t y = pw.top; y < pw.bottom; ++y) {
+      for (int32_t x = pw.left; x < pw.right; ++x) {
+        if (!At(pocket, x, y)) continue;
+        bool touches = false;
+        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          touches = touches || (Inside(x + dx, y + dy) && At(fill, x + dx, y + dy));
+        }
+        if (!touches) continue;
+        const auto part = PlainFlood(pocket, w, h, {x, y}, pw);
+        const int64_t size = std::count(part.begin(), part.end(), 1);
+        SRect pb{w, h, 0, 0};
+        for (int32_t v = pw.top; v < pw.bottom; ++v) {
+          for (int32_t u = pw.left; u < pw.right; ++u) {
+            if (!part[static_cast<size_t>(v) * w + u]) continue;
+            pb = {std::min(pb.left, u), std::min(pb.top, v), std::max(pb.right, u + 1),
+                  std::max(pb.bottom, v + 1)};
+            At(pocket, u, v) = 0;
+          }
+        }
+        const bool inner =
+            pb.left > pw.left && pb.top > pw.top && pb.right < pw.right && pb.bottom < pw.bottom;
+        if (size > 8LL * g * g || !inner) continue;
+        for (size_t i = 0; i < part.size(); ++i) fill[i] |= part[i];
+        written = {std::min(written.left, pb.left), std::min(written.top, pb.top),
+                   std::max(written.right, pb.right), std::max(written.bottom, pb.bottom)};
+      }
+    }
+    return true;
+  }
+};
+
+// A square ring of one-pixel black line with a break on its right side, across a block edge,
+// with a small chamber opening off its inside through a one-pixel door.
+std::vector<uint8_t> DrawBrokenRing(QVVOffscreen& layer, int32_t w, int32_t h, int32_t gap) {
+  std::vector<uint8_t> line(static_cast<size_t>(w) * h, 0);
+  const auto mark = [&](int32_t x, int32_t y) {
+    Paint(layer, x, y, {255, 0, 0, 0});
+    line[static_cast<size_t>(y) * w + x] = 1;
+  };
+  const int32_t l = 220, t = 20, r = 290, b = 80;
+  for (int32_t x = l; x <= r; ++x) mark(x, t), mark(x, b);
+  for (int32_t y = t; y <= b; ++y) {
+    mark(l, y);
+    if (y < 50 || y >= 50 + gap) mark(r, y);
+  }
+  // The chamber: 6 x 6 inside, below the ring's top edge, its door at (240, 30).
+  for (int32_t x = 234; x <= 241; ++x) mark(x, 30);
+  for (int32_t y = 20; y <= 30; ++y) mark(234, y), mark(241, y);
+  line[static_cast<size_t>(30) * w + 238] = 0;
+  Paint(layer, 238, 30, {0, 255, 255, 255});
+  return line;
+}
+
+TEST_F(QVFloodFillTest, GapClosingEqualsAPlainModel) {
+  constexpr int32_t w = 320, h = 100;
+  for (const int32_t g : {1, 3, 10, 11}) {
+    for (int32_t gap = 1; gap <= 12; ++gap) {
+      SCOPED_TRACE(testing::Message() << "g " << g << ", break " << gap);
+      FakeReference canvas(w, h);
+      const auto line = DrawBrokenRing(*canvas.layer, w, h, gap);
+      QVFloodFill fill(0, 1);
+      ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+      ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+      const SPoint seed{260, 60};
+      SGapModel model{w, h, g, {}, {}};
+      model.candidate.resize(line.size());
+      for (size_t i = 0; i < line.size(); ++i) model.candidate[i] = !line[i];
+      SRect expectedRect;
+      ASSERT_TRUE(model.Run(seed, expectedRect));
+      QVVOffscreen::Pointer result;
+      SRect rect;
+      fill.FillAtPoint(result, seed, rect);
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(rect, expectedRect);
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+          ASSERT_EQ(ReadAlpha(*result, x, y), model.fill[static_cast<size_t>(y) * w + x] ? 255u : 0u)
+              << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+bool FilledOutsideTheRing(QVVOffscreen& result) {
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      // The break's own pixels close the ring.
+      const bool inside = x > 220 && x <= 290 && y > 20 && y < 80;
+      if (!inside && ReadAlpha(result, x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(QVFloodFillTest, ABreakNarrowerThanTheGapHolds) {
+  for (const auto& [g, gap, holds] : std::vector<std::tuple<int32_t, int32_t, bool>>{
+           {3, 1, true}, {3, 3, true}, {3, 8, false}, {10, 9, true}, {0, 1, false}}) {
+    FakeReference canvas(320, 100);
+    DrawBrokenRing(*canvas.layer, 320, 100, gap);
+    QVFloodFill fill(0, 1);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {260, 60}, rect);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(FilledOutsideTheRing(*result), !holds) << "g " << g << ", break " << gap;
+    EXPECT_EQ(ReadAlpha(*result, 225, 75), 255u);  // the ring's corner is won back
+  }
+}
+
+// Cutting finds the narrowest crossing of each gap and refills the seed's side up to it: it
+// wins back what the trimming pulled out of the gap's mouth, and adds the crossing itself,
+// but never spreads beyond the gap.
+TEST_F(QVFloodFillTest, CuttingAlongGapsStaysAtTheGap) {
+  for (const int32_t g : {3, 5, 10}) {
+    for (const int32_t gap : {1, 2, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << "g " << g << ", break " << gap);
+      std::vector<QVVOffscreen::Pointer> results;
+      for (const int32_t flags : {0, kFillFlagCutGaps}) {
+        FakeReference canvas(320, 100);
+        DrawBrokenRing(*canvas.layer, 320, 100, gap);
+        QVFloodFill fill(flags, 1);
+        ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+        ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+        QVVOffscreen::Pointer result;
+        SRect rect;
+        fill.FillAtPoint(result, {260, 60}, rect);
+        ASSERT_NE(result, nullptr);
+        results.push_back(result);
+      }
+      for (int32_t y = 0; y < 100; ++y) {
+        for (int32_t x = 0; x < 320; ++x) {
+          const uint32_t uncut = ReadAlpha(*results[0], x, y), cut = ReadAlpha(*results[1], x, y);
+          if (uncut != 0) ASSERT_EQ(cut, 255u) << x << "," << y;
+          const bool nearGap = x >= 290 - g && x <= 291 && y >= 49 && y <= 50 + gap;
+          if (cut != 0 && uncut == 0) ASSERT_TRUE(nearGap) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, PocketsUpToTheLimitJoinTheFill) {
+  FakeReference canvas(64, 64);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  QVBitmap1Bit::Pointer mask;
+  SPoint origin;
+  fill.GetFillMask(mask, origin);
+  mask->FillRect({0, 30, 64, 31});  // the fill: one row
+  // Pockets (window coordinates 0..64): 72 pixels, 73 pixels, and one on the window's border.
+  QVBitmap1Bit pockets;
+  pockets.Create(64, 64);
+  pockets.FillRect({2, 31, 10, 40});   // 8 x 9 = 72, touches the fill
+  pockets.FillRect({20, 31, 29, 39});  // 9 x 8 = 72 ...
+  pockets.Set(20, 39);                 // ... plus one = 73
+  pockets.FillRect({40, 31, 44, 35});  // touches the fill
+  pockets.FillRect({44, 31, 45, 64});  // runs to the border
+  pockets.FillRect({50, 40, 55, 45});  // far from the fill
+  SRect bounds{0, 30, 64, 31};
+  ASSERT_EQ(fill.AbsorbPockets(pockets, {0, 0, 64, 64}, 72, bounds), 1);
+  for (int32_t y = 31; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      EXPECT_EQ(mask->Get(x, y), x >= 2 && x < 10 && y < 40) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(bounds, (SRect{0, 30, 64, 40}));
+}
+
+TEST_F(QVFloodFillTest, FrontierWalksThatNeverPartEnd) {
+  // A walled room of scattered walls (#) and fill (F): some of its frontier runs are small
+  // closed loops along which the two walks neither part nor meet at each other's start.
+  const char* const room[] = {"############", "##..#.FFF#.#", "#..#.....#.#", "#F.#..F#F#.#",
+                              "#.#F.#....F#", "#.F..##.F..#", "#...#..F.###", "#F.##F.#...#",
+                              "#F..#...#.F#", "#F.#..F.#.##", "##F..#.##F.#", "############"};
+  FakeReference canvas(32, 32);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      if (room[y][x] == '#') Paint(*canvas.layer, x + 8, y + 8, {255, 0, 0, 0});
+    }
+  }
+  QVFloodFill fill(kFillFlagCutGaps, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  ASSERT_EQ(fill.ClassifyBlock(12, 12), 1);
+  QVBitmap1Bit::Pointer mask;
+  SPoint origin;
+  fill.GetFillMask(mask, origin);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      if (room[y][x] == 'F') mask->Set(x + 8, y + 8);
+    }
+  }
+  SRect window{0, 0, 32, 32};
+  std::vector<SGapSegment> segments;
+  EXPECT_EQ(fill.FindGapSegments(window, segments), 1);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+}
+
+TEST_F(QVFloodFillTest, ASeedOnAWallFillsNothingWithGapClosing) {
+  FakeReference canvas(320, 100);
+  DrawBrokenRing(*canvas.layer, 320, 100, 2);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {220, 40}, rect);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+}
+
+TEST_F(QVFloodFillTest, EnclosedAreasCloseGapsToo) {
+  FakeReference canvas(320, 100);
+  DrawBrokenRing(*canvas.layer, 320, 100, 2);
+  auto region = QVVOffscreen::CreateShared();
+  region->SetupSingleChannel(320, 100, 1);
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 200; x < 310; ++x) PokePixel(*region, x, y, 255, {});
+  }
+  for (const auto& [g, filled] : std::vector<std::pair<int32_t, bool>>{{0, false}, {3, true}}) {
+    QVFloodFill fill(0, 1);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillEnclosed(result, region, {200, 0, 310, 100}, g, 0, 0, nullptr, rect);
+    ASSERT_EQ(result != nullptr, filled) << g;
+    if (result != nullptr) EXPECT_EQ(ReadAlpha(*result, 260, 60), 255u);
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
