@@ -1038,3 +1038,98 @@ TEST_F(QVFloodFillTest, EnclosedAreasCloseGapsToo) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVFloodFillTest, RepaintedDustTakesTheSurroundingColour) {
+  constexpr int32_t w = 40, h = 30;
+  FakeReference canvas(w, h);
+  auto target = QVVOffscreen::CreateShared();
+  target->SetupSingleChannel(w, h, 1);
+  // A drawn area, green on the left and blue on the right, each with a black speck; a speck
+  // on the border between them sees more blue than green.
+  const SColour green{255, 20, 200, 40}, blue{255, 30, 40, 220}, black{255, 0, 0, 0};
+  const auto speck = [](int32_t x, int32_t y) {
+    return (x >= 8 && x < 10 && y >= 8 && y < 10) || (x == 28 && y == 15) || (x == 20 && y == 20);
+  };
+  for (int32_t y = 5; y < 25; ++y) {
+    for (int32_t x = 5; x < 35; ++x) {
+      Paint(*canvas.layer, x, y, speck(x, y) ? black : x < 20 ? green : blue);
+      PokePixel(*target, x, y, 255, {});
+    }
+  }
+  QVFloodFill fill(0, 3);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.RemoveDust(result, target, {5, 5, 35, 25}, 2, true, 0x21, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetPixelFormat(), 0x21);
+  QVVOffscreenAccessor read(result.get());
+  read.BeginAll(0);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const bool stored = read.MoveTo(x, y) != 0 && read.GetAlpha() != nullptr;
+      const uint32_t alpha = stored ? *read.GetAlpha() : 0;
+      ASSERT_EQ(alpha, speck(x, y) ? 255u : 0u) << x << "," << y;
+      if (!speck(x, y)) continue;
+      const SColour& c = x < 20 ? green : blue;
+      const uint8_t* p = read.GetPixel();
+      EXPECT_EQ((std::vector<int32_t>{p[2], p[1], p[0]}), (std::vector<int32_t>{c.r, c.g, c.b}))
+          << x << "," << y;
+    }
+  }
+  // Repainting into a one-channel image marks the specks instead.
+  QVFloodFill marks(0, 3);
+  ASSERT_EQ(marks.Prepare(canvas, 0), 1);
+  marks.RemoveDust(result, target, {5, 5, 35, 25}, 2, true, 1, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetPixelFormat(), QVVOffscreen::kSingleChannel);
+  EXPECT_EQ(ReadAlpha(*result, 28, 15), 255u);
+  EXPECT_EQ(ReadAlpha(*result, 27, 15), 0u);
+}
+
+TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
+  FakeReference canvas(40, 20);
+  // A grey ramp across white: the fill by white at 40 % takes the near greys and grades the
+  // first one it leaves out.
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      const int32_t v = x < 20 ? 255 : 255 - (x - 19) * 40;
+      Paint(*canvas.layer, x, y, {255, std::max(v, 0), std::max(v, 0), std::max(v, 0)});
+    }
+  }
+  QVFloodFill fill(kFillFlagSmoothEdges, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 40, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {2, 2}, rect);
+  ASSERT_NE(result, nullptr);
+  const int32_t t = static_cast<int32_t>(fill.GetTolerance());  // 102
+  for (int32_t x = 0; x < 40; ++x) {
+    const int32_t v = x < 20 ? 255 : std::max(255 - (x - 19) * 40, 0);
+    const int32_t distance = 255 - v;
+    int32_t expected = 0;
+    if (distance <= t) {
+      expected = 255;
+    } else if (255 - std::max(255 - (x - 20) * 40, 0) <= t) {  // the left neighbour is filled
+      expected = std::clamp((t - distance) * 255 / (255 - t) + 255, 0, 255);
+    }
+    EXPECT_EQ(ReadAlpha(*result, x, 7), static_cast<uint32_t>(expected)) << x;
+  }
+  // Grown or shrunk areas would need the run-based smoothing, which is not there.
+  QVFloodFill scaled(kFillFlagSmoothEdges, 0);
+  ASSERT_EQ(scaled.Prepare(canvas, 0), 1);
+  ASSERT_EQ(scaled.SetParameters(0, 40, 2, nullptr), 1);
+  try {
+    scaled.FillAtPoint(result, {2, 2}, rect);
+    FAIL() << "no exception";
+  } catch (const QVException& e) {
+    EXPECT_EQ(e.GetCode(), kFillErrorSmoothScaledEdgesUnavailable);
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
