@@ -863,7 +863,8 @@ TEST_F(QVFloodFillTest, GapClosingEqualsAPlainModel) {
       FakeReference canvas(w, h);
       const auto line = DrawBrokenRing(*canvas.layer, w, h, gap);
       QVFloodFill fill(0, 1);
-      ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+      // Odd breaks read the layer directly, even ones through the composed reference.
+      ASSERT_EQ(fill.Prepare(canvas, gap % 2 == 0 ? kFillRenderNoShortcut : 0), 1);
       ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
       const SPoint seed{260, 60};
       SGapModel model{w, h, g, {}, {}};
@@ -1128,6 +1129,54 @@ TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
     FAIL() << "no exception";
   } catch (const QVException& e) {
     EXPECT_EQ(e.GetCode(), kFillErrorSmoothScaledEdgesUnavailable);
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVFloodFillTest, GapClosingStaysOnASmallerReferenceLayer) {
+  // The layer covers canvas (50, 20) to (130, 60) of a 300 x 300 canvas and is empty.
+  FakeReference canvas(300, 300, {50, 20}, 80, 40);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(4, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {60, 30}, rect);
+  ASSERT_NE(result, nullptr);
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool onLayer = x >= 50 && x < 130 && y >= 20 && y < 60;
+      ASSERT_EQ(ReadAlpha(*result, x, y), onLayer ? 255u : 0u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, ColourAwareGrowthCreepsIntoTheLine) {
+  // White paper left of an anti-aliased black line: 200, 128, 0, then white again.
+  FakeReference canvas(30, 10);
+  const int32_t row[30] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 200, 128, 0,   0,   128,
+                           200, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 30; ++x) Paint(*canvas.layer, x, y, {255, row[x], row[x], row[x]});
+  }
+  for (const auto& [flags, last] :
+       std::vector<std::pair<int32_t, int32_t>>{{kFillFlagColorAwareGrow, 12}, {0, 14}}) {
+    QVFloodFill fill(flags, 0);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(0, 0, 5, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {2, 2}, rect);
+    ASSERT_NE(result, nullptr);
+    // The plain growth runs five pixels into the line; the colour-aware one stops at its
+    // first darkest pixel.
+    for (int32_t x = 0; x < 30; ++x)
+      EXPECT_EQ(ReadAlpha(*result, x, 5), x <= last ? 255u : 0u) << flags << ": " << x;
   }
 }
 
