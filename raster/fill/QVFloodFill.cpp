@@ -1,10 +1,10 @@
 #include "raster/fill/QVFloodFill.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "foundation/QVException.h"
 #include "raster/OffscreenBlend.h"
+#include "raster/OffscreenSample.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/fill/FillGapKernels.h"
 #include "raster/fill/FillMaskTransfer.h"
@@ -13,20 +13,7 @@ namespace Quivane {
 
 namespace {
 
-uint32_t ReadSample(const uint8_t* p, int32_t bytes) {
-  if (bytes == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
-  if (bytes == 4) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  return *p;
-}
-
+// 255 for anything but 2- and 4-byte channels, as the tolerance is defined.
 uint32_t MaximumFor(int32_t bytes) {
   if (bytes == 2) return 65535u;
   if (bytes == 4) return 4294967295u;
@@ -42,10 +29,6 @@ QVFloodFill::~QVFloodFill() = default;
 int32_t QVFloodFill::GetOppositeFillKind(int32_t kind) {
   if (kind < 1 || kind > 8) return kind;
   return (kind & 1) != 0 ? kind + 1 : kind - 1;
-}
-
-int32_t QVFloodFill::ChannelMaximum() const {
-  return static_cast<int32_t>(MaximumFor(m_channelBytes) & 0x7fffffffu);
 }
 
 int32_t QVFloodFill::Prepare(QVFillReference& reference, int32_t renderFlags) {
@@ -297,15 +280,15 @@ void QVFloodFill::TakeReferenceColor(int32_t x, int32_t y) {
     m_referenceColor = {maximum, maximum, maximum, 0};
     return;
   }
-  m_referenceColor.alpha = ReadSample(access.GetAlpha(), bytes);
+  m_referenceColor.alpha = LoadSample(access.GetAlpha(), bytes);
   const uint8_t* colour = access.GetPixel();
   if (colour == nullptr) return;
   if ((format & 0x20) != 0) {
-    m_referenceColor.red = ReadSample(colour + 2 * bytes, bytes);
-    m_referenceColor.green = ReadSample(colour + bytes, bytes);
-    m_referenceColor.blue = ReadSample(colour, bytes);
+    m_referenceColor.red = LoadSample(colour + 2 * bytes, bytes);
+    m_referenceColor.green = LoadSample(colour + bytes, bytes);
+    m_referenceColor.blue = LoadSample(colour, bytes);
   } else if ((format & 0x10) != 0) {
-    const uint32_t gray = ReadSample(colour, bytes);
+    const uint32_t gray = LoadSample(colour, bytes);
     m_referenceColor.red = m_referenceColor.green = m_referenceColor.blue = gray;
   }
 }

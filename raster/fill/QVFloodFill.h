@@ -148,7 +148,6 @@ class QVFloodFill {
   // (mask coordinates), the changed canvas rectangle and the result handed out.
   void DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result);
   void ReleaseProgress() { m_progress.reset(); }
-  int32_t ChannelMaximum() const;
   bool BlockHas(int32_t index, uint32_t bit) const;
   // A mask of the fill rectangle, set where the canvas-placed image is non-zero.
   QVBitmap1Bit::Pointer TransferToMask(QVVOffscreen& image) const;

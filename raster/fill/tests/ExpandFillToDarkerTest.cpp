@@ -66,7 +66,7 @@ std::vector<uint8_t> ModelGrowth(const SPicture& pic, std::vector<uint8_t> regio
         if (region[at(x, y)]) continue;
         const SPixel c = pic.Seen(x, y);
         bool accepted = false;
-        for (const auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
           const int32_t nx = x + dx, ny = y + dy;
           if (accepted || nx < 0 || ny < 0 || nx >= w || ny >= h || !region[at(nx, ny)]) continue;
           const SPixel b = pic.Seen(nx, ny);

@@ -140,7 +140,7 @@ bool Crosses(int32_t opening, int32_t n) {
     const auto [x, y] = queue.front();
     queue.pop();
     if (y == h - 1) return true;
-    for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
       const int32_t u = x + dx, v = y + dy;
       if (u < 0 || v < 0 || u >= w || v >= h || seen[static_cast<size_t>(v) * w + u] || barrier.Get(u, v))
         continue;
@@ -206,7 +206,7 @@ SGrid ModelErode(const SGrid& region, const SGrid& f, int32_t passes, const SRec
     for (int32_t y = box.top; y < box.bottom; ++y) {
       for (int32_t x = box.left; x < box.right; ++x) {
         if (current.At(x, y) || !f.At(x, y)) continue;
-        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           if (In(box, x + dx, y + dy)) next.At(x + dx, y + dy) = 0;
         }
       }

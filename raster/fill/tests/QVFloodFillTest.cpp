@@ -761,7 +761,7 @@ struct SGapModel {
         for (int32_t x = win.left; x < win.right; ++x) {
           if (At(gv, x, y) || !Cand(x, y)) continue;
           bool touches = false;
-          for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             touches = touches || (inWin(x + dx, y + dy) && At(gv, x + dx, y + dy));
           }
           if (!touches) continue;
@@ -777,7 +777,7 @@ struct SGapModel {
             for (int32_t v = box.top; v < box.bottom; ++v) {
               for (int32_t u = box.left; u < box.right; ++u) {
                 if (At(current, u, v) || !Cand(u, v)) continue;
-                for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                   const int32_t s = u + dx, t = v + dy;
                   if (s >= box.left && s < box.right && t >= box.top && t < box.bottom) At(next, s, t) = 0;
                 }
@@ -806,7 +806,7 @@ struct SGapModel {
       for (int32_t x = pw.left; x < pw.right; ++x) {
         if (!At(pocket, x, y)) continue;
         bool touches = false;
-        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           touches = touches || (Inside(x + dx, y + dy) && At(fill, x + dx, y + dy));
         }
         if (!touches) continue;
@@ -938,9 +938,13 @@ TEST_F(QVFloodFillTest, CuttingAlongGapsStaysAtTheGap) {
       for (int32_t y = 0; y < 100; ++y) {
         for (int32_t x = 0; x < 320; ++x) {
           const uint32_t uncut = ReadAlpha(*results[0], x, y), cut = ReadAlpha(*results[1], x, y);
-          if (uncut != 0) ASSERT_EQ(cut, 255u) << x << "," << y;
+          if (uncut != 0) {
+            ASSERT_EQ(cut, 255u) << x << "," << y;
+          }
           const bool nearGap = x >= 290 - g && x <= 291 && y >= 49 && y <= 50 + gap;
-          if (cut != 0 && uncut == 0) ASSERT_TRUE(nearGap) << x << "," << y;
+          if (cut != 0 && uncut == 0) {
+            ASSERT_TRUE(nearGap) << x << "," << y;
+          }
         }
       }
     }
@@ -1033,7 +1037,9 @@ TEST_F(QVFloodFillTest, EnclosedAreasCloseGapsToo) {
     SRect rect;
     fill.FillEnclosed(result, region, {200, 0, 310, 100}, g, 0, 0, nullptr, rect);
     ASSERT_EQ(result != nullptr, filled) << g;
-    if (result != nullptr) EXPECT_EQ(ReadAlpha(*result, 260, 60), 255u);
+    if (result != nullptr) {
+      EXPECT_EQ(ReadAlpha(*result, 260, 60), 255u);
+    }
   }
 }
 
