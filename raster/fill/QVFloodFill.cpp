@@ -2,12 +2,12 @@
 
 #include <cassert>
 
-#include "foundation/QVException.h"
 #include "raster/OffscreenBlend.h"
 #include "raster/OffscreenSample.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/fill/FillGapKernels.h"
 #include "raster/fill/FillMaskTransfer.h"
+#include "raster/fill/SmoothFillEdges.h"
 
 namespace Quivane {
 
@@ -342,11 +342,16 @@ void QVFloodFill::DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::
 void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection,
                               SPoint selectionOrigin) {
   if ((m_flags & kFillFlagSmoothEdges) != 0 && m_areaScaling != 0) {
-    // Scaled edges no longer follow the colours: they would need the run-based edge smoothing.
-    ReleaseProgress();
-    ThrowQVException(kFillErrorSmoothScaledEdgesUnavailable);
-  }
-  if ((m_flags & kFillFlagSmoothEdges) != 0) {
+    // A grown or shrunk edge no longer follows the colours: its steps are smoothed instead.
+    auto hard = NewResultImage(QVVOffscreen::kSingleChannel);
+    WriteMaskCoverage(*hard, *m_fillMask, rect, m_maskOrigin);
+    // One pixel more on every side: a step is seen only with the empty pixels beyond it.
+    SRect canvasRect = rect;
+    canvasRect.Offset(m_maskOrigin.x, m_maskOrigin.y);
+    canvasRect.Inflate(1, 1);
+    canvasRect.Intersect({0, 0, m_canvasWidth, m_canvasHeight});
+    SmoothFillEdges(*m_resultImage, *hard, canvasRect, (m_flags & kFillFlagKeepSmoothedAlpha) != 0);
+  } else if ((m_flags & kFillFlagSmoothEdges) != 0) {
     SRect graded = rect;
     WriteAntialiasedCoverage(*m_fillMask, m_maskOrigin, *m_referenceImage, m_referenceOrigin, *m_resultImage,
                              m_tolerance, m_kind, m_referenceColor, graded);

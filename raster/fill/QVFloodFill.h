@@ -26,14 +26,10 @@ constexpr int32_t kFillFlagEnclosedByOpposite = 0x200;
 constexpr int32_t kFillFlagExclusions = 0x10;
 constexpr int32_t kFillFlagSmoothEdges = 0x40;
 constexpr int32_t kFillFlagCutGaps = 0x400;
+constexpr int32_t kFillFlagKeepSmoothedAlpha = 0x1000;
 constexpr int32_t kFillFlagPurposeExtra = 0x8000;
 constexpr int32_t kFillFlagColorAwareGrow = 0x10000;
 constexpr int32_t kFillFlagRoundGrow = 0x20000;
-
-// Raised (as QVException) by a smooth-edged fill whose area is grown or shrunk: its edges
-// would need the run-based edge smoothing, which this engine does not have yet, and hard
-// edges would hand back a different result than the one asked for.
-constexpr int16_t kFillErrorSmoothScaledEdgesUnavailable = 1;
 
 // Render flag that forbids reading a single layer directly.
 constexpr int32_t kFillRenderNoShortcut = 0x8;

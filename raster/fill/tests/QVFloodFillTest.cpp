@@ -1126,16 +1126,41 @@ TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
     }
     EXPECT_EQ(ReadAlpha(*result, x, 7), static_cast<uint32_t>(expected)) << x;
   }
-  // Grown or shrunk areas would need the run-based smoothing, which is not there.
-  QVFloodFill scaled(kFillFlagSmoothEdges, 0);
-  ASSERT_EQ(scaled.Prepare(canvas, 0), 1);
-  ASSERT_EQ(scaled.SetParameters(0, 40, 2, nullptr), 1);
-  try {
-    scaled.FillAtPoint(result, {2, 2}, rect);
-    FAIL() << "no exception";
-  } catch (const QVException& e) {
-    EXPECT_EQ(e.GetCode(), kFillErrorSmoothScaledEdgesUnavailable);
+}
+
+TEST_F(QVFloodFillTest, SmoothEdgesOfAGrownAreaFollowItsSteps) {
+  // A stair of black line on white: the area left of it, grown by two pixels, keeps the stair.
+  FakeReference canvas(64, 24);
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const bool line = (y < 12 && x == 20) || (y > 12 && x == 30) || (y == 12 && x >= 20 && x <= 30);
+      Paint(*canvas.layer, x, y, line ? SColour{255, 0, 0, 0} : SColour{255, 255, 255, 255});
+    }
   }
+  std::vector<QVVOffscreen::Pointer> results;
+  for (const int32_t flags : {0, kFillFlagSmoothEdges, kFillFlagSmoothEdges | kFillFlagKeepSmoothedAlpha}) {
+    QVFloodFill fill(flags, 0);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(0, 0, 2, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {2, 20}, rect);
+    ASSERT_NE(result, nullptr);
+    results.push_back(result);
+  }
+  int32_t graded = 0;
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const uint32_t hard = ReadAlpha(*results[0], x, y), smooth = ReadAlpha(*results[1], x, y);
+      // Keeping the hard result's alpha keeps it whole; smoothing changes only the stair.
+      ASSERT_EQ(ReadAlpha(*results[2], x, y), hard) << x << "," << y;
+      if (smooth != hard) {
+        ++graded;
+        EXPECT_TRUE(smooth > 0 && smooth < 255 && y >= 10 && y <= 12 && x > 20 && x < 33) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(graded, 2);
 }
 
 }  // namespace
