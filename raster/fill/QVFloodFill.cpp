@@ -332,15 +332,14 @@ QVVOffscreen::Pointer QVFloodFill::NewResultImage(int32_t kind) const {
 
 void QVFloodFill::DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result) {
   m_resultImage = NewResultImage(QVVOffscreen::kSingleChannel);
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
   rect = bounds;
+  WriteResult(rect, m_selectionImage, m_selectionOrigin);
   rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
   ReleaseProgress();
   result = m_resultImage;
 }
 
-void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection,
-                              SPoint selectionOrigin) {
+void QVFloodFill::WriteResult(SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin) {
   if ((m_flags & kFillFlagSmoothEdges) != 0 && m_areaScaling != 0) {
     // A grown or shrunk edge no longer follows the colours: its steps are smoothed instead.
     auto hard = NewResultImage(QVVOffscreen::kSingleChannel);
@@ -351,10 +350,11 @@ void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& se
     canvasRect.Inflate(1, 1);
     canvasRect.Intersect({0, 0, m_canvasWidth, m_canvasHeight});
     SmoothFillEdges(*m_resultImage, *hard, canvasRect, (m_flags & kFillFlagKeepSmoothedAlpha) != 0);
+    rect = canvasRect;
+    rect.Offset(-m_maskOrigin.x, -m_maskOrigin.y);
   } else if ((m_flags & kFillFlagSmoothEdges) != 0) {
-    SRect graded = rect;
     WriteAntialiasedCoverage(*m_fillMask, m_maskOrigin, *m_referenceImage, m_referenceOrigin, *m_resultImage,
-                             m_tolerance, m_kind, m_referenceColor, graded);
+                             m_tolerance, m_kind, m_referenceColor, rect);
   } else {
     WriteMaskCoverage(*m_resultImage, *m_fillMask, rect, m_maskOrigin);
   }

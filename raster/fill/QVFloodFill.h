@@ -128,7 +128,8 @@ class QVFloodFill {
   int32_t FillFromOutside(QVBitmap1Bit& region, bool useGap);
   int32_t FindDust(QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds);
   int32_t ProcessDust(QVBitmap1Bit& scratch, int32_t size, bool repaint, SRect& bounds);
-  void WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
+  // Writes the fill mask over `rect` (mask coordinates), which grows to every pixel written.
+  void WriteResult(SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
 
  private:
   enum : uint32_t { kBlockRendered = 1, kBlockClassified = 2, kBlockGapDone = 4 };

@@ -1114,6 +1114,8 @@ TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
   SRect rect;
   fill.FillAtPoint(result, {2, 2}, rect);
   ASSERT_NE(result, nullptr);
+  // The graded pixels just outside the fill belong to the changed rectangle.
+  EXPECT_EQ(rect, (SRect{0, 0, 23, 20}));                       // filled up to x = 21, graded at 22
   const int32_t t = static_cast<int32_t>(fill.GetTolerance());  // 102
   for (int32_t x = 0; x < 40; ++x) {
     const int32_t v = x < 20 ? 255 : std::max(255 - (x - 19) * 40, 0);
