@@ -130,7 +130,7 @@ int32_t QVFloodFill::FillAt(SPoint seed, SRect& bounds) {
   const SRect window = MaskWindow();
   if ((m_flags & kFillFlagAllMatching) != 0) {
     if (FillAllMatching(true, seed, bounds) == 0) return 0;
-  } else if (m_gapSize != 0) {
+  } else if (m_gapSize > 0) {
     if (FillWithGapClosing(seed, (m_flags & kFillFlagCutGaps) != 0, bounds) == 0) return 0;
   } else {
     int64_t count = 0;

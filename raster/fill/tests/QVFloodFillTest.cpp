@@ -900,7 +900,7 @@ bool FilledOutsideTheRing(QVVOffscreen& result) {
 
 TEST_F(QVFloodFillTest, ABreakNarrowerThanTheGapHolds) {
   for (const auto& [g, gap, holds] : std::vector<std::tuple<int32_t, int32_t, bool>>{
-           {3, 1, true}, {3, 3, true}, {3, 8, false}, {10, 9, true}, {0, 1, false}}) {
+           {3, 1, true}, {3, 3, true}, {3, 8, false}, {10, 9, true}, {0, 1, false}, {-3, 1, false}}) {
     FakeReference canvas(320, 100);
     DrawBrokenRing(*canvas.layer, 320, 100, gap);
     QVFloodFill fill(0, 1);
