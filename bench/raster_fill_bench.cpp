@@ -1,5 +1,6 @@
 // The seed fill flooding a 4096^2 maze held in one-bit masks, against a plainly written
-// four-neighbour queue flood over a byte array of the same maze.
+// four-neighbour queue flood over a byte array of the same maze; and a fill that closes gaps
+// of 10 pixels in line art, against the plain fill from the same seed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "raster/QVVOffscreenAccessor.h"
 #include "raster/fill/QVFloodFill.h"
 
 namespace {
@@ -117,5 +120,84 @@ void SeedFillMazeBaseline(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(count);
 }
 BENCHMARK(SeedFillMazeBaseline)->Name("SeedFillMaze/Baseline")->Unit(benchmark::kMillisecond);
+
+// The swap memory the images of one benchmark run live in.
+struct SwapMemory {
+  SwapMemory() { InitializeSwapMemory(); }
+  ~SwapMemory() { TerminateSwapMemory(); }
+};
+
+// A canvas of one raster layer, read directly by the fill.
+class LayerReference : public QVFillReference {
+ public:
+  explicit LayerReference(QVVOffscreen::Pointer layer) : m_layer(std::move(layer)) {}
+  int32_t GetCanvasWidth() const override { return m_layer->GetWidth(); }
+  int32_t GetCanvasHeight() const override { return m_layer->GetHeight(); }
+  int32_t GetChannelBytes() const override { return 1; }
+  int32_t CollectLayers(int32_t, int32_t) override { return 1; }
+  bool HasExclusions() override { return false; }
+  int32_t GetSingleLayer(SFillReferenceLayer& out) override {
+    out.pixels = m_layer;
+    out.isCurrent = true;
+    return 1;
+  }
+  void UpdateLayerRect(const SRect&, bool) override {}
+  void RenderBlock(QVVOffscreen&, const SRect&) override {}
+  void RenderExclusions(QVVOffscreen&, const SRect&) override {}
+
+ private:
+  QVVOffscreen::Pointer m_layer;
+};
+
+constexpr int32_t kArtSide = 2048;
+
+// Line art on a transparent ground: a frame round the canvas and scattered black strokes, one
+// to three pixels thick, that part the inside into rooms with openings of every width.
+QVVOffscreen::Pointer LineArt() {
+  auto layer = QVVOffscreen::CreateShared();
+  layer->SetupFourChannel(kArtSide, kArtSide, 1);
+  QVVOffscreenAccessor write(layer.get());
+  write.BeginAll(1);
+  const auto mark = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= kArtSide || y >= kArtSide || write.MoveTo(x, y) == 0) return;
+    write.SetPixel(255, 0, 0, 0);
+  };
+  for (int32_t i = 0; i < kArtSide; ++i) mark(i, 0), mark(i, kArtSide - 1), mark(0, i), mark(kArtSide - 1, i);
+  std::mt19937 rng(11);
+  for (int32_t k = 0; k < 700; ++k) {
+    const int32_t x0 = static_cast<int32_t>(rng() % kArtSide), y0 = static_cast<int32_t>(rng() % kArtSide);
+    const bool across = rng() % 2 == 0;
+    const int32_t length = 20 + static_cast<int32_t>(rng() % 100),
+                  thick = 1 + static_cast<int32_t>(rng() % 3);
+    for (int32_t i = 0; i < length; ++i) {
+      for (int32_t j = 0; j < thick; ++j) across ? mark(x0 + i, y0 + j) : mark(x0 + j, y0 + i);
+    }
+  }
+  write.End();
+  return layer;
+}
+
+void FillLineArt(benchmark::State& state, int32_t gap) {
+  SwapMemory memory;
+  LayerReference reference(LineArt());
+  int64_t filled = 0;
+  for (auto _ : state) {
+    QVFloodFill fill(0, 1);
+    fill.Prepare(reference, 0);
+    fill.SetParameters(gap, 0, 0, nullptr);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {kArtSide / 2 + 3, kArtSide / 2 + 5}, rect);
+    benchmark::DoNotOptimize(result.get());
+    filled = static_cast<int64_t>(rect.GetWidth()) * rect.GetHeight();
+  }
+  state.counters["rect pixels"] = static_cast<double>(filled);
+}
+
+void FillLineArtPlain(benchmark::State& state) { FillLineArt(state, 0); }
+BENCHMARK(FillLineArtPlain)->Name("FillLineArt/Baseline")->Unit(benchmark::kMillisecond);
+
+void FillLineArtClosingGaps(benchmark::State& state) { FillLineArt(state, 10); }
+BENCHMARK(FillLineArtClosingGaps)->Name("FillLineArt/GapClosing10")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,38 +1,23 @@
 #include "raster/fill/QVFloodFill.h"
 
 #include <cassert>
-#include <cstring>
 
+#include "raster/OffscreenBlend.h"
+#include "raster/OffscreenSample.h"
 #include "raster/QVVOffscreenAccessor.h"
+#include "raster/fill/FillGapKernels.h"
+#include "raster/fill/FillMaskTransfer.h"
+#include "raster/fill/SmoothFillEdges.h"
 
 namespace Quivane {
 
 namespace {
 
-uint32_t ReadSample(const uint8_t* p, int32_t bytes) {
-  if (bytes == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
-  if (bytes == 4) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  return *p;
-}
-
+// 255 for anything but 2- and 4-byte channels, as the tolerance is defined.
 uint32_t MaximumFor(int32_t bytes) {
   if (bytes == 2) return 65535u;
   if (bytes == 4) return 4294967295u;
   return 255u;
-}
-
-// A non-zero alpha sample at the pixel; pixels outside the image or without storage read 0.
-bool ReadsNonZero(QVVOffscreenAccessor& access, int32_t x, int32_t y) {
-  if (access.MoveTo(x, y) == 0 || access.GetAlpha() == nullptr) return false;
-  return ReadSample(access.GetAlpha(), access.GetChannelBytes()) != 0;
 }
 
 }  // namespace
@@ -44,10 +29,6 @@ QVFloodFill::~QVFloodFill() = default;
 int32_t QVFloodFill::GetOppositeFillKind(int32_t kind) {
   if (kind < 1 || kind > 8) return kind;
   return (kind & 1) != 0 ? kind + 1 : kind - 1;
-}
-
-int32_t QVFloodFill::ChannelMaximum() const {
-  return static_cast<int32_t>(MaximumFor(m_channelBytes) & 0x7fffffffu);
 }
 
 int32_t QVFloodFill::Prepare(QVFillReference& reference, int32_t renderFlags) {
@@ -214,65 +195,60 @@ int32_t QVFloodFill::ClassifyBlock(int32_t x, int32_t y) {
                        m_tolerance, m_referenceColor);
     RestrictCandidates(rect);
   }
+  if (m_gapPass) {
+    word |= kBlockGapDone;
+    // Lines near the block's edge see their neighbours in the widened rectangle, but only the
+    // block's own part of the barrier is written: the parts around it belong to neighbouring
+    // blocks and are built (or already were) with their own neighbourhood.
+    SRect own = m_referenceImage->GetBlockRect(index);
+    own.Intersect(fillInReference);
+    own.Offset(-m_maskToReference.x, -m_maskToReference.y);
+    SRect area = rect;
+    area.Offset(-m_maskToReference.x, -m_maskToReference.y);
+    SRect seedSquare = m_seedWindow;
+    BuildGapBarrier(*m_candidateMask, *m_gapMask, m_gapSize, area, seedSquare, own);
+  }
   return UpdateProgress() == 0 ? 1 : 0;
 }
 
 // Excluded pixels and pixels the selection leaves out are never candidates.
 void QVFloodFill::RestrictCandidates(const SRect& rect) {
-  if (m_exclusionImage == nullptr && m_selectionImage == nullptr) return;
-  std::unique_ptr<QVVOffscreenAccessor> exclusion;
+  SRect canvasRect = rect;
+  canvasRect.Offset(m_referenceOrigin.x, m_referenceOrigin.y);
   if (m_exclusionImage != nullptr) {
-    exclusion = std::make_unique<QVVOffscreenAccessor>(m_exclusionImage.get());
-    exclusion->BeginAll(0);
+    ApplyPlaneToMask(*m_candidateMask, *m_exclusionImage, canvasRect, m_maskOrigin, false, true);
   }
-  std::unique_ptr<QVVOffscreenAccessor> selection;
-  if (m_selectionImage != nullptr) {
-    selection = std::make_unique<QVVOffscreenAccessor>(m_selectionImage.get());
-    selection->BeginAll(0);
-  }
-  QVBitmap1Bit& candidates = *m_candidateMask;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-      const int32_t mx = x - m_maskToReference.x, my = y - m_maskToReference.y;
-      if (!candidates.Get(mx, my)) continue;
-      const int32_t cx = x + m_referenceOrigin.x, cy = y + m_referenceOrigin.y;
-      bool keep = exclusion == nullptr || !ReadsNonZero(*exclusion, cx, cy);
-      if (keep && selection != nullptr) {
-        keep = ReadsNonZero(*selection, cx - m_selectionOrigin.x, cy - m_selectionOrigin.y) !=
-               m_selectionInverted;
+  if (m_selectionImage == nullptr) return;
+  SRect inSelection = canvasRect;
+  inSelection.Offset(-m_selectionOrigin.x, -m_selectionOrigin.y);
+  const SPoint origin{m_maskOrigin.x - m_selectionOrigin.x, m_maskOrigin.y - m_selectionOrigin.y};
+  if (!m_selectionInverted) {
+    // Beyond the selection image nothing is selected.
+    SRect inside = inSelection;
+    inside.Intersect(m_selectionImage->GetBounds());
+    for (int32_t y = inSelection.top; y < inSelection.bottom; ++y) {
+      const bool row = y >= inside.top && y < inside.bottom && !inside.IsEmpty();
+      const SRect strips[2] = {{inSelection.left, y, row ? inside.left : inSelection.right, y + 1},
+                               {row ? inside.right : inSelection.right, y, inSelection.right, y + 1}};
+      for (SRect strip : strips) {
+        strip.Offset(-origin.x, -origin.y);
+        m_candidateMask->ClearRect(strip);
       }
-      if (!keep) candidates.Reset(mx, my);
     }
   }
+  ApplyPlaneToMask(*m_candidateMask, *m_selectionImage, inSelection, origin, false, m_selectionInverted);
 }
 
-QVBitmap1Bit::Pointer QVFloodFill::TransferToMask(const QVVOffscreen& image) const {
+QVBitmap1Bit::Pointer QVFloodFill::TransferToMask(QVVOffscreen& image) const {
   auto mask = std::make_shared<QVBitmap1Bit>();
   mask->Create(m_fillRect.GetWidth(), m_fillRect.GetHeight());
-  QVVOffscreenAccessor read(const_cast<QVVOffscreen*>(&image));
-  read.BeginAll(0);
-  for (int32_t y = 0; y < mask->GetHeight(); ++y) {
-    for (int32_t x = 0; x < mask->GetWidth(); ++x) {
-      if (ReadsNonZero(read, x + m_maskOrigin.x, y + m_maskOrigin.y)) mask->Set(x, y);
-    }
-  }
+  ApplyPlaneToMask(*mask, image, m_fillRect, m_maskOrigin, true, true);
   return mask;
 }
 
 void QVFloodFill::ApplyExclusions(QVBitmap1Bit& mask, bool set) const {
-  if (m_exclusionImage == nullptr) return;
-  QVVOffscreenAccessor read(m_exclusionImage.get());
-  read.BeginAll(0);
-  for (int32_t y = 0; y < mask.GetHeight(); ++y) {
-    for (int32_t x = 0; x < mask.GetWidth(); ++x) {
-      if (!ReadsNonZero(read, x + m_maskOrigin.x, y + m_maskOrigin.y)) continue;
-      if (set) {
-        mask.Set(x, y);
-      } else {
-        mask.Reset(x, y);
-      }
-    }
-  }
+  if (m_exclusionImage != nullptr)
+    ApplyPlaneToMask(mask, *m_exclusionImage, m_fillRect, m_maskOrigin, set, true);
 }
 
 bool QVFloodFill::SideClosed(int32_t side) const {
@@ -304,15 +280,15 @@ void QVFloodFill::TakeReferenceColor(int32_t x, int32_t y) {
     m_referenceColor = {maximum, maximum, maximum, 0};
     return;
   }
-  m_referenceColor.alpha = ReadSample(access.GetAlpha(), bytes);
+  m_referenceColor.alpha = LoadSample(access.GetAlpha(), bytes);
   const uint8_t* colour = access.GetPixel();
   if (colour == nullptr) return;
   if ((format & 0x20) != 0) {
-    m_referenceColor.red = ReadSample(colour + 2 * bytes, bytes);
-    m_referenceColor.green = ReadSample(colour + bytes, bytes);
-    m_referenceColor.blue = ReadSample(colour, bytes);
+    m_referenceColor.red = LoadSample(colour + 2 * bytes, bytes);
+    m_referenceColor.green = LoadSample(colour + bytes, bytes);
+    m_referenceColor.blue = LoadSample(colour, bytes);
   } else if ((format & 0x10) != 0) {
-    const uint32_t gray = ReadSample(colour, bytes);
+    const uint32_t gray = LoadSample(colour, bytes);
     m_referenceColor.red = m_referenceColor.green = m_referenceColor.blue = gray;
   }
 }
@@ -322,9 +298,11 @@ int32_t QVFloodFill::IsTestable(int32_t x, int32_t y, bool classify, bool window
   if (!classify && !windowOnly) return 1;
   const int32_t rx = x + m_maskToReference.x, ry = y + m_maskToReference.y;
   const int32_t index = m_referenceImage->GetBlockIndex(rx, ry);
-  // Without a block the pixel is known: not fillable, its candidate bit stays clear.
-  if (index < 0 || static_cast<size_t>(index) >= m_blockFlags.size()) return 1;
+  // Without a block the pixel is known: not fillable, its candidate bit stays clear. The gap
+  // pass floods clear barrier bits, which such a pixel never gets: there it is a border.
+  if (index < 0 || static_cast<size_t>(index) >= m_blockFlags.size()) return classify && m_gapPass ? 0 : 1;
   if (classify) {
+    if (m_gapPass) return EnsureGapNeighbourhood(x, y);
     if (BlockHas(index, kBlockClassified)) return 1;
     return ClassifyBlock(rx, ry);
   }
@@ -340,52 +318,49 @@ int32_t QVFloodFill::UpdateProgress() {
 
 SRect QVFloodFill::MaskWindow() const { return {0, 0, m_fillRect.GetWidth(), m_fillRect.GetHeight()}; }
 
-QVVOffscreen::Pointer QVFloodFill::NewResultImage() const {
+QVVOffscreen::Pointer QVFloodFill::NewResultImage(int32_t kind) const {
   auto image = QVVOffscreen::CreateShared();
-  image->SetupSingleChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+  if (kind == 0x21) {
+    image->SetupFourChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+  } else if (kind == 0x11) {
+    image->SetupGrayAlpha(m_canvasWidth, m_canvasHeight, m_channelBytes);
+  } else {
+    image->SetupSingleChannel(m_canvasWidth, m_canvasHeight, m_channelBytes);
+  }
   return image;
 }
 
 void QVFloodFill::DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result) {
-  m_resultImage = NewResultImage();
-  WriteResult(bounds, m_selectionImage, m_selectionOrigin);
+  m_resultImage = NewResultImage(QVVOffscreen::kSingleChannel);
   rect = bounds;
+  WriteResult(rect, m_selectionImage, m_selectionOrigin);
   rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
   ReleaseProgress();
   result = m_resultImage;
 }
 
-void QVFloodFill::WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection,
-                              SPoint selectionOrigin) {
-  const uint32_t maximum = MaximumFor(m_channelBytes);
-  SRect canvasRect = rect;
-  canvasRect.Offset(m_maskOrigin.x, m_maskOrigin.y);
-  QVVOffscreenAccessor write(m_resultImage.get());
-  if (canvasRect.IsEmpty() || write.BeginRect(1, canvasRect) == 0) return;
-  std::unique_ptr<QVVOffscreenAccessor> read;
+void QVFloodFill::WriteResult(SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin) {
+  if ((m_flags & kFillFlagSmoothEdges) != 0 && m_areaScaling != 0) {
+    // A grown or shrunk edge no longer follows the colours: its steps are smoothed instead.
+    auto hard = NewResultImage(QVVOffscreen::kSingleChannel);
+    WriteMaskCoverage(*hard, *m_fillMask, rect, m_maskOrigin);
+    // One pixel more on every side: a step is seen only with the empty pixels beyond it.
+    SRect canvasRect = rect;
+    canvasRect.Offset(m_maskOrigin.x, m_maskOrigin.y);
+    canvasRect.Inflate(1, 1);
+    canvasRect.Intersect({0, 0, m_canvasWidth, m_canvasHeight});
+    SmoothFillEdges(*m_resultImage, *hard, canvasRect, (m_flags & kFillFlagKeepSmoothedAlpha) != 0);
+    rect = canvasRect;
+    rect.Offset(-m_maskOrigin.x, -m_maskOrigin.y);
+  } else if ((m_flags & kFillFlagSmoothEdges) != 0) {
+    WriteAntialiasedCoverage(*m_fillMask, m_maskOrigin, *m_referenceImage, m_referenceOrigin, *m_resultImage,
+                             m_tolerance, m_kind, m_referenceColor, rect);
+  } else {
+    WriteMaskCoverage(*m_resultImage, *m_fillMask, rect, m_maskOrigin);
+  }
   if (selection != nullptr) {
-    read = std::make_unique<QVVOffscreenAccessor>(selection.get());
-    read->BeginAll(0);
+    MultiplyAlphaByMask(m_resultImage.get(), selection.get(), selectionOrigin.x, selectionOrigin.y);
   }
-  const QVBitmap1Bit& fill = *m_fillMask;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-      if (!fill.Get(x, y)) continue;
-      const int32_t cx = x + m_maskOrigin.x, cy = y + m_maskOrigin.y;
-      uint64_t value = maximum;
-      if (read != nullptr) {
-        // The selection scales the coverage: its own maximum keeps it whole.
-        const int32_t sx = cx - selectionOrigin.x, sy = cy - selectionOrigin.y;
-        const uint64_t s = read->MoveTo(sx, sy) != 0 && read->GetAlpha() != nullptr
-                               ? ReadSample(read->GetAlpha(), read->GetChannelBytes())
-                               : 0;
-        value = (value * s + MaximumFor(read->GetChannelBytes()) / 2) / MaximumFor(read->GetChannelBytes());
-      }
-      if (value == 0 || write.MoveTo(cx, cy) == 0) continue;
-      write.SetAlpha(static_cast<uint32_t>(value));
-    }
-  }
-  write.End();
 }
 
 }  // namespace Quivane

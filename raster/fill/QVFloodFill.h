@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "appcore/SPoint.h"
@@ -25,15 +26,10 @@ constexpr int32_t kFillFlagEnclosedByOpposite = 0x200;
 constexpr int32_t kFillFlagExclusions = 0x10;
 constexpr int32_t kFillFlagSmoothEdges = 0x40;
 constexpr int32_t kFillFlagCutGaps = 0x400;
+constexpr int32_t kFillFlagKeepSmoothedAlpha = 0x1000;
 constexpr int32_t kFillFlagPurposeExtra = 0x8000;
 constexpr int32_t kFillFlagColorAwareGrow = 0x10000;
 constexpr int32_t kFillFlagRoundGrow = 0x20000;
-
-// Raised (as QVException) by a fill asked to close gaps, which this engine cannot do yet:
-// filling without closing would hand back a different area than the one asked for.
-constexpr int16_t kFillErrorGapClosingUnavailable = 1;
-// Raised when dust would be repainted in the surrounding colour, which is not available yet.
-constexpr int16_t kFillErrorRepaintUnavailable = 2;
 
 // Render flag that forbids reading a single layer directly.
 constexpr int32_t kFillRenderNoShortcut = 0x8;
@@ -44,6 +40,12 @@ struct SFillSpan {
   int32_t left = 0;
   int32_t right = 0;
   int32_t dy = 0;
+};
+
+// A straight cut across a gap, from one wall to the other (mask coordinates).
+struct SGapSegment {
+  SPoint a;
+  SPoint b;
 };
 
 // The area-fill engine of the fill tools. It reads the canvas through a reference (one layer
@@ -109,17 +111,25 @@ class QVFloodFill {
                    int32_t matchValue, bool classify, bool windowOnly, const SRect& window, SRect& bounds,
                    int64_t& count);
   int32_t FillAt(SPoint seed, SRect& bounds);
+  int32_t FillWithGapClosing(SPoint seed, bool cut, SRect& bounds);
+  int32_t EnsureGapNeighbourhood(int32_t x, int32_t y);
+  int32_t TraceStep(SPoint& at, int32_t& direction, int32_t sense, bool& touched);
+  int32_t FindGapSegments(SRect& window, std::vector<SGapSegment>& segments);
+  int32_t CutAlongSegments(SPoint seed, const SRect& window, const std::vector<SGapSegment>& segments,
+                           SRect& bounds);
+  int32_t AbsorbPockets(QVBitmap1Bit& pockets, const SRect& window, int64_t largest, SRect& bounds);
   int32_t FillAllMatching(bool checkSeed, SPoint seed, SRect& bounds);
   int32_t ScaleArea(SRect& bounds, bool colorAware, const SRect& window);
-  int32_t FillEnclosedAreas(const QVVOffscreen& region, SRect& bounds);
+  int32_t FillEnclosedAreas(QVVOffscreen& region, SRect& bounds);
   int32_t FillEnclosedByColor(QVBitmap1Bit& region, SRect& bounds);
   int32_t FillEnclosedByKind(QVBitmap1Bit& region, SRect& bounds);
   int32_t FillEnclosedTwoPass(QVBitmap1Bit& region, SRect& bounds);
   int32_t FillEnclosedByOpposite(QVBitmap1Bit& region, SRect& bounds);
   int32_t FillFromOutside(QVBitmap1Bit& region, bool useGap);
-  int32_t FindDust(const QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds);
+  int32_t FindDust(QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds);
   int32_t ProcessDust(QVBitmap1Bit& scratch, int32_t size, bool repaint, SRect& bounds);
-  void WriteResult(const SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
+  // Writes the fill mask over `rect` (mask coordinates), which grows to every pixel written.
+  void WriteResult(SRect& rect, const QVVOffscreen::Pointer& selection, SPoint selectionOrigin);
 
  private:
   enum : uint32_t { kBlockRendered = 1, kBlockClassified = 2, kBlockGapDone = 4 };
@@ -129,20 +139,26 @@ class QVFloodFill {
   void RestrictCandidates(const SRect& rect);
   int32_t ClassifyAllBlocks();
   SRect MaskWindow() const;
-  QVVOffscreen::Pointer NewResultImage() const;
+  // A canvas-sized result image of the pixel kind (0x21 colour, 0x11 gray, else one channel).
+  QVVOffscreen::Pointer NewResultImage(int32_t kind) const;
   // The end of every fill operation: the result image written from the masks over `bounds`
   // (mask coordinates), the changed canvas rectangle and the result handed out.
   void DeliverResult(const SRect& bounds, SRect& rect, QVVOffscreen::Pointer& result);
   void ReleaseProgress() { m_progress.reset(); }
-  int32_t ChannelMaximum() const;
   bool BlockHas(int32_t index, uint32_t bit) const;
   // A mask of the fill rectangle, set where the canvas-placed image is non-zero.
-  QVBitmap1Bit::Pointer TransferToMask(const QVVOffscreen& image) const;
+  QVBitmap1Bit::Pointer TransferToMask(QVVOffscreen& image) const;
   // Sets or clears the mask's bits where the exclusion image is non-zero; nothing without one.
   void ApplyExclusions(QVBitmap1Bit& mask, bool set) const;
   // Whether the fill rectangle's side (0 left, 1 top, 2 right, 3 bottom) lies on a closed
   // canvas border.
   bool SideClosed(int32_t side) const;
+  // The walk of one frontier run toward a wall, for the gap segment search.
+  enum class WalkEnd { kWall, kClosed, kStuck };
+  WalkEnd WalkToWall(SPoint& at, int32_t& direction, int32_t sense, std::set<int64_t>& visited, int64_t cap);
+  // The paired walk from both ends of a frontier run; 0 on a cancel request.
+  int32_t WalkGapPair(SPoint a, int32_t directionA, SPoint b, int32_t directionB, int64_t cap, SRect& reach,
+                      std::vector<SGapSegment>& segments);
 
   QVFillReference* m_reference = nullptr;
   std::deque<SFillSpan> m_spans;

@@ -1,27 +1,15 @@
 // The enclosed-area fill of the close-and-fill tool and the dust removal.
 #include <algorithm>
 
-#include "foundation/QVException.h"
+#include "raster/OffscreenBlend.h"
+#include "raster/fill/FillMaskOperations.h"
+#include "raster/fill/FillMaskTransfer.h"
+#include "raster/fill/FindSurroundingColor.h"
 #include "raster/fill/QVFloodFill.h"
 
 namespace Quivane {
 
 namespace {
-
-// target = op(target, other) byte by byte; the spare bits past the width stay clear so that
-// a complement never reads as filled pixels.
-template <typename Op>
-void Combine(QVBitmap1Bit& target, const QVBitmap1Bit& other, Op op) {
-  const int32_t bytes = target.GetRowBytes();
-  const int32_t spare = bytes * 8 - target.GetWidth();
-  const auto keep = static_cast<uint8_t>(0xffu << spare);
-  for (int32_t y = 0; y < target.GetHeight(); ++y) {
-    uint8_t* row = target.GetRow(y);
-    const uint8_t* source = other.GetRow(y);
-    for (int32_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(op(row[i], source[i]));
-    if (bytes > 0) row[bytes - 1] &= keep;
-  }
-}
 
 void Union(SRect& bounds, const SRect& more) {
   if (bounds.IsEmpty()) {
@@ -58,7 +46,7 @@ void QVFloodFill::FillEnclosed(QVVOffscreen::Pointer& result, const QVVOffscreen
   DeliverResult(bounds, rect, result);
 }
 
-int32_t QVFloodFill::FillEnclosedAreas(const QVVOffscreen& region, SRect& bounds) {
+int32_t QVFloodFill::FillEnclosedAreas(QVVOffscreen& region, SRect& bounds) {
   AllocateMasks();
   QVBitmap1Bit::Pointer inside = TransferToMask(region);
   int32_t found = 0;
@@ -79,7 +67,7 @@ int32_t QVFloodFill::FillEnclosedAreas(const QVVOffscreen& region, SRect& bounds
 int32_t QVFloodFill::FillFromOutside(QVBitmap1Bit& region, bool useGap) {
   QVBitmap1Bit& fill = *m_fillMask;
   QVBitmap1Bit& candidates = *m_candidateMask;
-  Combine(candidates, region, [](uint8_t c, uint8_t r) { return c | ~r; });
+  UniteWithInverse(candidates, region);
   const int32_t width = fill.GetWidth(), height = fill.GetHeight();
   const SRect window = MaskWindow();
   const bool open[4] = {!SideClosed(0), !SideClosed(1), !SideClosed(2), !SideClosed(3)};
@@ -92,10 +80,14 @@ int32_t QVFloodFill::FillFromOutside(QVBitmap1Bit& region, bool useGap) {
                                 (y == height - 1 && open[3]);
         if (!onOpenSide || !candidates.Get(x, y)) continue;
       }
-      if (useGap && m_gapSize > 0) ThrowQVException(kFillErrorGapClosingUnavailable);
       SRect seedBounds;
-      int64_t count = 0;
-      SeedFill(fill, candidates, {x, y}, 1, 1, true, false, window, seedBounds, count);
+      if (useGap && m_gapSize > 0) {
+        FillWithGapClosing({x, y}, false, seedBounds);
+        ClearBlockFlags(kBlockGapDone);
+      } else {
+        int64_t count = 0;
+        SeedFill(fill, candidates, {x, y}, 1, 1, true, false, window, seedBounds, count);
+      }
       if (m_cancelled != 0) return 0;
     }
   }
@@ -105,21 +97,19 @@ int32_t QVFloodFill::FillFromOutside(QVBitmap1Bit& region, bool useGap) {
 int32_t QVFloodFill::FillEnclosedByKind(QVBitmap1Bit& region, SRect& bounds) {
   m_selectionInverted = true;
   if (ClassifyAllBlocks() == 0 || FillFromOutside(region, true) == 0) return 0;
-  Combine(*m_fillMask, *m_candidateMask, [](uint8_t f, uint8_t c) { return c & ~f; });
-  return m_fillMask->GetBounds(bounds);
+  return SubtractFromArea(*m_fillMask, *m_candidateMask, bounds);
 }
 
 int32_t QVFloodFill::FillEnclosedTwoPass(QVBitmap1Bit& region, SRect& bounds) {
   m_selectionInverted = true;
   if (ClassifyAllBlocks() == 0 || FillFromOutside(region, false) == 0) return 0;
   // What the first flood reached, and whatever is not fillable, is open ground for the second.
-  Combine(*m_candidateMask, *m_fillMask, [](uint8_t c, uint8_t f) { return ~c | f; });
+  InvertAndUnite(*m_candidateMask, *m_fillMask);
   m_fillMask->Clear();
   ApplyExclusions(*m_candidateMask, false);
   if (m_cancelled != 0 || FillFromOutside(region, true) == 0) return 0;
   ApplyExclusions(*m_fillMask, true);
-  Combine(*m_fillMask, *m_fillMask, [](uint8_t f, uint8_t) { return ~f; });
-  return m_fillMask->GetBounds(bounds);
+  return InvertFillMask(*m_fillMask, bounds);
 }
 
 int32_t QVFloodFill::FillEnclosedByOpposite(QVBitmap1Bit& region, SRect& bounds) {
@@ -130,8 +120,7 @@ int32_t QVFloodFill::FillEnclosedByOpposite(QVBitmap1Bit& region, SRect& bounds)
   m_kind = kind;
   if (classified == 0 || FillFromOutside(region, true) == 0) return 0;
   ApplyExclusions(region, false);
-  Combine(*m_fillMask, region, [](uint8_t f, uint8_t r) { return r & ~f; });
-  return m_fillMask->GetBounds(bounds);
+  return SubtractFromArea(*m_fillMask, region, bounds);
 }
 
 int32_t QVFloodFill::FillEnclosedByColor(QVBitmap1Bit& region, SRect& bounds) {
@@ -159,8 +148,7 @@ int32_t QVFloodFill::FillEnclosedByColor(QVBitmap1Bit& region, SRect& bounds) {
   }
   if (m_cancelled != 0) return 0;
   ApplyExclusions(region, false);
-  Combine(fill, region, [](uint8_t f, uint8_t r) { return r & ~f; });
-  return fill.GetBounds(bounds);
+  return SubtractFromArea(fill, region, bounds);
 }
 
 void QVFloodFill::RemoveDust(QVVOffscreen::Pointer& result, const QVVOffscreen::Pointer& target,
@@ -171,28 +159,39 @@ void QVFloodFill::RemoveDust(QVVOffscreen::Pointer& result, const QVVOffscreen::
   m_selectionImage.reset();
   m_selectionOrigin = {};
   if (target == nullptr || SetSelection(selection, m_selectionImage, m_selectionOrigin) == 0) return;
-  if (repaint && imageKind != 1) ThrowQVException(kFillErrorRepaintUnavailable);
   targetRect.Inflate(1, 1);
   if (m_fillRect.Intersect(targetRect) == 0) return;
   Reset();
   SetTolerance(percent);
   if (m_progressFactory) m_progress = m_progressFactory();
+  const bool paint = repaint && imageKind != 1;
+  m_resultImage = NewResultImage(paint ? imageKind : QVVOffscreen::kSingleChannel);
   SRect bounds;
-  if (FindDust(*target, size, false, bounds) == 0) {
+  if (FindDust(*target, size, paint, bounds) == 0) {
     ReleaseProgress();
+    m_resultImage.reset();
     return;
   }
-  DeliverResult(bounds, rect, result);
+  if (!paint) {
+    WriteResult(bounds, m_selectionImage, m_selectionOrigin);
+  } else if (m_selectionImage != nullptr) {
+    MultiplyAlphaByMask(m_resultImage.get(), m_selectionImage.get(), m_selectionOrigin.x,
+                        m_selectionOrigin.y);
+  }
+  rect = bounds;
+  rect.Offset(m_maskOrigin.x, m_maskOrigin.y);
+  ReleaseProgress();
+  result = m_resultImage;
 }
 
-int32_t QVFloodFill::FindDust(const QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds) {
+int32_t QVFloodFill::FindDust(QVVOffscreen& target, int32_t size, bool repaint, SRect& bounds) {
   AllocateMasks();
   QVBitmap1Bit::Pointer drawn = TransferToMask(target);
   m_selectionInverted = true;
   if (ClassifyAllBlocks() == 0 || FillFromOutside(*drawn, true) == 0) return 0;
   m_selectionInverted = false;
   // Only candidates the outside cannot reach can be specks inside the drawn area.
-  Combine(*m_candidateMask, *m_fillMask, [](uint8_t c, uint8_t f) { return c & ~f; });
+  SubtractMask(*m_candidateMask, *m_fillMask);
   m_fillMask->Clear();
   if (m_cancelled != 0) return 0;
   drawn->Clear();
@@ -200,7 +199,6 @@ int32_t QVFloodFill::FindDust(const QVVOffscreen& target, int32_t size, bool rep
 }
 
 int32_t QVFloodFill::ProcessDust(QVBitmap1Bit& scratch, int32_t size, bool repaint, SRect& bounds) {
-  if (repaint) ThrowQVException(kFillErrorRepaintUnavailable);
   QVBitmap1Bit& candidates = *m_candidateMask;
   const SRect window = MaskWindow();
   bounds = {};
@@ -212,19 +210,28 @@ int32_t QVFloodFill::ProcessDust(QVBitmap1Bit& scratch, int32_t size, bool repai
       if (SeedFill(scratch, candidates, {x, y}, 1, 1, false, false, window, part, count) == 0) return 0;
       if (part.GetWidth() <= size && part.GetHeight() <= size) {
         Union(bounds, part);
-        for (int32_t ry = part.top; ry < part.bottom; ++ry) {
-          for (int32_t rx = part.left; rx < part.right; ++rx) {
-            if (scratch.Get(rx, ry)) m_fillMask->Set(rx, ry);
+        if (repaint) {
+          // The speck takes the colour that surrounds it most.
+          SRect around = part;
+          around.Offset(m_maskToReference.x, m_maskToReference.y);
+          around.Inflate(1, 1);
+          uint32_t red = 0, green = 0, blue = 0;
+          FindSurroundingColor(*m_referenceImage, scratch, m_maskToReference, around, red, green, blue);
+          WriteMaskColor(*m_resultImage, scratch, part, m_maskOrigin, red, green, blue);
+        } else {
+          for (int32_t ry = part.top; ry < part.bottom; ++ry) {
+            for (int32_t rx = part.left; rx < part.right; ++rx) {
+              if (scratch.Get(rx, ry)) m_fillMask->Set(rx, ry);
+            }
           }
         }
       }
-      const SRect whole = QVBitmap1Bit::AlignRectToBytes(part);
       for (int32_t ry = part.top; ry < part.bottom; ++ry) {
         for (int32_t rx = part.left; rx < part.right; ++rx) {
           if (scratch.Get(rx, ry)) candidates.Reset(rx, ry);
         }
       }
-      scratch.ClearRect(whole);
+      scratch.ClearRect(QVBitmap1Bit::AlignRectToBytes(part));
     }
   }
   return bounds.IsEmpty() ? 0 : 1;

@@ -1,7 +1,7 @@
 // The seed fill and the plain fill operations of the flood fill.
 #include <algorithm>
 
-#include "foundation/QVException.h"
+#include "raster/fill/ExpandFillToDarker.h"
 #include "raster/fill/QVFloodFill.h"
 
 namespace Quivane {
@@ -130,8 +130,8 @@ int32_t QVFloodFill::FillAt(SPoint seed, SRect& bounds) {
   const SRect window = MaskWindow();
   if ((m_flags & kFillFlagAllMatching) != 0) {
     if (FillAllMatching(true, seed, bounds) == 0) return 0;
-  } else if (m_gapSize != 0) {
-    ThrowQVException(kFillErrorGapClosingUnavailable);
+  } else if (m_gapSize > 0) {
+    if (FillWithGapClosing(seed, (m_flags & kFillFlagCutGaps) != 0, bounds) == 0) return 0;
   } else {
     int64_t count = 0;
     if (SeedFill(*m_fillMask, *m_candidateMask, seed, 1, 1, true, false, window, bounds, count) == 0)
@@ -213,15 +213,21 @@ int32_t QVFloodFill::ScaleArea(SRect& bounds, bool colorAware, const SRect& wind
   work = QVBitmap1Bit::AlignRectToBytes(work);
   QVBitmap1Bit scratch;
   scratch.Create(work.GetWidth(), work.GetHeight());
-  if (colorAware && m_areaScaling > 0) {
-    m_cancelled = 1;  // the colour-aware expansion is not available yet
-    return 0;
-  }
-  SRect area{0, 0, work.GetWidth(), work.GetHeight()};
   SRect clip = window;
   clip.Offset(-work.left, -work.top);
-  scratch.GrowShrink(*m_fillMask, std::abs(m_areaScaling), m_areaScaling > 0 ? 1 : 0, area, -work.left,
-                     -work.top, (m_flags & kFillFlagRoundGrow) != 0 ? 1 : 0, clip);
+  if (colorAware && m_areaScaling > 0) {
+    scratch.CopyRect(0, 0, work.GetWidth(), work.GetHeight(), *m_fillMask, work.left, work.top);
+    if (ExpandFillToDarker(*m_fillMask, scratch, *m_referenceImage, m_exclusionImage.get(),
+                           {work.left, work.top}, {-m_maskToReference.x, -m_maskToReference.y}, m_areaScaling,
+                           clip, bounds, m_progress) == 0) {
+      m_cancelled = 1;
+      return 0;
+    }
+  } else {
+    SRect area{0, 0, work.GetWidth(), work.GetHeight()};
+    scratch.GrowShrink(*m_fillMask, std::abs(m_areaScaling), m_areaScaling > 0 ? 1 : 0, area, -work.left,
+                       -work.top, (m_flags & kFillFlagRoundGrow) != 0 ? 1 : 0, clip);
+  }
   if (m_cancelled != 0) return 0;
   m_fillMask->CopyRect(work.left, work.top, work.GetWidth(), work.GetHeight(), scratch, 0, 0);
   return m_cancelled == 0 ? 1 : 0;

@@ -171,6 +171,37 @@ void QVBitmap1Bit::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
   }
 }
 
+template <typename T>
+void QVBitmap1Bit::ApplyPlane(const T* plane, int32_t stride, const SRect& rect, SPoint origin, bool set,
+                              bool testNonZero) {
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    const T* sample = plane + static_cast<int64_t>(y - rect.top) * stride;
+    for (int32_t x = rect.left; x < rect.right; ++x, ++sample) {
+      if ((*sample != 0) != testNonZero) continue;
+      if (set) {
+        Set(x - origin.x, y - origin.y);
+      } else {
+        Reset(x - origin.x, y - origin.y);
+      }
+    }
+  }
+}
+
+void QVBitmap1Bit::ApplyPlane8(const uint8_t* plane, int32_t stride, const SRect& rect, SPoint origin,
+                               bool set, bool testNonZero) {
+  ApplyPlane(plane, stride, rect, origin, set, testNonZero);
+}
+
+void QVBitmap1Bit::ApplyPlane16(const uint16_t* plane, int32_t stride, const SRect& rect, SPoint origin,
+                                bool set, bool testNonZero) {
+  ApplyPlane(plane, stride, rect, origin, set, testNonZero);
+}
+
+void QVBitmap1Bit::ApplyPlane32(const uint32_t* plane, int32_t stride, const SRect& rect, SPoint origin,
+                                bool set, bool testNonZero) {
+  ApplyPlane(plane, stride, rect, origin, set, testNonZero);
+}
+
 std::vector<int32_t> QVBitmap1Bit::BuildDiscWidths(int32_t radius) {
   std::vector<int32_t> widths(static_cast<size_t>(2 * radius + 1), 0);
   int32_t j = radius;

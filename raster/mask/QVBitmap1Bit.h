@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 
 namespace Quivane {
@@ -55,11 +56,25 @@ class QVBitmap1Bit {
   void GrowShrink(const QVBitmap1Bit& source, int32_t amount, int32_t grow, SRect& area, int32_t dx,
                   int32_t dy, int32_t round, const SRect& clip);
 
+  // Sets (set) or clears the bits of the pixels of `rect` (image coordinates) whose sample is
+  // non-zero (testNonZero) or zero; the others keep theirs. `plane` points at the sample of
+  // the rectangle's top-left pixel, rows lie `stride` samples apart, and image pixel (x, y) is
+  // bit (x - origin.x, y - origin.y).
+  void ApplyPlane8(const uint8_t* plane, int32_t stride, const SRect& rect, SPoint origin, bool set,
+                   bool testNonZero);
+  void ApplyPlane16(const uint16_t* plane, int32_t stride, const SRect& rect, SPoint origin, bool set,
+                    bool testNonZero);
+  void ApplyPlane32(const uint32_t* plane, int32_t stride, const SRect& rect, SPoint origin, bool set,
+                    bool testNonZero);
+
   // Half-widths of a disc of the radius, one for each of its 2 r + 1 rows.
   static std::vector<int32_t> BuildDiscWidths(int32_t radius);
 
  private:
   void SetSpan(const SRect& rect, bool set);
+  template <typename T>
+  void ApplyPlane(const T* plane, int32_t stride, const SRect& rect, SPoint origin, bool set,
+                  bool testNonZero);
   void PaintElement(int32_t x, int32_t y, int32_t amount, const bool open[4], bool set,
                     const std::vector<int32_t>* widths, const SRect& clip);
 

@@ -619,31 +619,10 @@ TEST_F(QVFloodFillTest, EnclosedRingFillsInsideAndAnOpenShapeNothing) {
   SRect rect;
   fill.FillEnclosed(result, region, {0, 0, 50, 30}, 0, 0, 0, nullptr, rect);
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(rect, (SRect{5, 5, 13, 13}));
+  // The rows of the filled area, its columns widened to whole bytes of the mask.
+  EXPECT_EQ(rect, (SRect{0, 5, 16, 13}));
   EXPECT_EQ(ReadAlpha(*result, 8, 8), 255u);
   EXPECT_EQ(ReadAlpha(*result, 25, 15), 0u);
-}
-
-TEST_F(QVFloodFillTest, AskingToCloseGapsRaisesInsteadOfFillingOtherwise) {
-  FakeReference canvas(50, 30);
-  DrawShapes(*canvas.layer, 50, 30);
-  QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
-  SRect rect;
-  QVVOffscreen::Pointer result;
-  try {
-    fill.FillAtPoint(result, {8, 8}, rect);
-    FAIL() << "no exception";
-  } catch (const QVException& e) {
-    EXPECT_EQ(e.GetCode(), kFillErrorGapClosingUnavailable);
-  }
-  auto region = QVVOffscreen::CreateShared();
-  region->SetupSingleChannel(50, 30, 1);
-  PokePixel(*region, 8, 8, 255, {});
-  QVFloodFill enclosed(0, 1);
-  ASSERT_EQ(enclosed.Prepare(canvas, 0), 1);
-  EXPECT_THROW(enclosed.FillEnclosed(result, region, {8, 8, 9, 9}, 3, 0, 0, nullptr, rect), QVException);
 }
 
 TEST_F(QVFloodFillTest, DustOfTheSizeGoesAndALongerLineStays) {
@@ -673,10 +652,565 @@ TEST_F(QVFloodFillTest, DustOfTheSizeGoesAndALongerLineStays) {
       EXPECT_EQ(ReadAlpha(*result, x, y), speck ? 255u : 0u) << x << "," << y;
     }
   }
-  QVFloodFill repaint(0, 3);
-  ASSERT_EQ(repaint.Prepare(canvas, 0), 1);
-  EXPECT_THROW(repaint.RemoveDust(result, target, {5, 5, 35, 25}, 3, true, 0x21, 0, nullptr, rect),
-               QVException);
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// Gap closing written out plainly over flat arrays: the flood through thickened walls, the
+// extension back into the thickening, the trimming near openings and the pockets.
+struct SGapModel {
+  int32_t w, h, g;
+  std::vector<uint8_t> candidate;
+  std::vector<uint8_t> fill;
+
+  uint8_t& At(std::vector<uint8_t>& v, int32_t x, int32_t y) const {
+    return v[static_cast<size_t>(y) * w + x];
+  }
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+  bool Cand(int32_t x, int32_t y) { return Inside(x, y) && At(candidate, x, y); }
+
+  static SRect Bytes(SRect r, int32_t w, int32_t h) {
+    r.left &= ~7;
+    r.right = ((r.right - 1) & ~7) + 8;
+    r.Intersect({0, 0, w, h});
+    return r;
+  }
+
+  std::vector<uint8_t> Extend(const std::vector<uint8_t>& a, std::vector<uint8_t> out, int32_t n,
+                              const SRect& r) {
+    const auto in = [&](int32_t x, int32_t y) {
+      return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    auto& av = const_cast<std::vector<uint8_t>&>(a);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        if (!At(av, x, y)) continue;
+        int32_t first = y, last = y;
+        if (in(x, y + 1) && !At(av, x, y + 1)) {
+          for (int32_t k = 1; k <= n && in(x, y + k) && Cand(x, y + k); ++k)
+            At(out, x, y + k) = 1, last = y + k;
+        }
+        if (in(x, y - 1) && !At(av, x, y - 1)) {
+          for (int32_t k = 1; k <= n && in(x, y - k) && Cand(x, y - k); ++k)
+            At(out, x, y - k) = 1, first = y - k;
+        }
+        for (const int32_t s : {1, -1}) {
+          if (!in(x + s, y) || At(av, x + s, y)) continue;
+          for (int32_t row = first; row <= last; ++row) {
+            for (int32_t k = 1; k <= n && in(x + s * k, row) && Cand(x + s * k, row); ++k)
+              At(out, x + s * k, row) = 1;
+          }
+        }
+      }
+    }
+    return out;
+  }
+
+  // 0 when the seed cannot be filled; else the fill and the rectangle to write.
+  bool Run(SPoint seed, SRect& written) {
+    const int32_t hh = g / 2 + 2;
+    SRect seedSquare{seed.x - hh, seed.y - hh, seed.x + hh, seed.y + hh};
+    seedSquare.Intersect({0, 0, w, h});
+    std::vector<uint8_t> barrier(candidate.size(), 0);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        if (Cand(x, y)) continue;
+        At(barrier, x, y) = 1;
+        if (!Cand(x - 1, y) && !Cand(x + 1, y) && !Cand(x, y - 1) && !Cand(x, y + 1)) continue;
+        for (int32_t v = y - g / 2; v <= y + g - g / 2; ++v) {
+          for (int32_t u = x - g / 2; u <= x + g - g / 2; ++u) {
+            const bool outline = u == x - g / 2 || u == x + g - g / 2 || v == y - g / 2 || v == y + g - g / 2;
+            if (outline && Inside(u, v)) At(barrier, u, v) = 1;
+          }
+        }
+      }
+    }
+    for (int32_t y = seedSquare.top; y < seedSquare.bottom; ++y) {
+      for (int32_t x = seedSquare.left; x < seedSquare.right; ++x) {
+        if (Cand(x, y)) At(barrier, x, y) = 0;
+      }
+    }
+    std::vector<uint8_t> open(barrier.size());
+    for (size_t i = 0; i < open.size(); ++i) open[i] = !barrier[i];
+    fill = PlainFlood(open, w, h, seed, {0, 0, w, h});
+    SRect b{w, h, 0, 0};
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        if (At(fill, x, y))
+          b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1), std::max(b.bottom, y + 1)};
+      }
+    }
+    if (b.IsEmpty()) return false;
+    b.Inflate(g + 2, g + 2);
+    const SRect win = Bytes(b, w, h);
+    fill = Extend(fill, fill, g, win);
+    if (g > 1) {
+      const int32_t r = std::max(1, static_cast<int32_t>(0.35 * g + 0.50000001));
+      const int32_t passes = g >= 11 ? r + g / 4 : r;
+      const std::vector<uint8_t> grown = fill;
+      std::vector<SRect> boxes;
+      const auto inWin = [&](int32_t x, int32_t y) {
+        return x >= win.left && x < win.right && y >= win.top && y < win.bottom;
+      };
+      auto& gv = const_cast<std::vector<uint8_t>&>(grown);
+      for (int32_t y = win.top; y < win.bottom; ++y) {
+        for (int32_t x = win.left; x < win.right; ++x) {
+          if (At(gv, x, y) || !Cand(x, y)) continue;
+          bool touches = false;
+          for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            touches = touches || (inWin(x + dx, y + dy) && At(gv, x + dx, y + dy));
+          }
+          if (!touches) continue;
+          bool covered = false;
+          for (const SRect& o : boxes)
+            covered = covered || (x >= o.left && x < o.right && y >= o.top && y < o.bottom);
+          if (covered) continue;
+          SRect box = Bytes({x - 2 * g, y - 2 * g, x + 2 * g, y + 2 * g}, w, h);
+          box.Intersect(win);
+          std::vector<uint8_t> current = grown;
+          for (int32_t p = 0; p < passes; ++p) {
+            std::vector<uint8_t> next = current;
+            for (int32_t v = box.top; v < box.bottom; ++v) {
+              for (int32_t u = box.left; u < box.right; ++u) {
+                if (At(current, u, v) || !Cand(u, v)) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                  const int32_t s = u + dx, t = v + dy;
+                  if (s >= box.left && s < box.right && t >= box.top && t < box.bottom) At(next, s, t) = 0;
+                }
+              }
+            }
+            current = next;
+          }
+          for (int32_t v = box.top; v < box.bottom; ++v) {
+            for (int32_t u = box.left; u < box.right; ++u) At(fill, u, v) = At(current, u, v);
+          }
+          boxes.push_back(box);
+        }
+      }
+      if (g >= 11) fill = Extend(fill, fill, g / 4, win);
+    }
+    // Pockets.
+    SRect pw = win;
+    pw.Inflate(4 * g, 4 * g);
+    pw = Bytes(pw, w, h);
+    std::vector<uint8_t> pocket(candidate.size(), 0);
+    for (int32_t y = pw.top; y < pw.bottom; ++y) {
+      for (int32_t x = pw.left; x < pw.right; ++x) At(pocket, x, y) = Cand(x, y) && !At(fill, x, y);
+    }
+    written = win;
+    for (int32_t y = pw.top; y < pw.bottom; ++y) {
+      for (int32_t x = pw.left; x < pw.right; ++x) {
+        if (!At(pocket, x, y)) continue;
+        bool touches = false;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          touches = touches || (Inside(x + dx, y + dy) && At(fill, x + dx, y + dy));
+        }
+        if (!touches) continue;
+        const auto part = PlainFlood(pocket, w, h, {x, y}, pw);
+        const int64_t size = std::count(part.begin(), part.end(), 1);
+        SRect pb{w, h, 0, 0};
+        for (int32_t v = pw.top; v < pw.bottom; ++v) {
+          for (int32_t u = pw.left; u < pw.right; ++u) {
+            if (!part[static_cast<size_t>(v) * w + u]) continue;
+            pb = {std::min(pb.left, u), std::min(pb.top, v), std::max(pb.right, u + 1),
+                  std::max(pb.bottom, v + 1)};
+            At(pocket, u, v) = 0;
+          }
+        }
+        const bool inner =
+            pb.left > pw.left && pb.top > pw.top && pb.right < pw.right && pb.bottom < pw.bottom;
+        if (size > 8LL * g * g || !inner) continue;
+        for (size_t i = 0; i < part.size(); ++i) fill[i] |= part[i];
+        written = {std::min(written.left, pb.left), std::min(written.top, pb.top),
+                   std::max(written.right, pb.right), std::max(written.bottom, pb.bottom)};
+      }
+    }
+    return true;
+  }
+};
+
+// A square ring of one-pixel black line with a break on its right side, across a block edge,
+// with a small chamber opening off its inside through a one-pixel door.
+std::vector<uint8_t> DrawBrokenRing(QVVOffscreen& layer, int32_t w, int32_t h, int32_t gap) {
+  std::vector<uint8_t> line(static_cast<size_t>(w) * h, 0);
+  const auto mark = [&](int32_t x, int32_t y) {
+    Paint(layer, x, y, {255, 0, 0, 0});
+    line[static_cast<size_t>(y) * w + x] = 1;
+  };
+  const int32_t l = 220, t = 20, r = 290, b = 80;
+  for (int32_t x = l; x <= r; ++x) mark(x, t), mark(x, b);
+  for (int32_t y = t; y <= b; ++y) {
+    mark(l, y);
+    if (y < 50 || y >= 50 + gap) mark(r, y);
+  }
+  // The chamber: 6 x 6 inside, below the ring's top edge, its door at (240, 30).
+  for (int32_t x = 234; x <= 241; ++x) mark(x, 30);
+  for (int32_t y = 20; y <= 30; ++y) mark(234, y), mark(241, y);
+  line[static_cast<size_t>(30) * w + 238] = 0;
+  Paint(layer, 238, 30, {0, 255, 255, 255});
+  return line;
+}
+
+TEST_F(QVFloodFillTest, GapClosingEqualsAPlainModel) {
+  constexpr int32_t w = 320, h = 100;
+  for (const int32_t g : {1, 3, 10, 11}) {
+    for (int32_t gap = 1; gap <= 12; ++gap) {
+      SCOPED_TRACE(testing::Message() << "g " << g << ", break " << gap);
+      FakeReference canvas(w, h);
+      const auto line = DrawBrokenRing(*canvas.layer, w, h, gap);
+      QVFloodFill fill(0, 1);
+      // Odd breaks read the layer directly, even ones through the composed reference.
+      ASSERT_EQ(fill.Prepare(canvas, gap % 2 == 0 ? kFillRenderNoShortcut : 0), 1);
+      ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+      const SPoint seed{260, 60};
+      SGapModel model{w, h, g, {}, {}};
+      model.candidate.resize(line.size());
+      for (size_t i = 0; i < line.size(); ++i) model.candidate[i] = !line[i];
+      SRect expectedRect;
+      ASSERT_TRUE(model.Run(seed, expectedRect));
+      QVVOffscreen::Pointer result;
+      SRect rect;
+      fill.FillAtPoint(result, seed, rect);
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(rect, expectedRect);
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+          ASSERT_EQ(ReadAlpha(*result, x, y), model.fill[static_cast<size_t>(y) * w + x] ? 255u : 0u)
+              << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+bool FilledOutsideTheRing(QVVOffscreen& result) {
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      // The break's own pixels close the ring.
+      const bool inside = x > 220 && x <= 290 && y > 20 && y < 80;
+      if (!inside && ReadAlpha(result, x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(QVFloodFillTest, ABreakNarrowerThanTheGapHolds) {
+  for (const auto& [g, gap, holds] : std::vector<std::tuple<int32_t, int32_t, bool>>{
+           {3, 1, true}, {3, 3, true}, {3, 8, false}, {10, 9, true}, {0, 1, false}, {-3, 1, false}}) {
+    FakeReference canvas(320, 100);
+    DrawBrokenRing(*canvas.layer, 320, 100, gap);
+    QVFloodFill fill(0, 1);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {260, 60}, rect);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(FilledOutsideTheRing(*result), !holds) << "g " << g << ", break " << gap;
+    EXPECT_EQ(ReadAlpha(*result, 225, 75), 255u);  // the ring's corner is won back
+  }
+}
+
+// Cutting finds the narrowest crossing of each gap and refills the seed's side up to it: it
+// wins back what the trimming pulled out of the gap's mouth, and adds the crossing itself,
+// but never spreads beyond the gap.
+TEST_F(QVFloodFillTest, CuttingAlongGapsStaysAtTheGap) {
+  for (const int32_t g : {3, 5, 10}) {
+    for (const int32_t gap : {1, 2, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << "g " << g << ", break " << gap);
+      std::vector<QVVOffscreen::Pointer> results;
+      for (const int32_t flags : {0, kFillFlagCutGaps}) {
+        FakeReference canvas(320, 100);
+        DrawBrokenRing(*canvas.layer, 320, 100, gap);
+        QVFloodFill fill(flags, 1);
+        ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+        ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+        QVVOffscreen::Pointer result;
+        SRect rect;
+        fill.FillAtPoint(result, {260, 60}, rect);
+        ASSERT_NE(result, nullptr);
+        results.push_back(result);
+      }
+      for (int32_t y = 0; y < 100; ++y) {
+        for (int32_t x = 0; x < 320; ++x) {
+          const uint32_t uncut = ReadAlpha(*results[0], x, y), cut = ReadAlpha(*results[1], x, y);
+          if (uncut != 0) {
+            ASSERT_EQ(cut, 255u) << x << "," << y;
+          }
+          const bool nearGap = x >= 290 - g && x <= 291 && y >= 49 && y <= 50 + gap;
+          if (cut != 0 && uncut == 0) {
+            ASSERT_TRUE(nearGap) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, PocketsUpToTheLimitJoinTheFill) {
+  FakeReference canvas(64, 64);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  QVBitmap1Bit::Pointer mask;
+  SPoint origin;
+  fill.GetFillMask(mask, origin);
+  mask->FillRect({0, 30, 64, 31});  // the fill: one row
+  // Pockets (window coordinates 0..64): 72 pixels, 73 pixels, and one on the window's border.
+  QVBitmap1Bit pockets;
+  pockets.Create(64, 64);
+  pockets.FillRect({2, 31, 10, 40});   // 8 x 9 = 72, touches the fill
+  pockets.FillRect({20, 31, 29, 39});  // 9 x 8 = 72 ...
+  pockets.Set(20, 39);                 // ... plus one = 73
+  pockets.FillRect({40, 31, 44, 35});  // touches the fill
+  pockets.FillRect({44, 31, 45, 64});  // runs to the border
+  pockets.FillRect({50, 40, 55, 45});  // far from the fill
+  SRect bounds{0, 30, 64, 31};
+  ASSERT_EQ(fill.AbsorbPockets(pockets, {0, 0, 64, 64}, 72, bounds), 1);
+  for (int32_t y = 31; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      EXPECT_EQ(mask->Get(x, y), x >= 2 && x < 10 && y < 40) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(bounds, (SRect{0, 30, 64, 40}));
+}
+
+TEST_F(QVFloodFillTest, FrontierWalksThatNeverPartEnd) {
+  // A walled room of scattered walls (#) and fill (F): some of its frontier runs are small
+  // closed loops along which the two walks neither part nor meet at each other's start.
+  const char* const room[] = {"############", "##..#.FFF#.#", "#..#.....#.#", "#F.#..F#F#.#",
+                              "#.#F.#....F#", "#.F..##.F..#", "#...#..F.###", "#F.##F.#...#",
+                              "#F..#...#.F#", "#F.#..F.#.##", "##F..#.##F.#", "############"};
+  FakeReference canvas(32, 32);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      if (room[y][x] == '#') Paint(*canvas.layer, x + 8, y + 8, {255, 0, 0, 0});
+    }
+  }
+  QVFloodFill fill(kFillFlagCutGaps, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  ASSERT_EQ(fill.ClassifyBlock(12, 12), 1);
+  QVBitmap1Bit::Pointer mask;
+  SPoint origin;
+  fill.GetFillMask(mask, origin);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      if (room[y][x] == 'F') mask->Set(x + 8, y + 8);
+    }
+  }
+  SRect window{0, 0, 32, 32};
+  std::vector<SGapSegment> segments;
+  EXPECT_EQ(fill.FindGapSegments(window, segments), 1);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+}
+
+TEST_F(QVFloodFillTest, ASeedOnAWallFillsNothingWithGapClosing) {
+  FakeReference canvas(320, 100);
+  DrawBrokenRing(*canvas.layer, 320, 100, 2);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {220, 40}, rect);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(fill.IsCancelled(), 0);
+}
+
+TEST_F(QVFloodFillTest, EnclosedAreasCloseGapsToo) {
+  FakeReference canvas(320, 100);
+  DrawBrokenRing(*canvas.layer, 320, 100, 2);
+  auto region = QVVOffscreen::CreateShared();
+  region->SetupSingleChannel(320, 100, 1);
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 200; x < 310; ++x) PokePixel(*region, x, y, 255, {});
+  }
+  for (const auto& [g, filled] : std::vector<std::pair<int32_t, bool>>{{0, false}, {3, true}}) {
+    QVFloodFill fill(0, 1);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillEnclosed(result, region, {200, 0, 310, 100}, g, 0, 0, nullptr, rect);
+    ASSERT_EQ(result != nullptr, filled) << g;
+    if (result != nullptr) {
+      EXPECT_EQ(ReadAlpha(*result, 260, 60), 255u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVFloodFillTest, RepaintedDustTakesTheSurroundingColour) {
+  constexpr int32_t w = 40, h = 30;
+  FakeReference canvas(w, h);
+  auto target = QVVOffscreen::CreateShared();
+  target->SetupSingleChannel(w, h, 1);
+  // A drawn area, green on the left and blue on the right, each with a black speck; a speck
+  // on the border between them sees more blue than green.
+  const SColour green{255, 20, 200, 40}, blue{255, 30, 40, 220}, black{255, 0, 0, 0};
+  const auto speck = [](int32_t x, int32_t y) {
+    return (x >= 8 && x < 10 && y >= 8 && y < 10) || (x == 28 && y == 15) || (x == 20 && y == 20);
+  };
+  for (int32_t y = 5; y < 25; ++y) {
+    for (int32_t x = 5; x < 35; ++x) {
+      Paint(*canvas.layer, x, y, speck(x, y) ? black : x < 20 ? green : blue);
+      PokePixel(*target, x, y, 255, {});
+    }
+  }
+  QVFloodFill fill(0, 3);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.RemoveDust(result, target, {5, 5, 35, 25}, 2, true, 0x21, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetPixelFormat(), 0x21);
+  QVVOffscreenAccessor read(result.get());
+  read.BeginAll(0);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const bool stored = read.MoveTo(x, y) != 0 && read.GetAlpha() != nullptr;
+      const uint32_t alpha = stored ? *read.GetAlpha() : 0;
+      ASSERT_EQ(alpha, speck(x, y) ? 255u : 0u) << x << "," << y;
+      if (!speck(x, y)) continue;
+      const SColour& c = x < 20 ? green : blue;
+      const uint8_t* p = read.GetPixel();
+      EXPECT_EQ((std::vector<int32_t>{p[2], p[1], p[0]}), (std::vector<int32_t>{c.r, c.g, c.b}))
+          << x << "," << y;
+    }
+  }
+  // Repainting into a one-channel image marks the specks instead.
+  QVFloodFill marks(0, 3);
+  ASSERT_EQ(marks.Prepare(canvas, 0), 1);
+  marks.RemoveDust(result, target, {5, 5, 35, 25}, 2, true, 1, 0, nullptr, rect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetPixelFormat(), QVVOffscreen::kSingleChannel);
+  EXPECT_EQ(ReadAlpha(*result, 28, 15), 255u);
+  EXPECT_EQ(ReadAlpha(*result, 27, 15), 0u);
+}
+
+TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
+  FakeReference canvas(40, 20);
+  // A grey ramp across white: the fill by white at 40 % takes the near greys and grades the
+  // first one it leaves out.
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      const int32_t v = x < 20 ? 255 : 255 - (x - 19) * 40;
+      Paint(*canvas.layer, x, y, {255, std::max(v, 0), std::max(v, 0), std::max(v, 0)});
+    }
+  }
+  QVFloodFill fill(kFillFlagSmoothEdges, 0);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(0, 40, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {2, 2}, rect);
+  ASSERT_NE(result, nullptr);
+  // The graded pixels just outside the fill belong to the changed rectangle.
+  EXPECT_EQ(rect, (SRect{0, 0, 23, 20}));                       // filled up to x = 21, graded at 22
+  const int32_t t = static_cast<int32_t>(fill.GetTolerance());  // 102
+  for (int32_t x = 0; x < 40; ++x) {
+    const int32_t v = x < 20 ? 255 : std::max(255 - (x - 19) * 40, 0);
+    const int32_t distance = 255 - v;
+    int32_t expected = 0;
+    if (distance <= t) {
+      expected = 255;
+    } else if (255 - std::max(255 - (x - 20) * 40, 0) <= t) {  // the left neighbour is filled
+      expected = std::clamp((t - distance) * 255 / (255 - t) + 255, 0, 255);
+    }
+    EXPECT_EQ(ReadAlpha(*result, x, 7), static_cast<uint32_t>(expected)) << x;
+  }
+}
+
+TEST_F(QVFloodFillTest, SmoothEdgesOfAGrownAreaFollowItsSteps) {
+  // A stair of black line on white: the area left of it, grown by two pixels, keeps the stair.
+  FakeReference canvas(64, 24);
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const bool line = (y < 12 && x == 20) || (y > 12 && x == 30) || (y == 12 && x >= 20 && x <= 30);
+      Paint(*canvas.layer, x, y, line ? SColour{255, 0, 0, 0} : SColour{255, 255, 255, 255});
+    }
+  }
+  std::vector<QVVOffscreen::Pointer> results;
+  for (const int32_t flags : {0, kFillFlagSmoothEdges, kFillFlagSmoothEdges | kFillFlagKeepSmoothedAlpha}) {
+    QVFloodFill fill(flags, 0);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(0, 0, 2, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {2, 20}, rect);
+    ASSERT_NE(result, nullptr);
+    results.push_back(result);
+  }
+  int32_t graded = 0;
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      const uint32_t hard = ReadAlpha(*results[0], x, y), smooth = ReadAlpha(*results[1], x, y);
+      // Keeping the hard result's alpha keeps it whole; smoothing changes only the stair.
+      ASSERT_EQ(ReadAlpha(*results[2], x, y), hard) << x << "," << y;
+      if (smooth != hard) {
+        ++graded;
+        EXPECT_TRUE(smooth > 0 && smooth < 255 && y >= 10 && y <= 12 && x > 20 && x < 33) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(graded, 2);
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVFloodFillTest, GapClosingStaysOnASmallerReferenceLayer) {
+  // The layer covers canvas (50, 20) to (130, 60) of a 300 x 300 canvas and is empty.
+  FakeReference canvas(300, 300, {50, 20}, 80, 40);
+  QVFloodFill fill(0, 1);
+  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+  ASSERT_EQ(fill.SetParameters(4, 0, 0, nullptr), 1);
+  QVVOffscreen::Pointer result;
+  SRect rect;
+  fill.FillAtPoint(result, {60, 30}, rect);
+  ASSERT_NE(result, nullptr);
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool onLayer = x >= 50 && x < 130 && y >= 20 && y < 60;
+      ASSERT_EQ(ReadAlpha(*result, x, y), onLayer ? 255u : 0u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QVFloodFillTest, ColourAwareGrowthCreepsIntoTheLine) {
+  // White paper left of an anti-aliased black line: 200, 128, 0, then white again.
+  FakeReference canvas(30, 10);
+  const int32_t row[30] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 200, 128, 0,   0,   128,
+                           200, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 30; ++x) Paint(*canvas.layer, x, y, {255, row[x], row[x], row[x]});
+  }
+  for (const auto& [flags, last] :
+       std::vector<std::pair<int32_t, int32_t>>{{kFillFlagColorAwareGrow, 12}, {0, 14}}) {
+    QVFloodFill fill(flags, 0);
+    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
+    ASSERT_EQ(fill.SetParameters(0, 0, 5, nullptr), 1);
+    QVVOffscreen::Pointer result;
+    SRect rect;
+    fill.FillAtPoint(result, {2, 2}, rect);
+    ASSERT_NE(result, nullptr);
+    // The plain growth runs five pixels into the line; the colour-aware one stops at its
+    // first darkest pixel.
+    for (int32_t x = 0; x < 30; ++x)
+      EXPECT_EQ(ReadAlpha(*result, x, 5), x <= last ? 255u : 0u) << flags << ": " << x;
+  }
 }
 
 }  // namespace
