@@ -263,6 +263,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual int32_t FindKeyTargets(QVViewList& out);
   virtual void FocusIfAcceptsKeys();
   virtual void OnCreated() {}
+  // Told the rectangle of a snapshot about to be taken of the view (a drag image).
+  virtual void PrepareSnapshot(const SRect&) {}
   virtual void OnFrameChanged();
   virtual uint32_t OnEventDispatch(QVEvent& event);
   virtual void OnDraw(QVEvent& event);
