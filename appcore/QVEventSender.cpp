@@ -44,11 +44,6 @@ uint32_t QVEventSender::Dispatch(QVEvent& event) {
   return Send(event);
 }
 
-bool QVEventSender::IsConnected() const {
-  if (m_perIdConnected.load(std::memory_order_acquire)) return true;
-  return m_catchAllConnected.load(std::memory_order_acquire) && !m_allEvents.empty();
-}
-
 void QVEventSender::Post(const QVEvent& event) { QVEventPool::GetInstance().PostToSender(*this, event); }
 
 }  // namespace Quivane

@@ -44,7 +44,10 @@ class QVEventSender : public boost::signals2::trackable {
   // True once any per-id signal exists (even emptied) or a catch-all handler is connected.
   // Owners ask it before every delivery, so it reads atomic flags and takes the catch-all
   // signal's lock only when a catch-all handler was ever connected.
-  bool IsConnected() const;
+  bool IsConnected() const {
+    if (m_perIdConnected.load(std::memory_order_acquire)) return true;
+    return m_catchAllConnected.load(std::memory_order_acquire) && !m_allEvents.empty();
+  }
 
  private:
   Routine m_ownerRoutine;

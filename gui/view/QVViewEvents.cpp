@@ -58,32 +58,37 @@ class ViewValueRestorer {
 // which gives the same event.
 class ChildDrawEvent {
  public:
-  ChildDrawEvent(const QVEvent& base, const QVDrawEventParameter& parameter) : m_base(base), m_event(base) {
-    Rebuild(parameter);
+  // base: the parent's event without its record; parameter: the parent's record.
+  ChildDrawEvent(const QVEvent& base, const QVDrawEventParameter& parameter)
+      : m_base(base), m_parameter(parameter), m_event(base) {
+    Rebuild();
   }
 
-  QVEvent& For(const QVDrawEventParameter& parameter) {
-    if (m_event.GetEventID() != parameter.GetEventID() ||
+  QVEvent& For(const SRect& update, int32_t drawState) {
+    if (m_event.GetEventID() != m_parameter.GetEventID() ||
         m_event.GetParameters().GetRevision() != m_revision ||
         !m_event.GetParameters().ChangeValue<QVDrawEventParameter::SDrawEventParameter>(
-            RecordKey(DrawEventKey), [&parameter](QVDrawEventParameter::SDrawEventParameter& record) {
-              record.updateRect = parameter.GetUpdateRect();
-              record.drawState = parameter.GetDrawState();
+            RecordKey(DrawEventKey), [&update, drawState](QVDrawEventParameter::SDrawEventParameter& record) {
+              record.updateRect = update;
+              record.drawState = drawState;
             })) {
       m_event = m_base;
-      Rebuild(parameter);
+      m_parameter.SetUpdateRect(update);
+      m_parameter.SetDrawState(drawState);
+      Rebuild();
     }
     m_revision = m_event.GetParameters().GetRevision();
     return m_event;
   }
 
  private:
-  void Rebuild(const QVDrawEventParameter& parameter) {
-    parameter.WriteToEvent(m_event);
+  void Rebuild() {
+    m_parameter.WriteToEvent(m_event);
     m_revision = m_event.GetParameters().GetRevision();
   }
 
   const QVEvent& m_base;
+  QVDrawEventParameter m_parameter;
   QVEvent m_event;
   uint64_t m_revision = 0;
 };
@@ -217,8 +222,7 @@ void QVView::OnDraw(QVEvent& event) {
   // record is left out of the copied base so that it is not cloned only to be replaced.
   QVEvent base(event);
   base.EraseValue(RecordKey(DrawEventKey));
-  QVDrawEventParameter childParameter(parameter);
-  ChildDrawEvent childEvent(base, childParameter);
+  ChildDrawEvent childEvent(base, parameter);
   // A child may remove itself or a sibling while it paints; the pass keeps the list it
   // started with.
   const std::shared_ptr<const ViewList> children = m_children;
@@ -235,10 +239,9 @@ void QVView::OnDraw(QVEvent& event) {
     // Origin and limit are the context's whole state, both set afresh for every child.
     context->SetOrigin(SPoint{origin.x + offset.x, origin.y + offset.y});
     context->SetClipRect(childLimit);
-    childParameter.SetUpdateRect(part);
-    childParameter.SetDrawState(child == focus ? parameter.GetDrawState() | 2 : parameter.GetDrawState());
+    const int32_t drawState = child == focus ? parameter.GetDrawState() | 2 : parameter.GetDrawState();
     try {
-      child->DispatchEvent(childEvent.For(childParameter));
+      child->DispatchEvent(childEvent.For(part, drawState));
     } catch (...) {
       // One child that fails to paint must not leave the rest of the window blank.
     }
