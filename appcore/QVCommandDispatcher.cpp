@@ -1,5 +1,6 @@
 #include "appcore/QVCommandDispatcher.h"
 
+#include "appcore/QVApplicationModalLoop.h"
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVPointerCaptureState.h"
@@ -9,6 +10,12 @@ namespace Quivane {
 namespace {
 
 QVCommandDispatcher* g_front = nullptr;
+
+// Commands are held back while a loop of its own (a system drag, a system dialog) has the
+// user interface, and while the pointer is busy with a capture or a drag.
+bool IsDispatchBlocked() {
+  return GetApplicationModalLoopDepth() != 0 || QVPointerCaptureState::IsCommandDispatchBlocked();
+}
 
 void RewriteAsDisabled(QVEvent& event) {
   QVCommandEventParameter parameter(event);
@@ -80,7 +87,7 @@ bool QVCommandDispatcher::CanPassOn(uint32_t commandId, bool fromShortcut) const
 
 uint32_t QVCommandDispatcher::OfferQuery(const QVCommandDispatcher* dispatcher, QVEvent& event,
                                          uint32_t commandId, bool fromShortcut) {
-  const bool blocked = QVPointerCaptureState::IsCommandDispatchBlocked();
+  const bool blocked = IsDispatchBlocked();
   if (dispatcher->Emit(commandId, event) != 0) {
     if (blocked) {
       RewriteAsDisabled(event);
@@ -105,7 +112,7 @@ uint32_t QVCommandDispatcher::OfferQuery(const QVCommandDispatcher* dispatcher, 
 uint32_t QVCommandDispatcher::OfferExecute(const QVCommandDispatcher* dispatcher, QVEvent& event,
                                            uint32_t commandId, bool fromShortcut) {
   while (dispatcher) {
-    if (QVPointerCaptureState::IsCommandDispatchBlocked()) {
+    if (IsDispatchBlocked()) {
       return 0;
     }
     if (dispatcher->Emit(commandId, event) != 0) {
@@ -142,7 +149,7 @@ uint32_t QVCommandDispatcher::QueryThenExecute(uint32_t commandId, int32_t argum
   }
   try {
     for (const QVCommandDispatcher* dispatcher = g_front; dispatcher; dispatcher = dispatcher->m_next) {
-      if (QVPointerCaptureState::IsCommandDispatchBlocked()) {
+      if (IsDispatchBlocked()) {
         return 0;
       }
       QVCommandEventParameter query(CommandQueryEvent.GetID());

@@ -38,7 +38,7 @@ class ControllerStamp {
   QVEvent& m_event;
   uint32_t m_key;
   bool m_hadValue;
-  std::any m_saved;
+  QVAnyValue m_saved;
 };
 
 }  // namespace
@@ -46,8 +46,8 @@ class ControllerStamp {
 QVController::QVController()
     : m_sender(std::make_shared<QVEventSender>(this, &QVController::SendEvent)),
       m_vault(std::make_shared<QVVault>()) {
-  m_vault->SetHooks([this](uint32_t key, std::any& value) { SetVaultValue(key, value); },
-                    [this](uint32_t key) -> const std::any& { return GetVaultValue(key); },
+  m_vault->SetHooks([this](uint32_t key, QVAnyValue& value) { SetVaultValue(key, value); },
+                    [this](uint32_t key) -> const QVAnyValue& { return GetVaultValue(key); },
                     [this](uint32_t key) { RemoveVaultValue(key); });
 }
 
@@ -79,9 +79,9 @@ void QVController::Update() {
 
 uint32_t QVController::OnEvent(QVEvent&) { return 0; }
 
-void QVController::SetVaultValue(uint32_t key, std::any& value) { m_vault->GetStore().Set(key, value); }
+void QVController::SetVaultValue(uint32_t key, QVAnyValue& value) { m_vault->GetStore().Set(key, value); }
 
-const std::any& QVController::GetVaultValue(uint32_t key) { return m_vault->GetStore().Find(key); }
+const QVAnyValue& QVController::GetVaultValue(uint32_t key) { return m_vault->GetStore().Find(key); }
 
 void QVController::RemoveVaultValue(uint32_t key) { m_vault->GetStore().Erase(key); }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <any>
 #include <boost/signals2/trackable.hpp>
 #include <cstdint>
 #include <memory>
 
+#include "appcore/QVAnyValue.h"
 #include "foundation/QVNamedIdentifier.h"
 
 namespace Quivane {
@@ -40,8 +40,8 @@ class QVController : public boost::signals2::trackable {
   // Default handling of events no connected handler took.
   virtual uint32_t OnEvent(QVEvent& event);
   // The value store's operations; the defaults work on the vault's own store.
-  virtual void SetVaultValue(uint32_t key, std::any& value);
-  virtual const std::any& GetVaultValue(uint32_t key);
+  virtual void SetVaultValue(uint32_t key, QVAnyValue& value);
+  virtual const QVAnyValue& GetVaultValue(uint32_t key);
   virtual void RemoveVaultValue(uint32_t key);
 
   // The view, created and set up on first use.

@@ -3,32 +3,46 @@
 namespace Quivane {
 
 namespace {
-const std::any kEmptyValue;
+const QVAnyValue kEmptyValue;
 }
 
 QVEncyclopedia::QVEncyclopedia() = default;
 
-QVEncyclopedia::QVEncyclopedia(const QVEncyclopedia& other) = default;
+QVEncyclopedia::QVEncyclopedia(const QVEncyclopedia& other) : m_entries(other.m_entries) {}
 
 QVEncyclopedia& QVEncyclopedia::operator=(const QVEncyclopedia& other) {
   if (this != &other) {
     // Build the clone first so a failed copy leaves this store as it was.
-    std::map<uint32_t, std::any> copy(other.m_entries);
+    boost::container::small_vector<SEntry, 4> copy(other.m_entries);
     m_entries.swap(copy);
+    ++m_revision;
   }
   return *this;
 }
 
 QVEncyclopedia::~QVEncyclopedia() = default;
 
-const std::any& QVEncyclopedia::Find(uint32_t key) const {
-  auto it = m_entries.find(key);
-  return it == m_entries.end() ? kEmptyValue : it->second;
+const QVAnyValue& QVEncyclopedia::EmptyValue() { return kEmptyValue; }
+
+void QVEncyclopedia::Set(uint32_t key, QVAnyValue& value) {
+  ++m_revision;
+  const size_t index = IndexOf(key);
+  if (index != kMissing) {
+    m_entries[index].value.Swap(value);
+    return;
+  }
+  m_entries.push_back(SEntry{key, std::move(value)});
+  value.Reset();
 }
 
-void QVEncyclopedia::Set(uint32_t key, std::any& value) { m_entries[key].swap(value); }
-
-void QVEncyclopedia::Erase(uint32_t key) { m_entries.erase(key); }
+void QVEncyclopedia::Erase(uint32_t key) {
+  const size_t index = IndexOf(key);
+  if (index == kMissing) return;
+  ++m_revision;
+  // Order carries no meaning, so the last entry fills the gap.
+  if (index + 1 != m_entries.size()) m_entries[index] = std::move(m_entries.back());
+  m_entries.pop_back();
+}
 
 void QVEncyclopedia::SetController(uint32_t key, const std::shared_ptr<QVController>& controller) {
   SetValue(key, controller);

@@ -25,7 +25,7 @@ QVEvent::~QVEvent() = default;
 void QVEvent::EraseValue(uint32_t key) { m_parameters.Erase(key); }
 
 void QVEvent::CopyValue(uint32_t key, const QVEvent& source, uint32_t sourceKey) {
-  std::any clone(source.m_parameters.Find(sourceKey));
+  QVAnyValue clone(source.m_parameters.Find(sourceKey));
   m_parameters.Set(key, clone);
 }
 

@@ -12,18 +12,23 @@ QVEventSender::~QVEventSender() = default;
 void QVEventSender::SetOwnerRoutine(Routine routine) { m_ownerRoutine = std::move(routine); }
 
 QVConnection QVEventSender::ConnectEvent(int32_t eventId, const QVEventHandler& handler) {
-  return m_byEventId.Connect(static_cast<uint32_t>(eventId), handler);
+  QVConnection connection = m_byEventId.Connect(static_cast<uint32_t>(eventId), handler);
+  m_perIdConnected.store(true, std::memory_order_release);
+  return connection;
 }
 
 QVConnection QVEventSender::ConnectAllEvents(const QVEventHandler& handler) {
   QVConnection connection = m_allEvents.connect(handler);
-  m_catchAllConnected = true;
+  m_catchAllConnected.store(true, std::memory_order_release);
   return connection;
 }
 
 uint32_t QVEventSender::Send(QVEvent& event) {
-  uint32_t result = m_byEventId.Emit(static_cast<uint32_t>(event.GetEventID()), event);
-  if (result != 0 || !m_catchAllConnected) {
+  // Most senders of views and controllers have no per-id handler at all.
+  uint32_t result = m_perIdConnected.load(std::memory_order_acquire)
+                        ? m_byEventId.Emit(static_cast<uint32_t>(event.GetEventID()), event)
+                        : 0;
+  if (result != 0 || !m_catchAllConnected.load(std::memory_order_acquire)) {
     return result;
   }
   return m_allEvents(event);
@@ -33,13 +38,11 @@ uint32_t QVEventSender::Dispatch(QVEvent& event) {
   if (m_ownerRoutine) {
     return m_ownerRoutine(event);
   }
-  if (m_allEvents.empty() && m_byEventId.IsEmpty()) {
+  if (!IsConnected()) {
     return 0;
   }
   return Send(event);
 }
-
-bool QVEventSender::IsConnected() const { return !m_allEvents.empty() || !m_byEventId.IsEmpty(); }
 
 void QVEventSender::Post(const QVEvent& event) { QVEventPool::GetInstance().PostToSender(*this, event); }
 

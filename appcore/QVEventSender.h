@@ -42,7 +42,12 @@ class QVEventSender : public boost::signals2::trackable {
   void Post(const QVEvent& event);
 
   // True once any per-id signal exists (even emptied) or a catch-all handler is connected.
-  bool IsConnected() const;
+  // Owners ask it before every delivery, so it reads atomic flags and takes the catch-all
+  // signal's lock only when a catch-all handler was ever connected.
+  bool IsConnected() const {
+    if (m_perIdConnected.load(std::memory_order_acquire)) return true;
+    return m_catchAllConnected.load(std::memory_order_acquire) && !m_allEvents.empty();
+  }
 
  private:
   Routine m_ownerRoutine;
@@ -50,6 +55,8 @@ class QVEventSender : public boost::signals2::trackable {
   // Most senders never get a catch-all handler; they skip invoking that signal, which
   // costs as much as a handler call would.
   std::atomic<bool> m_catchAllConnected{false};
+  // Set once the first per-id signal exists; such a signal is never removed.
+  std::atomic<bool> m_perIdConnected{false};
   QVEventSignalMap m_byEventId;
 };
 

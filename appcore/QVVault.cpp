@@ -14,7 +14,7 @@ void QVVault::SetHooks(SetHook setHook, GetHook getHook, RemoveHook removeHook) 
   m_removeHook = std::move(removeHook);
 }
 
-void QVVault::SetValue(uint32_t key, std::any value) {
+void QVVault::SetValue(uint32_t key, QVAnyValue value) {
   if (m_setHook) {
     m_setHook(key, value);
   } else {
@@ -22,7 +22,7 @@ void QVVault::SetValue(uint32_t key, std::any value) {
   }
 }
 
-const std::any& QVVault::GetValue(uint32_t key) { return m_getHook ? m_getHook(key) : m_store.Find(key); }
+const QVAnyValue& QVVault::GetValue(uint32_t key) { return m_getHook ? m_getHook(key) : m_store.Find(key); }
 
 void QVVault::RemoveValue(uint32_t key) {
   if (m_removeHook) {
@@ -35,13 +35,13 @@ void QVVault::RemoveValue(uint32_t key) {
 void QVVault::SetUInt(uint32_t key, int32_t value) { SetValue(key, static_cast<uint32_t>(value)); }
 
 bool QVVault::GetUInt(uint32_t key, uint32_t& out) {
-  const uint32_t* stored = std::any_cast<uint32_t>(&GetValue(key));
+  const uint32_t* stored = (GetValue(key).Get<uint32_t>());
   out = stored ? *stored : 0;
   return stored != nullptr;
 }
 
 bool QVVault::SetFlag(uint32_t key, bool flag) {
-  const uint32_t* stored = std::any_cast<uint32_t>(&GetValue(key));
+  const uint32_t* stored = (GetValue(key).Get<uint32_t>());
   if (stored && (*stored != 0) == flag) {
     return false;
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
 
@@ -13,8 +12,8 @@ namespace Quivane {
 // hooks it is a plain store.
 class QVVault {
  public:
-  using SetHook = std::function<void(uint32_t key, std::any& value)>;
-  using GetHook = std::function<const std::any&(uint32_t key)>;
+  using SetHook = std::function<void(uint32_t key, QVAnyValue& value)>;
+  using GetHook = std::function<const QVAnyValue&(uint32_t key)>;
   using RemoveHook = std::function<void(uint32_t key)>;
 
   QVVault();
@@ -24,9 +23,9 @@ class QVVault {
 
   void SetHooks(SetHook setHook, GetHook getHook, RemoveHook removeHook);
 
-  void SetValue(uint32_t key, std::any value);
+  void SetValue(uint32_t key, QVAnyValue value);
   // The stored value, or the empty value when the key is missing.
-  const std::any& GetValue(uint32_t key);
+  const QVAnyValue& GetValue(uint32_t key);
   void RemoveValue(uint32_t key);
 
   void SetUInt(uint32_t key, int32_t value);

@@ -36,13 +36,6 @@ SPoint SRect::GetCenter() const {
   return SPoint{static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
 }
 
-void SRect::Offset(int32_t dx, int32_t dy) {
-  left += dx;
-  right += dx;
-  top += dy;
-  bottom += dy;
-}
-
 void SRect::Inflate(int32_t dx, int32_t dy) {
   left -= dx;
   top -= dy;
@@ -86,18 +79,6 @@ void SRect::Include(SPoint p) {
   } else if (p.y >= bottom) {
     bottom = p.y + 1;
   }
-}
-
-int SRect::Intersect(const SRect& r) {
-  left = std::max(left, r.left);
-  top = std::max(top, r.top);
-  right = std::min(right, r.right);
-  bottom = std::min(bottom, r.bottom);
-  if (IsEmpty()) {
-    *this = SRect{};
-    return 0;
-  }
-  return 1;
 }
 
 int SRect::IntersectOffset(const SRect& r, int32_t dx, int32_t dy) {

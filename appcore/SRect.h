@@ -27,14 +27,31 @@ struct SRect {
 
   void Normalize();
   SPoint GetCenter() const;
-  void Offset(int32_t dx, int32_t dy);
+  // Offset and Intersect run for every view painted; inline, they compile to plain
+  // register arithmetic instead of stores and reloads of the rectangle.
+  void Offset(int32_t dx, int32_t dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   void Inflate(int32_t dx, int32_t dy);
   void Deflate(int32_t dx, int32_t dy);
   void Scale(int32_t k);
   void Union(const SRect& r);
   void Include(SPoint p);
   // Keeps the common part; returns 1 when it is not empty, else becomes all zeros and returns 0.
-  int Intersect(const SRect& r);
+  int Intersect(const SRect& r) {
+    left = left > r.left ? left : r.left;
+    top = top > r.top ? top : r.top;
+    right = right < r.right ? right : r.right;
+    bottom = bottom < r.bottom ? bottom : r.bottom;
+    if (IsEmpty()) {
+      *this = SRect{};
+      return 0;
+    }
+    return 1;
+  }
   // Intersect with r moved by (-dx, -dy).
   int IntersectOffset(const SRect& r, int32_t dx, int32_t dy);
   // Corners 0 to 3 run clockwise from the top left; other indexes give (0, 0).

@@ -1,7 +1,5 @@
 #include "appcore/factories/QVAttachmentList.h"
 
-#include <any>
-
 #include "appcore/QVVault.h"
 #include "foundation/QVException.h"
 
@@ -16,8 +14,8 @@ uint32_t ListKey() { return static_cast<uint32_t>(AttachmentListKey.GetID()); }
 }  // namespace
 
 std::shared_ptr<QVAttachmentList> GetAttachmentList(QVVault& store, bool create) {
-  const std::any& value = store.GetValue(ListKey());
-  if (const auto* list = std::any_cast<std::shared_ptr<QVAttachmentList>>(&value); list != nullptr && *list) {
+  const QVAnyValue& value = store.GetValue(ListKey());
+  if (const auto* list = value.Get<std::shared_ptr<QVAttachmentList>>(); list != nullptr && *list) {
     return *list;
   }
   if (!create) return nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "appcore/QVApplicationModalLoop.h"
 #include "appcore/QVBusyCounter.h"
 #include "appcore/QVCommandDispatcher.h"
 #include "appcore/QVCommandEventParameter.h"
@@ -238,6 +239,25 @@ TEST_F(QVCommandDispatcherTest, CaptureOrDragDisablesAnsweredQueriesAndRefusesEx
     EXPECT_EQ(PerformCommand(kCommand), c.expectedExecute);
   }
   EXPECT_EQ(target->executes, 2);
+}
+
+TEST_F(QVCommandDispatcherTest, AModalLoopDisablesAnsweredQueriesAndRefusesExecutionUntilItEnds) {
+  QVCommandDispatcher bottom(0, 0, 1);
+  auto target = std::make_shared<CommandTarget>(1);
+  ConnectTarget(bottom, target);
+  for (const int32_t nested : {1, 2}) {
+    for (int32_t i = 0; i < nested; ++i) NotifyApplicationModalLoop(1);
+    QVEvent query = MakeCommandEvent(CommandQueryEvent, kCommand);
+    EXPECT_EQ(PerformCommandEvent(query), 1u) << "the command still exists";
+    EXPECT_EQ(QVCommandEventParameter(query).IsEnabled(), 0u);
+    QVEvent execute = MakeCommandEvent(CommandExecuteEvent, kCommand);
+    EXPECT_EQ(PerformCommandEvent(execute), 0u);
+    EXPECT_EQ(PerformCommand(kCommand), 0u);
+    for (int32_t i = 0; i < nested; ++i) NotifyApplicationModalLoop(0);
+  }
+  EXPECT_EQ(target->executes, 0);
+  EXPECT_EQ(PerformCommand(kCommand), 1u);
+  EXPECT_EQ(target->executes, 1);
 }
 
 TEST_F(QVCommandDispatcherTest, ThrowingHandlerCountsAsNotDoneAndLeavesTheChainIntact) {

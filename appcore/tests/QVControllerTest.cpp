@@ -217,11 +217,11 @@ TEST_F(QVControllerTest, HandlersBoundToADestroyedControllerAreSkipped) {
 
 class RedirectingController : public ProbeController {
  public:
-  void SetVaultValue(uint32_t key, std::any& value) override {
+  void SetVaultValue(uint32_t key, QVAnyValue& value) override {
     lastSetKey = key;
     QVController::SetVaultValue(key, value);
   }
-  const std::any& GetVaultValue(uint32_t key) override {
+  const QVAnyValue& GetVaultValue(uint32_t key) override {
     lastGetKey = key;
     return QVController::GetVaultValue(key);
   }
@@ -271,12 +271,12 @@ TEST(QVVaultTest, PlainVaultStoresReadsAndRemoves) {
   uint32_t out = 9;
   EXPECT_FALSE(vault.GetUInt(3, out));
   EXPECT_EQ(out, 0u);
-  EXPECT_EQ(vault.GetValue(3).type(), typeid(std::string));
+  EXPECT_EQ(vault.GetValue(3).GetType(), typeid(std::string));
   vault.SetUInt(3, -1);
   EXPECT_TRUE(vault.GetUInt(3, out));
   EXPECT_EQ(out, 0xFFFFFFFFu);
   vault.RemoveValue(3);
-  EXPECT_FALSE(vault.GetValue(3).has_value());
+  EXPECT_FALSE(vault.GetValue(3).HasValue());
 }
 
 TEST(QVVaultTest, SetFlagWritesOnlyWhenTheTruthChanges) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <any>
 #include <string>
 
 #include "appcore/QVController.h"
@@ -20,20 +19,23 @@ constexpr uint32_t kOtherKey = 8;
 
 struct StoredValueCase {
   const char* name;
-  std::any stored;
+  QVAnyValue stored;
   bool expectedFound;
   uint32_t expectedValue;
 };
 
 TEST_F(QVEventTest, GetUInt32AcceptsOnlyAnExactUnsigned32BitValue) {
   const StoredValueCase cases[] = {
-      {"unsigned 32", std::any(uint32_t{42}), true, 42}, {"signed 32", std::any(int32_t{42}), false, 0},
-      {"signed 64", std::any(int64_t{42}), false, 0},    {"unsigned 64", std::any(uint64_t{42}), false, 0},
-      {"unsigned 16", std::any(uint16_t{42}), false, 0}, {"empty value", std::any(), false, 0},
+      {"unsigned 32", QVAnyValue(uint32_t{42}), true, 42},
+      {"signed 32", QVAnyValue(int32_t{42}), false, 0},
+      {"signed 64", QVAnyValue(int64_t{42}), false, 0},
+      {"unsigned 64", QVAnyValue(uint64_t{42}), false, 0},
+      {"unsigned 16", QVAnyValue(uint16_t{42}), false, 0},
+      {"empty value", QVAnyValue(), false, 0},
   };
   for (const StoredValueCase& c : cases) {
     QVEvent event(3);
-    std::any value = c.stored;
+    QVAnyValue value = c.stored;
     event.GetParameters().Set(kKey, value);
     uint32_t out = 99;
     EXPECT_EQ(event.GetUInt32(kKey, out), c.expectedFound) << c.name;
@@ -49,20 +51,20 @@ TEST_F(QVEventTest, DefaultEventHasIdZeroAndNoValues) {
   QVEvent event;
   EXPECT_EQ(event.GetEventID(), 0);
   EXPECT_FALSE(event.GetParameters().Contains(kKey));
-  EXPECT_FALSE(event.GetParameters().Find(kKey).has_value());
+  EXPECT_FALSE(event.GetParameters().Find(kKey).HasValue());
   event.SetEventID(-5);
   EXPECT_EQ(event.GetEventID(), -5);
 }
 
 TEST_F(QVEventTest, SetExchangesContentAndHandsBackTheOldValue) {
   QVEncyclopedia store;
-  std::any first(std::string("first"));
+  QVAnyValue first(std::string("first"));
   store.Set(kKey, first);
-  EXPECT_FALSE(first.has_value());
-  std::any second(int32_t{2});
+  EXPECT_FALSE(first.HasValue());
+  QVAnyValue second(int32_t{2});
   store.Set(kKey, second);
-  ASSERT_EQ(second.type(), typeid(std::string));
-  EXPECT_EQ(std::any_cast<std::string>(second), "first");
+  ASSERT_EQ(second.GetType(), typeid(std::string));
+  EXPECT_EQ(*second.Get<std::string>(), "first");
   int32_t read = 0;
   EXPECT_TRUE(store.GetValue(kKey, read));
   EXPECT_EQ(read, 2);
@@ -77,7 +79,7 @@ TEST_F(QVEventTest, CopyValueFromAMissingKeyStoresAnEmptyEntry) {
   target.SetValue(kKey, uint32_t{5});
   target.CopyValue(kKey, source, kOtherKey);
   EXPECT_TRUE(target.GetParameters().Contains(kKey));
-  EXPECT_FALSE(target.GetParameters().Find(kKey).has_value());
+  EXPECT_FALSE(target.GetParameters().Find(kKey).HasValue());
   uint32_t out = 1;
   EXPECT_FALSE(target.GetUInt32(kKey, out));
 }
@@ -151,6 +153,69 @@ TEST_F(QVEventTest, GetParameterInt64GivesTheLow32Bits) {
   int32_t out = 9;
   EXPECT_FALSE(wrongType.GetParameterInt64(kKey, out));
   EXPECT_EQ(out, 0);
+}
+
+TEST_F(QVEventTest, EveryWriteChangesTheRevisionAndReadsDoNot) {
+  QVEncyclopedia store;
+  store.SetValue(kKey, uint32_t{1});
+  QVEncyclopedia other;
+  other.SetValue(kOtherKey, uint32_t{2});
+  uint64_t seen = store.GetRevision();
+  const auto changed = [&store, &seen] {
+    const bool differs = store.GetRevision() != seen;
+    seen = store.GetRevision();
+    return differs;
+  };
+  uint32_t out = 0;
+  store.GetValue(kKey, out);
+  store.Find(kOtherKey);
+  EXPECT_FALSE(store.Contains(kOtherKey));
+  EXPECT_FALSE(changed()) << "reads";
+  store.SetValue(kKey, uint32_t{3});
+  EXPECT_TRUE(changed()) << "overwrite";
+  QVAnyValue value(int32_t{4});
+  store.Set(kOtherKey, value);
+  EXPECT_TRUE(changed()) << "set";
+  store.Erase(kOtherKey);
+  EXPECT_TRUE(changed()) << "erase";
+  store.Erase(kOtherKey);
+  EXPECT_FALSE(changed()) << "erasing a missing key writes nothing";
+  EXPECT_TRUE(store.ChangeValue<uint32_t>(kKey, [](uint32_t& v) { v = 5; }));
+  EXPECT_TRUE(changed()) << "change in place";
+  EXPECT_TRUE(store.GetValue(kKey, out));
+  EXPECT_EQ(out, 5u);
+  // An assignment brings the other store's entries, never its revision: after it the
+  // store must not pass for unwritten, even when the other store's count matches.
+  while (other.GetRevision() != seen) other.SetValue(kOtherKey, uint32_t{2});
+  store = other;
+  EXPECT_TRUE(changed()) << "assignment";
+  EXPECT_TRUE(store.Contains(kOtherKey));
+  EXPECT_FALSE(store.Contains(kKey));
+}
+
+TEST_F(QVEventTest, ChangeValueOfAMissingOrOtherTypeEntryCallsNothing) {
+  QVEncyclopedia store;
+  store.SetValue(kKey, int64_t{1});
+  const uint64_t revision = store.GetRevision();
+  bool called = false;
+  EXPECT_FALSE(store.ChangeValue<uint32_t>(kKey, [&called](uint32_t&) { called = true; }));
+  EXPECT_FALSE(store.ChangeValue<int64_t>(kOtherKey, [&called](int64_t&) { called = true; }));
+  EXPECT_FALSE(called);
+  EXPECT_EQ(revision, store.GetRevision());
+}
+
+TEST_F(QVEventTest, ManyKeysKeepTheirValuesThroughErasesAndCopies) {
+  // More entries than the store keeps inside itself, erased from the middle.
+  QVEvent event;
+  for (uint32_t key = 1; key <= 12; ++key) event.SetValue(key, std::string(key, 'x'));
+  for (uint32_t key = 2; key <= 12; key += 3) event.EraseValue(key);
+  const QVEvent copy(event);
+  for (uint32_t key = 1; key <= 12; ++key) {
+    std::string text;
+    const bool erased = key % 3 == 2;
+    EXPECT_EQ(copy.GetValue(key, text), !erased) << key;
+    if (!erased) EXPECT_EQ(text, std::string(key, 'x')) << key;
+  }
 }
 
 class PlainController : public QVController {};

@@ -8,12 +8,17 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSignal.h"
 #include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
+#include "appcore/input/QVFormDataEventParameter.h"
 #include "foundation/QVData.h"
 #include "foundation/services/DataFormatRegistry.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/view/QVApplicationColor.h"
 #include "gui/view/QVDropSourceEventParameter.h"
+#include "gui/view/QVView.h"
 #include "platform/api/QVDragLoop.h"
+#include "raster/draw/QVVOffscreenGraphicContext.h"
 
 namespace Quivane {
 
@@ -69,14 +74,27 @@ std::shared_ptr<QVFreeFormData> MakeMarkerItem() {
   return std::make_shared<QVFreeFormData>(ProcessStampDataFormat.GetID(), stamp);
 }
 
+// Asks the source for a format its items give no bytes for; false when nobody answers
+// with an item that has them.
+bool RequestDataFromSource(QVEventSignal& hub, int32_t formatId, QVData& out) {
+  QVEvent event;
+  QVFormDataEventParameter request(FormDataEvent.GetID());
+  request.SetKind(formatId);
+  request.WriteToEvent(event);
+  if (hub(event) == 0) return false;
+  const std::shared_ptr<QVFreeFormData> answer = QVFormDataEventParameter(event).GetItem();
+  return answer && answer->GetData(out);
+}
+
 SDragLoopCallbacks MakeCallbacks(const QVDragItemList& items, QVEventSignal& hub) {
   SDragLoopCallbacks callbacks;
-  // The items' own bytes; the program's objects never leave it.
-  callbacks.requestData = [&items](int32_t formatId, QVData& out) {
+  // The items' own bytes first; the program's objects never leave it, so for them, and for
+  // formats promised without an item, the source is asked.
+  callbacks.requestData = [&items, &hub](int32_t formatId, QVData& out) {
     for (const auto& item : items) {
       if (item->GetKind() == formatId && item->GetData(out)) return true;
     }
-    return false;
+    return RequestDataFromSource(hub, formatId, out);
   };
   callbacks.progress = [&hub](const SDragPointerState& state) {
     SDropSourceRecord record = MakeRecord(state, 0);
@@ -184,6 +202,52 @@ uint32_t DefaultDragSourceHandler(QVEvent& event) {
   }
   event.SetValue(RecordKey(DropSourceEventParameterKey), record);
   return 1;
+}
+
+namespace {
+
+// Ends drawing on the snapshot's target however the view's drawing ends.
+class DrawingOnTarget {
+ public:
+  explicit DrawingOnTarget(QVGraphicContext& context) : m_context(context) { m_context.PrepareTarget(); }
+  ~DrawingOnTarget() { m_context.FinishTarget(); }
+  DrawingOnTarget(const DrawingOnTarget&) = delete;
+  DrawingOnTarget& operator=(const DrawingOnTarget&) = delete;
+
+ private:
+  QVGraphicContext& m_context;
+};
+
+}  // namespace
+
+QVVOffscreen::Pointer RenderViewToOffscreen(const std::weak_ptr<QVView>& weakView) {
+  const std::shared_ptr<QVView> view = weakView.lock();
+  if (!view) return nullptr;
+  const SRect bounds = view->GetBounds();
+  view->PrepareSnapshot(bounds);
+  auto colors = std::make_shared<std::vector<QVRGBColor>>();
+  QVApplicationColor::GetColorList(*colors);
+  auto image = QVVOffscreen::CreateShared();
+  image->Create(static_cast<uint32_t>(bounds.GetWidth()), static_cast<uint32_t>(bounds.GetHeight()), 1,
+                QVVOffscreen::kFourChannel);
+  auto context = std::make_shared<QVVOffscreenGraphicContext>();
+  context->SetTarget(image);
+  context->SetOrigin(SPoint{0, 0});
+  context->SetClipRect(bounds);
+  {
+    const DrawingOnTarget drawing(*context);
+    context->FillRect(bounds.left, bounds.top, bounds.right, bounds.bottom, (*colors)[1],
+                      QVChannel::From8(255));
+    QVDrawEventParameter parameter(DrawEvent.GetID());
+    parameter.SetGraphicContext(context);
+    parameter.SetUpdateRect(bounds);
+    parameter.SetDrawState(1);
+    parameter.SetColorTable(colors);
+    QVEvent event;
+    parameter.WriteToEvent(event);
+    view->DispatchEvent(event);
+  }
+  return image;
 }
 
 int32_t IsDragDistanceExceeded(const SPoint& a, const SPoint& b) {

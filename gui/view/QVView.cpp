@@ -48,8 +48,8 @@ QVView::QVView()
       m_queryDispatcher(1, 0, 0) {
   // Every access to the store, whoever makes it, goes through the view's own slots so
   // that a subclass can react to its keys.
-  m_valueStore->SetHooks([this](uint32_t key, std::any& value) { SetValue(key, value); },
-                         [this](uint32_t key) -> const std::any& { return GetValue(key); },
+  m_valueStore->SetHooks([this](uint32_t key, QVAnyValue& value) { SetValue(key, value); },
+                         [this](uint32_t key) -> const QVAnyValue& { return GetValue(key); },
                          [this](uint32_t key) { RemoveValue(key); });
 }
 
@@ -75,7 +75,7 @@ QVView::Pointer QVView::RootForRequests() const { return GetRootView(); }
 void QVView::AddChild(const Pointer& child) {
   const Pointer self = SharedFromThis();
   if (!child || !self) return;
-  m_children.push_back(child);
+  EditChildren().push_back(child);
   // Leaves an earlier parent, or an earlier place under this view: the first entry equal
   // to the child goes, which is the older one when the child was here before.
   child->RemoveFromParent();
@@ -89,6 +89,11 @@ void QVView::AddChild(const Pointer& child) {
   DispatchEvent(added);
 }
 
+QVView::ViewList& QVView::EditChildren() {
+  if (m_children.use_count() > 1) m_children = std::make_shared<ViewList>(*m_children);
+  return *m_children;
+}
+
 void QVView::RemoveFromParent() {
   const Pointer parent = GetParent();
   if (!parent) return;
@@ -98,7 +103,7 @@ void QVView::RemoveFromParent() {
     DetachFromRoot(GetRootView());
   }
   m_parent.reset();
-  auto& siblings = parent->m_children;
+  auto& siblings = parent->EditChildren();
   const auto found = std::find_if(siblings.begin(), siblings.end(),
                                   [this](const Pointer& child) { return child.get() == this; });
   if (found != siblings.end()) siblings.erase(found);
@@ -108,7 +113,7 @@ void QVView::RemoveFromParent() {
 }
 
 void QVView::GetDescendants(ViewList& out) const {
-  for (const Pointer& child : m_children) {
+  for (const Pointer& child : *m_children) {
     out.push_back(child);
     child->GetDescendants(out);
   }
@@ -141,7 +146,7 @@ int32_t QVView::AllocateViewId() const {
 QVView::Pointer QVView::FindView(int32_t id) const {
   if (id == 0) return nullptr;
   if (m_id == id) return SharedFromThis();
-  for (const Pointer& child : m_children) {
+  for (const Pointer& child : *m_children) {
     if (Pointer found = child->FindView(id)) return found;
   }
   return nullptr;
@@ -150,7 +155,7 @@ QVView::Pointer QVView::FindView(int32_t id) const {
 QVView::Pointer QVView::FindViewByBoardID(uint32_t boardId) const {
   if (boardId == 0) return nullptr;
   if (m_boardId == boardId) return SharedFromThis();
-  for (const Pointer& child : m_children) {
+  for (const Pointer& child : *m_children) {
     if (Pointer found = child->FindViewByBoardID(boardId)) return found;
   }
   return nullptr;
@@ -160,7 +165,7 @@ QVView::Pointer QVView::HitTestView(const SPoint& point) {
   int32_t part = 0;
   if (!IsShown() || HitTest(point, part) == 0) return nullptr;
   if (m_hitTestChildren != 0) {
-    for (auto child = m_children.rbegin(); child != m_children.rend(); ++child) {
+    for (auto child = m_children->rbegin(); child != m_children->rend(); ++child) {
       const SPoint local{point.x - (*child)->m_frame.left, point.y - (*child)->m_frame.top};
       if (Pointer hit = (*child)->HitTestView(local)) return hit;
     }
@@ -385,7 +390,7 @@ void QVView::Move(const SRect& frame) {
   const int32_t dh = frame.GetHeight() - m_frame.GetHeight();
   m_frame = frame;
   if (dw != 0 || dh != 0) {
-    for (const Pointer& child : ViewList(m_children)) {
+    for (const Pointer& child : ViewList(*m_children)) {
       const uint32_t flags = child->m_autoResize;
       if ((flags & (kResizeRight | kResizeBottom)) == 0) continue;
       SRect r = child->m_frame;
@@ -410,7 +415,7 @@ int32_t QVView::GetRequiredSize(SSize& out) {
   int32_t answers = 0;
   SSize size;
   const QVView* answering = nullptr;
-  for (const Pointer& child : m_children) {
+  for (const Pointer& child : *m_children) {
     SSize childSize;
     if (child->GetRequiredSize(childSize) != 0) {
       ++answers;
@@ -461,25 +466,25 @@ void QVView::SetEnabled(int32_t enabled) {
 void QVView::OnShownChanged() {
   const Pointer root = GetRootView();
   if (m_boardId != 0 && root) root->ShowNativeChild(m_boardId, IsShownInTree() ? 1 : 0);
-  for (const Pointer& child : ViewList(m_children)) child->OnShownChanged();
+  for (const Pointer& child : ViewList(*m_children)) child->OnShownChanged();
 }
 
 void QVView::OnEnabledChanged() {
   const Pointer root = GetRootView();
   if (m_boardId != 0 && root) root->EnableNativeChild(m_boardId, IsEnabledInTree() ? 1 : 0);
-  for (const Pointer& child : ViewList(m_children)) child->OnEnabledChanged();
+  for (const Pointer& child : ViewList(*m_children)) child->OnEnabledChanged();
 }
 
 void QVView::NotifyFocusChanged() {
   QVEvent changed(kFocusChangedEvent.GetID());
   DispatchEvent(changed);
-  for (const Pointer& child : ViewList(m_children)) child->NotifyFocusChanged();
+  for (const Pointer& child : ViewList(*m_children)) child->NotifyFocusChanged();
 }
 
 void QVView::NotifyColoursChanged() {
   QVEvent changed(kColoursChangedEvent.GetID());
   DispatchEvent(changed);
-  for (const Pointer& child : ViewList(m_children)) child->NotifyColoursChanged();
+  for (const Pointer& child : ViewList(*m_children)) child->NotifyColoursChanged();
 }
 
 void QVView::SetAccessKey(uint16_t key) {
@@ -498,9 +503,9 @@ int32_t QVView::CanReceiveInput() {
   return root ? root->CanReceiveInput() : 0;
 }
 
-void QVView::SetValue(uint32_t key, std::any& value) { m_valueStore->GetStore().Set(key, value); }
+void QVView::SetValue(uint32_t key, QVAnyValue& value) { m_valueStore->GetStore().Set(key, value); }
 
-const std::any& QVView::GetValue(uint32_t key) { return m_valueStore->GetStore().Find(key); }
+const QVAnyValue& QVView::GetValue(uint32_t key) { return m_valueStore->GetStore().Find(key); }
 
 void QVView::RemoveValue(uint32_t key) { m_valueStore->GetStore().Erase(key); }
 

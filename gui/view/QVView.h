@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <boost/signals2/trackable.hpp>
 #include <cstdint>
 #include <map>
@@ -88,7 +87,7 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   Pointer GetParent() const { return m_parent.lock(); }
   // The top-most ancestor; the view itself without a parent.
   Pointer GetRootView() const;
-  const ViewList& GetChildren() const { return m_children; }
+  const ViewList& GetChildren() const { return *m_children; }
   // Appends every descendant depth first, a child before its own children.
   void GetDescendants(ViewList& out) const;
   // The root view followed by all its descendants; empty for a view not completed.
@@ -264,6 +263,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual int32_t FindKeyTargets(QVViewList& out);
   virtual void FocusIfAcceptsKeys();
   virtual void OnCreated() {}
+  // Told the rectangle of a snapshot about to be taken of the view (a drag image).
+  virtual void PrepareSnapshot(const SRect&) {}
   virtual void OnFrameChanged();
   virtual uint32_t OnEventDispatch(QVEvent& event);
   virtual void OnDraw(QVEvent& event);
@@ -296,8 +297,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual void QueryInputMethodInfo();
   virtual void OnShownChanged();
   virtual void OnEnabledChanged();
-  virtual void SetValue(uint32_t key, std::any& value);
-  virtual const std::any& GetValue(uint32_t key);
+  virtual void SetValue(uint32_t key, QVAnyValue& value);
+  virtual const QVAnyValue& GetValue(uint32_t key);
   virtual void RemoveValue(uint32_t key);
   virtual void AttachWindow(const std::shared_ptr<QVWindow>& window, int32_t mode);
 
@@ -364,10 +365,15 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
                         void (QVView::*childSlot)(QVViewList&));
   bool AnswerKeyTargetQuery(const QVNamedIdentifier& query, QVViewList& out);
   static Pointer FirstAccepting(const Pointer& view, const std::function<bool(QVView&)>& accepts);
+  // The child list to change: a private copy first when a walk still holds the current one.
+  ViewList& EditChildren();
 
   std::weak_ptr<QVView> m_self;
   std::weak_ptr<QVView> m_parent;
-  ViewList m_children;
+  // Shared with whoever walks the children while they may change (painting holds it for
+  // the whole pass): an edit then copies the list instead of changing the walked one, so
+  // a walk costs one reference instead of one per child. Never null.
+  std::shared_ptr<ViewList> m_children = std::make_shared<ViewList>();
   int32_t m_id = 0;
   uint32_t m_boardId = 0;
   SRect m_frame{0, 0, 1, 1};

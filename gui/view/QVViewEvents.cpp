@@ -1,6 +1,5 @@
 // Event delivery, routing by event family, painting of children, commands and the close
 // protocol of QVView.
-#include <any>
 
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
@@ -39,7 +38,7 @@ class ViewValueRestorer {
   void Restore() {
     if (m_done) return;
     m_done = true;
-    if (m_saved.has_value()) {
+    if (m_saved.HasValue()) {
       m_event.GetParameters().Set(RecordKey(EventViewKey), m_saved);
     } else {
       m_event.EraseValue(RecordKey(EventViewKey));
@@ -48,16 +47,58 @@ class ViewValueRestorer {
 
  private:
   QVEvent& m_event;
-  std::any m_saved;
+  QVAnyValue m_saved;
   bool m_done = false;
+};
+
+// The event each child of a painting view receives: the parent's event with the child's
+// own record. Building it anew for every child copies the whole event and its record's
+// shared pointers; when the previous child left the event as it was given (its store
+// unwritten, its id unchanged), only the record's rectangle and state are set again,
+// which gives the same event.
+class ChildDrawEvent {
+ public:
+  // base: the parent's event without its record; parameter: the parent's record.
+  ChildDrawEvent(const QVEvent& base, const QVDrawEventParameter& parameter)
+      : m_base(base), m_parameter(parameter), m_event(base) {
+    Rebuild();
+  }
+
+  QVEvent& For(const SRect& update, int32_t drawState) {
+    if (m_event.GetEventID() != m_parameter.GetEventID() ||
+        m_event.GetParameters().GetRevision() != m_revision ||
+        !m_event.GetParameters().ChangeValue<QVDrawEventParameter::SDrawEventParameter>(
+            RecordKey(DrawEventKey), [&update, drawState](QVDrawEventParameter::SDrawEventParameter& record) {
+              record.updateRect = update;
+              record.drawState = drawState;
+            })) {
+      m_event = m_base;
+      m_parameter.SetUpdateRect(update);
+      m_parameter.SetDrawState(drawState);
+      Rebuild();
+    }
+    m_revision = m_event.GetParameters().GetRevision();
+    return m_event;
+  }
+
+ private:
+  void Rebuild() {
+    m_parameter.WriteToEvent(m_event);
+    m_revision = m_event.GetParameters().GetRevision();
+  }
+
+  const QVEvent& m_base;
+  QVDrawEventParameter m_parameter;
+  QVEvent m_event;
+  uint64_t m_revision = 0;
 };
 
 bool HasNoBubbleFlag(const QVEvent& event) {
   // Most events lack the flag; asking the store's typed read for a missing entry costs a
   // type-name comparison on every hop of a bubbling command.
-  const std::any& flag = event.GetParameters().Find(RecordKey(kNoBubbleKey));
-  if (!flag.has_value()) return false;
-  const uint32_t* value = std::any_cast<uint32_t>(&flag);
+  const QVAnyValue& flag = event.GetParameters().Find(RecordKey(kNoBubbleKey));
+  if (!flag.HasValue()) return false;
+  const uint32_t* value = flag.Get<uint32_t>();
   return value != nullptr && *value != 0;
 }
 
@@ -177,13 +218,15 @@ void QVView::OnDraw(QVEvent& event) {
   const SRect limit = context->GetClipRect();
   const Pointer focus = (parameter.GetDrawState() & 0x100) != 0 ? GetFocusView() : nullptr;
   QVGraphicContextSaver saved(*context);
-  // Every child gets its own copy of the event with its own record; the parent's record is
-  // left out of the copied base so that it is not cloned only to be replaced.
+  // Every child gets the event as the parent got it, with its own record. The parent's
+  // record is left out of the copied base so that it is not cloned only to be replaced.
   QVEvent base(event);
   base.EraseValue(RecordKey(DrawEventKey));
-  QVDrawEventParameter childParameter(parameter);
-  // A child may remove itself or a sibling while it paints.
-  for (const Pointer& child : ViewList(m_children)) {
+  ChildDrawEvent childEvent(base, parameter);
+  // A child may remove itself or a sibling while it paints; the pass keeps the list it
+  // started with.
+  const std::shared_ptr<const ViewList> children = m_children;
+  for (const Pointer& child : *children) {
     if (!child->IsShown() || child->m_boardId != 0) continue;
     SRect part = child->m_frame;
     SRect reachable = child->m_frame;
@@ -193,15 +236,12 @@ void QVView::OnDraw(QVEvent& event) {
     reachable.Offset(-offset.x, -offset.y);
     SRect childLimit = part;
     if (childLimit.Intersect(reachable) == 0) continue;
-    saved.Restore();
+    // Origin and limit are the context's whole state, both set afresh for every child.
     context->SetOrigin(SPoint{origin.x + offset.x, origin.y + offset.y});
     context->SetClipRect(childLimit);
-    childParameter.SetUpdateRect(part);
-    childParameter.SetDrawState(child == focus ? parameter.GetDrawState() | 2 : parameter.GetDrawState());
-    QVEvent childEvent(base);
-    childParameter.WriteToEvent(childEvent);
+    const int32_t drawState = child == focus ? parameter.GetDrawState() | 2 : parameter.GetDrawState();
     try {
-      child->DispatchEvent(childEvent);
+      child->DispatchEvent(childEvent.For(part, drawState));
     } catch (...) {
       // One child that fails to paint must not leave the rest of the window blank.
     }
@@ -316,14 +356,14 @@ int32_t QVView::QueryClose() {
     parameter.WriteToEvent(query);
     if (DispatchEvent(query) != 0 && QVCloseEventParameter(query).GetMayClose() == 0) return 0;
   }
-  for (const Pointer& child : ViewList(m_children)) {
+  for (const Pointer& child : ViewList(*m_children)) {
     if (child->QueryClose() == 0) return 0;
   }
   return 1;
 }
 
 void QVView::Close() {
-  for (const Pointer& child : ViewList(m_children)) child->Close();
+  for (const Pointer& child : ViewList(*m_children)) child->Close();
   if (const Pointer self = SharedFromThis()) {
     QVEvent close;
     QVCloseEventParameter parameter(CloseEvent.GetID());
@@ -438,7 +478,7 @@ void QVView::GatherKeyTargets(const QVNamedIdentifier& query, bool takesSelf, QV
   out.reserve(256);
   if (AnswerKeyTargetQuery(query, out)) return;
   if (const Pointer self = SharedFromThis(); self && takesSelf) out.push_back(self);
-  for (const Pointer& child : ViewList(m_children)) {
+  for (const Pointer& child : ViewList(*m_children)) {
     QVViewList part;
     ((*child).*childSlot)(part);
     out.insert(out.end(), part.begin(), part.end());
@@ -457,7 +497,7 @@ void QVView::CollectKeyTargetsWithFocus(QVViewList& out) {
 int32_t QVView::FindKeyTargets(QVViewList& out) {
   out.clear();
   if (AnswerKeyTargetQuery(HotKeyEvent, out)) return 1;
-  for (const Pointer& child : ViewList(m_children)) {
+  for (const Pointer& child : ViewList(*m_children)) {
     if (child->FindKeyTargets(out) != 0) return 1;
   }
   return 0;

@@ -23,7 +23,7 @@ void QVView::AttachToRoot(const Pointer& root) {
   if (!m_pendingRegion.IsEmpty()) HandRegionToRoot(root);
   QVEvent attached(kAttachedEvent.GetID());
   DispatchEvent(attached);
-  for (const Pointer& child : ViewList(m_children)) child->AttachToRoot(root);
+  for (const Pointer& child : ViewList(*m_children)) child->AttachToRoot(root);
 }
 
 void QVView::DetachFromRoot(const Pointer& root) {
@@ -38,7 +38,7 @@ void QVView::DetachFromRoot(const Pointer& root) {
   DestroyBoard(root);
   QVEvent detached(kDetachedEvent.GetID());
   DispatchEvent(detached);
-  for (const Pointer& child : ViewList(m_children)) child->DetachFromRoot(root);
+  for (const Pointer& child : ViewList(*m_children)) child->DetachFromRoot(root);
 }
 
 int32_t QVView::SetTimer(uint32_t timerId, const QVTimeSecond& interval) {
@@ -111,7 +111,7 @@ void QVView::RefreshToolTips() {
       root->AddToolTipRect(SharedFromThis(), kToolTipRegion, key, region.visiblePart);
     }
   }
-  for (const Pointer& child : ViewList(m_children)) child->RefreshToolTips();
+  for (const Pointer& child : ViewList(*m_children)) child->RefreshToolTips();
 }
 
 void QVView::TrimToolTipRegions() {

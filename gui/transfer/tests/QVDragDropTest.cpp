@@ -6,16 +6,26 @@
 #include <vector>
 
 #include "appcore/QVApplicationModalLoop.h"
+#include "appcore/QVCommandDispatcher.h"
+#include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropDataSource.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
+#include "appcore/input/QVFormDataEventParameter.h"
+#include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/services/DataFormatRegistry.h"
 #include "gui/transfer/QVDragDrop.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/view/QVApplicationColor.h"
 #include "gui/view/QVDropSourceEventParameter.h"
+#include "gui/view/QVView.h"
 #include "platform/headless/QVScriptedDragLoop.h"
+#include "raster/draw/QVGraphicContext.h"
+#include "raster/tests/OffscreenTestSupport.h"
+#include "raster/tests/PixelProbe.h"
 
 using namespace Quivane;
 
@@ -224,6 +234,164 @@ TEST_F(DragDropTest, TheMarkerFormatIsRegisteredUnderItsName) {
   EXPECT_EQ(IsRegisteredDataFormat(ProcessStampDataFormat.GetID()), 0);
   RegisterDragMarkerFormat();
   EXPECT_EQ(IsRegisteredDataFormat(ProcessStampDataFormat.GetID()), 1);
+}
+
+TEST_F(DragDropTest, AFormatNoItemHasBytesForIsAskedOfTheSource) {
+  const auto loop = Install({{Pointer(0), 1}});
+  const int32_t promised = LayerKind.GetID();
+  const int32_t unknown = promised + 1000;
+  loop->SetFormatsReadAtDrop({promised, unknown});
+  std::vector<int32_t> asked;
+  const auto handler = [&](QVEvent& event) -> uint32_t {
+    if (event.GetEventID() != FormDataEvent.GetID()) return 0;
+    QVFormDataEventParameter request(event);
+    asked.push_back(request.GetKind());
+    if (request.GetKind() != promised) return 0;
+    auto bytes = std::make_shared<QVData>();
+    const uint8_t layer[] = {7, 8, 9};
+    bytes->Assign(layer, 3);
+    request.SetItem(std::make_shared<QVFreeFormData>(promised, bytes));
+    request.WriteToEvent(event);
+    return 1;
+  };
+  EXPECT_EQ(StartDragDrop({LayerItem()}, 1, handler), 1);
+  // The layer item is an object of this program, so its bytes come from the source; a
+  // format nobody answers gives the target nothing.
+  EXPECT_EQ(asked, (std::vector<int32_t>{promised, unknown}));
+  const auto& dropData = loop->GetRecord().dropData;
+  ASSERT_EQ(dropData.size(), 1u);
+  EXPECT_EQ(dropData[0].first, promised);
+  ASSERT_EQ(dropData[0].second.GetSize(), 3);
+  EXPECT_EQ(dropData[0].second.At(2), 9);
+}
+
+TEST_F(DragDropTest, AnItemWithItsOwnBytesIsNotAskedOfTheSource) {
+  const auto loop = Install({{Pointer(0), 1}});
+  loop->SetFormatsReadAtDrop({ProcessStampDataFormat.GetID()});
+  int32_t requests = 0;
+  const auto handler = [&requests](QVEvent& event) -> uint32_t {
+    requests += event.GetEventID() == FormDataEvent.GetID() ? 1 : 0;
+    return 0;
+  };
+  EXPECT_EQ(StartDragDrop({LayerItem()}, 1, handler), 1);
+  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(loop->GetRecord().dropData.size(), 1u);
+}
+
+TEST_F(DragDropTest, CommandsAreDisabledWhileADragRuns) {
+  const QVNamedIdentifier command(nullptr, nullptr, 0);
+  const uint32_t commandId = static_cast<uint32_t>(command.GetID());
+  QVCommandDispatcher dispatcher(0, 0, 1);
+  int32_t executed = 0;
+  dispatcher.Connect(commandId, [&executed](QVEvent& event) -> uint32_t {
+    QVCommandEventParameter parameter(event);
+    if (event.GetEventID() == CommandExecuteEvent.GetID()) ++executed;
+    parameter.SetEnabled(1);
+    parameter.WriteToEvent(event);
+    return 1;
+  });
+  Install({{Pointer(1), 2}, {Pointer(0), 2}});
+  uint32_t enabledDuringDrag = 9;
+  uint32_t performedDuringDrag = 9;
+  const auto handler = [&](QVEvent& event) -> uint32_t {
+    if (event.GetEventID() != DropSourceDragging.GetID() || performedDuringDrag != 9) return 0;
+    QVCommandEventParameter query(CommandQueryEvent.GetID());
+    query.SetCommandID(commandId);
+    QVEvent queryEvent;
+    query.WriteToEvent(queryEvent);
+    PerformCommandEvent(queryEvent);
+    enabledDuringDrag = QVCommandEventParameter(queryEvent).IsEnabled();
+    performedDuringDrag = PerformCommand(commandId);
+    return 0;
+  };
+  EXPECT_EQ(StartDragDrop({LayerItem()}, 2, handler), 2);
+  EXPECT_EQ(enabledDuringDrag, 0u);
+  EXPECT_EQ(performedDuringDrag, 0u);
+  EXPECT_EQ(executed, 0);
+  EXPECT_EQ(PerformCommand(commandId), 1u);
+  EXPECT_EQ(executed, 1);
+}
+
+// Paints a square of its own and records the draw event it got.
+class SnapshotView : public QVView {
+ public:
+  void PrepareSnapshot(const SRect& rect) override { prepared.push_back(rect); }
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter parameter(event);
+    update = parameter.GetUpdateRect();
+    flags = parameter.GetDrawState();
+    colorCount = parameter.GetColorTable() ? parameter.GetColorTable()->size() : 0;
+    edgeColor = parameter.GetColor(7).GetRed8();
+    parameter.GetGraphicContext()->FillRect(1, 1, 3, 3, QVRGBColor::From8(200, 10, 20),
+                                            QVChannel::From8(255));
+  }
+  std::vector<SRect> prepared;
+  SRect update;
+  int32_t flags = -1;
+  size_t colorCount = 0;
+  uint8_t edgeColor = 0;
+};
+
+class SnapshotTest : public DragDropTest {
+ protected:
+  // Images keep their pixels in the process's swap memory.
+  void SetUp() override {
+    DragDropTest::SetUp();
+    ASSERT_EQ(1, InitializeSwapMemory());
+    QVApplicationColor::Create();
+  }
+  void TearDown() override {
+    QVApplicationColor::Destroy();
+    TerminateSwapMemory();
+    DragDropTest::TearDown();
+  }
+};
+
+TEST_F(SnapshotTest, TheViewDrawsItselfOverTheBackgroundIntoAnImageOfItsSize) {
+  QVApplicationColor::Set(1, QVRGBColor::From8(11, 22, 33));
+  QVApplicationColor::Set(7, QVRGBColor::From8(77, 0, 0));
+  const auto view = QVView::MakeShared<SnapshotView>();
+  view->Move(SRect{30, 40, 35, 44});
+  const QVVOffscreen::Pointer image = RenderViewToOffscreen(view);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 5u);
+  EXPECT_EQ(image->GetHeight(), 4u);
+  EXPECT_EQ(image->GetPixelFormat(), QVVOffscreen::kFourChannel);
+  EXPECT_EQ(view->prepared, (std::vector<SRect>{SRect{0, 0, 5, 4}}));
+  EXPECT_EQ(view->update, (SRect{0, 0, 5, 4}));
+  EXPECT_EQ(view->flags, 1);
+  EXPECT_EQ(view->colorCount, 17u);
+  EXPECT_EQ(view->edgeColor, 77);
+  const PixelProbe probe(*image);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 5; ++x) {
+      const bool square = x >= 1 && x < 3 && y >= 1 && y < 3;
+      // Samples run blue, green, red.
+      EXPECT_EQ(probe.Image(x, y, 2), square ? 200u : 11u) << x << "," << y;
+      EXPECT_EQ(probe.Image(x, y, 0), square ? 20u : 33u) << x << "," << y;
+      EXPECT_EQ(probe.Alpha(x, y), 255u) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SnapshotTest, AViewThatIsGoneGivesNoImage) {
+  auto view = QVView::MakeShared<SnapshotView>();
+  const std::weak_ptr<QVView> closed = view;
+  view.reset();
+  EXPECT_EQ(RenderViewToOffscreen(closed), nullptr);
+  EXPECT_EQ(RenderViewToOffscreen(std::weak_ptr<QVView>()), nullptr);
+}
+
+TEST_F(SnapshotTest, WithoutTheColourTableTheSnapshotFailsWithCodeOne) {
+  QVApplicationColor::Destroy();
+  const auto view = QVView::MakeShared<SnapshotView>();
+  try {
+    RenderViewToOffscreen(view);
+    ADD_FAILURE() << "no exception";
+  } catch (const QVException& e) {
+    EXPECT_EQ(e.GetCode(), 1);
+  }
+  EXPECT_EQ(view->flags, -1) << "the view is not asked to draw";
 }
 
 TEST(DragDistance, FifteenPixelsOnCountAsADrag) {

@@ -319,6 +319,93 @@ TEST_F(QVViewEventsTest, DrawingGoesOnAfterAChildThrows) {
   EXPECT_EQ((SPoint{5, 5}), f.context->GetOrigin());
 }
 
+// Records whether its event came with a stray value and which update rectangle it had,
+// then changes the event the way a careless handler might.
+class MeddlingView : public DrawRecordingView {
+ public:
+  enum class Meddle { kAddValue, kRewriteRecord, kChangeId, kEraseRecord };
+  explicit MeddlingView(Meddle meddle) : m_meddle(meddle) {}
+  void OnDraw(QVEvent& event) override {
+    DrawRecordingView::OnDraw(event);
+    strayValue.push_back(event.GetParameters().Contains(kStrayKey));
+    switch (m_meddle) {
+      case Meddle::kAddValue:
+        event.SetValue(kStrayKey, uint32_t{1});
+        break;
+      case Meddle::kRewriteRecord: {
+        QVDrawEventParameter parameter(event);
+        parameter.SetUpdateRect(SRect{-7, -7, 7, 7});
+        parameter.SetDrawState(0x40);
+        parameter.WriteToEvent(event);
+        break;
+      }
+      case Meddle::kChangeId:
+        event.SetEventID(kUnroutedEvent.GetID());
+        break;
+      case Meddle::kEraseRecord:
+        event.EraseValue(RecordKey(DrawEventKey));
+        break;
+    }
+  }
+  static constexpr uint32_t kStrayKey = 0x7ffffff0;
+  std::vector<bool> strayValue;
+
+ private:
+  Meddle m_meddle;
+};
+
+TEST_F(QVViewEventsTest, WhatAChildDoesToItsEventNeverReachesTheNextChild) {
+  const auto parent = QVView::MakeShared<RecordingRootView>();
+  parent->Move(SRect{0, 0, 100, 100});
+  std::vector<std::shared_ptr<MeddlingView>> children;
+  using Meddle = MeddlingView::Meddle;
+  int32_t left = 0;
+  // Each kind of change twice, so that every kind is followed by another child.
+  for (const Meddle meddle :
+       {Meddle::kAddValue, Meddle::kRewriteRecord, Meddle::kChangeId, Meddle::kEraseRecord, Meddle::kAddValue,
+        Meddle::kRewriteRecord, Meddle::kChangeId, Meddle::kEraseRecord}) {
+    children.push_back(QVView::MakeShared<MeddlingView>(meddle));
+    children.back()->Move(SRect{left, 0, left + 10, 10});
+    parent->AddChild(children.back());
+    left += 10;
+  }
+  const auto context = std::make_shared<RecordingGraphicContext>();
+  context->SetClipRect(SRect{0, 0, 100, 100});
+  QVEvent event;
+  QVDrawEventParameter parameter(DrawEvent.GetID());
+  parameter.SetGraphicContext(context);
+  parameter.SetUpdateRect(SRect{0, 0, 100, 100});
+  parameter.SetDrawState(1);
+  parameter.WriteToEvent(event);
+  parent->DispatchEvent(event);
+  for (size_t i = 0; i < children.size(); ++i) {
+    ASSERT_EQ(1u, children[i]->draws.size()) << i;
+    EXPECT_EQ((SRect{0, 0, 10, 10}), children[i]->draws[0].update) << i;
+    EXPECT_EQ(1, children[i]->draws[0].flags) << i;
+    EXPECT_FALSE(children[i]->strayValue[0]) << i;
+  }
+}
+
+TEST_F(QVViewEventsTest, APaintingPassKeepsTheChildrenItStartedWith) {
+  DrawFixture f;
+  const auto added = QVView::MakeShared<DrawRecordingView>();
+  added->Move(SRect{0, 0, 100, 100});
+  // The first child takes its next sibling out and puts a new view in while it paints.
+  const auto removed = f.children[1];
+  f.children[0]->GetEventSender().ConnectEvent(DrawEvent.GetID(), [&](QVEvent&) -> uint32_t {
+    removed->RemoveFromParent();
+    f.parent->AddChild(added);
+    return 0;
+  });
+  f.Draw(0);
+  EXPECT_EQ(1u, removed->draws.size()) << "a sibling taken out during the pass is still painted in it";
+  EXPECT_TRUE(added->draws.empty()) << "a child put in during the pass waits for the next one";
+  EXPECT_EQ(nullptr, removed->GetParent());
+  f.Draw(0);
+  EXPECT_EQ(1u, removed->draws.size());
+  EXPECT_EQ(1u, added->draws.size());
+}
+
 TEST_F(QVViewEventsTest, QueryCloseIsZeroWhenAGrandchildRefuses) {
   const QVView::Pointer root = QVView::Create();
   const QVView::Pointer child = AddChildView(root, SRect{0, 0, 10, 10});
