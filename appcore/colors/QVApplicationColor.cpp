@@ -1,6 +1,5 @@
 #include "appcore/colors/QVApplicationColor.h"
 
-#include <cassert>
 #include <memory>
 
 #include "foundation/QVException.h"
@@ -38,15 +37,15 @@ QVApplicationColor& QVApplicationColor::Instance() {
   return *Table();
 }
 
-const QVRGBColor& QVApplicationColor::Get(int index) {
-  assert(index >= 0 && index < kCount);
-  return Instance().m_colors[index];
+QVRGBColor& QVApplicationColor::Entry(int index) {
+  QVApplicationColor& table = Instance();
+  if (index < 0 || index >= kCount) ThrowQVException(2);
+  return table.m_colors[index];
 }
 
-void QVApplicationColor::Set(int index, const QVRGBColor& color) {
-  assert(index >= 0 && index < kCount);
-  Instance().m_colors[index] = color;
-}
+const QVRGBColor& QVApplicationColor::Get(int index) { return Entry(index); }
+
+void QVApplicationColor::Set(int index, const QVRGBColor& color) { Entry(index) = color; }
 
 void QVApplicationColor::GetColorList(std::vector<QVRGBColor>& colors) {
   const auto& table = Instance().m_colors;

@@ -23,7 +23,7 @@ class QVApplicationColor {
   static void Destroy();
   static QVApplicationColor& Instance();
 
-  // Indexes 0 to 16; callers pass no other.
+  // QVException 2 for an index outside 0 to 16.
   static const QVRGBColor& Get(int index);
   static void Set(int index, const QVRGBColor& color);
   // Makes `colors` the seventeen entries, reusing its storage.
@@ -33,6 +33,7 @@ class QVApplicationColor {
 
  private:
   QVApplicationColor();
+  static QVRGBColor& Entry(int index);
 
   std::array<QVRGBColor, kCount> m_colors;
   int32_t m_shade = 0;
