@@ -11,5 +11,3 @@ with Image.open(sys.argv[1]) as image:
         print("tag", tag, "none" if value is None else float(value) if tag in (282, 283) else value)
     print("pixels", image.tobytes().hex())
     print("icc", image.info.get("icc_profile", b"").hex())
-    if image.mode == "P":
-        print("palette", image.getpalette()[:6])
