@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace Quivane {
 
@@ -68,10 +69,17 @@ EGLConfig EglDisplay::ChooseConfig(const SEglConfigRequest& request) const {
                                EGL_SAMPLES,
                                request.samples,
                                EGL_NONE};
-  EGLConfig config = nullptr;
   EGLint count = 0;
-  if (eglChooseConfig(m_display, attributes, &config, 1, &count) != EGL_TRUE || count < 1) return nullptr;
-  return config;
+  if (eglChooseConfig(m_display, attributes, nullptr, 0, &count) != EGL_TRUE || count < 1) return nullptr;
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  if (eglChooseConfig(m_display, attributes, configs.data(), count, &count) != EGL_TRUE) return nullptr;
+  // The best match first; a window takes only a config of its own visual.
+  for (EGLint i = 0; i < count; ++i) {
+    EGLint visual = 0;
+    eglGetConfigAttrib(m_display, configs[i], EGL_NATIVE_VISUAL_ID, &visual);
+    if (request.nativeVisual == 0 || visual == request.nativeVisual) return configs[i];
+  }
+  return nullptr;
 }
 
 EGLContext EglDisplay::CreateContext(EGLConfig config, EGLContext share) const {

@@ -13,7 +13,8 @@ struct SEglConfigRequest {
   int32_t alphaBits = 8;
   int32_t depthBits = 24;
   int32_t stencilBits = 8;
-  int32_t samples = 0;  // 0: no multisampling
+  int32_t samples = 0;       // 0: no multisampling
+  int32_t nativeVisual = 0;  // for a window: the visual id its configs must have; 0 any
 };
 
 // One initialised EGL display per platform for the whole run, with desktop OpenGL bound.
