@@ -1,5 +1,6 @@
 #include "raster/bitmap/BitmapOffscreenCopy.h"
 
+#include <bit>
 #include <cstring>
 
 #include "raster/QVVBlockGetter.h"
@@ -29,6 +30,32 @@ struct SBlockCopy {
   int32_t dx = 0;
   int32_t dy = 0;
 };
+
+// The common case of 8-bit blue, green, red and alpha: the colour plane's four bytes move
+// as one word whose top byte (the fourth, on this little-endian system) the alpha replaces.
+static_assert(std::endian::native == std::endian::little);
+bool ReadBGRA8Piece(QVBitmap& bitmap, const QVVOffscreenAccessor& reader, const SBlockCopy& copy,
+                    const SPixelPlan& plan) {
+  if (plan.colorChannels != 3 || reader.GetChannelBytes() != 1 || reader.GetPixelStep() != 4 ||
+      reader.GetAlphaStep() != 1 || reader.GetPixel() == nullptr) {
+    return false;
+  }
+  const uint8_t* alphaRow = reader.GetAlpha();
+  const uint8_t* colorRow = reader.GetPixel();
+  const int32_t width = copy.piece.GetWidth();
+  for (int32_t py = copy.piece.top; py < copy.piece.bottom; ++py) {
+    uint8_t* out = bitmap.GetPixelAddress(copy.piece.left + copy.dx, py + copy.dy);
+    for (int32_t i = 0; i < width; ++i) {
+      uint32_t word;
+      std::memcpy(&word, colorRow + i * 4, 4);
+      word = (word & 0x00FFFFFFu) | (uint32_t{alphaRow[i]} << 24);
+      std::memcpy(out + i * 4, &word, 4);
+    }
+    alphaRow += reader.GetAlphaRowBytes();
+    colorRow += reader.GetPixelRowBytes();
+  }
+  return true;
+}
 
 template <typename T>
 void ReadPiece(QVBitmap& bitmap, const QVVOffscreenAccessor& reader, const SBlockCopy& copy,
@@ -75,7 +102,7 @@ bool ReadOffscreen(QVBitmap& bitmap, int32_t x, int32_t y, int32_t width, int32_
       ClearPiece(bitmap, copy);
     } else if (reader.GetChannelBytes() == 2) {
       ReadPiece<uint16_t>(bitmap, reader, copy, plan);
-    } else {
+    } else if (!ReadBGRA8Piece(bitmap, reader, copy, plan)) {
       ReadPiece<uint8_t>(bitmap, reader, copy, plan);
     }
   }
