@@ -423,6 +423,22 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
     if (!shown) usleep(1000);
   }
   ASSERT_NE(shown, 0u);
+  // Its content is drawn through an OpenGL child control covering the client area.
+  const auto hasCanvasChild = [&] {
+    ::Window r, parent, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(D(), shown, &r, &parent, &children, &count);
+    bool found = false;
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      found = found || (XGetWindowAttributes(D(), children[i], &a) && a.width == 640 && a.height == 480 &&
+                        a.map_state == IsViewable);
+    }
+    XFree(children);
+    return found;
+  };
+  for (int i = 0; i < 5000 && !hasCanvasChild(); ++i) usleep(1000);
+  EXPECT_TRUE(hasCanvasChild());
   XEvent close{};
   close.xclient.type = ClientMessage;
   close.xclient.window = shown;
