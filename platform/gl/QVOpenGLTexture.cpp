@@ -80,16 +80,20 @@ void QVOpenGLTexture::Release() {
 
 uint32_t QVOpenGLTexture::DefineLevelZero(int32_t width, int32_t height, uint32_t format) {
   const uint32_t type = format == GL_DEPTH_COMPONENT ? GL_UNSIGNED_INT : GL_UNSIGNED_BYTE;
+  // No pixels come with the definition; naming the blue-first order that offscreens upload
+  // in lets the driver store them without reordering every later upload.
+  const uint32_t pixelFormat = format == GL_RGBA ? GL_BGRA : format;
   GL::glGetError();
-  GL::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, nullptr);
+  GL::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, pixelFormat, type,
+                   nullptr);
   uint32_t error = GL::glGetError();
   if (error != GL_NO_ERROR) {
     const int32_t paddedWidth = PaddedSize(width);
     const int32_t paddedHeight = PaddedSize(height);
     m_textureRect.right = m_textureRect.left + paddedWidth;
     m_textureRect.bottom = m_textureRect.top + paddedHeight;
-    GL::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), paddedWidth, paddedHeight, 0, format, type,
-                     nullptr);
+    GL::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), paddedWidth, paddedHeight, 0, pixelFormat,
+                     type, nullptr);
     error = GL::glGetError();
   }
   return error;
