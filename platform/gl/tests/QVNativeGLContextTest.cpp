@@ -197,6 +197,26 @@ TEST_F(QVNativeGLContextTest, SwapBuffersNeedsThisContextCurrent) {
   ASSERT_EQ(QVNativeGLContext::MakeCurrent(m_record), 1);
 }
 
+TEST_F(QVNativeGLContextTest, AMultisampleRequestTakesFourSamplesWhereOfferedElseNone) {
+  QVGLPixelFormatRequest request;
+  request.multisample = 1;
+  QVNativeGLContext* other = QVNativeGLContext::Create();
+  const uint64_t second = m_backEnd->CreateSurface(2, Legacy::SSurfaceSpec{SRect{0, 0, 8, 8}});
+  ASSERT_EQ(QVNativeGLContext::Setup(other, second, &request, nullptr), 1);
+  EGLint samples = -1;
+  EGLint configId = 0;
+  eglQueryContext(other->display, other->context, EGL_CONFIG_ID, &configId);
+  const EGLint wanted[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  ASSERT_EQ(eglChooseConfig(other->display, wanted, &config, 1, &count), EGL_TRUE);
+  eglGetConfigAttrib(other->display, config, EGL_SAMPLES, &samples);
+  SEglConfigRequest four;
+  four.samples = 4;
+  EXPECT_EQ(samples, EglDisplay::GetSurfaceless()->ChooseConfig(four) != nullptr ? 4 : 0);
+  QVNativeGLContext::Delete(other);
+}
+
 TEST(FitBlitRectTest, CutsTheBlitToTheVisibleViewport) {
   SRect destination;
   SRect source;
