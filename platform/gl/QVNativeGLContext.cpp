@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -139,9 +140,16 @@ void QVNativeGLContext::Delete(QVNativeGLContext* record) {
 int32_t QVNativeGLContext::DestroyContext(QVNativeGLContext* record) {
   if (record == nullptr) return 0;
   if (record->context != EGL_NO_CONTEXT) {
-    const bool wasCurrent = IsCurrent(record) != 0;
+    // The headless frame buffer is deleted in its own context; another context that was
+    // current is current again afterwards, this one is current no longer.
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLContext current = eglGetCurrentContext();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface read = eglGetCurrentSurface(EGL_READ);
     if (record->frameBuffer != 0 && MakeCurrent(record) != 0) DeleteFrameBuffer(*record);
-    if (wasCurrent || eglGetCurrentContext() == record->context) {
+    if (current != EGL_NO_CONTEXT && current != record->context) {
+      eglMakeCurrent(display, draw, read, current);
+    } else {
       eglMakeCurrent(record->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     if (eglDestroyContext(record->display, record->context) != EGL_TRUE) return 0;

@@ -197,6 +197,16 @@ TEST_F(QVNativeGLContextTest, SwapBuffersNeedsThisContextCurrent) {
   ASSERT_EQ(QVNativeGLContext::MakeCurrent(m_record), 1);
 }
 
+TEST_F(QVNativeGLContextTest, DestroyingAnotherContextKeepsTheCurrentOne) {
+  QVNativeGLContext* other = QVNativeGLContext::Create();
+  const uint64_t second = m_backEnd->CreateSurface(2, Legacy::SSurfaceSpec{SRect{0, 0, 8, 8}});
+  ASSERT_EQ(QVNativeGLContext::Setup(other, second, nullptr, m_record), 1);
+  ASSERT_EQ(QVNativeGLContext::MakeCurrent(m_record), 1);
+  EXPECT_EQ(QVNativeGLContext::DestroyContext(other), 1);
+  EXPECT_EQ(QVNativeGLContext::IsCurrent(m_record), 1);
+  QVNativeGLContext::Delete(other);
+}
+
 TEST_F(QVNativeGLContextTest, AMultisampleRequestTakesFourSamplesWhereOfferedElseNone) {
   QVGLPixelFormatRequest request;
   request.multisample = 1;
