@@ -14,6 +14,9 @@
 // so the wrappers forward directly. The frame-buffer wrappers named after the EXT entry
 // points call the core (ARB_framebuffer_object) functions: those are what the capability
 // tests below guarantee, and epoxy aborts on a call to an entry point the context lacks.
+// epoxy's headers define each gl name as a macro for its dispatch pointer; the wrappers'
+// declarations and definitions pass through the same macros, so every caller that includes
+// this header reaches them as QVOpenGLCall::glName.
 namespace Quivane::QVOpenGLCall {
 
 // Answers whether the current context offers an extension.
