@@ -8,13 +8,17 @@
 #include "appcore/display/SystemInformation.h"
 #include "foundation/QVException.h"
 #include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/gl/QVNativeGLContext.h"
+#include "platform/gl/QVOpenGLCall.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVSystemQueries.h"
 #include "platform/posix/StructuredExceptionTranslator.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/draw/QVGraphicContext.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -36,6 +40,37 @@ QVVOffscreen& Canvas() {
   return *canvas;
 }
 
+// The OpenGL context of the child control that covers the window's content; null where
+// EGL cannot draw there, and the window then shows the canvas by itself.
+QVNativeGLContext* g_canvasContext = nullptr;
+
+void OpenCanvasContext(SNativeWindow* window) {
+  const uint32_t control = NativeWindowCreateBoard(window, nullptr);
+  if (control == 0) return;
+  NativeWindowMoveControl(window, control, SRect{0, 0, kWindowWidth, kWindowHeight});
+  NativeWindowShowControl(window, control, 1);
+  QVGLPixelFormatRequest request;
+  request.doubleBuffer = 1;
+  request.multisample = 1;
+  g_canvasContext = QVNativeGLContext::Create();
+  if (QVNativeGLContext::SetupOnChild(g_canvasContext, window, control, &request, nullptr) == 0) {
+    QVNativeGLContext::Delete(g_canvasContext);
+    g_canvasContext = nullptr;
+    NativeWindowRemoveControl(window, control);
+  }
+}
+
+void DrawCanvasContext() {
+  if (QVNativeGLContext::MakeCurrent(g_canvasContext) == 0) return;
+  QVNativeGLContext::SetViewport(g_canvasContext, kWindowWidth, kWindowHeight);
+  QVOpenGLCall::glClearColor(0, 0, 0, 1);
+  QVOpenGLCall::glClear(GL_COLOR_BUFFER_BIT);
+  QVGraphicContext gc;
+  gc.SetClipRect(SRect{0, 0, kWindowWidth, kWindowHeight});
+  QVNativeGLContext::DrawOffscreen(g_canvasContext, gc, 0, 0, Canvas(), 0, 0, kWindowWidth, kWindowHeight);
+  QVNativeGLContext::SwapBuffers(g_canvasContext);
+}
+
 // The application window on a display; closing it ends the program. False where there is
 // no display to show it on (the program then starts and quits).
 bool OpenApplicationWindow() {
@@ -44,13 +79,18 @@ bool OpenApplicationWindow() {
   SNativeWindowCallbacks callbacks;
   callbacks.OnPaint = [](SNativeWindow*, SNativePaintParam* paint) {
     NativeWindowDrawOffscreen(paint, 0, 0, Canvas(), 0, 0, kWindowWidth, kWindowHeight);
+    DrawCanvasContext();
   };
   callbacks.OnClose = [](SNativeWindow* window, SNativeCloseParam* close) {
-    if (close->kind == SNativeCloseParam::kDestroyed) NativeWindowDelete(window);
+    if (close->kind != SNativeCloseParam::kDestroyed) return;
+    QVNativeGLContext::Delete(g_canvasContext);
+    g_canvasContext = nullptr;
+    NativeWindowDelete(window);
   };
   try {
     SNativeWindow* window =
         NativeWindowCreate(callbacks, 1, kWindowFlagFramed, kWindowTypeApplication, 0, nullptr, nullptr);
+    OpenCanvasContext(window);
     NativeWindowShow(window, 1);
     NativeWindowActivate(window);
   } catch (const QVException& e) {

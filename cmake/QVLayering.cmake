@@ -58,3 +58,7 @@ qv_check_include(raster SEES foundation/swap/QVSwapCompressedMemoryAllocator.h)
 qv_check_include(appcore_resources SEES appcore/shortcuts/QVCommandShortcut.h)
 qv_check_include(raster HIDES raster/mipmap/QVMipmap.h)
 qv_check_include(raster_mipmap SEES raster/mipmap/QVMipmap.h)
+# Bitmaps and the warp lie beneath the OpenGL layer, which draws with them.
+qv_check_include(raster_bitmap HIDES platform/gl/QVOpenGLTexture.h)
+qv_check_include(raster_warp HIDES raster/bitmap/QVBitmap.h)
+qv_check_include(platform_gl SEES raster/bitmap/QVBitmap.h)
