@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Quivane {
+
+class QVVOffscreenAccessor;
+
+// Writes tone pixels along a row of a destination opened for writing, stepping the pixel
+// addresses itself and re-seeking only at block edges. Values and alphas are given at 16 bits
+// (0 black to 65535 white); 8-bit destinations take their top byte.
+class TonePixelWriter {
+ public:
+  explicit TonePixelWriter(QVVOffscreenAccessor& destination);
+
+  // Places the writer on (x, y); false when the pixel lies outside the access.
+  bool Seek(int32_t x, int32_t y);
+  void Next();
+  // Value v and alpha at the current pixel.
+  void Write(uint32_t value, uint32_t alpha);
+  // Opaque paper or full ink.
+  void WriteOpaque(bool black) { Write(black ? 0 : 65535, 65535); }
+  void WriteInk() { Write(0, 65535); }
+
+  // True when the destination has colour samples at the current pixel.
+  bool HasColor() const;
+
+ private:
+  void Store(uint8_t* at, uint32_t value) const;
+
+  QVVOffscreenAccessor& m_destination;
+  int32_t m_type;
+  int32_t m_channelBytes;
+  int32_t m_colorCount;
+  int32_t m_blockMask;
+  int32_t m_x = 0;
+  int32_t m_y = 0;
+  uint8_t* m_alpha = nullptr;
+  uint8_t* m_color = nullptr;
+  int32_t m_alphaStep;
+  int32_t m_colorStep;
+};
+
+}  // namespace Quivane
