@@ -27,12 +27,16 @@
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/x11/QVX11BackEnd.h"
+#include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
+#include "raster/draw/QVFont.h"
 #include "raster/tests/OffscreenTestSupport.h"
+#include "raster/tone/QVToneRenderer.h"
 
 extern char** environ;
 
@@ -438,6 +442,49 @@ TEST_F(X11WindowKeysTest, AKeyReleasedDuringTheMoveLoopGoesUpWhenItEnds) {
   EXPECT_EQ(y, 90 - 80);
   Key(XK_b, false);
   ASSERT_TRUE(PumpUntil([&] { return Count(2, b) == 1; }));
+  NativeWindowDelete(w);
+}
+
+// Text from the system fonts and a screen-tone patch, drawn into an offscreen and shown in a
+// window: the server holds the same pixels.
+TEST_F(X11WindowTest, TextAndAToneShowOnTheServer) {
+  QVFreeTypeFontSeam fonts;
+  QVNativeFontSeam::Install(&fonts);
+  auto offscreen = QVVOffscreen::CreateShared();
+  offscreen->SetupFourChannel(640, 480, 1);
+  ASSERT_EQ(1,
+            FillOffscreenRect(*offscreen, offscreen->GetBounds(), QVRGBColor::From8(255, 255, 255), nullptr));
+  const QVFont font(QVString(u"DejaVu Sans"), 24.0, 0);
+  font.DrawString(offscreen, 20, 20, QVString(u"Fennivale"), 0, 0, QVRGBColor::From8(0, 0, 0),
+                  QVChannel::From8(255), offscreen->GetBounds());
+  QVToneRenderer tone;
+  tone.SetParameters(1, 1, 1, 1, 600.0, 50, 256, 0, 30.0, 45, 100, 0);
+  QVToneRenderer::SRenderRequest request;
+  request.edgeSwitch = 1;  // pure black and white
+  tone.Render(nullptr, offscreen.get(), SRect{20, 100, 220, 300}, request);
+  QVNativeFontSeam::Install(nullptr);
+
+  SSeen seen;
+  seen.present = offscreen.get();
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  auto darkShare = [&](int x, int y, int width, int height) {
+    XImage* image = XGetImage(D(), m_x11->GetXWindow(w->surface), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return -1.0;
+    int dark = 0;
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i) dark += (XGetPixel(image, i, j) & 0xFF) < 128 ? 1 : 0;
+    XDestroyImage(image);
+    return static_cast<double>(dark) / (width * height);
+  };
+  // The tone patch: half its pixels inked; outside it paper.
+  EXPECT_NEAR(0.5, darkShare(20, 100, 200, 200), 0.05);
+  EXPECT_EQ(0.0, darkShare(240, 100, 100, 100));
+  // The text: a line of ink on paper.
+  const double text = darkShare(20, 20, 200, 30);
+  EXPECT_GT(text, 0.05);
+  EXPECT_LT(text, 0.6);
   NativeWindowDelete(w);
 }
 
