@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/fonts/QVLegacyFont.h"
 #include "platform/fonts/TextLayout.h"
@@ -53,19 +56,34 @@ SPoint PenOf(const QVLegacyFont& font, const SLaidGlyph& glyph) {
   return {glyph.pen, font.GetAscent()};
 }
 
-void DrawGlyph(QVLegacyFont& font, uint32_t glyph, const SPoint& pen, SCoverage& coverage) {
-  SGlyphImage image;
-  if (font.RenderGlyph(glyph, false, image)) {
+// Glyphs rendered during one call, each once.
+class GlyphCache {
+ public:
+  explicit GlyphCache(QVLegacyFont& font) : m_font(font) {}
+
+  void Draw(uint32_t glyph, const SPoint& pen, SCoverage& coverage) {
+    auto found = m_images.find(glyph);
+    if (found == m_images.end()) {
+      SGlyphImage image;
+      if (!m_font.RenderGlyph(glyph, false, image)) image = SGlyphImage{};
+      found = m_images.emplace(glyph, std::move(image)).first;
+    }
+    const SGlyphImage& image = found->second;
     coverage.Blit(image.pixels, image.width, image.height, pen.x + image.left, pen.y + image.top);
   }
-}
+
+ private:
+  QVLegacyFont& m_font;
+  std::unordered_map<uint32_t, SGlyphImage> m_images;
+};
 
 // The run in a box of its own extent: glyphs, prefix underlines and the style's lines, turned
 // when the font asks.
 SCoverage RenderRun(QVLegacyFont& font, const STextRun& run) {
   const bool vertical = font.IsVertical();
   SCoverage box(vertical ? font.GetLineHeight() : run.advance, vertical ? run.advance : font.GetLineHeight());
-  for (const SLaidGlyph& glyph : run.glyphs) DrawGlyph(font, glyph.glyph, PenOf(font, glyph), box);
+  GlyphCache glyphs(font);
+  for (const SLaidGlyph& glyph : run.glyphs) glyphs.Draw(glyph.glyph, PenOf(font, glyph), box);
   SFontMetrics metrics;
   if (!vertical && font.GetMetrics(metrics) == 1) {
     const int32_t underlineY =
@@ -90,20 +108,33 @@ STextRun LayOutShown(QVLegacyFont& font, const QVString& text, int32_t textFlags
   return TextLayout::LayOut(font, fitted, fitted == shown ? &underlined : nullptr);
 }
 
-// Lays the target out as a one-channel image of the coverage's size and copies the coverage
-// into it block by block.
-void WriteCoverage(const QVVOffscreen::Pointer& target, const SCoverage& coverage) {
+// Copies the coverage into the target's blocks at (x, y); every other pixel of the target
+// gets no ink.
+void WriteCoverage(const QVVOffscreen::Pointer& target, const SCoverage& coverage, int32_t x, int32_t y) {
   QVVOffscreenAccessor access(target.get());
   if (access.BeginAll(1) == 0) return;
   QVVBlockGetter blocks(target.get(), target->GetBounds());
   SRect block;
   while (blocks.Next(block) != 0) {
-    for (int32_t y = block.top; y < block.bottom; ++y) {
-      if (access.MoveTo(block.left, y) == 0 || access.GetAlpha() == nullptr) continue;
+    for (int32_t row = block.top; row < block.bottom; ++row) {
+      if (access.MoveTo(block.left, row) == 0 || access.GetAlpha() == nullptr) continue;
       uint8_t* to = access.GetAlpha();
       const int32_t step = access.GetAlphaStep();
-      const uint8_t* from = coverage.pixels.data() + static_cast<size_t>(y) * coverage.width + block.left;
-      for (int32_t x = block.left; x < block.right; ++x, to += step) *to = *from++;
+      const int32_t sourceRow = row - y;
+      // The part of the block's row the coverage reaches; the rest gets no ink.
+      const bool inside = sourceRow >= 0 && sourceRow < coverage.height;
+      const int32_t first = inside ? std::max(block.left, x) : block.right;
+      const int32_t end = inside ? std::min(block.right, x + coverage.width) : block.right;
+      const uint8_t* source =
+          coverage.pixels.data() + static_cast<size_t>(std::max(0, sourceRow)) * coverage.width;
+      if (step == 1) {
+        std::memset(to, 0, static_cast<size_t>(block.right - block.left));
+        if (first < end)
+          std::memcpy(to + (first - block.left), source + (first - x), static_cast<size_t>(end - first));
+        continue;
+      }
+      for (int32_t column = block.left; column < block.right; ++column, to += step)
+        *to = column >= first && column < end ? source[column - x] : 0;
     }
   }
   access.End();
@@ -167,7 +198,7 @@ void DrawColoured(QVLegacyFont& font, const QVVOffscreen::Pointer& target, const
   } catch (...) {
     return;
   }
-  WriteCoverage(mask, coverage);
+  WriteCoverage(mask, coverage, 0, 0);
   DrawCoverageMask(*target, area.left, area.top, *mask, 0, 0, coverage.width, coverage.height, 0, colour,
                    alpha, clip);
 }
@@ -193,10 +224,8 @@ void DrawStringCoverage(QVLegacyFont& font, const QVVOffscreen::Pointer& target,
   if (text.GetLength() == 0 || !LayOutTarget(target, size)) return;
   const STextRun run = LayOutShown(font, text, textFlags, font.IsVertical() ? size.height : size.width);
   const SCoverage box = RenderRun(font, run);
-  SCoverage coverage(size.width, size.height);
   // A vertical column stands at the right edge, as vertical text starts there.
-  coverage.Blit(box.pixels, box.width, box.height, font.IsVertical() ? size.width - box.width : 0, 0);
-  WriteCoverage(target, coverage);
+  WriteCoverage(target, box, font.IsVertical() ? size.width - box.width : 0, 0);
 }
 
 void DrawPositionedCoverage(QVLegacyFont& font, const QVVOffscreen::Pointer& target, const QVString& text,
@@ -206,6 +235,7 @@ void DrawPositionedCoverage(QVLegacyFont& font, const QVVOffscreen::Pointer& tar
   SCoverage coverage(size.width, size.height);
   const std::u16string_view units = text.View();
   const bool vertical = font.IsVertical();
+  GlyphCache glyphs(font);
   int32_t pen = 0;
   for (int32_t i = 0; i < length; ++i) {
     char32_t point = units[i];
@@ -223,10 +253,10 @@ void DrawPositionedCoverage(QVLegacyFont& font, const QVVOffscreen::Pointer& tar
     const uint32_t glyph = font.GlyphFor(point);
     const SPoint origin =
         vertical ? SPoint{size.width - font.GetLineHeight() / 2, pen} : SPoint{pen, font.GetAscent()};
-    DrawGlyph(font, glyph, origin, coverage);
+    glyphs.Draw(glyph, origin, coverage);
     pen += font.Advance(glyph);
   }
-  WriteCoverage(target, coverage);
+  WriteCoverage(target, coverage, 0, 0);
 }
 
 void DrawGlyphMask(QVLegacyFont& font, QVBitmap1Bit& mask, const char16_t* units, int32_t count,

@@ -1,6 +1,7 @@
 #include "platform/fonts/TextLayout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/fonts/QVLegacyFont.h"
 
@@ -69,21 +70,24 @@ std::u16string TextLayout::ResolvePrefixes(std::u16string_view text, int32_t tex
 }
 
 STextRun TextLayout::LayOut(QVLegacyFont& font, std::u16string_view text,
-                            const std::vector<size_t>* underlined) {
+                            const std::vector<size_t>* underlined, bool precise) {
   STextRun run;
+  std::unordered_map<uint32_t, int32_t> advances;
   size_t index = 0;
   for (const char32_t point : ToCodePoints(text)) {
     const size_t unitIndex = index;
     index += point >= 0x10000 ? 2 : 1;
     if (point < 32 && point != u'\t') continue;
     const uint32_t glyph = font.GlyphFor(point == u'\t' ? U' ' : point);
-    const int32_t advance = font.Advance(glyph);
+    auto known = advances.find(glyph);
+    if (known == advances.end()) known = advances.emplace(glyph, font.Advance(glyph)).first;
+    const int32_t advance = known->second;
     run.glyphs.push_back({glyph, run.advance});
     if (underlined != nullptr &&
         std::find(underlined->begin(), underlined->end(), unitIndex) != underlined->end())
       run.underlines.emplace_back(run.advance, advance);
     run.advance += advance;
-    run.preciseAdvance += font.PreciseAdvance(glyph);
+    if (precise) run.preciseAdvance += font.PreciseAdvance(glyph);
   }
   return run;
 }
@@ -106,7 +110,7 @@ SSizeF TextLayout::Measure(QVLegacyFont& font, std::u16string_view text, int32_t
     const size_t end = multiLine ? shown.find(u'\n', start) : std::u16string::npos;
     const std::u16string_view line =
         std::u16string_view(shown).substr(start, end == std::u16string::npos ? end : end - start);
-    const STextRun run = LayOut(font, line, nullptr);
+    const STextRun run = LayOut(font, line, nullptr, precise);
     longest = std::max(longest, precise ? run.preciseAdvance : static_cast<double>(run.advance));
     ++lines;
     if (end == std::u16string::npos) break;

@@ -36,7 +36,9 @@ class TextLayout {
   // whose prefix shows.
   static std::u16string ResolvePrefixes(std::u16string_view text, int32_t textFlags,
                                         std::vector<size_t>* underlined);
-  static STextRun LayOut(QVLegacyFont& font, std::u16string_view text, const std::vector<size_t>* underlined);
+  // precise also sums the unhinted advances.
+  static STextRun LayOut(QVLegacyFont& font, std::u16string_view text, const std::vector<size_t>* underlined,
+                         bool precise = false);
   // The text shortened as the flags ask so that its advance fits; unchanged when it fits.
   static std::u16string Ellipsize(QVLegacyFont& font, std::u16string_view text, int32_t textFlags,
                                   int32_t maxAdvance);

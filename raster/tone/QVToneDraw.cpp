@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <numeric>
 
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
@@ -76,11 +77,16 @@ int32_t QVToneDraw::Draw(QVVOffscreenAccessor& source, QVVOffscreenAccessor& des
   bool drawn = false;
   try {
     if (workData->rebuildMark != 0 || !workData->IsSameDrawParam(parameter)) workData->Dispose();
-    drawn = workData->Setup(tone, parameter) && DrawKind(lattice);
+    drawn = workData->Setup(tone, parameter);
+    if (drawn) {
+      PrepareColumnLevels();
+      drawn = DrawKind(lattice);
+    }
   } catch (const std::bad_alloc&) {
     drawn = false;
   }
   m_writer = nullptr;
+  m_columnLevels.clear();
   if (!drawn) return 0;
   workData->rebuildMark = 0;
   return 1;
@@ -178,13 +184,13 @@ QVToneDraw::SLevel QVToneDraw::SampleToneImage(int64_t x, int64_t y) const {
 QVToneDraw::SLevel QVToneDraw::LevelAt(int32_t x, int32_t y, bool rounded) const {
   const QVToneWorkData& work = *m_work;
   const QVTone& tone = *m_tone;
-  const int64_t gx = ZoomedFloor(m_parameter->referencePoints[0]);
-  const int64_t gy = ZoomedFloor(m_parameter->referencePoints[1]);
+  const int64_t gx = m_gradationOrigin[0];
+  const int64_t gy = m_gradationOrigin[1];
   int64_t u = x - gx;
   int64_t v = y - gy;
   if (tone.rotation != 0) {
-    const int64_t cx = ZoomedFloor(m_parameter->referencePoints[2]);
-    const int64_t cy = ZoomedFloor(m_parameter->referencePoints[3]);
+    const int64_t cx = m_rotationCentre[0];
+    const int64_t cy = m_rotationCentre[1];
     const int64_t dx = x - cx;
     const int64_t dy = y - cy;
     if (rounded) {
@@ -219,6 +225,27 @@ QVToneDraw::SLevel QVToneDraw::LevelAt(int32_t x, int32_t y, bool rounded) const
   return result;
 }
 
+void QVToneDraw::PrepareColumnLevels() {
+  m_gradationOrigin = {ZoomedFloor(m_parameter->referencePoints[0]),
+                       ZoomedFloor(m_parameter->referencePoints[1])};
+  m_rotationCentre = {ZoomedFloor(m_parameter->referencePoints[2]),
+                      ZoomedFloor(m_parameter->referencePoints[3])};
+  m_columnLevels.clear();
+  const QVTone& tone = *m_tone;
+  // Unrotated flat and linear tones change only along x: one level per column serves every row.
+  const bool byColumn =
+      tone.rotation == 0 && (tone.sourceKind == 1 || (tone.sourceKind == 2 && tone.patternKind != 2));
+  if (!byColumn || m_rect.right <= m_rect.left || m_rect.bottom - m_rect.top < 2) return;
+  m_columnLevels.reserve(static_cast<size_t>(m_rect.right - m_rect.left));
+  for (int32_t x = m_rect.left; x < m_rect.right; ++x)
+    m_columnLevels.push_back(LevelAt(x, m_rect.top, false));
+}
+
+QVToneDraw::SLevel QVToneDraw::LevelFor(int32_t x, int32_t y, bool rounded) const {
+  return m_columnLevels.empty() ? LevelAt(x, y, rounded)
+                                : m_columnLevels[static_cast<size_t>(x - m_rect.left)];
+}
+
 void QVToneDraw::DrawFlat() {
   const auto& matrix = DitherMatrix();
   const int64_t ox = ZoomedFloor(m_parameter->originX);
@@ -240,7 +267,7 @@ void QVToneDraw::DrawFlat() {
         }
         continue;
       }
-      const SLevel at = LevelAt(x, y, false);
+      const SLevel at = LevelFor(x, y, false);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
       const int32_t k = at.level * alphaByte / 4096;
       if (!m_opaque && !dither) {
@@ -283,20 +310,76 @@ void QVToneDraw::DrawRanked() {
   const int32_t* ranks = work.rankTile.data();
   const int32_t* right = work.rightIndex.data();
   TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
+  if (!m_opaque && m_writer->IsByteInk() && !m_columnLevels.empty()) {
+    DrawRankedInkBytes(start);
+    return;
+  }
+  // Thresholds of the last level seen: neighbouring pixels mostly share their level.
+  SLevel last{-1, 0};
+  int32_t k = 0;
+  int32_t a = 0;
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
     m_writer->Seek(m_rect.left, y);
     int32_t index = walk.index;
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), index = right[index]) {
-      const SLevel at = LevelAt(x, y, true);
-      const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      const int32_t a = alphaByte * 4096 / 255;
+      const SLevel at = LevelFor(x, y, true);
+      if (at.level != last.level || at.alpha != last.alpha) {
+        last = at;
+        const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
+        k = at.level * alphaByte / 255;
+        a = alphaByte * 4096 / 255;
+      }
       const int32_t rank = ranks[index];
       const bool inked = rank < k || k == 4096;
       if (!m_opaque) {
         if (inked) m_writer->WriteInk();
       } else if (rank < a || a == 4096) {
         m_writer->WriteOpaque(inked);
+      }
+    }
+  }
+}
+
+void QVToneDraw::DrawRankedInkBytes(int32_t start) {
+  QVToneWorkData& work = *m_work;
+  TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
+  std::vector<int32_t> thresholds;
+  thresholds.reserve(m_columnLevels.size());
+  for (const SLevel& at : m_columnLevels) {
+    const int32_t k = at.level * static_cast<int32_t>(at.alpha / 256) / 255;
+    thresholds.push_back(k == 4096 ? 4097 : k);  // at 4096 every rank inks
+  }
+  // A row repeats after the shortest horizontal lattice vector: one period of its ranks is
+  // walked and extended by a block's width, so every block's run of ranks is contiguous and no
+  // pixel waits on another's index look-up.
+  const int64_t q = work.walkQ;
+  const int64_t r = work.walkR;
+  const auto width = static_cast<size_t>(m_rect.right - m_rect.left);
+  const auto period = static_cast<size_t>(std::min<int64_t>((q * q + r * r) / std::gcd(q, r), width));
+  const size_t span = std::min(width, period + static_cast<size_t>(m_writer->BlockEnd(0)));
+  std::vector<int32_t> rowRanks(span);
+  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
+    int32_t index = walk.index;
+    for (size_t i = 0; i < period; ++i, index = work.rightIndex[index]) rowRanks[i] = work.rankTile[index];
+    for (size_t i = period; i < span; ++i) rowRanks[i] = rowRanks[i - period];
+    for (int32_t x = m_rect.left; x < m_rect.right;) {
+      const int32_t end = std::min(m_rect.right, m_writer->BlockEnd(x));
+      const size_t offset = static_cast<size_t>(x - m_rect.left);
+      const auto count = static_cast<size_t>(end - x);
+      x = end;
+      if (!m_writer->Seek(x - static_cast<int32_t>(count), y)) continue;
+      uint8_t* pixel = m_writer->GetAlpha();
+      const auto step = static_cast<size_t>(m_writer->GetAlphaStep());
+      const int32_t* ranks = rowRanks.data() + offset % period;
+      const int32_t* threshold = thresholds.data() + offset;
+      // Only inked pixels change: full ink or'ed in, the others kept. Packed bytes get a loop
+      // of their own that the compiler can widen.
+      if (step == 1) {
+        for (size_t i = 0; i < count; ++i)
+          pixel[i] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
+      } else {
+        for (size_t i = 0; i < count; ++i)
+          pixel[i * step] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
       }
     }
   }
@@ -339,7 +422,7 @@ void QVToneDraw::DrawRankedLayered() {
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
     m_writer->Seek(m_rect.left, y);
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelAt(x, y, true);
+      const SLevel at = LevelFor(x, y, true);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
       const int32_t k = at.level * alphaByte / 255;
       const int32_t a = alphaByte * 4096 / 255;
@@ -441,7 +524,7 @@ void QVToneDraw::DrawAnalyticDots() {
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
     m_writer->Seek(m_rect.left, y);
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel()) {
-      const SLevel at = LevelAt(x, y, false);
+      const SLevel at = LevelFor(x, y, false);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
       const int32_t k = at.level * alphaByte / 255;
       if (!m_opaque) {
@@ -468,7 +551,7 @@ void QVToneDraw::DrawAnalyticDotsLayered() {
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
     m_writer->Seek(m_rect.left, y);
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelAt(x, y, false);
+      const SLevel at = LevelFor(x, y, false);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
       const int32_t k = at.level * alphaByte / 255;
       const int32_t a = alphaByte * 4096 / 255;
@@ -534,7 +617,7 @@ void QVToneDraw::DrawNoise() {
         }
         continue;
       }
-      const SLevel at = LevelAt(x, y, false);
+      const SLevel at = LevelFor(x, y, false);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
       const auto t = static_cast<int32_t>(n * 255.0f - 0.5f);
       const bool inked = t < at.level * alphaByte / 4096;

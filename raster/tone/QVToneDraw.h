@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,8 @@ class QVToneDraw {
   void DrawFlat();
   void DrawHalftone();
   void DrawRanked();
+  // The ranked screen in ink-only mode into one-byte ink with levels per column.
+  void DrawRankedInkBytes(int32_t start);
   void DrawRankedLayered();
   void DrawAnalyticDots();
   void DrawAnalyticDotsLayered();
@@ -50,6 +53,10 @@ class QVToneDraw {
   // Level 0 to 4096 and 16-bit alpha of a gradation or image tone at a pixel; rounded
   // selects the rotation rounded to the nearest pixel (kind 4).
   SLevel LevelAt(int32_t x, int32_t y, bool rounded) const;
+  // LevelAt, read from the column levels when they were prepared.
+  SLevel LevelFor(int32_t x, int32_t y, bool rounded) const;
+  // The zoomed origins, and the levels per column where they do not change down a column.
+  void PrepareColumnLevels();
   SLevel SampleToneImage(int64_t x, int64_t y) const;
   bool IsInsideDot(int32_t level, int32_t index) const;
   // Shifts of the layered screens in destination pixels; thresholds only with a layer list.
@@ -70,6 +77,10 @@ class QVToneDraw {
   SRect m_rect;
   bool m_opaque = false;
   bool m_bilevel = false;
+  std::vector<SLevel> m_columnLevels;
+  // Zoomed gradation origin and rotation centre.
+  std::array<int64_t, 2> m_gradationOrigin{};
+  std::array<int64_t, 2> m_rotationCentre{};
 };
 
 }  // namespace Quivane

@@ -32,16 +32,6 @@ bool TonePixelWriter::Seek(int32_t x, int32_t y) {
   return true;
 }
 
-void TonePixelWriter::Next() {
-  ++m_x;
-  if ((m_x & m_blockMask) == 0) {
-    Seek(m_x, m_y);
-    return;
-  }
-  if (m_alpha != nullptr) m_alpha += m_alphaStep;
-  if (m_color != nullptr) m_color += m_colorStep;
-}
-
 bool TonePixelWriter::HasColor() const { return m_type != 0 && m_colorCount > 0 && m_color != nullptr; }
 
 void TonePixelWriter::Store(uint8_t* at, uint32_t value) const {
@@ -53,8 +43,7 @@ void TonePixelWriter::Store(uint8_t* at, uint32_t value) const {
   }
 }
 
-void TonePixelWriter::Write(uint32_t value, uint32_t alpha) {
-  if (m_alpha == nullptr) return;
+void TonePixelWriter::WriteWide(uint32_t value, uint32_t alpha) {
   alpha = std::min<uint32_t>(alpha, 65535);
   value = std::min<uint32_t>(value, 65535);
   if (m_type == 0) {

@@ -15,18 +15,40 @@ class TonePixelWriter {
 
   // Places the writer on (x, y); false when the pixel lies outside the access.
   bool Seek(int32_t x, int32_t y);
-  void Next();
+  void Next() {
+    ++m_x;
+    if ((m_x & m_blockMask) == 0) {
+      Seek(m_x, m_y);
+      return;
+    }
+    if (m_alpha != nullptr) m_alpha += m_alphaStep;
+    if (m_color != nullptr) m_color += m_colorStep;
+  }
   // Value v and alpha at the current pixel.
-  void Write(uint32_t value, uint32_t alpha);
+  void Write(uint32_t value, uint32_t alpha) {
+    if (m_alpha == nullptr) return;
+    if (m_type == 0 && m_channelBytes == 1 && value <= 65535 && alpha <= 65535) {
+      *m_alpha = static_cast<uint8_t>((255 - (value >> 8)) * (alpha >> 8) / 255);
+      return;
+    }
+    WriteWide(value, alpha);
+  }
   // Opaque paper or full ink.
   void WriteOpaque(bool black) { Write(black ? 0 : 65535, 65535); }
   void WriteInk() { Write(0, 65535); }
 
   // True when the destination has colour samples at the current pixel.
   bool HasColor() const;
+  // One-byte single-channel destinations take ink as a plain byte per pixel.
+  bool IsByteInk() const { return m_type == 0 && m_channelBytes == 1; }
+  uint8_t* GetAlpha() const { return m_alpha; }
+  int32_t GetAlphaStep() const { return m_alphaStep; }
+  // The first column past the block of column x.
+  int32_t BlockEnd(int32_t x) const { return (x | m_blockMask) + 1; }
 
  private:
   void Store(uint8_t* at, uint32_t value) const;
+  void WriteWide(uint32_t value, uint32_t alpha);
 
   QVVOffscreenAccessor& m_destination;
   int32_t m_type;

@@ -65,9 +65,9 @@ class QVToneDrawTest : public SwapMemoryTest {
     EXPECT_EQ(1, reader.BeginRect(0, bounds));
     for (int32_t y = bounds.top; y < bounds.bottom; ++y) {
       for (int32_t x = bounds.left; x < bounds.right; ++x) {
-        EXPECT_EQ(1, reader.MoveTo(x, y));
-        const uint8_t* a = reader.GetAlpha();
-        values.push_back(reader.GetChannelBytes() == 2 ? a[0] | (a[1] << 8) : a[0]);
+        // A block never written reads as no ink.
+        const uint8_t* a = reader.MoveTo(x, y) == 1 ? reader.GetAlpha() : nullptr;
+        values.push_back(a == nullptr ? 0 : reader.GetChannelBytes() == 2 ? a[0] | (a[1] << 8) : a[0]);
       }
     }
     return values;
@@ -143,6 +143,27 @@ TEST_F(QVToneDrawTest, GradationUsesTheSupercellLattice) {
   // Level 2040 of 4096: about half the pixels, all fully inked or untouched.
   EXPECT_NEAR(2040.0 / 4096.0, MeanInk(values, 255.0), 0.03);
   for (const int32_t v : values) ASSERT_TRUE(v == 0 || v == 255);
+}
+
+TEST_F(QVToneDrawTest, PackedInkRowsMatchThePixelWalk) {
+  m_tone.patternKind = 1;
+  MakeFlatGradation(100);
+  // One-byte ink takes the row-copying path, grey with alpha the pixel-by-pixel walk.
+  const std::vector<int32_t> packed = Alphas(*Draw(QVVOffscreen::kSingleChannel, 300));
+  m_work.rebuildMark = 1;
+  const std::vector<int32_t> walked = Alphas(*Draw(QVVOffscreen::kGrayAlpha, 300));
+  EXPECT_EQ(walked, packed);
+  // A rectangle narrower than a period, across a block edge, lands on the same pixels.
+  auto part = QVVOffscreen::CreateShared();
+  part->Create(300, 300, 1, QVVOffscreen::kSingleChannel);
+  DrawInto(*part, SRect{250, 40, 262, 47});
+  const std::vector<int32_t> values = Alphas(*part);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) {
+      const bool inside = x >= 250 && x < 262 && y >= 40 && y < 47;
+      ASSERT_EQ(inside ? packed[y * 300 + x] : 0, values[y * 300 + x]) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(QVToneDrawTest, LevelsZeroAndFullInRankedAndAnalyticKinds) {
