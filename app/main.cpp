@@ -7,6 +7,7 @@
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
 #include "foundation/QVException.h"
+#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
   InstallStructuredExceptionTranslator();
   static QVFreeTypeFontSeam fonts;
   QVNativeFontSeam::Install(&fonts);
+  // Offscreen blocks live in the swap memory, kept to the end of the process as the window's
+  // canvas is.
+  InitializeSwapMemory();
   SetUserLanguageProbe(&ReadUserLanguage);
   SetScreenResolutionProbe(&GetScreenResolution);
   QVNativeApplication::SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -519,6 +519,27 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
     if (!shown) usleep(1000);
   }
   ASSERT_NE(shown, 0u);
+  // Its window shows paper with a line of text and a tone patch: some ink, mostly white. The
+  // program paints in its own time, so the picture is awaited.
+  auto inkShare = [&] {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(D(), shown, &a) || a.width < 1 || a.height < 1) return -1.0;
+    XImage* image = XGetImage(D(), shown, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!image) return -1.0;
+    int64_t dark = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) dark += (XGetPixel(image, x, y) & 0xFF) < 128 ? 1 : 0;
+    XDestroyImage(image);
+    return static_cast<double>(dark) / (static_cast<double>(a.width) * a.height);
+  };
+  double share = -1.0;
+  for (int i = 0; i < 5000 && !(share > 0.03 && share < 0.3); ++i) {
+    share = inkShare();
+    usleep(1000);
+  }
+  EXPECT_GT(share, 0.03);
+  EXPECT_LT(share, 0.3);
   XEvent close{};
   close.xclient.type = ClientMessage;
   close.xclient.window = shown;
