@@ -92,6 +92,53 @@ TEST_F(SystemTextDrawingTest, CoverageSpansBlocksOfTheTarget) {
     for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(narrow.At(x, y), wide.At(x, y));
 }
 
+TEST_F(SystemTextDrawingTest, VerticalTextRunsDownTheRightEdge) {
+  auto vertical = QVLegacyFont::Create(QVString(u"@IPAGothic"), 18.0, 0, 96.0);
+  ASSERT_NE(nullptr, vertical);
+  const SSize size = vertical->MeasureString(QVString(u"日本語"), 0);
+  auto target = QVVOffscreen::CreateShared();
+  DrawStringCoverage(*vertical, target, QVString(u"日本語"), {size.width + 20, size.height}, 0);
+  const SImage image = ReadAlpha(*target);
+  const auto [first, last] = image.InkColumns();
+  EXPECT_GE(first, 20);  // the column stands at the right edge
+  int32_t top = -1;
+  int32_t bottom = -1;
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      if (image.At(x, y) != 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  // Three letters one under the other: much taller than wide.
+  EXPECT_GT(bottom - top, 2 * (last - first));
+}
+
+TEST_F(SystemTextDrawingTest, TurnedAndUnderlinedStyles) {
+  const SSize size = m_font->MeasureString(QVString(u"AB"), 0);
+  const SImage plain = Coverage(u"AB", size);
+  auto turnedFont = QVLegacyFont::Create(QVString(u"DejaVu Sans"), 12.0, QVLegacyFont::kStyleTurned, 96.0);
+  auto target = QVVOffscreen::CreateShared();
+  DrawStringCoverage(*turnedFont, target, QVString(u"AB"), size, 0);
+  const SImage turned = ReadAlpha(*target);
+  std::vector<int32_t> reversed(plain.values.rbegin(), plain.values.rend());
+  EXPECT_EQ(reversed, turned.values);
+
+  auto underlined = QVLegacyFont::Create(QVString(u"DejaVu Sans"), 12.0, QVLegacyFont::kStyleUnderline, 96.0);
+  DrawStringCoverage(*underlined, target, QVString(u"AB"), size, 0);
+  const SImage lined = ReadAlpha(*target);
+  bool fullRow = false;
+  for (int32_t y = underlined->GetAscent(); y < size.height; ++y) {
+    bool full = true;
+    for (int32_t x = 0; x < size.width; ++x) full = full && lined.At(x, y) == 255;
+    fullRow = fullRow || full;
+  }
+  EXPECT_TRUE(fullRow);
+  // A shown prefix underlines its letter only.
+  const SImage prefixed = Coverage(u"&AB", {size.width, size.height}, 0x08);
+  EXPECT_NE(plain.values, prefixed.values);
+  EXPECT_EQ(plain.values, Coverage(u"&AB", {size.width, size.height}, 0x10).values);
+}
+
 TEST_F(SystemTextDrawingTest, PositionsPlaceTheFirstLetterThenFollowTheAdvances) {
   const SImage moved = Positioned(u"abc", {80, 20}, {10.4, 0, 0});
   const SImage start = Positioned(u"abc", {80, 20}, {0, 0, 0});
