@@ -357,31 +357,54 @@ void QVToneDraw::DrawRankedInkBytes(int32_t start) {
   const auto width = static_cast<size_t>(m_rect.right - m_rect.left);
   const auto period = static_cast<size_t>(std::min<int64_t>((q * q + r * r) / std::gcd(q, r), width));
   const size_t span = std::min(width, period + static_cast<size_t>(m_writer->BlockEnd(0)));
-  std::vector<int32_t> rowRanks(span);
-  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
-    int32_t index = walk.index;
-    for (size_t i = 0; i < period; ++i, index = work.rightIndex[index]) rowRanks[i] = work.rankTile[index];
-    for (size_t i = period; i < span; ++i) rowRanks[i] = rowRanks[i - period];
+  // One level across the rectangle (a flat tone) turns a row's period straight into ink bytes.
+  const bool uniform = std::all_of(thresholds.begin(), thresholds.end(),
+                                   [&](int32_t threshold) { return threshold == thresholds.front(); });
+  // The rectangle is written band by band of block rows, each block opened once: the ranks of
+  // every row of the band are read first.
+  const int32_t bandHeight = m_writer->BlockBottom(0);
+  std::vector<int32_t> bandRanks(span * static_cast<size_t>(bandHeight));
+  std::vector<uint8_t> bandInk(uniform ? bandRanks.size() : 0);
+  for (int32_t top = m_rect.top; top < m_rect.bottom;) {
+    const int32_t bottom = std::min(m_rect.bottom, m_writer->BlockBottom(top));
+    for (int32_t y = top; y < bottom; ++y, walk.NextRow()) {
+      int32_t* rowRanks = bandRanks.data() + static_cast<size_t>(y - top) * span;
+      int32_t index = walk.index;
+      for (size_t i = 0; i < period; ++i, index = work.rightIndex[index]) rowRanks[i] = work.rankTile[index];
+      for (size_t i = period; i < span; ++i) rowRanks[i] = rowRanks[i - period];
+      if (!uniform) continue;
+      uint8_t* rowInk = bandInk.data() + static_cast<size_t>(y - top) * span;
+      for (size_t i = 0; i < span; ++i) rowInk[i] = rowRanks[i] < thresholds.front() ? 255 : 0;
+    }
     for (int32_t x = m_rect.left; x < m_rect.right;) {
       const int32_t end = std::min(m_rect.right, m_writer->BlockEnd(x));
       const size_t offset = static_cast<size_t>(x - m_rect.left);
       const auto count = static_cast<size_t>(end - x);
+      const int32_t left = x;
       x = end;
-      if (!m_writer->Seek(x - static_cast<int32_t>(count), y)) continue;
-      uint8_t* pixel = m_writer->GetAlpha();
+      if (!m_writer->Seek(left, top)) continue;
       const auto step = static_cast<size_t>(m_writer->GetAlphaStep());
-      const int32_t* ranks = rowRanks.data() + offset % period;
       const int32_t* threshold = thresholds.data() + offset;
-      // Only inked pixels change: full ink or'ed in, the others kept. Packed bytes get a loop
-      // of their own that the compiler can widen.
-      if (step == 1) {
-        for (size_t i = 0; i < count; ++i)
-          pixel[i] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
-      } else {
-        for (size_t i = 0; i < count; ++i)
-          pixel[i * step] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
+      for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* pixel =
+            m_writer->GetAlpha() + static_cast<ptrdiff_t>(y - top) * m_writer->GetAlphaRowBytes();
+        const size_t phase = static_cast<size_t>(y - top) * span + offset % period;
+        const int32_t* ranks = bandRanks.data() + phase;
+        // Only inked pixels change: full ink or'ed in, the others kept. Packed bytes get loops
+        // of their own that the compiler can widen.
+        if (step == 1 && uniform) {
+          const uint8_t* ink = bandInk.data() + phase;
+          for (size_t i = 0; i < count; ++i) pixel[i] |= ink[i];
+        } else if (step == 1) {
+          for (size_t i = 0; i < count; ++i)
+            pixel[i] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
+        } else {
+          for (size_t i = 0; i < count; ++i)
+            pixel[i * step] |= static_cast<uint8_t>(ranks[i] < threshold[i] ? 255 : 0);
+        }
       }
     }
+    top = bottom;
   }
 }
 

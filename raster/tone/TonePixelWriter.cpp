@@ -14,6 +14,8 @@ TonePixelWriter::TonePixelWriter(QVVOffscreenAccessor& destination)
       m_channelBytes(destination.GetChannelBytes()),
       m_colorCount(destination.GetLayout().ChannelImageCount),
       m_blockMask(destination.GetLayout().HorizontalBlockWide - 1),
+      m_blockRowMask(destination.GetLayout().VerticalBlockWide - 1),
+      m_alphaRowBytes(destination.GetAlphaRowBytes()),
       m_alphaStep(destination.GetAlphaStep()),
       m_colorStep(destination.GetPixelStep()) {
   if (m_type == 0x20) m_colorCount = std::min(m_colorCount, 3);

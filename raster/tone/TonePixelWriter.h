@@ -43,8 +43,10 @@ class TonePixelWriter {
   bool IsByteInk() const { return m_type == 0 && m_channelBytes == 1; }
   uint8_t* GetAlpha() const { return m_alpha; }
   int32_t GetAlphaStep() const { return m_alphaStep; }
-  // The first column past the block of column x.
+  int32_t GetAlphaRowBytes() const { return m_alphaRowBytes; }
+  // The first column past the block of column x, and the first row past the block of row y.
   int32_t BlockEnd(int32_t x) const { return (x | m_blockMask) + 1; }
+  int32_t BlockBottom(int32_t y) const { return (y | m_blockRowMask) + 1; }
 
  private:
   void Store(uint8_t* at, uint32_t value) const;
@@ -55,6 +57,8 @@ class TonePixelWriter {
   int32_t m_channelBytes;
   int32_t m_colorCount;
   int32_t m_blockMask;
+  int32_t m_blockRowMask;
+  int32_t m_alphaRowBytes;
   int32_t m_x = 0;
   int32_t m_y = 0;
   uint8_t* m_alpha = nullptr;
