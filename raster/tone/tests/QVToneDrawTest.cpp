@@ -166,6 +166,73 @@ TEST_F(QVToneDrawTest, PackedInkRowsMatchThePixelWalk) {
   }
 }
 
+TEST_F(QVToneDrawTest, ImageTonesTakeTheirLevelsFromTheSource) {
+  m_tone.sourceKind = 3;
+  for (const int32_t code : {QVVOffscreen::kSingleChannel, QVVOffscreen::kGrayAlpha}) {
+    auto source = QVVOffscreen::CreateShared();
+    source->Create(64, 64, 1, code);
+    {
+      QVVOffscreenAccessor write(source.get());
+      ASSERT_EQ(1, write.BeginAll(1));
+      for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+          ASSERT_EQ(1, write.MoveTo(x, y));
+          // Left half: full ink (one channel 255, or opaque black grey); right half none.
+          const bool ink = x < 32;
+          if (code == QVVOffscreen::kSingleChannel) {
+            write.SetAlpha(ink ? 255 : 0);
+          } else {
+            write.SetAlpha(255);
+            *write.GetPixel() = ink ? 0 : 255;
+          }
+        }
+      }
+    }
+    auto image = QVVOffscreen::CreateShared();
+    image->Create(64, 64, 1, QVVOffscreen::kSingleChannel);
+    QVVOffscreenAccessor reader(source.get());
+    ASSERT_EQ(1, reader.BeginRect(0, source->GetBounds()));
+    QVVOffscreenAccessor destination(image.get());
+    ASSERT_EQ(1, destination.BeginRect(1, image->GetBounds()));
+    m_parameter.blockRect = image->GetBounds();
+    m_work.rebuildMark = 1;
+    ASSERT_EQ(1, m_draw.Draw(reader, destination, m_parameter, m_tone, &m_work, nullptr));
+    destination.End();
+    reader.End();
+    EXPECT_EQ(4, m_work.kind);
+    const std::vector<int32_t> values = Alphas(*image);
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x) ASSERT_EQ(x < 32 ? 255 : 0, values[y * 64 + x]) << code << " " << x;
+  }
+}
+
+TEST_F(QVToneDrawTest, LinearGradationInksMoreAlongItsRamp) {
+  m_tone.sourceKind = 2;
+  m_tone.patternKind = 1;
+  m_tone.patternValueA = 2.54 * 256 / 600.0;  // 256 pixels
+  m_tone.patternFlagA = 3;                    // no repeat: the ends hold
+  m_tone.patternBlock[0] = 2;
+  m_tone.patternBlock[1] = 0;
+  m_tone.patternBlock[2] = 255;  // no ink at the start
+  m_tone.patternBlock[3] = 255;
+  m_tone.patternBlock[4] = 0;  // full ink at the end
+  const std::vector<int32_t> values = Alphas(*Draw(QVVOffscreen::kSingleChannel, 256));
+  EXPECT_EQ(256, m_work.gradationLength);
+  auto columnsInk = [&](int32_t from) {
+    double sum = 0;
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = from; x < from + 32; ++x) sum += values[y * 256 + x];
+    return sum / (32 * 256 * 255.0);
+  };
+  double previous = -1.0;
+  for (int32_t from = 0; from < 256; from += 32) {
+    const double share = columnsInk(from);
+    EXPECT_GT(share, previous) << from;
+    EXPECT_NEAR((from + 16) / 256.0, share, 0.08) << from;
+    previous = share;
+  }
+}
+
 TEST_F(QVToneDrawTest, LevelsZeroAndFullInRankedAndAnalyticKinds) {
   for (const double lines : {60.0, 20.0}) {
     for (const int32_t shape : {1, 2, 3, 4, 5, 6, 9, 22}) {
