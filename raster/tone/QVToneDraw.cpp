@@ -145,6 +145,13 @@ int64_t QVToneDraw::ZoomedFloor(double value) const {
   return std::isfinite(zoomed) ? static_cast<int64_t>(std::clamp(zoomed, -1.0e15, 1.0e15)) : 0;
 }
 
+int32_t QVToneDraw::WalkStart(int32_t shiftX, int32_t shiftY) const {
+  const QVToneWorkData& work = *m_work;
+  return TileWalkStart(m_rect.left - (ZoomedFloor(m_parameter->originX) + shiftX),
+                       m_rect.top - (ZoomedFloor(m_parameter->originY) + shiftY), work.walkQ, work.walkR,
+                       work.tileMask);
+}
+
 QVToneDraw::SLevel QVToneDraw::SampleToneImage(int64_t x, int64_t y) const {
   QVVOffscreenAccessor& source = *m_source;
   if (source.GetOffscreen() == nullptr || x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
@@ -286,9 +293,7 @@ void QVToneDraw::DrawFlat() {
 
 void QVToneDraw::DrawHalftone() {
   QVToneWorkData& work = *m_work;
-  const int32_t start =
-      TileWalkStart(m_rect.left - ZoomedFloor(m_parameter->originX),
-                    m_rect.top - ZoomedFloor(m_parameter->originY), work.walkQ, work.walkR, work.tileMask);
+  const int32_t start = WalkStart(0, 0);
   if (start < 0) return;
   TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
@@ -303,9 +308,7 @@ void QVToneDraw::DrawHalftone() {
 
 void QVToneDraw::DrawRanked() {
   QVToneWorkData& work = *m_work;
-  const int32_t start =
-      TileWalkStart(m_rect.left - ZoomedFloor(m_parameter->originX),
-                    m_rect.top - ZoomedFloor(m_parameter->originY), work.walkQ, work.walkR, work.tileMask);
+  const int32_t start = WalkStart(0, 0);
   if (start < 0) return;
   const int32_t* ranks = work.rankTile.data();
   const int32_t* right = work.rightIndex.data();
@@ -436,9 +439,7 @@ void QVToneDraw::DrawRankedLayered() {
   const int32_t step = 4096 / static_cast<int32_t>(layers.size());
   std::vector<TileWalker> walks;
   for (const SLayer& layer : layers) {
-    const int32_t start = TileWalkStart(m_rect.left - (ZoomedFloor(m_parameter->originX) + layer.dx),
-                                        m_rect.top - (ZoomedFloor(m_parameter->originY) + layer.dy),
-                                        work.walkQ, work.walkR, work.tileMask);
+    const int32_t start = WalkStart(layer.dx, layer.dy);
     if (start < 0) return;
     walks.push_back({&work.rightIndex, &work.downIndex, start, start});
   }
@@ -539,9 +540,7 @@ bool QVToneDraw::IsInsideDot(int32_t level, int32_t index) const {
 
 void QVToneDraw::DrawAnalyticDots() {
   QVToneWorkData& work = *m_work;
-  const int32_t start =
-      TileWalkStart(m_rect.left - ZoomedFloor(m_parameter->originX),
-                    m_rect.top - ZoomedFloor(m_parameter->originY), work.walkQ, work.walkR, work.tileMask);
+  const int32_t start = WalkStart(0, 0);
   if (start < 0) return;
   TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
@@ -565,9 +564,7 @@ void QVToneDraw::DrawAnalyticDotsLayered() {
   const int32_t step = 4096 / static_cast<int32_t>(layers.size());
   std::vector<TileWalker> walks;
   for (const SLayer& layer : layers) {
-    const int32_t start = TileWalkStart(m_rect.left - (ZoomedFloor(m_parameter->originX) + layer.dx),
-                                        m_rect.top - (ZoomedFloor(m_parameter->originY) + layer.dy),
-                                        work.walkQ, work.walkR, work.tileMask);
+    const int32_t start = WalkStart(layer.dx, layer.dy);
     if (start < 0) return;
     walks.push_back({&work.rightIndex, &work.downIndex, start, start});
   }

@@ -68,6 +68,9 @@ class QVToneDraw {
   std::vector<SLayer> Layers() const;
   int32_t LayersInUse(const std::vector<SLayer>& layers, int32_t level) const;
   int64_t ZoomedFloor(double value) const;
+  // The tile index of the rectangle's first pixel for the screen moved by the shift; -1 when
+  // the tile has none.
+  int32_t WalkStart(int32_t shiftX, int32_t shiftY) const;
 
   QVVOffscreenAccessor* m_source = nullptr;
   TonePixelWriter* m_writer = nullptr;
