@@ -210,6 +210,16 @@ QVToneDraw::SLevel QVToneDraw::LevelAt(int32_t x, int32_t y, bool rounded) const
       v = (dy * c - dx * s) / 1000 + cy - gy;
     }
   }
+  if (m_parameter->coordinateMap != nullptr) {
+    double toneX = 0.0;
+    double toneY = 0.0;
+    m_parameter->coordinateMap(x, y, toneX, toneY, m_parameter->coordinateUserData);
+    const auto whole = [](double value) {
+      return std::isfinite(value) ? static_cast<int64_t>(std::clamp(value, -1.0e15, 1.0e15)) : int64_t{0};
+    };
+    u = whole(toneX);
+    v = whole(toneY);
+  }
   SLevel result{0, 65535};
   if (tone.sourceKind == 2 && !work.gradationCurve.empty()) {
     const bool repeat = work.gradationRepeat != 0;
@@ -240,8 +250,8 @@ void QVToneDraw::PrepareColumnLevels() {
   m_columnLevels.clear();
   const QVTone& tone = *m_tone;
   // Unrotated flat and linear tones change only along x: one level per column serves every row.
-  const bool byColumn =
-      tone.rotation == 0 && (tone.sourceKind == 1 || (tone.sourceKind == 2 && tone.patternKind != 2));
+  const bool byColumn = tone.rotation == 0 && m_parameter->coordinateMap == nullptr &&
+                        (tone.sourceKind == 1 || (tone.sourceKind == 2 && tone.patternKind != 2));
   if (!byColumn || m_rect.right <= m_rect.left || m_rect.bottom - m_rect.top < 2) return;
   m_columnLevels.reserve(static_cast<size_t>(m_rect.right - m_rect.left));
   for (int32_t x = m_rect.left; x < m_rect.right; ++x)

@@ -233,6 +233,28 @@ TEST_F(QVToneDrawTest, LinearGradationInksMoreAlongItsRamp) {
   }
 }
 
+TEST_F(QVToneDrawTest, CoordinateMapReplacesTheToneCoordinates) {
+  m_tone.sourceKind = 2;
+  m_tone.patternKind = 1;
+  m_tone.patternValueA = 2.54 * 256 / 600.0;
+  m_tone.patternFlagA = 3;
+  m_tone.patternBlock[0] = 2;
+  m_tone.patternBlock[1] = 0;
+  m_tone.patternBlock[2] = 255;
+  m_tone.patternBlock[3] = 255;
+  m_tone.patternBlock[4] = 0;
+  // Every pixel read at the ramp's inked end, then at its bare start.
+  double along = 300.0;
+  m_parameter.coordinateUserData = &along;
+  m_parameter.coordinateMap = [](int32_t, int32_t, double& toneX, double& toneY, void* user) {
+    toneX = *static_cast<double*>(user);
+    toneY = 0.0;
+  };
+  for (const int32_t v : Alphas(*Draw(QVVOffscreen::kSingleChannel, 64))) ASSERT_EQ(255, v);
+  along = -5.0;
+  for (const int32_t v : Alphas(*Draw(QVVOffscreen::kSingleChannel, 64))) ASSERT_EQ(0, v);
+}
+
 TEST_F(QVToneDrawTest, LevelsZeroAndFullInRankedAndAnalyticKinds) {
   for (const double lines : {60.0, 20.0}) {
     for (const int32_t shape : {1, 2, 3, 4, 5, 6, 9, 22}) {
