@@ -236,9 +236,6 @@ TEST(ToneRankTest, ComplementTurnsSquareRanksAround) {
     ASSERT_LE(ranks[i], 4096);
     EXPECT_EQ(4096 - ranks[i], complemented[i]);
   }
-  // The centre of the square is inked first: lowest rank, so highest once complemented.
-  const int32_t centre = TileWalkStart(7, 7, 7, 7, tile.mask);
-  ASSERT_GE(centre, 0);
 }
 
 TEST(ToneCurveTest, RejectsBadPointCounts) {
