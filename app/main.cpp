@@ -7,18 +7,23 @@
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
 #include "foundation/QVException.h"
+#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "platform/gl/QVNativeGLContext.h"
 #include "platform/gl/QVOpenGLCall.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVSystemQueries.h"
 #include "platform/posix/StructuredExceptionTranslator.h"
+#include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/draw/QVFont.h"
 #include "raster/draw/QVGraphicContext.h"
+#include "raster/tone/QVToneRenderer.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -30,11 +35,21 @@ constexpr uint32_t kSingleInstance = 1;
 constexpr int32_t kWindowWidth = 640;
 constexpr int32_t kWindowHeight = 480;
 
-// What the application window shows until the application object draws it.
+// What the application window shows until the application object draws it: the program's
+// name in the interface font and a patch of screen tone on paper.
 QVVOffscreen& Canvas() {
   static std::shared_ptr<QVVOffscreen> canvas = [] {
     auto offscreen = QVVOffscreen::CreateShared();
     offscreen->SetupFourChannel(kWindowWidth, kWindowHeight, 1);
+    FillOffscreenRect(*offscreen, offscreen->GetBounds(), QVRGBColor::From8(255, 255, 255), nullptr);
+    const QVFont font(QVString(u"sans-serif"), 24.0, 0);
+    font.DrawString(offscreen, 24, 24, QVString(FENNIVALE_NAME), 0, 0, QVRGBColor::From8(0, 0, 0),
+                    QVChannel::From8(255), offscreen->GetBounds());
+    QVToneRenderer tone;
+    tone.SetParameters(1, 1, 1, 1, 600.0, 40, 256, 0, 30.0, 45, 100, 0);
+    QVToneRenderer::SRenderRequest request;
+    request.edgeSwitch = 1;
+    tone.Render(nullptr, offscreen.get(), SRect{24, 96, 264, 336}, request);
     return offscreen;
   }();
   return *canvas;
@@ -108,6 +123,11 @@ int main(int argc, char** argv) {
   std::printf("%s %s\n", FENNIVALE_NAME, FENNIVALE_VERSION);
   std::fflush(stdout);
   InstallStructuredExceptionTranslator();
+  static QVFreeTypeFontSeam fonts;
+  QVNativeFontSeam::Install(&fonts);
+  // Offscreen blocks live in the swap memory, kept to the end of the process as the window's
+  // canvas is.
+  InitializeSwapMemory();
   SetUserLanguageProbe(&ReadUserLanguage);
   SetScreenResolutionProbe(&GetScreenResolution);
   QVNativeApplication::SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -27,13 +27,17 @@
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/QVX11BackEnd.h"
+#include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
+#include "raster/draw/QVFont.h"
 #include "raster/tests/OffscreenTestSupport.h"
+#include "raster/tone/QVToneRenderer.h"
 
 extern char** environ;
 
@@ -392,6 +396,49 @@ TEST_F(X11WindowKeysTest, AKeyReleasedDuringTheMoveLoopGoesUpWhenItEnds) {
   NativeWindowDelete(w);
 }
 
+// Text from the system fonts and a screen-tone patch, drawn into an offscreen and shown in a
+// window: the server holds the same pixels.
+TEST_F(X11WindowTest, TextAndAToneShowOnTheServer) {
+  QVFreeTypeFontSeam fonts;
+  QVNativeFontSeam::Install(&fonts);
+  auto offscreen = QVVOffscreen::CreateShared();
+  offscreen->SetupFourChannel(640, 480, 1);
+  ASSERT_EQ(1,
+            FillOffscreenRect(*offscreen, offscreen->GetBounds(), QVRGBColor::From8(255, 255, 255), nullptr));
+  const QVFont font(QVString(u"DejaVu Sans"), 24.0, 0);
+  font.DrawString(offscreen, 20, 20, QVString(u"Fennivale"), 0, 0, QVRGBColor::From8(0, 0, 0),
+                  QVChannel::From8(255), offscreen->GetBounds());
+  QVToneRenderer tone;
+  tone.SetParameters(1, 1, 1, 1, 600.0, 50, 256, 0, 30.0, 45, 100, 0);
+  QVToneRenderer::SRenderRequest request;
+  request.edgeSwitch = 1;  // pure black and white
+  tone.Render(nullptr, offscreen.get(), SRect{20, 100, 220, 300}, request);
+  QVNativeFontSeam::Install(nullptr);
+
+  SSeen seen;
+  seen.present = offscreen.get();
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  auto darkShare = [&](int x, int y, int width, int height) {
+    XImage* image = XGetImage(D(), m_x11->GetXWindow(w->surface), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return -1.0;
+    int dark = 0;
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i) dark += (XGetPixel(image, i, j) & 0xFF) < 128 ? 1 : 0;
+    XDestroyImage(image);
+    return static_cast<double>(dark) / (width * height);
+  };
+  // The tone patch: half its pixels inked; outside it paper.
+  EXPECT_NEAR(0.5, darkShare(20, 100, 200, 200), 0.05);
+  EXPECT_EQ(0.0, darkShare(240, 100, 100, 100));
+  // The text: a line of ink on paper.
+  const double text = darkShare(20, 20, 200, 30);
+  EXPECT_GT(text, 0.05);
+  EXPECT_LT(text, 0.6);
+  NativeWindowDelete(w);
+}
+
 // The program itself on the display: it opens the application window and ends with 0 when
 // the window manager's close request reaches it.
 TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
@@ -439,6 +486,27 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
   };
   for (int i = 0; i < 5000 && !hasCanvasChild(); ++i) usleep(1000);
   EXPECT_TRUE(hasCanvasChild());
+  // Its window shows paper with a line of text and a tone patch: some ink, mostly white. The
+  // program paints in its own time, so the picture is awaited.
+  auto inkShare = [&] {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(D(), shown, &a) || a.width < 1 || a.height < 1) return -1.0;
+    XImage* image = XGetImage(D(), shown, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!image) return -1.0;
+    int64_t dark = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) dark += (XGetPixel(image, x, y) & 0xFF) < 128 ? 1 : 0;
+    XDestroyImage(image);
+    return static_cast<double>(dark) / (static_cast<double>(a.width) * a.height);
+  };
+  double share = -1.0;
+  for (int i = 0; i < 5000 && !(share > 0.03 && share < 0.3); ++i) {
+    share = inkShare();
+    usleep(1000);
+  }
+  EXPECT_GT(share, 0.03);
+  EXPECT_LT(share, 0.3);
   XEvent close{};
   close.xclient.type = ClientMessage;
   close.xclient.window = shown;

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+#include "appcore/SRect.h"
 
 namespace Quivane {
 
 class QVTone;
 class QVToneWorkData;
 class QVVOffscreenAccessor;
+class TonePixelWriter;
 struct SToneDrawParameter;
 
-// Draws one destination block of a tone. This class prepares the work data and hands the
-// block to the screening method the work data selects; the halftone methods themselves
-// are the subclass's.
+// Draws a screen tone into one rectangle of a destination: black ink (or white paper) with
+// the tone's coverage in the alpha, walked pixel by pixel through the work data's tables.
+// It keeps nothing between calls but what Draw binds.
 class QVToneDraw {
  public:
   QVToneDraw() = default;
@@ -19,21 +24,66 @@ class QVToneDraw {
   QVToneDraw& operator=(const QVToneDraw&) = delete;
   virtual ~QVToneDraw() = default;
 
-  // The block is the parameter's block rectangle; the source access may be unopened when
-  // the tone has no source. statistics (two ints) may be null. Gives 0
-  // without a work data or when it cannot be prepared, else 1 and clears its mark.
-  int32_t Draw(QVVOffscreenAccessor& source, QVVOffscreenAccessor& destination,
-               const SToneDrawParameter& parameter, const QVTone& tone, QVToneWorkData* workData,
-               int32_t* statistics);
+  // Draws the parameter's block rectangle. source is read for image tones (it may be
+  // unopened otherwise); lattice (two ints, may be null) receives the screen vector of the
+  // halftone kinds. 1 drawn, 0 without work data or when a table could not be built (the
+  // work data then stays dirty).
+  virtual int32_t Draw(QVVOffscreenAccessor& source, QVVOffscreenAccessor& destination,
+                       const SToneDrawParameter& parameter, const QVTone& tone, QVToneWorkData* workData,
+                       int32_t* lattice);
 
- protected:
-  // Screening type 1 to 7 of the bound tone, on the bound block; false when the work data
-  // cannot be prepared for it.
-  virtual bool PrepareWorkData(const SToneDrawParameter& parameter, const QVTone& tone,
-                               QVToneWorkData& workData);
-  virtual void DrawBlock(int32_t screeningType, QVVOffscreenAccessor& source,
-                         QVVOffscreenAccessor& destination, const SToneDrawParameter& parameter,
-                         const QVTone& tone, QVToneWorkData& workData, int32_t* statistics) = 0;
+ private:
+  struct SLevel {
+    int32_t level;
+    uint32_t alpha;
+  };
+
+  bool DrawKind(int32_t* lattice);
+  void FillToneRect();
+  void DrawFlat();
+  void DrawHalftone();
+  void DrawRanked();
+  // The ranked screen in ink-only mode into one-byte ink with levels per column.
+  void DrawRankedInkBytes(int32_t start);
+  void DrawRankedLayered();
+  void DrawAnalyticDots();
+  void DrawAnalyticDotsLayered();
+  void DrawNoise();
+
+  // Level 0 to 4096 and 16-bit alpha of a gradation or image tone at a pixel; rounded
+  // selects the rotation rounded to the nearest pixel (kind 4).
+  SLevel LevelAt(int32_t x, int32_t y, bool rounded) const;
+  // LevelAt, read from the column levels when they were prepared.
+  SLevel LevelFor(int32_t x, int32_t y, bool rounded) const;
+  // The zoomed origins, and the levels per column where they do not change down a column.
+  void PrepareColumnLevels();
+  SLevel SampleToneImage(int64_t x, int64_t y) const;
+  bool IsInsideDot(int32_t level, int32_t index) const;
+  // Shifts of the layered screens in destination pixels; thresholds only with a layer list.
+  struct SLayer {
+    int32_t dx;
+    int32_t dy;
+    int32_t threshold;
+  };
+  std::vector<SLayer> Layers() const;
+  int32_t LayersInUse(const std::vector<SLayer>& layers, int32_t level) const;
+  int64_t ZoomedFloor(double value) const;
+  // The tile index of the rectangle's first pixel for the screen moved by the shift; -1 when
+  // the tile has none.
+  int32_t WalkStart(int32_t shiftX, int32_t shiftY) const;
+
+  QVVOffscreenAccessor* m_source = nullptr;
+  TonePixelWriter* m_writer = nullptr;
+  const SToneDrawParameter* m_parameter = nullptr;
+  const QVTone* m_tone = nullptr;
+  QVToneWorkData* m_work = nullptr;
+  SRect m_rect;
+  bool m_opaque = false;
+  bool m_bilevel = false;
+  std::vector<SLevel> m_columnLevels;
+  // Zoomed gradation origin and rotation centre.
+  std::array<int64_t, 2> m_gradationOrigin{};
+  std::array<int64_t, 2> m_rotationCentre{};
 };
 
 }  // namespace Quivane

@@ -57,6 +57,8 @@ int32_t GetToneCacheSlot(double scale) {
   return kUncachedSlot;
 }
 
+QVToneRenderer::QVToneRenderer() : QVToneRenderer([] { return std::make_unique<QVToneDraw>(); }) {}
+
 QVToneRenderer::QVToneRenderer(DrawFactory drawFactory) : m_drawFactory(std::move(drawFactory)) {}
 
 void QVToneRenderer::SetParameters(int32_t sourceKind, int32_t mode, int32_t screeningType,

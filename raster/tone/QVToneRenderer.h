@@ -42,7 +42,9 @@ class QVToneRenderer {
     int32_t kindCode = 100;
   };
 
-  // drawFactory makes the drawing object of each block (the halftone drawing).
+  // Draws with the tone drawing.
+  QVToneRenderer();
+  // drawFactory makes the drawing object of each block.
   explicit QVToneRenderer(DrawFactory drawFactory);
   QVToneRenderer(const QVToneRenderer&) = delete;
   QVToneRenderer& operator=(const QVToneRenderer&) = delete;

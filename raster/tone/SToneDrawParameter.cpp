@@ -6,6 +6,8 @@ void SToneDrawParameter::Reset() {
   kindCode = 1;
   blockRect = SRect{};
   transform = nullptr;
+  coordinateMap = nullptr;
+  coordinateUserData = nullptr;
   originX = 0.0;
   originY = 0.0;
   referencePoints = {0.0, 0.0, 0.0, 0.0};

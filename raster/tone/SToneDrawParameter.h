@@ -19,9 +19,15 @@ struct SToneDrawParameter {
   // Everything but the colour.
   void Reset();
 
+  // Maps a destination pixel to the tone's coordinates, replacing the gradation origin and
+  // rotation; null when the tone is laid out by those.
+  using CoordinateMap = void (*)(int32_t x, int32_t y, double& toneX, double& toneY, void* userData);
+
   int32_t kindCode;
   SRect blockRect;
   const SToneTransform* transform;
+  CoordinateMap coordinateMap;
+  void* coordinateUserData;
   double originX;
   double originY;
   std::array<double, 4> referencePoints;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -25,25 +26,33 @@ struct SDrawCall {
   int32_t screeningType;
 };
 
-// Stands in for the halftone drawing: records each block and marks its top-left pixel so
-// that what was drawn can be read back from the destination.
+// Draws with the tone drawing and records each block, then marks its top-left pixel so that
+// what was drawn can be read back from the destination.
 class RecordingToneDraw : public QVToneDraw {
  public:
   explicit RecordingToneDraw(std::vector<SDrawCall>& calls) : m_calls(calls) {}
 
- protected:
-  void DrawBlock(int32_t screeningType, QVVOffscreenAccessor& source, QVVOffscreenAccessor& destination,
-                 const SToneDrawParameter& parameter, const QVTone&, QVToneWorkData& workData,
-                 int32_t* statistics) override {
-    m_calls.push_back({parameter.blockRect, source.GetRect(), &workData, workData.rebuildMark,
-                       workData.GetCellSize(), parameter, screeningType});
+  int32_t Draw(QVVOffscreenAccessor& source, QVVOffscreenAccessor& destination,
+               const SToneDrawParameter& parameter, const QVTone& tone, QVToneWorkData* workData,
+               int32_t* statistics) override {
+    const int32_t markBefore = workData->rebuildMark;
+    const int32_t drawn = QVToneDraw::Draw(source, destination, parameter, tone, workData, nullptr);
+    m_calls.push_back({parameter.blockRect, source.GetRect(), workData, markBefore, workData->cellSize,
+                       parameter, tone.screeningType});
     if (destination.MoveTo(parameter.blockRect.left, parameter.blockRect.top) == 1) destination.SetAlpha(200);
     if (statistics != nullptr) ++statistics[0];
+    return drawn;
   }
 
  private:
   std::vector<SDrawCall>& m_calls;
 };
+
+// The snapped cell of a 45-degree screen: the diagonal of the whole-pixel edge.
+double SnappedCell45(double cell) {
+  const double q = std::round(cell * std::cos(std::numbers::pi / 4));
+  return std::sqrt(2 * q * q);
+}
 
 class QVToneRendererTest : public SwapMemoryTest {
  protected:
@@ -167,7 +176,7 @@ TEST_F(QVToneRendererTest, CachedSlotsDrawEveryBlockWithTheirWorkData) {
   EXPECT_EQ(extra.entries, p.extraEntries);
   EXPECT_EQ(6, statistics[0]);
   // 25 % of 600 / 60 dots; the first block rebuilt the marked work data, later ones not.
-  EXPECT_DOUBLE_EQ(2.5, m_calls.front().cellSize);
+  EXPECT_DOUBLE_EQ(SnappedCell45(2.5), m_calls.front().cellSize);
   EXPECT_EQ(1, m_calls.front().markBefore);
   EXPECT_EQ(0, m_calls.back().markBefore);
   EXPECT_EQ((std::vector<int32_t>{1, 1, 0, 1, 1, 1}), Marks(renderer));
@@ -187,7 +196,7 @@ TEST_F(QVToneRendererTest, ScaleTwoUsesSlotZeroAndUnknownKindCodeIsZero) {
   EXPECT_EQ(0, m_calls[0].parameter.kindCode);
   EXPECT_EQ(0, m_calls[0].parameter.edgeMode);
   EXPECT_EQ(0, m_calls[0].parameter.hasExtraList);
-  EXPECT_DOUBLE_EQ(20.0, m_calls[0].cellSize);
+  EXPECT_DOUBLE_EQ(SnappedCell45(20.0), m_calls[0].cellSize);
 }
 
 TEST_F(QVToneRendererTest, ScreenAtFullSizeWhenNotFollowingTheView) {
@@ -198,7 +207,7 @@ TEST_F(QVToneRendererTest, ScreenAtFullSizeWhenNotFollowingTheView) {
   request.scale = 0.5;
   renderer.Render(nullptr, destination.get(), SRect{0, 0, 10, 10}, request);
   ASSERT_EQ(1u, m_calls.size());
-  EXPECT_DOUBLE_EQ(10.0, m_calls[0].cellSize);
+  EXPECT_DOUBLE_EQ(SnappedCell45(10.0), m_calls[0].cellSize);
   EXPECT_EQ(4, m_calls[0].screeningType);
 }
 
@@ -215,10 +224,10 @@ TEST_F(QVToneRendererTest, UnlistedScaleRendersUncachedAndLeavesTheCacheAlone) {
   EXPECT_EQ(m_calls[0].workData, m_calls[1].workData);
   for (int32_t i = 0; i < QVToneRenderer::kWorkDataCount; ++i) {
     EXPECT_NE(&renderer.GetWorkData(i), m_calls[0].workData);
-    EXPECT_FALSE(renderer.GetWorkData(i).IsBuilt());
+    EXPECT_EQ(1, renderer.GetWorkData(i).rebuildMark);
   }
   EXPECT_EQ(std::vector<int32_t>(6, 1), Marks(renderer));
-  EXPECT_DOUBLE_EQ(3.0, m_calls[0].cellSize);
+  EXPECT_DOUBLE_EQ(SnappedCell45(3.0), m_calls[0].cellSize);
   // The render's colour is made from (0, 0, 0, 0): all black.
   EXPECT_EQ(65535, m_calls[0].parameter.color.black16);
 }
@@ -278,48 +287,34 @@ TEST_F(QVToneRendererTest, RefusedBlockStopsTheLoopAndKeepsEarlierBlocks) {
   EXPECT_NE(200, AlphaAt(*destination, 512, 0));
 }
 
-class RefusingToneDraw : public QVToneDraw {
- protected:
-  bool PrepareWorkData(const SToneDrawParameter&, const QVTone&, QVToneWorkData&) override { return false; }
-  void DrawBlock(int32_t, QVVOffscreenAccessor&, QVVOffscreenAccessor&, const SToneDrawParameter&,
-                 const QVTone&, QVToneWorkData&, int32_t*) override {
-    ++drawn;
-  }
-
- public:
-  int32_t drawn = 0;
-};
-
-TEST_F(QVToneRendererTest, DrawNeedsAPreparedWorkData) {
-  RefusingToneDraw draw;
+TEST_F(QVToneRendererTest, DrawNeedsAWorkData) {
+  QVToneDraw draw;
   QVVOffscreenAccessor none(nullptr);
   SToneDrawParameter parameter;
   QVTone tone;
-  QVToneWorkData workData;
   EXPECT_EQ(0, draw.Draw(none, none, parameter, tone, nullptr, nullptr));
-  EXPECT_EQ(0, draw.Draw(none, none, parameter, tone, &workData, nullptr));
-  EXPECT_EQ(1, workData.rebuildMark);
-  EXPECT_EQ(0, draw.drawn);
 }
 
-TEST(QVToneWorkDataTest, RebuildsForAnotherToneOrScale) {
+TEST(QVToneWorkDataTest, SameDrawParamMeansSameOutputModeAndExactZoom) {
   QVToneWorkData workData;
   SToneDrawParameter parameter;
   QVTone tone;
-  EXPECT_TRUE(workData.NeedsRebuild(parameter, tone));
-  workData.Build(parameter, tone);
-  workData.rebuildMark = 0;
-  EXPECT_FALSE(workData.NeedsRebuild(parameter, tone));
+  ASSERT_TRUE(workData.Setup(tone, parameter));
+  EXPECT_TRUE(workData.IsSameDrawParam(parameter));
   parameter.blockRect = SRect{256, 0, 512, 256};
-  EXPECT_FALSE(workData.NeedsRebuild(parameter, tone));
-  parameter.scalePercent = 50.0;
-  EXPECT_TRUE(workData.NeedsRebuild(parameter, tone));
+  parameter.originX = 40.0;
+  EXPECT_TRUE(workData.IsSameDrawParam(parameter));
+  parameter.scalePercent = 100.0000001;
+  EXPECT_FALSE(workData.IsSameDrawParam(parameter));
   parameter.scalePercent = 100.0;
-  tone.angle = 30;
-  EXPECT_TRUE(workData.NeedsRebuild(parameter, tone));
-  tone.lineFrequency = 0.0;
-  workData.Build(parameter, tone);
-  EXPECT_DOUBLE_EQ(1.0, workData.GetCellSize());
+  parameter.edgeMode = 2;
+  EXPECT_FALSE(workData.IsSameDrawParam(parameter));
+  parameter.edgeMode = 0;
+  workData.Dispose();
+  EXPECT_EQ(1, workData.rebuildMark);
+  EXPECT_EQ(0, workData.kind);
+  EXPECT_EQ(1, workData.supercell);
+  EXPECT_EQ(100.0, workData.drawParameter.scalePercent);
 }
 
 TEST(QVToneTest, ResetGivesTheDefaults) {
