@@ -88,6 +88,12 @@ class QVWindowBackEnd {
   // The surface shown at a screen point, topmost first; 0 for none of ours.
   virtual uint64_t GetSurfaceAt(int32_t x, int32_t y) const = 0;
 
+  // The process's one tip: a topmost surface of the back end's own showing one line of
+  // text, made on first use. It takes no input.
+  virtual void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) = 0;
+  virtual void ShowToolTip(const QVString& text, const SRect& frame) = 0;
+  virtual void HideToolTip() = 0;
+
   // The screens, the primary one first; never empty.
   virtual std::vector<SMonitor> GetMonitors() const = 0;
 

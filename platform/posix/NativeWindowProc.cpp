@@ -522,7 +522,9 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
     case kMessageSysChar:
       return HandleKey(w, m);
     default:
-      if (MouseKind(m.message) != 0) HandlePointer(w, m);
+      if (MouseKind(m.message) == 0) return;
+      if (QVToolTipControl* toolTip = WindowingState().toolTip.get()) toolTip->Relay(w, m);
+      HandlePointer(w, m);
   }
 }
 

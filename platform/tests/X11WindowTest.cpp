@@ -24,6 +24,7 @@
 #include "foundation/services/KeyCodeTable.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/api/QVNativeCursor.h"
@@ -297,6 +298,62 @@ TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
   SNativeWindow* w = Make(seen, 1, kWindowFlagLayered);
   ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
   EXPECT_EQ(Pixel(w, 20, 30), (std::vector<int>{100, 50, 25, 128}));
+  NativeWindowDelete(w);
+}
+
+// The tip is a window of its own above ours, drawn by the server's "fixed" font.
+TEST_F(X11WindowTest, ToolTipWindowShowsTheTextAboveTheWindowsBelowThePointer) {
+  SSeen seen;
+  SNativeWindowCallbacks callbacks = Callbacks();
+  callbacks.OnToolTipText = [](SNativeWindow*, SNativeToolTipParam* p) { *p->text = QVString(u"Pen tool"); };
+  SNativeWindow* w = NativeWindowCreate(callbacks, 1, 0, 1, 0, nullptr, &seen);
+  NativeWindowShow(w, 1);
+  NativeWindowAddToolTip(w, SRect{0, 0, 200, 100});
+  XTestFakeMotionEvent(D(), 0, 100, 90, CurrentTime);  // client (50, 40)
+  XFlush(D());
+  XWindowAttributes a{};
+  ASSERT_TRUE(PumpUntil([&] {
+    ::Window tip = m_x11->GetToolTipWindow();
+    return tip && XGetWindowAttributes(D(), tip, &a) && a.map_state == IsViewable;
+  }));
+  ::Window tip = m_x11->GetToolTipWindow();
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(a.x, 100);
+  EXPECT_EQ(a.y, 90 + m_x11->GetCursorSize());
+  XFontStruct* fixed = XLoadQueryFont(D(), "fixed");
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(a.width, XTextWidth(fixed, "Pen tool", 8) + 2 * (QVX11BackEnd::kTipMargin + 1));
+  EXPECT_EQ(a.height, fixed->ascent + fixed->descent + 2 * (QVX11BackEnd::kTipMargin + 1));
+  XFreeFont(D(), fixed);
+
+  ::Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(D(), DefaultRootWindow(D()), &root, &parent, &children, &count);
+  std::vector<::Window> bottomFirst(children, children + count);
+  XFree(children);
+  auto at = [&](::Window x) {
+    return std::find(bottomFirst.begin(), bottomFirst.end(), x) - bottomFirst.begin();
+  };
+  EXPECT_LT(at(m_x11->GetXWindow(w->surface)), at(tip));
+
+  // A frame of ink round the tip's colour, and ink inside where the text is.
+  XImage* image = XGetImage(D(), tip, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, QVX11BackEnd::kTipInk);
+  EXPECT_EQ(XGetPixel(image, a.width - 1, a.height - 1) & 0xFFFFFF, QVX11BackEnd::kTipInk);
+  EXPECT_EQ(XGetPixel(image, 1, 1) & 0xFFFFFF, QVX11BackEnd::kTipBackground);
+  int inkInside = 0;
+  for (int y = 2; y < a.height - 2; ++y)
+    for (int x = 2; x < a.width - 2; ++x)
+      inkInside += (XGetPixel(image, x, y) & 0xFFFFFF) == QVX11BackEnd::kTipInk;
+  XDestroyImage(image);
+  EXPECT_GT(inkInside, 20);
+
+  // Out of the tool the tip goes.
+  XTestFakeMotionEvent(D(), 0, 400, 400, CurrentTime);
+  XFlush(D());
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), tip, &a) && a.map_state == IsUnmapped; }));
   NativeWindowDelete(w);
 }
 
