@@ -25,10 +25,13 @@
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowControls.h"
+#include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/posix/NativeWindowMoveLoop.h"
 #include "platform/posix/QVNativeApplication.h"
+#include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/x11/QVX11BackEnd.h"
 #include "raster/QVVOffscreen.h"
@@ -495,6 +498,31 @@ TEST_F(X11WindowKeysTest, AKeyReleasedDuringTheMoveLoopGoesUpWhenItEnds) {
   EXPECT_EQ(y, 90 - 80);
   Key(XK_b, false);
   ASSERT_TRUE(PumpUntil([&] { return Count(2, b) == 1; }));
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowKeysTest, AMoveCommandFollowsArrowKeysTypedOnTheServer) {
+  SSeen seen;
+  SNativeWindow* w = MakeFocusedApplicationWindow(seen);  // (50, 50)-(690, 530)
+  s_keys.clear();
+  // Typed before the command arrives: the command's loop reads them from the server.
+  for (KeySym key : {XK_Right, XK_Right, XK_Right, XK_Up, XK_Return}) {
+    Key(key, true);
+    Key(key, false);
+  }
+  XSync(D(), False);
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandMove, 0});
+  ASSERT_FALSE(seen.moveSize.empty());
+  EXPECT_EQ(seen.moveSize.front().kind, SNativeMoveSizeParam::kLoopEntered);
+  EXPECT_EQ(seen.moveSize.back().kind, SNativeMoveSizeParam::kLoopLeft);
+  const int32_t step = kKeyboardStep;
+  XWindowAttributes a;
+  ASSERT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(D(), m_x11->GetXWindow(w->surface), &a) && a.x == 50 + 3 * step &&
+           a.y == 50 - step;
+  }));
+  // The loop took the keys: the window saw none of the presses.
+  EXPECT_EQ(Count(1, 0), 0u);
   NativeWindowDelete(w);
 }
 
