@@ -68,6 +68,9 @@ class QVWindowBackEnd {
   virtual void Restack(const std::vector<uint64_t>& topFirst) = 0;
   // Puts pixels at a client point of the surface.
   virtual void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) = 0;
+  // Memory for a frame of the surface that Present then shows without copying it (rows
+  // `stride` bytes apart), valid until the next frame; null when the back end has none.
+  virtual uint8_t* GetFrameMemory(uint64_t, int32_t, int32_t, int32_t&) { return nullptr; }
   virtual void SetInputFocus(uint64_t surface) = 0;
   // Where the pointer is, in screen points.
   virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;

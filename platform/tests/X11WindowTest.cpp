@@ -27,7 +27,9 @@
 #include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/api/QVClipRgn.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/api/QVRgn.h"
 #include "platform/posix/NativeWindowMoveLoop.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
@@ -253,6 +255,41 @@ TEST_F(X11WindowTest, HalfABlockOfADeepOffscreenLandsAtTheDestinationOffset) {
   SNativeWindow* w = Make(seen);
   ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
   EXPECT_EQ(Pixel(w, 7 + 2, 9 + 10), (std::vector<int>{0xC8, 0x64, 0x32, 0}));
+  NativeWindowDelete(w);
+}
+
+// Pieces of a clipped frame go to the server from their own place in the shared image.
+TEST_F(X11WindowTest, AClippedPresentationReachesOnlyTheRegion) {
+  auto first = Offscreen(1, 0, 0, 255, 10, 20, 30);
+  SSeen seen;
+  seen.present = first.get();
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  auto second = QVVOffscreen::CreateShared();
+  second->SetupFourChannel(640, 480, 1);
+  QVVOffscreenAccessor access(second.get());
+  ASSERT_TRUE(access.BeginAll(1));
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      ASSERT_TRUE(access.MoveTo(x, y));
+      access.SetPixel(255, 7, static_cast<uint32_t>(y % 241), static_cast<uint32_t>(x % 251));
+    }
+  auto shown = [](int x, int y) { return std::vector<int>{x % 251, y % 241, 7, 0}; };
+  QVRgn region(SRect{0, 0, 640, 480});
+  region.Subtract(SRect{100, 100, 300, 200});
+  SNativePaintParam paint;
+  paint.paintRect = SRect{0, 0, 640, 480};
+  paint.window = w;
+  {
+    QVClipRgn clip(&paint, &region);
+    NativeWindowDrawOffscreen(&paint, 0, 0, *second, 0, 0, 640, 480);
+  }
+  EXPECT_EQ(Pixel(w, 99, 150), shown(99, 150));
+  EXPECT_EQ(Pixel(w, 100, 150), (std::vector<int>{0, 0, 0, 0}));  // the first frame's, cut out
+  EXPECT_EQ(Pixel(w, 299, 199), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Pixel(w, 300, 150), shown(300, 150));
+  EXPECT_EQ(Pixel(w, 200, 200), shown(200, 200));
+  EXPECT_EQ(Pixel(w, 639, 479), shown(639, 479));
   NativeWindowDelete(w);
 }
 

@@ -426,11 +426,33 @@ void QVX11BackEnd::FreeImage(SSurface& surface) {
   surface.segment = {};
 }
 
+uint8_t* QVX11BackEnd::GetFrameMemory(uint64_t id, int32_t width, int32_t height, int32_t& stride) {
+  SSurface* surface = FindSurface(id);
+  if (!surface || width <= 0 || height <= 0 || !EnsureImage(*surface, width, height) ||
+      !surface->segment.shmaddr || !MatchesMemoryOrder(*surface->image))
+    return nullptr;
+  stride = surface->image->bytes_per_line;
+  return reinterpret_cast<uint8_t*>(surface->image->data);
+}
+
 void QVX11BackEnd::Present(uint64_t id, const SSurfacePixels& pixels, int32_t x, int32_t y) {
   SSurface* surface = FindSurface(id);
-  if (!surface || pixels.width <= 0 || pixels.height <= 0 ||
-      !EnsureImage(*surface, pixels.width, pixels.height))
-    return;
+  if (!surface || pixels.width <= 0 || pixels.height <= 0) return;
+  // A frame made in the shared image goes to the server from where it lies.
+  if (surface->image && surface->segment.shmaddr) {
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(surface->image->data);
+    size_t size = static_cast<size_t>(surface->image->bytes_per_line) * surface->image->height;
+    if (pixels.data >= base && pixels.data < base + size) {
+      size_t offset = static_cast<size_t>(pixels.data - base);
+      int sourceY = static_cast<int>(offset / surface->image->bytes_per_line);
+      int sourceX = static_cast<int>(offset % surface->image->bytes_per_line / 4);
+      XShmPutImage(m_display, surface->xid, surface->gc, surface->image, sourceX, sourceY, x, y,
+                   static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), False);
+      XSync(m_display, False);
+      return;
+    }
+  }
+  if (!EnsureImage(*surface, pixels.width, pixels.height)) return;
   XImage& image = *surface->image;
   if (MatchesMemoryOrder(image)) {
     for (int32_t row = 0; row < pixels.height; ++row)

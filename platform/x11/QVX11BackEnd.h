@@ -38,6 +38,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
+  // The surface's shared image when the server shares memory and its pixels are in the
+  // frames' order.
+  uint8_t* GetFrameMemory(uint64_t surface, int32_t width, int32_t height, int32_t& stride) override;
   void SetInputFocus(uint64_t surface) override;
   void GetPointerPosition(int32_t& x, int32_t& y) const override;
   void GrabPointer(uint64_t surface, bool grab) override;
