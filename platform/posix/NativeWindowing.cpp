@@ -88,6 +88,7 @@ void ShutdownNativeWindowing() {
   SNativeWindowingState& state = WindowingState();
   if (!state.initialised) return;
   RemoveKeyLayer();
+  if (state.toolTip) state.toolTip->Close();
   state.toolTip.reset();
   QVMessageQueue::ForCurrentThread()->SetEventSource(nullptr);
   QVNativeWindowTable::Unregister(state.serviceWindow);

@@ -39,8 +39,8 @@ SRect PlaceOnScreen(int32_t x, int32_t y, int32_t width, int32_t height) {
 QVToolTipControl::QVToolTipControl()
     : m_handle(QVNativeWindowTable::Register([this](const SNativeMessage& m) { return Procedure(m); })) {}
 
-QVToolTipControl::~QVToolTipControl() {
-  Hide();
+void QVToolTipControl::Close() {
+  Forget();
   QVNativeWindowTable::Unregister(m_handle);
 }
 

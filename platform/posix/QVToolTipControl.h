@@ -20,7 +20,9 @@ class QVToolTipControl {
   static constexpr std::chrono::milliseconds kShownTime{5000};
 
   QVToolTipControl();
-  ~QVToolTipControl();
+  // Takes the tip away and ends the control's window; the layer does it when windowing
+  // ends. A control left at the process's end touches nothing on its way.
+  void Close();
   QVToolTipControl(const QVToolTipControl&) = delete;
   QVToolTipControl& operator=(const QVToolTipControl&) = delete;
 
