@@ -36,8 +36,8 @@ struct Contents {
 };
 
 Contents Read(const QVCompressedMemoryStream& buffer) {
-  return {std::vector<uint8_t>(buffer.GetBuffer(), buffer.GetBuffer() + buffer.GetLength()), buffer.GetLength(),
-          buffer.GetRawSize()};
+  return {std::vector<uint8_t>(buffer.GetBuffer(), buffer.GetBuffer() + buffer.GetLength()),
+          buffer.GetLength(), buffer.GetRawSize()};
 }
 
 void ExpectAllocFailure(const std::function<void()>& fill) {
@@ -94,7 +94,8 @@ TEST(QVCompressedMemoryStreamTest, GrowCapacityAddsHalfTruncatedTowardZero) {
     int32_t capacity;
     int32_t grown;
   };
-  const Case cases[] = {{7, 10}, {0, 0}, {1, 1}, {2, 3}, {-7, -10}, {1310720, 1966080}, {1431655764, 2147483646}};
+  const Case cases[] = {
+      {7, 10}, {0, 0}, {1, 1}, {2, 3}, {-7, -10}, {1310720, 1966080}, {1431655764, 2147483646}};
   for (const Case& c : cases) EXPECT_EQ(GrowCapacity(c.capacity), c.grown) << c.capacity;
   ExpectAllocFailure([] { GrowCapacity(1431655766); });
   ExpectAllocFailure([] { GrowCapacity(std::numeric_limits<int32_t>::min()); });
