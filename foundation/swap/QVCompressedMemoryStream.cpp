@@ -33,6 +33,7 @@ void QVCompressedMemoryStream::CheckCount(int32_t count) const {
 }
 
 void QVCompressedMemoryStream::SetData(const uint8_t* bytes, int32_t count, int32_t rawSize) {
+  if (!bytes) return;
   CheckCount(count);
   if (count > 0) std::memcpy(m_buffer, bytes, static_cast<size_t>(count));
   m_length = count;

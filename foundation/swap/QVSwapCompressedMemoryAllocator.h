@@ -6,11 +6,11 @@
 
 #include "foundation/QVCriticalSection.h"
 #include "foundation/QVString.h"
+#include "foundation/swap/QVCompressedMemoryStream.h"
 #include "foundation/swap/QVSwapFile.h"
 
 namespace Quivane {
 
-class QVCompressedMemoryStream;
 class QVSwapAllocator;
 class QVSwapCompressedMemoryBlock;
 class QVSwapCompressor;
@@ -23,7 +23,8 @@ class QVSwapCompressedMemoryAllocator {
  public:
   static constexpr int32_t kChunkBytes = 1310720;
   static constexpr int64_t kInitialByteLimit = 16777216;
-  static constexpr int32_t kResourceBytes = 1966080;
+  // A compressed chunk may come out larger than the chunk itself.
+  static constexpr int32_t kResourceBytes = GrowCapacity(kChunkBytes);
   static constexpr int32_t kPoolLowBound = 5;
   static constexpr int32_t kPoolHighBound = 15;
   static constexpr int64_t kBalanceThreshold = 67108864;

@@ -20,8 +20,10 @@ struct SNativeWindow {
   };
   // The move and size loop the layer runs for a frameless window.
   struct SMoveLoop {
-    int32_t hitCode = 0;  // 0 when no loop runs; else caption 2 or an edge 6 to 13
-    int32_t startX = 0;   // screen point where it began
+    // 0 when no loop runs (or a size loop of the keyboard has no edge yet); else caption 2
+    // or an edge or corner 6 to 13.
+    int32_t hitCode = 0;
+    int32_t startX = 0;  // screen point where it began
     int32_t startY = 0;
     SRect startFrame;
   };

@@ -68,6 +68,9 @@ class QVWindowBackEnd {
   virtual void Restack(const std::vector<uint64_t>& topFirst) = 0;
   // Puts pixels at a client point of the surface.
   virtual void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) = 0;
+  // Memory for a frame of the surface that Present then shows without copying it (rows
+  // `stride` bytes apart), valid until the next frame; null when the back end has none.
+  virtual uint8_t* GetFrameMemory(uint64_t, int32_t, int32_t, int32_t&) { return nullptr; }
   virtual void SetInputFocus(uint64_t surface) = 0;
   // Where the pointer is, in screen points.
   virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;
@@ -87,6 +90,12 @@ class QVWindowBackEnd {
   virtual void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const = 0;
   // The surface shown at a screen point, topmost first; 0 for none of ours.
   virtual uint64_t GetSurfaceAt(int32_t x, int32_t y) const = 0;
+
+  // The process's one tip: a topmost surface of the back end's own showing one line of
+  // text, made on first use. It takes no input.
+  virtual void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) = 0;
+  virtual void ShowToolTip(const QVString& text, const SRect& frame) = 0;
+  virtual void HideToolTip() = 0;
 
   // The screens, the primary one first; never empty.
   virtual std::vector<SMonitor> GetMonitors() const = 0;

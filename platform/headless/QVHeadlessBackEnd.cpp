@@ -259,4 +259,13 @@ void QVHeadlessBackEnd::ReleaseButton(int32_t button) {
   if (button >= 1 && button <= 3) m_held &= ~kBits[button];
 }
 
+void QVHeadlessBackEnd::MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) {
+  width = text.GetLength() * kTipAdvance + 2 * kTipMargin;
+  height = kTipLineHeight + 2 * kTipMargin;
+}
+
+void QVHeadlessBackEnd::ShowToolTip(const QVString& text, const SRect& frame) {
+  m_toolTip = {text, frame, true};
+}
+
 }  // namespace Quivane::Legacy

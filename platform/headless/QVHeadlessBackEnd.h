@@ -54,6 +54,10 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
   uint64_t GetSurfaceAt(int32_t x, int32_t y) const override { return SurfaceAt(x, y); }
   std::vector<SMonitor> GetMonitors() const override { return m_monitors; }
+  // A tip is as wide as its text at a fixed advance per unit, with a margin all round.
+  void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) override;
+  void ShowToolTip(const QVString& text, const SRect& frame) override;
+  void HideToolTip() override { m_toolTip.visible = false; }
 
   // Scripted input, in screen points; the pointer reaches the topmost visible surface
   // under it, or the one holding the grab.
@@ -76,6 +80,16 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   };
   int32_t CursorNumber(uint64_t cursor) const;
   const SCursorImage* CursorImage(uint64_t cursor) const;
+
+  struct SToolTip {
+    QVString text;
+    SRect frame;
+    bool visible = false;
+  };
+  static constexpr int32_t kTipAdvance = 7;
+  static constexpr int32_t kTipLineHeight = 14;
+  static constexpr int32_t kTipMargin = 3;
+  const SToolTip& ToolTip() const { return m_toolTip; }
 
   const SSurface* Find(uint64_t surface) const;
   // The surface the window was made with, topmost first order of the stack.
@@ -101,6 +115,7 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   std::map<uint64_t, int32_t> m_cursors;  // cursor -> system number, or 0 for an image
   std::map<uint64_t, SCursorImage> m_images;
   QVPointerInput m_input;
+  SToolTip m_toolTip;
   std::vector<SMonitor> m_monitors{{SRect{0, 0, 1920, 1080}, SRect{0, 0, 1920, 1040}}};
 };
 

@@ -185,17 +185,22 @@ NativeWindow NativeWindowGetControl(SNativeWindow* window, uint32_t id) {
 
 uint32_t NativeWindowAddToolTip(SNativeWindow* window, const SRect& rect) {
   if (!Live(window)) return 0;
+  std::unique_ptr<QVToolTipControl>& control = WindowingState().toolTip;
+  if (!control) control = std::make_unique<QVToolTipControl>();
   uint32_t id = ChooseId(window->toolTips);
   window->toolTips[id] = {rect, nullptr};
   return id;
 }
 
 void NativeWindowRemoveToolTip(SNativeWindow* window, uint32_t id) {
-  if (Live(window)) window->toolTips.erase(id);
+  if (!Live(window) || !window->toolTips.erase(id)) return;
+  if (QVToolTipControl* control = WindowingState().toolTip.get()) control->ToolRemoved(window->handle, id);
 }
 
 void NativeWindowRemoveAllToolTips(SNativeWindow* window) {
-  if (window) window->toolTips.clear();
+  if (!window) return;
+  window->toolTips.clear();
+  if (QVToolTipControl* control = WindowingState().toolTip.get()) control->ToolRemoved(window->handle, 0);
 }
 
 bool NativeWindowGetToolTipText(SNativeWindow* window, uint32_t id, double x, double y, QVString& text) {

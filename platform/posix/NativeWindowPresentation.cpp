@@ -1,6 +1,8 @@
 #include "platform/api/NativeWindowPresentation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -30,40 +32,90 @@ SChannelBytes ChannelBytes(int32_t bytesPerChannel) {
   return {0, 1, 2, 3, 0};
 }
 
+// Pixels of four bytes whose fourth becomes opaque; whole words, so the copy runs in
+// vector registers.
+void CopyPackedRow(const uint8_t* __restrict color, int32_t count, uint8_t* __restrict out) {
+  constexpr uint32_t kFourthByte = std::endian::native == std::endian::little ? 0xFF000000u : 0xFFu;
+  for (int32_t x = 0; x < count; ++x) {
+    uint32_t pixel;
+    std::memcpy(&pixel, color + static_cast<size_t>(x) * 4, 4);
+    pixel |= kFourthByte;
+    std::memcpy(out + static_cast<size_t>(x) * 4, &pixel, 4);
+  }
+}
+
+struct SFrame {
+  uint8_t* data = nullptr;
+  int32_t stride = 0;
+};
+
+// One row of a part: the colours of 8-bit pixels packed four bytes apart copy straight,
+// with an opaque fourth byte; every other layout goes sample by sample.
+void CopyRow(const uint8_t* color, const uint8_t* alpha, int32_t count, int32_t colorStep, int32_t alphaStep,
+             const SChannelBytes& bytes, bool premultiply, bool alphaPlane, uint8_t* out) {
+  if (!premultiply && colorStep == 4 && bytes.c0 == 0 && bytes.c1 == 1 && bytes.c2 == 2) {
+    CopyPackedRow(color, count, out);
+    return;
+  }
+  for (int32_t x = 0; x < count; ++x, out += 4) {
+    uint32_t a = 255;
+    if (premultiply) a = alphaPlane && alpha ? alpha[bytes.top] : color[bytes.c3];
+    out[0] = static_cast<uint8_t>(color[bytes.c0] * a / 255);
+    out[1] = static_cast<uint8_t>(color[bytes.c1] * a / 255);
+    out[2] = static_cast<uint8_t>(color[bytes.c2] * a / 255);
+    out[3] = static_cast<uint8_t>(a);
+    color += colorStep;
+    if (alpha) alpha += alphaStep;
+  }
+}
+
+// Rows of a part of the frame without pixels to show.
+void ZeroPart(const SFrame& frame, const SRect& rect, const SRect& part) {
+  for (int32_t y = part.top; y < part.bottom; ++y) {
+    uint8_t* out =
+        frame.data + static_cast<size_t>(y - rect.top) * frame.stride + (part.left - rect.left) * 4;
+    std::fill(out, out + static_cast<size_t>(part.GetWidth()) * 4, 0);
+  }
+}
+
 // Copies a rectangle of the offscreen into 32-bit frame pixels (blue, green, red, fourth
-// byte), the frame's top-left being the rectangle's. Parts without storage stay zero.
+// byte), the frame's top-left being the rectangle's. Parts without storage are zero.
 // With `premultiply` the fourth byte is the alpha and the colours are multiplied by it.
-void CopyToFrame(QVVOffscreen& offscreen, const SRect& rect, std::vector<uint8_t>& frame, bool premultiply) {
-  int32_t width = rect.right - rect.left;
-  frame.assign(static_cast<size_t>(width) * (rect.bottom - rect.top) * 4, 0);
+void CopyToFrame(QVVOffscreen& offscreen, const SRect& rect, const SFrame& frame, bool premultiply) {
   QVVOffscreenAccessor access(&offscreen);
-  if (!access.BeginRect(0, rect)) return;
+  if (!access.BeginRect(0, rect)) return ZeroPart(frame, rect, rect);
   SChannelBytes bytes = ChannelBytes(offscreen.GetChannelBytes());
   bool alphaPlane = (offscreen.GetPixelFormat() & 1) != 0;
   QVVBlockGetter parts(access);
   SRect part;
   while (parts.Next(part) != 0) {
-    if (!offscreen.HasBlockMemoryAt(part.left, part.top) || access.MoveTo(part.left, part.top) == 0) continue;
+    if (!offscreen.HasBlockMemoryAt(part.left, part.top) || access.MoveTo(part.left, part.top) == 0) {
+      ZeroPart(frame, rect, part);
+      continue;
+    }
     const uint8_t* rowColor = access.GetPixel();
     const uint8_t* rowAlpha = access.GetAlpha();
     for (int32_t y = part.top; y < part.bottom; ++y) {
-      const uint8_t* color = rowColor;
-      const uint8_t* alpha = rowAlpha;
-      uint8_t* out = &frame[(static_cast<size_t>(y - rect.top) * width + (part.left - rect.left)) * 4];
-      for (int32_t x = part.left; x < part.right; ++x, out += 4) {
-        uint32_t a = 255;
-        if (premultiply) a = alphaPlane && alpha ? alpha[bytes.top] : color[bytes.c3];
-        out[0] = static_cast<uint8_t>(color[bytes.c0] * a / 255);
-        out[1] = static_cast<uint8_t>(color[bytes.c1] * a / 255);
-        out[2] = static_cast<uint8_t>(color[bytes.c2] * a / 255);
-        out[3] = static_cast<uint8_t>(a);
-        color += access.GetPixelStep();
-        if (alpha) alpha += access.GetAlphaStep();
-      }
+      uint8_t* out =
+          frame.data + static_cast<size_t>(y - rect.top) * frame.stride + (part.left - rect.left) * 4;
+      CopyRow(rowColor, rowAlpha, part.GetWidth(), access.GetPixelStep(), access.GetAlphaStep(), bytes,
+              premultiply, alphaPlane, out);
       rowColor += access.GetPixelRowBytes();
       if (rowAlpha) rowAlpha += access.GetAlphaRowBytes();
     }
   }
+}
+
+// Where a frame of a surface is made: in the back end's own memory when it shows frames
+// from there, else in memory of the layer's, kept from call to call (a frame is as large
+// as a screen; the user-interface thread alone presents).
+SFrame FrameFor(uint64_t surface, int32_t width, int32_t height) {
+  SFrame frame;
+  frame.data = WindowingState().backEnd->GetFrameMemory(surface, width, height, frame.stride);
+  if (frame.data) return frame;
+  static std::vector<uint8_t> memory;
+  memory.resize(static_cast<size_t>(width) * height * 4);
+  return SFrame{memory.data(), width * 4};
 }
 
 SRect Intersect(const SRect& a, const SRect& b) {
@@ -124,10 +176,11 @@ void NativeWindowDrawOffscreen(SNativePaintParam* paint, int32_t destX, int32_t 
   }
   SRect source = Intersect(SRect{sourceX, sourceY, sourceX + width, sourceY + height}, offscreen.GetBounds());
   if (source.left >= source.right || source.top >= source.bottom) return;
-  std::vector<uint8_t> frame;
+  uint64_t surface = PaintedSurface(paint);
+  if (!surface) return;
+  SFrame frame = FrameFor(surface, source.GetWidth(), source.GetHeight());
   CopyToFrame(offscreen, source, frame, false);
-  SSurfacePixels pixels{frame.data(), source.right - source.left, source.bottom - source.top,
-                        (source.right - source.left) * 4};
+  SSurfacePixels pixels{frame.data, source.GetWidth(), source.GetHeight(), frame.stride};
   PresentClipped(paint, pixels, destX + source.left - sourceX, destY + source.top - sourceY);
 }
 
@@ -137,10 +190,9 @@ void NativeWindowUpdateLayered(SNativePaintParam* paint, QVVOffscreen& offscreen
   if (!window) return;
   SRect area = Intersect(SRect{areaX, areaY, areaX + width, areaY + height}, offscreen.GetBounds());
   if (area.left >= area.right || area.top >= area.bottom) return;
-  std::vector<uint8_t> frame;
+  SFrame frame = FrameFor(window->surface, area.GetWidth(), area.GetHeight());
   CopyToFrame(offscreen, area, frame, true);
-  SSurfacePixels pixels{frame.data(), area.right - area.left, area.bottom - area.top,
-                        (area.right - area.left) * 4};
+  SSurfacePixels pixels{frame.data, area.GetWidth(), area.GetHeight(), frame.stride};
   WindowingState().backEnd->Present(window->surface, pixels, 0, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/posix/KeyStateTable.h"
 #include "platform/posix/NativeKeyRecord.h"
+#include "platform/posix/NativeWindowMoveLoop.h"
 #include "platform/posix/NativeWindowState.h"
 #include "platform/posix/QVNativeApplication.h"
 
@@ -14,9 +15,6 @@ namespace Quivane::Legacy {
 namespace {
 
 constexpr int32_t kHitClient = 1;
-constexpr int32_t kHitCaption = 2;
-constexpr int32_t kHitTop = 6;
-constexpr int32_t kHitBottomRight = 13;
 constexpr int32_t kHitTransparent = 17;
 
 int64_t NowMilliseconds() {
@@ -71,88 +69,6 @@ int32_t MouseKind(uint32_t message) {
 // Downs and double clicks of any button.
 bool IsPressKind(int32_t kind) {
   return kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 10 || kind == 11;
-}
-
-// The edge the sizing record names for a framework hit code of an edge or corner.
-int32_t SizingEdge(int32_t hitCode) {
-  static constexpr int32_t kEdges[] = {1, 2, 3, 4, 5, 6, 7, 8};  // top, TL, TR, left, right, bottom, BL, BR
-  static constexpr int32_t kHitOrder[] = {6, 7, 8, 9, 10, 11, 12, 13};
-  for (int i = 0; i < 8; ++i)
-    if (kHitOrder[i] == hitCode) return kEdges[i];
-  return 0;
-}
-
-SRect MovedFrame(const SNativeWindow& w, int32_t dx, int32_t dy) {
-  SRect r = w.moveLoop.startFrame;
-  int32_t hit = w.moveLoop.hitCode;
-  if (hit == kHitCaption) return SRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-  if (hit == 6 || hit == 7 || hit == 8) r.top += dy;
-  if (hit == 11 || hit == 12 || hit == 13) r.bottom += dy;
-  if (hit == 7 || hit == 9 || hit == 12) r.left += dx;
-  if (hit == 8 || hit == 10 || hit == 13) r.right += dx;
-  return r;
-}
-
-void ClampToTrackSizes(const SNativeWindow& w, SRect& r) {
-  int32_t hit = w.moveLoop.hitCode;
-  bool movesLeft = hit == 7 || hit == 9 || hit == 12;
-  bool movesTop = hit == 6 || hit == 7 || hit == 8;
-  auto clamp = [](int32_t size, int32_t low, bool lowSet, int32_t high, bool highSet) {
-    if (highSet) size = std::min(size, high);
-    if (lowSet) size = std::max(size, low);
-    return std::max(size, 1);
-  };
-  int32_t width = clamp(r.right - r.left, w.minTrackWidth, w.minTrackSet, w.maxTrackWidth, w.maxTrackSet);
-  int32_t height = clamp(r.bottom - r.top, w.minTrackHeight, w.minTrackSet, w.maxTrackHeight, w.maxTrackSet);
-  if (movesLeft)
-    r.left = r.right - width;
-  else
-    r.right = r.left + width;
-  if (movesTop)
-    r.top = r.bottom - height;
-  else
-    r.bottom = r.top + height;
-}
-
-void MoveSize(SNativeWindow* w, SNativeMoveSizeParam& param) {
-  CallGuarded(w->callbacks.OnMoveSize, w, &param);
-}
-
-// The loop the layer runs for a frameless window dragged by its caption or an edge.
-void StartMoveLoop(SNativeWindow* w, int32_t hitCode, int32_t screenX, int32_t screenY) {
-  SNativeWindowingState& state = WindowingState();
-  w->moveLoop = {hitCode, screenX, screenY, state.backEnd->GetSurfaceFrame(w->surface)};
-  state.backEnd->GrabPointer(w->surface, true);
-  SnapshotKeyStates();
-  SNativeMoveSizeParam param;
-  param.kind = SNativeMoveSizeParam::kLoopEntered;
-  MoveSize(w, param);
-}
-
-void StepMoveLoop(NativeWindow handle, int32_t screenX, int32_t screenY) {
-  SNativeWindow* w = NativeWindowFromHandle(handle);
-  if (!w) return;
-  SNativeMoveSizeParam param;
-  bool sizing = w->moveLoop.hitCode != kHitCaption;
-  param.kind = sizing ? SNativeMoveSizeParam::kSizing : SNativeMoveSizeParam::kMoving;
-  param.edge = sizing ? SizingEdge(w->moveLoop.hitCode) : 0;
-  param.rect = MovedFrame(*w, screenX - w->moveLoop.startX, screenY - w->moveLoop.startY);
-  if (sizing) ClampToTrackSizes(*w, param.rect);
-  MoveSize(w, param);
-  if ((w = NativeWindowFromHandle(handle)) != nullptr && w->moveLoop.hitCode)
-    WindowingState().backEnd->SetSurfaceFrame(w->surface, param.rect);
-}
-
-void EndMoveLoop(NativeWindow handle) {
-  SNativeWindow* w = NativeWindowFromHandle(handle);
-  if (!w) return;
-  w->moveLoop = {};
-  WindowingState().backEnd->GrabPointer(w->surface, false);
-  ReleaseChangedKeys();
-  if (!(w = NativeWindowFromHandle(handle))) return;
-  SNativeMoveSizeParam param;
-  param.kind = SNativeMoveSizeParam::kLoopLeft;
-  MoveSize(w, param);
 }
 
 // What the owner of a frameless window says lies at a client point: the system draws no
@@ -316,7 +232,7 @@ void NotifySized(SNativeWindow* w) {
     param.width = frame.right - frame.left;
     param.height = frame.bottom - frame.top;
   }
-  MoveSize(w, param);
+  NotifyMoveSize(w, param);
 }
 
 // The treatment of the system commands nobody refused, as the system gives it.
@@ -398,8 +314,11 @@ void HandleSysCommand(SNativeWindow* w, const SNativeMessage& m) {
       return Restore(w);
     case kSysCommandClose:
       return HandleClose(w);
+    case kSysCommandMove:
+    case kSysCommandSize:
+      return RunKeyboardMoveLoop(w, command == kSysCommandSize);
     default:
-      return;  // moving and sizing from the keyboard are not offered
+      return;
   }
 }
 
@@ -490,7 +409,7 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
       param.showState = w->showState;
       param.x = UnpackWord(m.lParam, 0);
       param.y = UnpackWord(m.lParam, 1);
-      return MoveSize(w, param);
+      return NotifyMoveSize(w, param);
     }
     case kMessageSize: {
       SNativeMoveSizeParam param;
@@ -498,7 +417,7 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
       param.showState = w->showState;
       param.width = static_cast<uint16_t>(m.lParam);
       param.height = static_cast<uint16_t>(m.lParam >> 16);
-      return MoveSize(w, param);
+      return NotifyMoveSize(w, param);
     }
     case kMessageExpose:
       return NativeWindowAddPendingPaint(w, SRect{UnpackWord(m.lParam, 0), UnpackWord(m.lParam, 1),
@@ -522,7 +441,9 @@ void Dispatch(SNativeWindow* w, const SNativeMessage& m) {
     case kMessageSysChar:
       return HandleKey(w, m);
     default:
-      if (MouseKind(m.message) != 0) HandlePointer(w, m);
+      if (MouseKind(m.message) == 0) return;
+      if (QVToolTipControl* toolTip = WindowingState().toolTip.get()) toolTip->Relay(w, m);
+      HandlePointer(w, m);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/api/NativeWindow.h"
 #include "platform/api/QVWindowBackEnd.h"
+#include "platform/posix/QVToolTipControl.h"
 #include "platform/posix/QVWindowStacking.h"
 
 namespace Quivane::Legacy {
@@ -33,6 +35,7 @@ struct SNativeWindowingState {
   uint64_t waitCursor = 0;
   NativeWindow serviceWindow = 0;
   uint32_t interfaceThread = 0;
+  std::unique_ptr<QVToolTipControl> toolTip;  // made with the first tool
 };
 
 SNativeWindowingState& WindowingState();

@@ -88,6 +88,8 @@ void ShutdownNativeWindowing() {
   SNativeWindowingState& state = WindowingState();
   if (!state.initialised) return;
   RemoveKeyLayer();
+  if (state.toolTip) state.toolTip->Close();
+  state.toolTip.reset();
   QVMessageQueue::ForCurrentThread()->SetEventSource(nullptr);
   QVNativeWindowTable::Unregister(state.serviceWindow);
   state.serviceWindow = 0;
@@ -221,6 +223,7 @@ void DestroyWindowHandle(NativeWindow handle) {
     record->handle = 0;
     record->modalLoop = nullptr;
     record->toolTips.clear();
+    if (state.toolTip) state.toolTip->ToolRemoved(handle, 0);
     // The controls' surfaces go with the window's; their windows go now.
     for (auto& [id, control] : record->controls) {
       QVNativeWindowTable::Unregister(control.handle);

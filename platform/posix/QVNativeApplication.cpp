@@ -9,6 +9,7 @@
 
 #include "foundation/QVException.h"
 #include "foundation/QVTextEncoding.h"
+#include "platform/posix/ComposeMainMenu.h"
 #include "platform/posix/HeldKeys.h"
 #include "platform/posix/KeyStateTable.h"
 #include "platform/posix/NativeKeyRecord.h"
@@ -25,6 +26,12 @@ constexpr uint32_t kSingleInstance = 1;
 
 std::atomic<QVNativeApplication*> g_application{nullptr};
 std::atomic<void (*)()> g_raise{nullptr};
+
+// User-interface thread only, like the menus it receives.
+QVNativeApplication::MenuSink& MenuSinkHolder() {
+  static QVNativeApplication::MenuSink sink;
+  return sink;
+}
 std::atomic<NativeWindow> g_messageWindow{0};
 std::atomic<int32_t> g_exitCode{0};
 
@@ -282,6 +289,26 @@ void QVNativeApplication::OpenDroppedFiles(QVNativeApplication* application, std
 }
 
 void QVNativeApplication::SetRaiseFunction(void (*raise)()) { g_raise = raise; }
+
+void QVNativeApplication::SetMainMenu(QVNativeApplication* application,
+                                      const std::shared_ptr<QVComposableMainMenu>& mainMenu) {
+  if (!application) return;
+  application->m_mainMenu = ComposeMainMenu(mainMenu.get());
+  application->HandMenuToSink();
+}
+
+void QVNativeApplication::SetShortcuts(QVNativeApplication* application,
+                                       const std::shared_ptr<QVCommandShortcut>& shortcuts) {
+  if (!application) return;
+  application->m_shortcuts = shortcuts;
+  application->HandMenuToSink();
+}
+
+void QVNativeApplication::SetMenuSink(MenuSink sink) { MenuSinkHolder() = std::move(sink); }
+
+void QVNativeApplication::HandMenuToSink() const {
+  if (const MenuSink& sink = MenuSinkHolder()) sink(m_mainMenu, m_shortcuts);
+}
 
 void QVNativeApplication::ServeHandedOver() {
   if (!m_instance) return;

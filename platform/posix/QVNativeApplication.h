@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/QVString.h"
+#include "platform/api/QVComposableMainMenu.h"
 #include "platform/api/SNativeMessage.h"
 #include "platform/posix/QVMenuKeyState.h"
 
 namespace Quivane {
+class QVCommandShortcut;
 class QVSingleInstance;
-}
+}  // namespace Quivane
 
 namespace Quivane::Legacy {
 
@@ -149,6 +152,18 @@ class QVNativeApplication {
   // shown; the window layer installs it. A later launch asks for it.
   static void SetRaiseFunction(void (*raise)());
 
+  // Menus: the application window's menu is composed from the main menu (see
+  // ComposeMainMenu; a null main menu empties it) and handed with the shortcut table to the
+  // menu sink; a new shortcut table is handed on with the menu kept. Null records are ignored.
+  using MenuSink = std::function<void(const std::shared_ptr<QVComposableMenu>&,
+                                      const std::shared_ptr<QVCommandShortcut>&)>;
+  static void SetMainMenu(QVNativeApplication* application,
+                          const std::shared_ptr<QVComposableMainMenu>& mainMenu);
+  static void SetShortcuts(QVNativeApplication* application,
+                           const std::shared_ptr<QVCommandShortcut>& shortcuts);
+  // Where the menu and shortcuts go: the window registry, which draws the menu bar.
+  static void SetMenuSink(MenuSink sink);
+
   // 1 once the flag is non-zero, 2 at the quit message (its code kept), 3 on failure.
   static int RunNestedLoop(QVNativeApplication* application, const volatile int32_t& flag);
   // Handles what is queued now; 1 when the queue is empty, 2 at the quit message.
@@ -178,12 +193,15 @@ class QVNativeApplication {
   QVNativeApplication() = default;
   static int64_t MessageWindowProcedure(const SNativeMessage& message);
   void ServeHandedOver();
+  void HandMenuToSink() const;
 
   void* m_userObject = nullptr;
   QVNativeApplicationCallbacks m_callbacks;
   QVString m_identifier;
   NativeWindow m_messageWindow = 0;
   QVMenuKeyState m_menuKey;
+  std::shared_ptr<QVComposableMenu> m_mainMenu;
+  std::shared_ptr<QVCommandShortcut> m_shortcuts;
   std::unique_ptr<QVSingleInstance> m_instance;
 };
 

@@ -6,7 +6,10 @@
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
+#include "platform/api/SNativeKeyRecord.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
+#include "platform/posix/NativeWindowMoveLoop.h"
+#include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
 
@@ -27,7 +30,8 @@ struct SSeen {
   std::vector<SNotice> states;
   std::vector<SNativeSysCommandParam> commands;
   std::vector<SNativeMoveSizeParam> sizes;
-  int32_t refuseKind = 0;  // the system command the window refuses
+  std::vector<SNativeMoveSizeParam> loop;  // entering, moving, sizing and leaving
+  int32_t refuseKind = 0;                  // the system command the window refuses
   int closes = 0;
 };
 SSeen g_seen;
@@ -48,6 +52,8 @@ SNativeWindowCallbacks WindowCallbacks() {
   };
   c.OnMoveSize = [](SNativeWindow*, SNativeMoveSizeParam* p) {
     if (p->kind == SNativeMoveSizeParam::kSized) g_seen.sizes.push_back(*p);
+    if (p->kind != SNativeMoveSizeParam::kSized && p->kind != SNativeMoveSizeParam::kMoved)
+      g_seen.loop.push_back(*p);
   };
   c.OnClose = [](SNativeWindow*, SNativeCloseParam* p) {
     if (p->kind == SNativeCloseParam::kRequested) ++g_seen.closes;
@@ -175,6 +181,71 @@ TEST_F(NativeApplicationWindowTest, TheOwnerMayRefuseASystemCommandAndUnknownOne
   EXPECT_EQ(g_seen.commands[1].x, 70);
   EXPECT_EQ(g_seen.closes, 1);
   EXPECT_EQ(w->handle, 0u);  // closed: the record stays with its owner
+  NativeWindowDelete(w);
+}
+
+// Keys typed for the loop of a move or size command, queued before the command arrives.
+void TypeKeys(NativeWindow window, std::initializer_list<uint64_t> virtualKeys) {
+  for (uint64_t key : virtualKeys) {
+    QVNativeWindowTable::Post(SNativeMessage{window, kMessageKeyDown, key, 1});
+    QVNativeWindowTable::Post(
+        SNativeMessage{window, kMessageKeyUp, key, 1 | kKeyPreviousBit | kKeyTransitionBit});
+  }
+}
+
+std::vector<int32_t> LoopKinds() {
+  std::vector<int32_t> kinds;
+  for (const auto& p : g_seen.loop) kinds.push_back(p.kind);
+  return kinds;
+}
+
+constexpr uint64_t kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kReturn = 0x0D, kEscape = 0x1B;
+
+TEST_F(NativeApplicationWindowTest, AMoveCommandMovesTheWindowByTheArrowsUntilReturn) {
+  SNativeWindow* w = Make(1);
+  const SRect start = Frame(w);
+  TypeKeys(w->handle, {kRight, kRight, kDown, 'A', kReturn, kLeft});
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandMove, 0});
+  const int32_t step = kKeyboardStep;
+  EXPECT_EQ(Frame(w),
+            (SRect{start.left + 2 * step, start.top + step, start.right + 2 * step, start.bottom + step}));
+  ASSERT_EQ(LoopKinds(), (std::vector<int32_t>{5, 1, 1, 1, 6}));
+  EXPECT_EQ(g_seen.loop[1].rect, (SRect{start.left + step, start.top, start.right + step, start.bottom}));
+  // The arrow after Return is the application's again: it waits in the queue.
+  SNativeMessage next;
+  ASSERT_TRUE(QVMessageQueue::ForCurrentThread()->Peek(next, {}, false));
+  EXPECT_EQ(next.message, kMessageKeyUp);  // Return's release
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeApplicationWindowTest, ASizeCommandPicksAnEdgeThenACornerAndEscapePutsTheFrameBack) {
+  SNativeWindow* w = Make(1);
+  const SRect start = Frame(w);
+  const int32_t step = kKeyboardStep;
+  TypeKeys(w->handle, {kLeft, kLeft, kUp, kUp, kEscape});
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandSize, 0});
+  ASSERT_EQ(LoopKinds(), (std::vector<int32_t>{5, 3, 3, 6}));
+  EXPECT_EQ(g_seen.loop[1].edge, 4);  // the left edge
+  EXPECT_EQ(g_seen.loop[1].rect, (SRect{start.left - step, start.top, start.right, start.bottom}));
+  EXPECT_EQ(g_seen.loop[2].edge, 2);  // the top-left corner
+  EXPECT_EQ(g_seen.loop[2].rect, (SRect{start.left - step, start.top - step, start.right, start.bottom}));
+  EXPECT_EQ(Frame(w), start);
+  NativeWindowDelete(w);
+}
+
+TEST_F(NativeApplicationWindowTest, APressEndsTheKeyboardLoopKeepingTheFrame) {
+  SNativeWindow* w = Make(1);
+  const SRect start = Frame(w);
+  TypeKeys(w->handle, {kDown});
+  QVNativeWindowTable::Post(SNativeMessage{w->handle, kMessageLeftDown, kPointerLeft, 0});
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandMove, 0});
+  EXPECT_EQ(LoopKinds(), (std::vector<int32_t>{5, 1, 6}));
+  EXPECT_EQ(Frame(w).top, start.top + kKeyboardStep);
+  // Refused by the owner, the command starts no loop.
+  g_seen.loop.clear();
+  g_seen.refuseKind = 6;
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandSize, 0});
+  EXPECT_TRUE(g_seen.loop.empty());
   NativeWindowDelete(w);
 }
 

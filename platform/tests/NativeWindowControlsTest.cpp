@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
+#include "platform/posix/QVToolTipControl.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -309,6 +312,91 @@ TEST_F(NativeWindowControlsTest, TipTextsAreAskedOnceAndShownUpTo1023Units) {
   }
   NativeWindowRemoveAllToolTips(m_window);
   EXPECT_FALSE(NativeWindowGetToolTipText(m_window, tool, 0, 0, text));
+}
+
+// The tip appears once the pointer has rested in a tool: the loop is served until it does.
+class ToolTipShowTest : public NativeWindowControlsTest {
+ protected:
+  void SetUp() override {
+    NativeWindowControlsTest::SetUp();
+    NativeWindowSetFrame(m_window, SRect{100, 200, 500, 500});
+    m_tool = NativeWindowAddToolTip(m_window, SRect{10, 10, 110, 60});
+    m_seen.tipText = u"Pen";
+    m_backEnd->MovePointer(0, 0);
+    QVNativeApplication::DrainMessages();
+  }
+  bool ServeUntilTipIs(bool visible) {
+    auto deadline = std::chrono::steady_clock::now() + 10 * QVToolTipControl::kShownTime;
+    while (m_backEnd->ToolTip().visible != visible && std::chrono::steady_clock::now() < deadline) {
+      QVNativeApplication::DrainMessages();
+      usleep(5000);
+    }
+    return m_backEnd->ToolTip().visible == visible;
+  }
+  uint32_t m_tool = 0;
+};
+
+TEST_F(ToolTipShowTest, RestingInAToolShowsItsTextBelowThePointer) {
+  m_backEnd->MovePointer(140, 230);  // client (40, 30)
+  ASSERT_TRUE(ServeUntilTipIs(true));
+  const auto& tip = m_backEnd->ToolTip();
+  EXPECT_EQ(tip.text.ToU16String(), u"Pen");
+  const int32_t width = 3 * QVHeadlessBackEnd::kTipAdvance + 2 * QVHeadlessBackEnd::kTipMargin;
+  const int32_t top = 230 + m_backEnd->GetCursorSize();
+  EXPECT_EQ(tip.frame, (SRect{140, top, 140 + width, top + QVHeadlessBackEnd::kTipLineHeight + 6}));
+  EXPECT_EQ(m_seen.tipsAsked, (std::vector<uint64_t>{m_tool}));
+  // Moving inside the tool keeps it; leaving the tool takes it away.
+  m_backEnd->MovePointer(150, 235);
+  QVNativeApplication::DrainMessages();
+  EXPECT_TRUE(m_backEnd->ToolTip().visible);
+  m_backEnd->MovePointer(300, 400);
+  QVNativeApplication::DrainMessages();
+  EXPECT_FALSE(m_backEnd->ToolTip().visible);
+}
+
+TEST_F(ToolTipShowTest, APressTakesTheTipAwayUntilThePointerReachesAnotherTool) {
+  uint32_t second = NativeWindowAddToolTip(m_window, SRect{200, 10, 300, 60});
+  m_backEnd->MovePointer(140, 230);
+  ASSERT_TRUE(ServeUntilTipIs(true));
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  QVNativeApplication::DrainMessages();
+  EXPECT_FALSE(m_backEnd->ToolTip().visible);
+  m_backEnd->MovePointer(141, 231);
+  // Nothing arms again inside the same tool: a later tip can only come from the second one.
+  m_seen.tipText = u"Eraser";
+  m_backEnd->MovePointer(340, 230);
+  ASSERT_TRUE(ServeUntilTipIs(true));
+  EXPECT_EQ(m_backEnd->ToolTip().text.ToU16String(), u"Eraser");
+  EXPECT_EQ(m_seen.tipsAsked, (std::vector<uint64_t>{m_tool, second}));
+}
+
+TEST_F(ToolTipShowTest, ATipNearTheScreenEdgeMovesInsideIt) {
+  NativeWindowSetFrame(m_window, SRect{1800, 1000, 1920, 1080});
+  m_backEnd->MovePointer(1900, 1040);  // client (100, 40), bottom right of the 1920 x 1080 screen
+  ASSERT_TRUE(ServeUntilTipIs(true));
+  const SRect frame = m_backEnd->ToolTip().frame;
+  EXPECT_EQ(frame.right, 1920);
+  EXPECT_EQ(frame.bottom, 1080);
+  EXPECT_EQ(frame.right - frame.left, 3 * QVHeadlessBackEnd::kTipAdvance + 2 * QVHeadlessBackEnd::kTipMargin);
+}
+
+TEST_F(ToolTipShowTest, RemovingTheToolOrAnEmptyTextShowsNothing) {
+  m_backEnd->MovePointer(140, 230);
+  ASSERT_TRUE(ServeUntilTipIs(true));
+  NativeWindowRemoveToolTip(m_window, m_tool);
+  EXPECT_FALSE(m_backEnd->ToolTip().visible);
+
+  uint32_t empty = NativeWindowAddToolTip(m_window, SRect{200, 10, 300, 60});
+  m_seen.tipText.clear();
+  m_backEnd->MovePointer(340, 230);
+  auto until = std::chrono::steady_clock::now() + 3 * QVToolTipControl::kInitialDelay;
+  while (m_seen.tipsAsked.size() < 2 && std::chrono::steady_clock::now() < until) {
+    QVNativeApplication::DrainMessages();
+    usleep(5000);
+  }
+  ASSERT_EQ(m_seen.tipsAsked.back(), empty);
+  EXPECT_FALSE(m_backEnd->ToolTip().visible);
 }
 
 }  // namespace

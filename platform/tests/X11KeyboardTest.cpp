@@ -10,11 +10,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,8 +20,7 @@
 #include "platform/api/SNativeKeyRecord.h"
 #include "platform/posix/KeyStateTable.h"
 #include "platform/posix/QVNativeApplication.h"
-
-extern char** environ;
+#include "platform/tests/XvfbServer.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -35,63 +29,24 @@ namespace {
 
 constexpr NativeWindow kWindow = 3;
 
-// Starts Xvfb on a display it picks itself and reports on descriptor 3. It keeps running
-// when the last client leaves, so each test can connect anew.
-class XvfbServer {
- public:
-  XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end goes first: it may itself be descriptor 3.
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
-                          "640x480x24", "-nolisten",  "tcp", "-noreset", nullptr};
-    const int failed = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0) {
-      m_pid = 0;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    pollfd readable{fds[0], POLLIN, 0};
-    char c = 0;
-    // The server writes its display number and a newline once it accepts clients.
-    while (poll(&readable, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (!number.empty()) m_name = ":" + number;
-  }
-  ~XvfbServer() {
-    if (m_pid == 0) return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Name() const { return m_name; }
-
- private:
-  pid_t m_pid = 0;
-  std::string m_name;
-};
-
 std::vector<std::pair<int32_t, int32_t>> g_menuKeys;
 std::vector<SNativeKeyRecord> g_keys;
 std::vector<int32_t> g_keyUps;
 
 class X11KeyboardTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { s_server = new XvfbServer(); }
+  static void SetUpTestSuite() {
+    s_server = new XvfbServer();
+    s_running = s_server->Start();
+  }
   static void TearDownTestSuite() {
     delete s_server;
     s_server = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_FALSE(s_server->Name().empty()) << "Xvfb did not start";
-    m_display = XOpenDisplay(s_server->Name().c_str());
+    ASSERT_TRUE(s_running) << "Xvfb did not start";
+    m_display = XOpenDisplay(nullptr);
     ASSERT_NE(m_display, nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(m_display, &event, &error, &major, &minor));
@@ -153,6 +108,7 @@ class X11KeyboardTest : public ::testing::Test {
   }
 
   static XvfbServer* s_server;
+  static inline bool s_running = false;
   Display* m_display = nullptr;
   Window m_window = 0;
   X11Keyboard* m_keyboard = nullptr;

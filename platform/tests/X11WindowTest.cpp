@@ -11,7 +11,6 @@
 // clang-format on
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,11 +23,17 @@
 #include "foundation/services/KeyCodeTable.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowControls.h"
+#include "platform/api/NativeWindowMessages.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
+#include "platform/api/QVClipRgn.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/api/QVRgn.h"
 #include "platform/fonts/QVFreeTypeFontSeam.h"
+#include "platform/posix/NativeWindowMoveLoop.h"
 #include "platform/posix/QVNativeApplication.h"
+#include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/QVX11BackEnd.h"
@@ -245,6 +250,41 @@ TEST_F(X11WindowTest, HalfABlockOfADeepOffscreenLandsAtTheDestinationOffset) {
   NativeWindowDelete(w);
 }
 
+// Pieces of a clipped frame go to the server from their own place in the shared image.
+TEST_F(X11WindowTest, AClippedPresentationReachesOnlyTheRegion) {
+  auto first = Offscreen(1, 0, 0, 255, 10, 20, 30);
+  SSeen seen;
+  seen.present = first.get();
+  SNativeWindow* w = Make(seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
+  auto second = QVVOffscreen::CreateShared();
+  second->SetupFourChannel(640, 480, 1);
+  QVVOffscreenAccessor access(second.get());
+  ASSERT_TRUE(access.BeginAll(1));
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      ASSERT_TRUE(access.MoveTo(x, y));
+      access.SetPixel(255, 7, static_cast<uint32_t>(y % 241), static_cast<uint32_t>(x % 251));
+    }
+  auto shown = [](int x, int y) { return std::vector<int>{x % 251, y % 241, 7, 0}; };
+  QVRgn region(SRect{0, 0, 640, 480});
+  region.Subtract(SRect{100, 100, 300, 200});
+  SNativePaintParam paint;
+  paint.paintRect = SRect{0, 0, 640, 480};
+  paint.window = w;
+  {
+    QVClipRgn clip(&paint, &region);
+    NativeWindowDrawOffscreen(&paint, 0, 0, *second, 0, 0, 640, 480);
+  }
+  EXPECT_EQ(Pixel(w, 99, 150), shown(99, 150));
+  EXPECT_EQ(Pixel(w, 100, 150), (std::vector<int>{0, 0, 0, 0}));  // the first frame's, cut out
+  EXPECT_EQ(Pixel(w, 299, 199), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Pixel(w, 300, 150), shown(300, 150));
+  EXPECT_EQ(Pixel(w, 200, 200), shown(200, 200));
+  EXPECT_EQ(Pixel(w, 639, 479), shown(639, 479));
+  NativeWindowDelete(w);
+}
+
 TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
   auto offscreen = Offscreen(1, 20, 30, 128, 200, 100, 50);
   SSeen seen;
@@ -252,6 +292,62 @@ TEST_F(X11WindowTest, LayeredWindowReadsPremultiplied) {
   SNativeWindow* w = Make(seen, 1, kWindowFlagLayered);
   ASSERT_TRUE(PumpUntil([&] { return seen.paints > 0; }));
   EXPECT_EQ(Pixel(w, 20, 30), (std::vector<int>{100, 50, 25, 128}));
+  NativeWindowDelete(w);
+}
+
+// The tip is a window of its own above ours, drawn by the server's "fixed" font.
+TEST_F(X11WindowTest, ToolTipWindowShowsTheTextAboveTheWindowsBelowThePointer) {
+  SSeen seen;
+  SNativeWindowCallbacks callbacks = Callbacks();
+  callbacks.OnToolTipText = [](SNativeWindow*, SNativeToolTipParam* p) { *p->text = QVString(u"Pen tool"); };
+  SNativeWindow* w = NativeWindowCreate(callbacks, 1, 0, 1, 0, nullptr, &seen);
+  NativeWindowShow(w, 1);
+  NativeWindowAddToolTip(w, SRect{0, 0, 200, 100});
+  XTestFakeMotionEvent(D(), 0, 100, 90, CurrentTime);  // client (50, 40)
+  XFlush(D());
+  XWindowAttributes a{};
+  ASSERT_TRUE(PumpUntil([&] {
+    ::Window tip = m_x11->GetToolTipWindow();
+    return tip && XGetWindowAttributes(D(), tip, &a) && a.map_state == IsViewable;
+  }));
+  ::Window tip = m_x11->GetToolTipWindow();
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(a.x, 100);
+  EXPECT_EQ(a.y, 90 + m_x11->GetCursorSize());
+  XFontStruct* fixed = XLoadQueryFont(D(), "fixed");
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(a.width, XTextWidth(fixed, "Pen tool", 8) + 2 * (QVX11BackEnd::kTipMargin + 1));
+  EXPECT_EQ(a.height, fixed->ascent + fixed->descent + 2 * (QVX11BackEnd::kTipMargin + 1));
+  XFreeFont(D(), fixed);
+
+  ::Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(D(), DefaultRootWindow(D()), &root, &parent, &children, &count);
+  std::vector<::Window> bottomFirst(children, children + count);
+  XFree(children);
+  auto at = [&](::Window x) {
+    return std::find(bottomFirst.begin(), bottomFirst.end(), x) - bottomFirst.begin();
+  };
+  EXPECT_LT(at(m_x11->GetXWindow(w->surface)), at(tip));
+
+  // A frame of ink round the tip's colour, and ink inside where the text is.
+  XImage* image = XGetImage(D(), tip, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, QVX11BackEnd::kTipInk);
+  EXPECT_EQ(XGetPixel(image, a.width - 1, a.height - 1) & 0xFFFFFF, QVX11BackEnd::kTipInk);
+  EXPECT_EQ(XGetPixel(image, 1, 1) & 0xFFFFFF, QVX11BackEnd::kTipBackground);
+  int inkInside = 0;
+  for (int y = 2; y < a.height - 2; ++y)
+    for (int x = 2; x < a.width - 2; ++x)
+      inkInside += (XGetPixel(image, x, y) & 0xFFFFFF) == QVX11BackEnd::kTipInk;
+  XDestroyImage(image);
+  EXPECT_GT(inkInside, 20);
+
+  // Out of the tool the tip goes.
+  XTestFakeMotionEvent(D(), 0, 400, 400, CurrentTime);
+  XFlush(D());
+  EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(D(), tip, &a) && a.map_state == IsUnmapped; }));
   NativeWindowDelete(w);
 }
 
@@ -436,6 +532,31 @@ TEST_F(X11WindowTest, TextAndAToneShowOnTheServer) {
   const double text = darkShare(20, 20, 200, 30);
   EXPECT_GT(text, 0.05);
   EXPECT_LT(text, 0.6);
+  NativeWindowDelete(w);
+}
+
+TEST_F(X11WindowKeysTest, AMoveCommandFollowsArrowKeysTypedOnTheServer) {
+  SSeen seen;
+  SNativeWindow* w = MakeFocusedApplicationWindow(seen);  // (50, 50)-(690, 530)
+  s_keys.clear();
+  // Typed before the command arrives: the command's loop reads them from the server.
+  for (KeySym key : {XK_Right, XK_Right, XK_Right, XK_Up, XK_Return}) {
+    Key(key, true);
+    Key(key, false);
+  }
+  XSync(D(), False);
+  QVNativeWindowTable::Dispatch(SNativeMessage{w->handle, kMessageSysCommand, kSysCommandMove, 0});
+  ASSERT_FALSE(seen.moveSize.empty());
+  EXPECT_EQ(seen.moveSize.front().kind, SNativeMoveSizeParam::kLoopEntered);
+  EXPECT_EQ(seen.moveSize.back().kind, SNativeMoveSizeParam::kLoopLeft);
+  const int32_t step = kKeyboardStep;
+  XWindowAttributes a;
+  ASSERT_TRUE(PumpUntil([&] {
+    return XGetWindowAttributes(D(), m_x11->GetXWindow(w->surface), &a) && a.x == 50 + 3 * step &&
+           a.y == 50 - step;
+  }));
+  // The loop took the keys: the window saw none of the presses.
+  EXPECT_EQ(Count(1, 0), 0u);
   NativeWindowDelete(w);
 }
 

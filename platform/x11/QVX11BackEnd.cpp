@@ -8,6 +8,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -166,6 +167,11 @@ QVX11BackEnd::~QVX11BackEnd() {
   SetDisplayResourceReader(nullptr);
   g_resourceDisplay = nullptr;
   m_keyboard.reset();
+  if (m_tip.xid) {
+    XFreeGC(m_display, m_tip.gc);
+    XDestroyWindow(m_display, m_tip.xid);
+  }
+  if (m_tip.fonts) XFreeFontSet(m_display, m_tip.fonts);
   for (auto& [id, surface] : m_surfaces) {
     FreeImage(surface);
     XFreeGC(m_display, surface.gc);
@@ -420,11 +426,33 @@ void QVX11BackEnd::FreeImage(SSurface& surface) {
   surface.segment = {};
 }
 
+uint8_t* QVX11BackEnd::GetFrameMemory(uint64_t id, int32_t width, int32_t height, int32_t& stride) {
+  SSurface* surface = FindSurface(id);
+  if (!surface || width <= 0 || height <= 0 || !EnsureImage(*surface, width, height) ||
+      !surface->segment.shmaddr || !MatchesMemoryOrder(*surface->image))
+    return nullptr;
+  stride = surface->image->bytes_per_line;
+  return reinterpret_cast<uint8_t*>(surface->image->data);
+}
+
 void QVX11BackEnd::Present(uint64_t id, const SSurfacePixels& pixels, int32_t x, int32_t y) {
   SSurface* surface = FindSurface(id);
-  if (!surface || pixels.width <= 0 || pixels.height <= 0 ||
-      !EnsureImage(*surface, pixels.width, pixels.height))
-    return;
+  if (!surface || pixels.width <= 0 || pixels.height <= 0) return;
+  // A frame made in the shared image goes to the server from where it lies.
+  if (surface->image && surface->segment.shmaddr) {
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(surface->image->data);
+    size_t size = static_cast<size_t>(surface->image->bytes_per_line) * surface->image->height;
+    if (pixels.data >= base && pixels.data < base + size) {
+      size_t offset = static_cast<size_t>(pixels.data - base);
+      int sourceY = static_cast<int>(offset / surface->image->bytes_per_line);
+      int sourceX = static_cast<int>(offset % surface->image->bytes_per_line / 4);
+      XShmPutImage(m_display, surface->xid, surface->gc, surface->image, sourceX, sourceY, x, y,
+                   static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), False);
+      XSync(m_display, False);
+      return;
+    }
+  }
+  if (!EnsureImage(*surface, pixels.width, pixels.height)) return;
   XImage& image = *surface->image;
   if (MatchesMemoryOrder(image)) {
     for (int32_t row = 0; row < pixels.height; ++row)
@@ -637,6 +665,78 @@ std::vector<SMonitor> QVX11BackEnd::GetMonitors() const {
   return monitors;
 }
 
+bool QVX11BackEnd::EnsureToolTip() {
+  if (m_tip.xid) return true;
+  // Every server has "fixed"; a charset it lacks shows as blanks rather than failing.
+  char** missing = nullptr;
+  int missingCount = 0;
+  char* fallback = nullptr;
+  m_tip.fonts = XCreateFontSet(m_display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*,fixed", &missing,
+                               &missingCount, &fallback);
+  if (missing) XFreeStringList(missing);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = kTipBackground;
+  attributes.event_mask = ExposureMask;
+  m_tip.xid =
+      XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  if (!m_tip.xid) return false;
+  // Pointer events pass through the tip to whatever lies below.
+  int major = 0, minor = 0;
+  if (m_fixesEvent >= 0 && XFixesQueryVersion(m_display, &major, &minor) && major >= 2) {
+    XserverRegion none = XFixesCreateRegion(m_display, nullptr, 0);
+    XFixesSetWindowShapeRegion(m_display, m_tip.xid, ShapeInput, 0, 0, none);
+    XFixesDestroyRegion(m_display, none);
+  }
+  m_tip.gc = XCreateGC(m_display, m_tip.xid, 0, nullptr);
+  XSetForeground(m_display, m_tip.gc, kTipInk);
+  return true;
+}
+
+void QVX11BackEnd::MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) {
+  width = height = 2 * (kTipMargin + 1);
+  if (!EnsureToolTip() || !m_tip.fonts) return;
+  QVData utf8;
+  QVTextEncoding::ToUTF8(utf8, text);
+  XRectangle ink, logical;
+  Xutf8TextExtents(m_tip.fonts, reinterpret_cast<const char*>(utf8.GetBuffer()),
+                   static_cast<int>(utf8.GetSize()), &ink, &logical);
+  width += logical.width;
+  height += logical.height;
+}
+
+void QVX11BackEnd::ShowToolTip(const QVString& text, const SRect& frame) {
+  if (!EnsureToolTip()) return;
+  QVData utf8;
+  QVTextEncoding::ToUTF8(utf8, text);
+  m_tip.text.assign(reinterpret_cast<const char*>(utf8.GetBuffer()), utf8.GetSize());
+  m_tip.width = std::max(1, Width(frame));
+  m_tip.height = std::max(1, Height(frame));
+  XMoveResizeWindow(m_display, m_tip.xid, frame.left, frame.top, static_cast<unsigned>(m_tip.width),
+                    static_cast<unsigned>(m_tip.height));
+  XMapRaised(m_display, m_tip.xid);
+  DrawToolTip();
+  XFlush(m_display);
+}
+
+void QVX11BackEnd::HideToolTip() {
+  if (!m_tip.xid) return;
+  XUnmapWindow(m_display, m_tip.xid);
+  XFlush(m_display);
+}
+
+void QVX11BackEnd::DrawToolTip() {
+  XClearWindow(m_display, m_tip.xid);
+  XDrawRectangle(m_display, m_tip.xid, m_tip.gc, 0, 0, static_cast<unsigned>(m_tip.width - 1),
+                 static_cast<unsigned>(m_tip.height - 1));
+  if (!m_tip.fonts || m_tip.text.empty()) return;
+  XRectangle ink, logical;
+  Xutf8TextExtents(m_tip.fonts, m_tip.text.data(), static_cast<int>(m_tip.text.size()), &ink, &logical);
+  Xutf8DrawString(m_display, m_tip.xid, m_tip.fonts, m_tip.gc, kTipMargin + 1 - logical.x,
+                  kTipMargin + 1 - logical.y, m_tip.text.data(), static_cast<int>(m_tip.text.size()));
+}
+
 uint64_t QVX11BackEnd::HeldFromState(unsigned int state) const {
   return ((state & Button1Mask) ? kPointerLeft : 0) | ((state & Button2Mask) ? kPointerMiddle : 0) |
          ((state & Button3Mask) ? kPointerRight : 0) | ((state & ShiftMask) ? kPointerShift : 0) |
@@ -715,6 +815,10 @@ void QVX11BackEnd::Translate(const XEvent& event) {
   if (event.type == MappingNotify) {
     XMappingEvent mapping = event.xmapping;
     m_keyboard->RefreshMapping(mapping);
+    return;
+  }
+  if (event.type == Expose && m_tip.xid && event.xany.window == m_tip.xid) {
+    if (event.xexpose.count == 0) DrawToolTip();
     return;
   }
   SSurface* surface = FindByXid(event.xany.window);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/api/QVWindowBackEnd.h"
@@ -37,6 +38,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void MinimizeSurface(uint64_t surface, bool minimize) override;
   void Restack(const std::vector<uint64_t>& topFirst) override;
   void Present(uint64_t surface, const SSurfacePixels& pixels, int32_t x, int32_t y) override;
+  // The surface's shared image when the server shares memory and its pixels are in the
+  // frames' order.
+  uint8_t* GetFrameMemory(uint64_t surface, int32_t width, int32_t height, int32_t& stride) override;
   void SetInputFocus(uint64_t surface) override;
   void GetPointerPosition(int32_t& x, int32_t& y) const override;
   void GrabPointer(uint64_t surface, bool grab) override;
@@ -48,9 +52,18 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
   uint64_t GetSurfaceAt(int32_t x, int32_t y) const override;
   std::vector<SMonitor> GetMonitors() const override;
+  void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) override;
+  void ShowToolTip(const QVString& text, const SRect& frame) override;
+  void HideToolTip() override;
 
   Display* GetDisplay() const { return m_display; }
   ::Window GetXWindow(uint64_t surface) const;
+  // The tip's window, 0 before the first tip.
+  ::Window GetToolTipWindow() const { return m_tip.xid; }
+  // The tip's colours: its background and its frame and text.
+  static constexpr unsigned long kTipBackground = 0xFFFFE1;
+  static constexpr unsigned long kTipInk = 0x000000;
+  static constexpr int kTipMargin = 3;  // between the frame and the text
 
  private:
   struct SSurface {
@@ -68,7 +81,19 @@ class QVX11BackEnd : public QVWindowBackEnd {
     XShmSegmentInfo segment{};
   };
 
+  // The tip: an override-redirect window drawn with the server's own fonts.
+  struct SToolTip {
+    ::Window xid = 0;
+    GC gc = nullptr;
+    XFontSet fonts = nullptr;
+    std::string text;  // UTF-8
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+
   explicit QVX11BackEnd(Display* display);
+  bool EnsureToolTip();
+  void DrawToolTip();
   SSurface* FindSurface(uint64_t surface);
   const SSurface* FindSurface(uint64_t surface) const;
   SSurface* FindByXid(::Window xid);
@@ -106,6 +131,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   Atom m_clipboard = 0;
   Atom m_workArea = 0;
   bool m_ownsClipboard = false;
+  SToolTip m_tip;
 };
 
 }  // namespace Quivane::Legacy

@@ -1,0 +1,72 @@
+#pragma once
+
+// A private X server: Xvfb picks a free display and writes its number, which becomes
+// $DISPLAY. The server ends with the process however it ends.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace Quivane::Legacy {
+
+class XvfbServer {
+ public:
+  XvfbServer() = default;
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer() { Stop(); }
+
+  // False when Xvfb is missing or does not come up.
+  bool Start() {
+    int pipeFds[2];
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0) return false;
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                          "3840x2160x24", "-nolisten",  "tcp", nullptr};
+    pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+      // One left behind after a crash would keep the test runner's output open and stall it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      // The read end may itself be descriptor 3: it is closed before the write end moves there.
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 3);
+      execve("/usr/bin/Xvfb", const_cast<char**>(argv), environ);
+      _exit(127);
+    }
+    int spawned = m_pid > 0 ? 0 : -1;
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (spawned == 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    // The server starts over whenever its last client leaves, refusing connections for a
+    // moment; a connection held for the server's life keeps it up between its clients.
+    m_keepAlive = XOpenDisplay(nullptr);
+    return m_keepAlive != nullptr;
+  }
+
+  void Stop() {
+    if (m_keepAlive) XCloseDisplay(m_keepAlive);
+    m_keepAlive = nullptr;
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  Display* m_keepAlive = nullptr;
+};
+
+}  // namespace Quivane::Legacy
