@@ -89,6 +89,9 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
   SetDisplayResourceReader(&ReadDisplayResources);
   QVNativeApplication::SetRaiseFunction(&RaiseApplicationWindow);
   SelectSystemEvents();
+  m_transfer =
+      std::make_unique<X11Clipboard>(display, [this] { PostToAnyWindow(kMessageDestroyClipboard, 0, 0); });
+  QVSystemClipboard::Install(m_transfer.get());
 }
 
 void QVX11BackEnd::SelectSystemEvents() {
@@ -100,8 +103,8 @@ void QVX11BackEnd::SelectSystemEvents() {
     XRRSelectInput(m_display, root, RRScreenChangeNotifyMask);
   else
     m_randrEvent = -1;
+  m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
   if (XFixesQueryExtension(m_display, &m_fixesEvent, &error)) {
-    m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
     XFixesSelectSelectionInput(m_display, root, m_clipboard,
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
@@ -139,12 +142,8 @@ bool QVX11BackEnd::TranslateSystemEvent(XEvent& event) {
   }
   if (m_fixesEvent >= 0 && event.type == m_fixesEvent + XFixesSelectionNotify) {
     const auto& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-    if (e.selection != m_clipboard) return true;
-    // Another program taking the clipboard from one of our windows ends our ownership.
-    bool ours = e.subtype == XFixesSetSelectionOwnerNotify && m_byXid.count(e.owner) != 0;
-    if (m_ownsClipboard && !ours) PostToAnyWindow(kMessageDestroyClipboard, 0, 0);
-    m_ownsClipboard = ours;
-    PostToAnyWindow(kMessageDrawClipboard, 0, 0);
+    // Losing the clipboard is told by the selection's clear event; this is any change.
+    if (e.selection == m_clipboard) PostToAnyWindow(kMessageDrawClipboard, 0, 0);
     return true;
   }
   if (m_inputOpcode >= 0 && event.type == GenericEvent && event.xcookie.extension == m_inputOpcode) {
@@ -166,6 +165,8 @@ QVX11BackEnd::~QVX11BackEnd() {
   SetDisplayResourceReader(nullptr);
   g_resourceDisplay = nullptr;
   m_keyboard.reset();
+  QVSystemClipboard::Install(nullptr);
+  m_transfer.reset();
   for (auto& [id, surface] : m_surfaces) {
     FreeImage(surface);
     XFreeGC(m_display, surface.gc);
@@ -648,7 +649,7 @@ void QVX11BackEnd::PumpEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
-    if (!TranslateSystemEvent(event)) Translate(event);
+    if (!m_transfer->HandleEvent(event) && !TranslateSystemEvent(event)) Translate(event);
   }
   ReportApplicationFocus();
 }
@@ -761,6 +762,11 @@ void QVX11BackEnd::Translate(const XEvent& event) {
       if (event.xclient.message_type == m_protocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
         Post(surface->window, kMessageClose, 0, 0);
+      break;
+    case SelectionClear:
+      // A selection one of our windows held was taken by another program.
+      if (event.xselectionclear.selection == m_clipboard)
+        Post(surface->window, kMessageDestroyClipboard, 0, 0);
       break;
     case FocusIn:
     case FocusOut:

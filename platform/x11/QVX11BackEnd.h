@@ -9,6 +9,7 @@
 
 #include "platform/api/QVWindowBackEnd.h"
 #include "platform/posix/QVPointerInput.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Keyboard.h"
 
 namespace Quivane::Legacy {
@@ -51,6 +52,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
 
   Display* GetDisplay() const { return m_display; }
   ::Window GetXWindow(uint64_t surface) const;
+  X11Clipboard& GetClipboard() { return *m_transfer; }
 
  private:
   struct SSurface {
@@ -105,7 +107,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   int m_inputOpcode = -1;
   Atom m_clipboard = 0;
   Atom m_workArea = 0;
-  bool m_ownsClipboard = false;
+  std::unique_ptr<X11Clipboard> m_transfer;
 };
 
 }  // namespace Quivane::Legacy

@@ -1,0 +1,207 @@
+#include "platform/tests/X11TransferPeer.h"
+#include "platform/tests/XvfbEnvironment.h"
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/QVIdentifierRegistry.h"
+#include "platform/api/NativeWindow.h"
+#include "platform/api/QVSystemClipboard.h"
+#include "platform/posix/QVNativeApplication.h"
+#include "platform/posix/TransferFormatTable.h"
+#include "platform/x11/QVX11BackEnd.h"
+
+using namespace Quivane;
+using namespace Quivane::Legacy;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr int32_t kPrivate = 7201;
+constexpr int32_t kPromised = 7202;
+const std::string kPrivateTarget = "application/x-D730D818-82B7-45db-94D6-CFA79144FF5C-ClipTestData";
+const std::string kPromisedTarget = "application/x-D730D818-82B7-45db-94D6-CFA79144FF5C-ClipTestPromise";
+
+struct SHeard {
+  std::vector<std::vector<int32_t>> notices;
+  bool render = true;
+};
+SHeard g_heard;
+
+Bytes Utf8(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+QVData Pattern(int32_t size) {
+  QVData data;
+  uint8_t* bytes = data.SetSize(size);
+  for (int32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  return data;
+}
+
+class X11ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
+    QVIdentifierRegistry::Create();
+    TransferFormatTable::InitTransferFormats();
+    TransferFormatTable::RegisterTransferFormat(kPrivate, QVString(u"ClipTestData"));
+    TransferFormatTable::RegisterTransferFormat(kPromised, QVString(u"ClipTestPromise"));
+    auto backEnd = QVX11BackEnd::Open(nullptr);
+    ASSERT_NE(backEnd, nullptr);
+    m_x11 = backEnd.get();
+    QVWindowBackEnd::Install(std::move(backEnd));
+    InitializeNativeWindowing();
+    g_heard = {};
+    QVNativeApplicationCallbacks c;
+    c.clipboard = [](QVNativeApplication*, SNativeClipboardRecord* r) {
+      g_heard.notices.push_back({r->kind, r->format});
+      if (r->kind == 3 && r->format == kPromised && g_heard.render)
+        QVSystemClipboard::Get().RenderItem(MakePrivateFormData(kPromised, QVData("made", 4)));
+    };
+    m_application =
+        QVNativeApplication::Create(c, QVString(u"5B1E0D2C-7A44-4C0B-9D7E-1F2A3B4C5D6E"), 0, nullptr);
+    ASSERT_NE(m_application, nullptr);
+    // A window of the application takes the notices of the clipboard's changes.
+    m_window = NativeWindowCreate(SNativeWindowCallbacks{}, 1, 0, 1, 0, nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (!m_x11) return;
+    NativeWindowDelete(m_window);
+    QVNativeApplication::DrainMessages();
+    QVNativeApplication::Destroy(m_application);
+    ShutdownNativeWindowing();
+    QVWindowBackEnd::Install(nullptr);
+    TransferFormatTable::ShutdownTransferFormats();
+  }
+  // Serves the application's loop while the other program does its part on its own thread.
+  template <class F>
+  auto WhileServing(F other) {
+    auto done = std::async(std::launch::async, other);
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+      QVNativeApplication::DrainMessages();
+    return done.get();
+  }
+  template <class F>
+  bool PumpUntil(F condition) {
+    for (int i = 0; i < 3000 && !condition(); ++i) {
+      QVNativeApplication::DrainMessages();
+      XSync(m_x11->GetDisplay(), False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  void Copy(const QVData& privateData) {
+    std::vector<NativeFormDataPtr> items;
+    items.push_back(MakeUnicodeTextFormData(QVString(u"é漢")));
+    items.push_back(MakeTextFormData(QVString(u"é漢"), 1));
+    items.push_back(MakePrivateFormData(kPrivate, privateData));
+    QVSystemClipboard::Get().SetContents(std::move(items), {kPromised});
+    ASSERT_TRUE(QVSystemClipboard::Get().IsOwner());
+  }
+
+  QVX11BackEnd* m_x11 = nullptr;
+  QVNativeApplication* m_application = nullptr;
+  SNativeWindow* m_window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(X11ClipboardTest, AnotherProgramReadsTheTargetsTextAndPrivateRecord) {
+  Copy(QVData("\x01\x02", 2));
+  X11TransferPeer peer;
+  ASSERT_NE(peer.GetDisplay(), nullptr);
+  auto targets = WhileServing([&] { return peer.Targets("CLIPBOARD"); });
+  EXPECT_EQ(targets, (std::vector<std::string>{"TARGETS", "TIMESTAMP", "UTF8_STRING",
+                                               "text/plain;charset=utf-8", kPrivateTarget, kPromisedTarget}));
+  Bytes text, plain, record;
+  Atom type = None;
+  EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", "UTF8_STRING", text, &type); }));
+  EXPECT_EQ(text, Utf8("\xC3\xA9\xE6\xBC\xA2"));
+  EXPECT_EQ(peer.Name(type), "UTF8_STRING");
+  EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", "text/plain;charset=utf-8", plain); }));
+  EXPECT_EQ(plain, Utf8("\xC3\xA9\xE6\xBC\xA2"));
+  EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPrivateTarget.c_str(), record); }));
+  const Bytes head =
+      Utf8(std::string("\0\0\0\x25"
+                       "1CA5D87A-",
+                       13));
+  ASSERT_GE(record.size(), head.size());
+  EXPECT_EQ(Bytes(record.begin(), record.begin() + static_cast<long>(head.size())), head);
+  EXPECT_EQ(Bytes(record.end() - 6, record.end()), (Bytes{0, 0, 0, 2, 1, 2}));
+  // A target we do not offer is refused.
+  Bytes none;
+  EXPECT_FALSE(WhileServing([&] { return peer.Convert("CLIPBOARD", "image/png", none); }));
+}
+
+TEST_F(X11ClipboardTest, APromisedKindIsMadeOnlyWhenAskedAndARefusalAnswersNone) {
+  Copy(QVData("x", 1));
+  X11TransferPeer peer;
+  WhileServing([&] { return peer.Targets("CLIPBOARD"); });
+  for (const auto& notice : g_heard.notices) EXPECT_NE(notice[0], 3);
+  Bytes record;
+  EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPromisedTarget.c_str(), record); }));
+  EXPECT_EQ(Bytes(record.end() - 4, record.end()), Utf8("made"));
+  EXPECT_EQ(std::count(g_heard.notices.begin(), g_heard.notices.end(), std::vector<int32_t>{3, kPromised}),
+            1);
+
+  // Without a rendering the request is refused, never answered with an empty property.
+  Copy(QVData("x", 1));
+  g_heard.render = false;
+  EXPECT_FALSE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPromisedTarget.c_str(), record); }));
+}
+
+TEST_F(X11ClipboardTest, AnotherOwnerTakingTheClipboardIsHeardAsLost) {
+  Copy(QVData("x", 1));
+  EXPECT_TRUE(PumpUntil([] { return !g_heard.notices.empty(); }));
+  g_heard.notices.clear();
+  X11TransferPeer peer;
+  peer.Own("CLIPBOARD", {{"UTF8_STRING", Utf8("theirs")}}, 1 << 20);
+  EXPECT_TRUE(PumpUntil([] { return g_heard.notices.size() >= 2; }));
+  EXPECT_EQ(g_heard.notices, (std::vector<std::vector<int32_t>>{{1, 0}, {2, 0}}));
+  EXPECT_FALSE(QVSystemClipboard::Get().IsOwner());
+
+  // Their text is read from here while they serve on their own thread.
+  auto served = std::async(std::launch::async, [&] { peer.Serve(1000); });
+  std::vector<uint16_t> formats;
+  QVSystemClipboard::Get().GetFormats(formats);
+  EXPECT_EQ(formats, (std::vector<uint16_t>{13}));
+  QVString text;
+  ReadTextFormData(QVSystemClipboard::Get().GetItem(TransferKindString.GetID(), 13).get(), text);
+  EXPECT_EQ(text, QVString(u"theirs"));
+  served.get();
+}
+
+TEST_F(X11ClipboardTest, SixteenMebibytesTravelInIncrementsBothWays) {
+  const QVData big = Pattern(16 << 20);
+  Copy(big);
+  X11TransferPeer peer;
+  Bytes record;
+  EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPrivateTarget.c_str(), record); }));
+  EXPECT_GT(peer.Increments(), 1);
+  ASSERT_EQ(record.size(), static_cast<size_t>(big.GetSize()) + 45);
+  EXPECT_TRUE(std::equal(record.begin() + 45, record.end(), big.GetBuffer()));
+
+  // The same record offered by the other program in its own increments reads back whole.
+  peer.Own("CLIPBOARD", {{kPrivateTarget, record}}, 100000);
+  EXPECT_TRUE(PumpUntil([] { return !QVSystemClipboard::Get().IsOwner(); }));
+  auto served = std::async(std::launch::async, [&] { peer.Serve(2000); });
+  QVData read;
+  ReadPrivateFormData(QVSystemClipboard::Get()
+                          .GetItem(kPrivate, TransferFormatTable::GetClipboardFormatOfKind(kPrivate))
+                          .get(),
+                      read);
+  served.get();
+  ASSERT_EQ(read.GetSize(), big.GetSize());
+  EXPECT_TRUE(MemoryEqual(read.GetBuffer(), read.GetSize(), big.GetBuffer(), big.GetSize()));
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}
