@@ -1,38 +1,12 @@
-#include "platform/tests/X11TransferPeer.h"
-#include "platform/tests/XvfbEnvironment.h"
-// clang-format off
-#include <X11/Xlib.h>
-// clang-format on
+#include <algorithm>
 
-#include <chrono>
-#include <future>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "foundation/QVIdentifierRegistry.h"
-#include "platform/api/NativeWindow.h"
-#include "platform/api/QVSystemClipboard.h"
-#include "platform/posix/QVNativeApplication.h"
-#include "platform/posix/TransferFormatTable.h"
-#include "platform/x11/QVX11BackEnd.h"
+#include "platform/tests/X11TransferTest.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-constexpr int32_t kPrivate = 7201;
-constexpr int32_t kPromised = 7202;
-const std::string kPrivateTarget = "application/x-D730D818-82B7-45db-94D6-CFA79144FF5C-ClipTestData";
-const std::string kPromisedTarget = "application/x-D730D818-82B7-45db-94D6-CFA79144FF5C-ClipTestPromise";
-
-struct SHeard {
-  std::vector<std::vector<int32_t>> notices;
-  bool render = true;
-};
-SHeard g_heard;
 
 Bytes Utf8(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -43,58 +17,8 @@ QVData Pattern(int32_t size) {
   return data;
 }
 
-class X11ClipboardTest : public ::testing::Test {
+class X11ClipboardTest : public X11TransferTest {
  protected:
-  void SetUp() override {
-    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
-    QVIdentifierRegistry::Create();
-    TransferFormatTable::InitTransferFormats();
-    TransferFormatTable::RegisterTransferFormat(kPrivate, QVString(u"ClipTestData"));
-    TransferFormatTable::RegisterTransferFormat(kPromised, QVString(u"ClipTestPromise"));
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    ASSERT_NE(backEnd, nullptr);
-    m_x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
-    InitializeNativeWindowing();
-    g_heard = {};
-    QVNativeApplicationCallbacks c;
-    c.clipboard = [](QVNativeApplication*, SNativeClipboardRecord* r) {
-      g_heard.notices.push_back({r->kind, r->format});
-      if (r->kind == 3 && r->format == kPromised && g_heard.render)
-        QVSystemClipboard::Get().RenderItem(MakePrivateFormData(kPromised, QVData("made", 4)));
-    };
-    m_application =
-        QVNativeApplication::Create(c, QVString(u"5B1E0D2C-7A44-4C0B-9D7E-1F2A3B4C5D6E"), 0, nullptr);
-    ASSERT_NE(m_application, nullptr);
-    // A window of the application takes the notices of the clipboard's changes.
-    m_window = NativeWindowCreate(SNativeWindowCallbacks{}, 1, 0, 1, 0, nullptr, nullptr);
-  }
-  void TearDown() override {
-    if (!m_x11) return;
-    NativeWindowDelete(m_window);
-    QVNativeApplication::DrainMessages();
-    QVNativeApplication::Destroy(m_application);
-    ShutdownNativeWindowing();
-    QVWindowBackEnd::Install(nullptr);
-    TransferFormatTable::ShutdownTransferFormats();
-  }
-  // Serves the application's loop while the other program does its part on its own thread.
-  template <class F>
-  auto WhileServing(F other) {
-    auto done = std::async(std::launch::async, other);
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-      QVNativeApplication::DrainMessages();
-    return done.get();
-  }
-  template <class F>
-  bool PumpUntil(F condition) {
-    for (int i = 0; i < 3000 && !condition(); ++i) {
-      QVNativeApplication::DrainMessages();
-      XSync(m_x11->GetDisplay(), False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-  }
   void Copy(const QVData& privateData) {
     std::vector<NativeFormDataPtr> items;
     items.push_back(MakeUnicodeTextFormData(QVString(u"é漢")));
@@ -103,10 +27,6 @@ class X11ClipboardTest : public ::testing::Test {
     QVSystemClipboard::Get().SetContents(std::move(items), {kPromised});
     ASSERT_TRUE(QVSystemClipboard::Get().IsOwner());
   }
-
-  QVX11BackEnd* m_x11 = nullptr;
-  QVNativeApplication* m_application = nullptr;
-  SNativeWindow* m_window = nullptr;
 };
 
 }  // namespace
@@ -142,27 +62,27 @@ TEST_F(X11ClipboardTest, APromisedKindIsMadeOnlyWhenAskedAndARefusalAnswersNone)
   Copy(QVData("x", 1));
   X11TransferPeer peer;
   WhileServing([&] { return peer.Targets("CLIPBOARD"); });
-  for (const auto& notice : g_heard.notices) EXPECT_NE(notice[0], 3);
+  for (const auto& notice : s_heard.notices) EXPECT_NE(notice[0], 3);
   Bytes record;
   EXPECT_TRUE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPromisedTarget.c_str(), record); }));
   EXPECT_EQ(Bytes(record.end() - 4, record.end()), Utf8("made"));
-  EXPECT_EQ(std::count(g_heard.notices.begin(), g_heard.notices.end(), std::vector<int32_t>{3, kPromised}),
+  EXPECT_EQ(std::count(s_heard.notices.begin(), s_heard.notices.end(), std::vector<int32_t>{3, kPromised}),
             1);
 
   // Without a rendering the request is refused, never answered with an empty property.
   Copy(QVData("x", 1));
-  g_heard.render = false;
+  s_heard.render = false;
   EXPECT_FALSE(WhileServing([&] { return peer.Convert("CLIPBOARD", kPromisedTarget.c_str(), record); }));
 }
 
 TEST_F(X11ClipboardTest, AnotherOwnerTakingTheClipboardIsHeardAsLost) {
   Copy(QVData("x", 1));
-  EXPECT_TRUE(PumpUntil([] { return !g_heard.notices.empty(); }));
-  g_heard.notices.clear();
+  EXPECT_TRUE(PumpUntil([] { return !s_heard.notices.empty(); }));
+  s_heard.notices.clear();
   X11TransferPeer peer;
   peer.Own("CLIPBOARD", {{"UTF8_STRING", Utf8("theirs")}}, 1 << 20);
-  EXPECT_TRUE(PumpUntil([] { return g_heard.notices.size() >= 2; }));
-  EXPECT_EQ(g_heard.notices, (std::vector<std::vector<int32_t>>{{1, 0}, {2, 0}}));
+  EXPECT_TRUE(PumpUntil([] { return s_heard.notices.size() >= 2; }));
+  EXPECT_EQ(s_heard.notices, (std::vector<std::vector<int32_t>>{{1, 0}, {2, 0}}));
   EXPECT_FALSE(QVSystemClipboard::Get().IsOwner());
 
   // Their text is read from here while they serve on their own thread.

@@ -78,6 +78,32 @@ class X11TransferPeer {
   }
   int Increments() const { return m_increments; }
 
+  void SendMessage(::Window to, const char* type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = to;
+    event.xclient.message_type = Intern(type);
+    event.xclient.format = 32;
+    long values[] = {l0, l1, l2, l3, l4};
+    for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = values[i];
+    XSendEvent(m_display, to, False, NoEventMask, &event);
+    XFlush(m_display);
+  }
+  // Waits for a client message of the type, answering selection requests meanwhile.
+  bool AwaitMessage(const char* type, XClientMessageEvent& message, int milliseconds = 5000) {
+    const Atom wanted = Intern(type);
+    XEvent event;
+    while (Next(
+        event, [](const XEvent&) { return true; }, milliseconds)) {
+      if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+      if (event.type == ClientMessage && event.xclient.message_type == wanted) {
+        message = event.xclient;
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Owns the selection with these targets until it is taken; answers with `Serve`.
   void Own(const char* selection, std::map<std::string, Bytes> offered, size_t chunk) {
     m_offered = std::move(offered);

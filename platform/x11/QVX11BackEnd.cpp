@@ -92,6 +92,12 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
   m_transfer =
       std::make_unique<X11Clipboard>(display, [this] { PostToAnyWindow(kMessageDestroyClipboard, 0, 0); });
   QVSystemClipboard::Install(m_transfer.get());
+  m_dropTarget = std::make_unique<X11DropTarget>(display, *m_transfer, [this] {
+    int32_t x, y;
+    uint64_t held = 0;
+    GetPointerState(x, y, held);
+    return held;
+  });
 }
 
 void QVX11BackEnd::SelectSystemEvents() {
@@ -166,6 +172,7 @@ QVX11BackEnd::~QVX11BackEnd() {
   g_resourceDisplay = nullptr;
   m_keyboard.reset();
   QVSystemClipboard::Install(nullptr);
+  m_dropTarget.reset();
   m_transfer.reset();
   for (auto& [id, surface] : m_surfaces) {
     FreeImage(surface);
@@ -230,6 +237,7 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
   if (!surface.xid) ThrowQVException(1);
   surface.gc = XCreateGC(m_display, surface.xid, 0, nullptr);
   XSetWMProtocols(m_display, surface.xid, &m_deleteWindow, 1);
+  m_dropTarget->MakeAware(surface.xid);
   if (!spec.framed) {
     // Asks a window manager, when one runs, to draw no frame.
     long hints[5] = {2, 0, 0, 0, 0};
@@ -759,6 +767,7 @@ void QVX11BackEnd::Translate(const XEvent& event) {
                       event.xcrossing.y_root, HeldFromState(event.xcrossing.state));
       break;
     case ClientMessage:
+      if (m_dropTarget->HandleMessage(surface->window, surface->xid, event.xclient)) break;
       if (event.xclient.message_type == m_protocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
         Post(surface->window, kMessageClose, 0, 0);

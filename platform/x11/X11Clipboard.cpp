@@ -151,7 +151,7 @@ void X11Clipboard::GetFormats(std::vector<uint16_t>& formats) {
   if (m_owner) return m_contents.GetFormats(formats);
   formats.clear();
   QVData bytes;
-  if (!Convert(m_clipboard, m_targets, bytes)) return;
+  if (!ReadSelection(m_clipboard, m_targets, CurrentTime, bytes)) return;
   const auto* atoms = reinterpret_cast<const uint32_t*>(bytes.GetBuffer());
   for (int32_t i = 0; i < bytes.GetSize() / 4; ++i) {
     const uint16_t format = TransferTargets::GetFormatOfTarget(AtomName(m_display, atoms[i]));
@@ -164,7 +164,8 @@ NativeFormDataPtr X11Clipboard::GetItem(int32_t kind, uint16_t format) {
   if (m_owner) return WrapNativeFormData(kind, format, m_contents.GetBlock(format));
   const std::string name = TransferTargets::GetTargetName(format);
   QVData bytes;
-  if (name.empty() || !Convert(m_clipboard, XInternAtom(m_display, name.c_str(), False), bytes))
+  if (name.empty() ||
+      !ReadSelection(m_clipboard, XInternAtom(m_display, name.c_str(), False), CurrentTime, bytes))
     return nullptr;
   auto block = std::make_shared<QVData>();
   if (!TransferTargets::FromTargetBytes(format, bytes, *block)) return nullptr;
@@ -177,7 +178,7 @@ void X11Clipboard::RenderAll() {
   // A clipboard keeper takes the contents over when asked to save them.
   if (XGetSelectionOwner(m_display, m_manager) == None) return;
   QVData ignored;
-  Convert(m_manager, m_saveTargets, ignored);
+  ReadSelection(m_manager, m_saveTargets, CurrentTime, ignored);
 }
 
 void X11Clipboard::Serve(const XSelectionRequestEvent& request) {
@@ -254,10 +255,10 @@ void X11Clipboard::SendNextIncrement(const XPropertyEvent& event) {
   XFlush(m_display);
 }
 
-bool X11Clipboard::Convert(Atom selection, Atom target, QVData& bytes) {
+bool X11Clipboard::ReadSelection(Atom selection, Atom target, Time time, QVData& bytes) {
   XDeleteProperty(m_display, m_window, m_property);
   m_notified = false;
-  XConvertSelection(m_display, selection, target, m_property, m_window, CurrentTime);
+  XConvertSelection(m_display, selection, target, m_property, m_window, time);
   if (!WaitUntil([&] { return m_notified; }) || m_notify.property == None) return false;
   Atom type = None;
   m_newValue = false;

@@ -35,6 +35,11 @@ class X11Clipboard : public QVSystemClipboard {
   // other event.
   bool HandleEvent(const XEvent& event);
   ::Window GetWindow() const { return m_window; }
+  // The bytes of a target of a selection's owner, serving our own requests meanwhile;
+  // false when none come in time. Drops read the drag's selection this way.
+  bool ReadSelection(Atom selection, Atom target, Time time, QVData& bytes);
+  // Serves the clipboard's events until `done` holds; false when the time-out passes.
+  bool WaitUntil(const std::function<bool()>& done);
   // How long a reply of another program is waited for, in milliseconds.
   void SetTimeout(int milliseconds) { m_timeout = milliseconds; }
 
@@ -50,15 +55,11 @@ class X11Clipboard : public QVSystemClipboard {
 
   static int IsOurs(Display*, XEvent* event, char* self);
   bool IsOwnEvent(const XEvent& event) const;
-  // Serves the clipboard's events until `done` holds; false when the time-out passes.
-  bool WaitUntil(const std::function<bool()>& done);
   Time TakeTimestamp();
   void Serve(const XSelectionRequestEvent& request);
   bool Answer(Atom target, ::Window requestor, Atom property);
   void PutTargets(::Window requestor, Atom property);
   void SendNextIncrement(const XPropertyEvent& event);
-  // The bytes of a target of the selection's owner; false when none come in time.
-  bool Convert(Atom selection, Atom target, QVData& bytes);
   bool ReadProperty(QVData& bytes, Atom& type);
   bool ReadIncrements(QVData& bytes);
 
