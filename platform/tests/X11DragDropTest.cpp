@@ -1,6 +1,16 @@
+#include "platform/tests/X11TransferTest.h"
+
+// clang-format off
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <functional>
+#include <future>
+
 #include "platform/api/NativeParamAccessors.h"
 #include "platform/api/NativeWindowOperations.h"
-#include "platform/tests/X11TransferTest.h"
+#include "platform/api/QVDragLoop.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -131,4 +141,133 @@ TEST_F(X11DropTargetTest, AChosenMoveWithOnlyCopyAllowedAnswersNone) {
   EXPECT_EQ(g_seen.kinds, (std::vector<int32_t>{2, 1, 3}));
   EXPECT_EQ(result.finishedAccepted, 0);
   NativeWindowDelete(window);
+}
+
+namespace {
+
+// What the other program saw as the target of one of our drags.
+struct STargetSeen {
+  long version = 0;
+  std::vector<std::string> types;
+  X11TransferPeer::Bytes data;
+  std::vector<std::string> messages;
+};
+
+class X11DragSourceTest : public X11TransferTest {
+ protected:
+  void SetUp() override {
+    X11TransferTest::SetUp();
+    if (!m_x11) return;
+    Display* d = m_peer.GetDisplay();
+    // The other program's window under the pointer, declared a drop target of version 5.
+    m_target = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 200, 200, 0, 0, 0);
+    long version = 5;
+    XChangeProperty(d, m_target, m_peer.Intern("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&version), 1);
+    XMapWindow(d, m_target);
+    XWindowAttributes a;
+    for (int i = 0; i < 2000 && XGetWindowAttributes(d, m_target, &a) && a.map_state != IsViewable; ++i)
+      usleep(1000);
+    XTestFakeMotionEvent(d, -1, 350, 350, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+  }
+  void TearDown() override {
+    if (m_x11) {
+      XTestFakeButtonEvent(m_peer.GetDisplay(), 1, False, CurrentTime);
+      XDestroyWindow(m_peer.GetDisplay(), m_target);
+      XSync(m_peer.GetDisplay(), False);
+    }
+    X11TransferTest::TearDown();
+  }
+  void Reply(const XClientMessageEvent& position, bool accept) {
+    m_peer.SendMessage(static_cast<::Window>(position.data.l[0]), "XdndStatus", static_cast<long>(m_target),
+                       accept ? 3 : 2, 0, 0, accept ? static_cast<long>(m_peer.Intern("XdndActionCopy")) : 0);
+  }
+  // Plays the target until the drag ends; `act` runs once the first position was answered.
+  std::future<STargetSeen> PlayTarget(std::function<void()> act) {
+    return std::async(std::launch::async, [this, act] {
+      STargetSeen seen;
+      XClientMessageEvent message;
+      bool acted = false;
+      while (m_peer.AwaitMessage(nullptr, message)) {
+        const std::string type = m_peer.Name(message.message_type);
+        seen.messages.push_back(type);
+        if (type == "XdndEnter") {
+          seen.version = message.data.l[1] >> 24;
+          for (int i = 2; i < 5; ++i)
+            if (message.data.l[i]) seen.types.push_back(m_peer.Name(static_cast<Atom>(message.data.l[i])));
+        } else if (type == "XdndPosition") {
+          Reply(message, true);
+          if (!acted) {
+            m_peer.Convert("XdndSelection", kPrivateTarget.c_str(), seen.data);
+            act();
+            acted = true;
+          }
+        } else if (type == "XdndDrop") {
+          m_peer.SendMessage(static_cast<::Window>(message.data.l[0]), "XdndFinished",
+                             static_cast<long>(m_target), 1,
+                             static_cast<long>(m_peer.Intern("XdndActionCopy")), 0, 0);
+          break;
+        } else if (type == "XdndLeave") {
+          break;
+        }
+      }
+      return seen;
+    });
+  }
+  SDragLoopCallbacks Callbacks() {
+    SDragLoopCallbacks callbacks;
+    callbacks.requestData = [](int32_t kind, QVData& out) {
+      if (kind == kPrivate) out.Assign("ours", 4);
+      if (kind == TransferKindString.GetID()) out = *MakeUnicodeTextFormData(QVString(u"dragged"))->handle;
+      return kind == kPrivate || kind == TransferKindString.GetID();
+    };
+    callbacks.giveFeedback = [this](const SDragPointerState&, int32_t effect) {
+      m_feedback.push_back(effect);
+      return 1;
+    };
+    return callbacks;
+  }
+
+  X11TransferPeer m_peer;
+  ::Window m_target = 0;
+  std::vector<int32_t> m_feedback;
+};
+
+}  // namespace
+
+TEST_F(X11DragSourceTest, OurDragOffersItsTypesServesItsDataAndEndsInCopy) {
+  auto target = PlayTarget([this] { XTestFakeButtonEvent(m_peer.GetDisplay(), 1, False, CurrentTime); });
+  const int32_t effect = GetDragLoop()->Run({TransferKindString.GetID(), kPrivate, 999}, 1 | 2, Callbacks());
+  STargetSeen seen = target.get();
+  EXPECT_EQ(effect, 1);
+  EXPECT_EQ(seen.version, 5);
+  EXPECT_EQ(seen.types,
+            (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", kPrivateTarget}));
+  const X11TransferPeer::Bytes expected = [] {
+    auto record = MakePrivateFormData(kPrivate, QVData("ours", 4));
+    return X11TransferPeer::Bytes(record->handle->GetBuffer(),
+                                  record->handle->GetBuffer() + record->handle->GetSize());
+  }();
+  EXPECT_EQ(seen.data, expected);
+  EXPECT_EQ(seen.messages.front(), "XdndEnter");
+  EXPECT_EQ(seen.messages.back(), "XdndDrop");
+  // Feedback follows the target's status: nothing before it, copy after it.
+  ASSERT_FALSE(m_feedback.empty());
+  EXPECT_EQ(m_feedback.back(), 1);
+}
+
+TEST_F(X11DragSourceTest, EscapeCancelsTheDragWithNoEffect) {
+  auto target = PlayTarget([this] {
+    Display* d = m_peer.GetDisplay();
+    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    XTestFakeKeyEvent(d, escape, True, CurrentTime);
+    XTestFakeKeyEvent(d, escape, False, CurrentTime);
+    XSync(d, False);
+  });
+  const int32_t effect = GetDragLoop()->Run({kPrivate}, 1, Callbacks());
+  STargetSeen seen = target.get();
+  EXPECT_EQ(effect, 0);
+  EXPECT_EQ(seen.messages.back(), "XdndLeave");
 }

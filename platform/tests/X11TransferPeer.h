@@ -89,14 +89,15 @@ class X11TransferPeer {
     XSendEvent(m_display, to, False, NoEventMask, &event);
     XFlush(m_display);
   }
-  // Waits for a client message of the type, answering selection requests meanwhile.
+  // Waits for a client message of the type (any type for null), answering selection
+  // requests meanwhile.
   bool AwaitMessage(const char* type, XClientMessageEvent& message, int milliseconds = 5000) {
-    const Atom wanted = Intern(type);
+    const Atom wanted = type ? Intern(type) : None;
     XEvent event;
     while (Next(
         event, [](const XEvent&) { return true; }, milliseconds)) {
       if (event.type == SelectionRequest) Answer(event.xselectionrequest);
-      if (event.type == ClientMessage && event.xclient.message_type == wanted) {
+      if (event.type == ClientMessage && (wanted == None || event.xclient.message_type == wanted)) {
         message = event.xclient;
         return true;
       }

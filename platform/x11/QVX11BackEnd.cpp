@@ -98,6 +98,11 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
     GetPointerState(x, y, held);
     return held;
   });
+  m_dragLoop = std::make_shared<X11DragLoop>(display, *m_dropTarget, [this](int32_t x, int32_t y) {
+    const SSurface* surface = FindSurface(GetSurfaceAt(x, y));
+    return surface ? surface->window : NativeWindow{0};
+  });
+  SetDragLoop(m_dragLoop);
 }
 
 void QVX11BackEnd::SelectSystemEvents() {
@@ -172,6 +177,8 @@ QVX11BackEnd::~QVX11BackEnd() {
   g_resourceDisplay = nullptr;
   m_keyboard.reset();
   QVSystemClipboard::Install(nullptr);
+  if (GetDragLoop() == m_dragLoop) SetDragLoop(nullptr);
+  m_dragLoop.reset();
   m_dropTarget.reset();
   m_transfer.reset();
   for (auto& [id, surface] : m_surfaces) {

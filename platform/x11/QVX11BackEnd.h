@@ -10,6 +10,7 @@
 #include "platform/api/QVWindowBackEnd.h"
 #include "platform/posix/QVPointerInput.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11DragLoop.h"
 #include "platform/x11/X11DropTarget.h"
 #include "platform/x11/X11Keyboard.h"
 
@@ -110,6 +111,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   Atom m_workArea = 0;
   std::unique_ptr<X11Clipboard> m_transfer;
   std::unique_ptr<X11DropTarget> m_dropTarget;
+  std::shared_ptr<X11DragLoop> m_dragLoop;
 };
 
 }  // namespace Quivane::Legacy
