@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <clocale>
 
 #include "platform/tests/X11TransferTest.h"
 
@@ -121,6 +122,8 @@ TEST_F(X11ClipboardTest, SixteenMebibytesTravelInIncrementsBothWays) {
 }
 
 int main(int argc, char** argv) {
+  // Xlib's input method composes in the locale of the environment (C.UTF-8 under the tests).
+  setlocale(LC_ALL, "");
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
   return RUN_ALL_TESTS();

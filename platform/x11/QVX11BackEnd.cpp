@@ -22,6 +22,7 @@
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVSystemQueries.h"
+#include "platform/x11/X11KeyTranslation.h"
 
 namespace Quivane::Legacy {
 
@@ -103,6 +104,22 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
     return surface ? surface->window : NativeWindow{0};
   });
   SetDragLoop(m_dragLoop);
+  OpenInputMethod();
+}
+
+void QVX11BackEnd::OpenInputMethod() {
+  // The input method the user chose, else Xlib's own (dead keys and compose sequences).
+  XSetLocaleModifiers("");
+  m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+  if (!m_im) {
+    XSetLocaleModifiers("@im=none");
+    m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+  }
+}
+
+X11InputContext* QVX11BackEnd::InputContextOf(uint64_t id) const {
+  auto found = m_inputContexts.find(id);
+  return found == m_inputContexts.end() ? nullptr : found->second.get();
 }
 
 void QVX11BackEnd::SelectSystemEvents() {
@@ -176,6 +193,8 @@ QVX11BackEnd::~QVX11BackEnd() {
   SetDisplayResourceReader(nullptr);
   g_resourceDisplay = nullptr;
   m_keyboard.reset();
+  m_inputContexts.clear();
+  if (m_im) XCloseIM(m_im);
   QVSystemClipboard::Install(nullptr);
   if (GetDragLoop() == m_dragLoop) SetDragLoop(nullptr);
   m_dragLoop.reset();
@@ -253,6 +272,10 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
                     reinterpret_cast<unsigned char*>(hints), 5);
   }
   uint64_t id = m_next++;
+  if (auto context = X11InputContext::Create(m_display, m_im, surface.xid, window)) {
+    XSelectInput(m_display, surface.xid, attributes.event_mask | context->GetFilterEvents());
+    m_inputContexts[id] = std::move(context);
+  }
   m_byXid[surface.xid] = id;
   m_surfaces[id] = surface;
   return id;
@@ -302,6 +325,7 @@ void QVX11BackEnd::DestroySurface(uint64_t id) {
     if (child.parent == id) children.push_back(childId);
   for (uint64_t child : children) DestroySurface(child);
   surface = FindSurface(id);
+  m_inputContexts.erase(id);
   FreeImage(*surface);
   XFreeGC(m_display, surface->gc);
   XDestroyWindow(m_display, surface->xid);
@@ -664,6 +688,8 @@ void QVX11BackEnd::PumpEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
+    // The input method sees every event first and keeps what it uses.
+    if (XFilterEvent(&event, None)) continue;
     if (!m_transfer->HandleEvent(event) && !TranslateSystemEvent(event)) Translate(event);
   }
   ReportApplicationFocus();
@@ -672,6 +698,8 @@ void QVX11BackEnd::PumpEvents() {
 void QVX11BackEnd::TranslateFocus(SSurface& surface, const XFocusChangeEvent& event) {
   // Focus moving inside the window or following the pointer is no change of window.
   if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
+  if (X11InputContext* context = InputContextOf(m_byXid[surface.xid]))
+    context->SetFocus(event.type == FocusIn);
   if (event.type == FocusIn) {
     m_focusWindow = m_lastFocusWindow = surface.window;
     Post(surface.window, kMessageSetFocus, 0, 0);
@@ -713,8 +741,23 @@ void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& 
 
 void QVX11BackEnd::TranslateKey(SSurface& surface, const XKeyEvent& event) {
   XKeyEvent copy = event;
+  if (TranslateCommit(m_byXid[surface.xid], surface, copy)) return;
   for (const SNativeMessage& message : m_keyboard->Translate(copy, nullptr, surface.window))
     QVNativeWindowTable::Post(message);
+}
+
+bool QVX11BackEnd::TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& event) {
+  X11InputContext* context = InputContextOf(id);
+  if (!context || event.type != KeyPress) return false;
+  const std::string committed = context->LookUpCommit(event);
+  if (committed.empty()) return false;
+  if (context->Commit(committed)) return true;
+  // A window that does not take input-method text gets the characters.
+  SX11KeyEvent text;
+  text.text = committed;
+  for (const SNativeMessage& message : TranslateX11Key(text, surface.window).messages)
+    QVNativeWindowTable::Post(message);
+  return true;
 }
 
 // The focus left this window: when it went to no window of ours, the application lost
