@@ -21,6 +21,10 @@ void WriteToData(png_structp png, png_bytep bytes, png_size_t count) {
 
 void NoFlush(png_structp) {}
 
+// Faults end the call through the jump set by the caller; warnings are of no interest.
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Ignore(png_structp, png_const_charp) {}
+
 void ReadFromMemory(png_structp png, png_bytep bytes, png_size_t count) {
   auto* reader = static_cast<SReader*>(png_get_io_ptr(png));
   if (count > reader->size - reader->offset) png_error(png, "truncated");
@@ -71,7 +75,7 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
 
 bool PngCodec::EncodeRgb(const uint8_t* rgb, int32_t width, int32_t height, int32_t stride, QVData& png) {
   if (width <= 0 || height <= 0) return false;
-  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Ignore);
   png_infop info = writer ? png_create_info_struct(writer) : nullptr;
   QVData out;
   const bool done = info && Encode(writer, info, rgb, width, height, stride, &out);
@@ -82,7 +86,7 @@ bool PngCodec::EncodeRgb(const uint8_t* rgb, int32_t width, int32_t height, int3
 
 bool PngCodec::DecodeRgba(const QVData& png, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) {
   if (png.GetSize() < 8 || png_sig_cmp(png.GetBuffer(), 0, 8) != 0) return false;
-  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Ignore);
   png_infop info = reader ? png_create_info_struct(reader) : nullptr;
   SReader source{png.GetBuffer(), static_cast<size_t>(png.GetSize()), 0};
   uint32_t w = 0, h = 0;
