@@ -11,6 +11,7 @@
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "foundation/QVData.h"
 #include "foundation/services/DataFormatRegistry.h"
+#include "gui/transfer/QVFixedFormData.h"
 #include "gui/transfer/QVFreeFormData.h"
 #include "gui/view/QVDropSourceEventParameter.h"
 #include "platform/api/QVDragLoop.h"
@@ -71,10 +72,17 @@ std::shared_ptr<QVFreeFormData> MakeMarkerItem() {
 
 SDragLoopCallbacks MakeCallbacks(const QVDragItemList& items, QVEventSignal& hub) {
   SDragLoopCallbacks callbacks;
-  // The items' own bytes; the program's objects never leave it.
+  // Raw items give their bytes, text, paths and images the block of their clipboard
+  // format; the program's objects never leave it.
   callbacks.requestData = [&items](int32_t formatId, QVData& out) {
     for (const auto& item : items) {
-      if (item->GetKind() == formatId && item->GetData(out)) return true;
+      if (item->GetKind() != formatId) continue;
+      if (item->GetData(out)) return true;
+      const auto fixed = item->ToFixedFormData();
+      if (fixed && fixed->GetItem()->handle) {
+        out = *fixed->GetItem()->handle;
+        return true;
+      }
     }
     return false;
   };

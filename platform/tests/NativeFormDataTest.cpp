@@ -6,6 +6,7 @@
 
 #include "foundation/QVException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "foundation/tests/ExceptionCode.h"
 #include "platform/api/SNativeFormData.h"
 #include "platform/posix/TransferFormatTable.h"
 #include "platform/posix/TransferTargets.h"
@@ -13,6 +14,7 @@
 using namespace Quivane;
 using Bytes = std::vector<uint8_t>;
 using Paths = std::vector<std::shared_ptr<QVString>>;
+using Quivane::Testing::CodeOf;
 
 namespace {
 
@@ -38,15 +40,6 @@ Bytes DropFilesHeader(uint8_t pFiles, uint8_t wide) {
   header[0] = pFiles;
   header[16] = wide;
   return header;
-}
-
-int16_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const QVException& e) {
-    return e.GetCode();
-  }
-  return 0;
 }
 
 class NativeFormDataTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "gui/transfer/QVFreeFormData.h"
 #include "gui/view/QVDropSourceEventParameter.h"
 #include "platform/headless/QVScriptedDragLoop.h"
+#include "platform/posix/TransferFormatTable.h"
 
 using namespace Quivane;
 
@@ -194,9 +195,16 @@ TEST_F(DragDropTest, NoLoopOrALoopThatCannotStartGivesZero) {
 
 TEST_F(DragDropTest, ATextDragCarriesTheTextKind) {
   const auto loop = Install({{Pointer(0), 1}});
-  EXPECT_EQ(StartDragDropShared(std::make_shared<QVString>(u"hello"), 1), 1);
+  const int32_t text = TransferKindString.GetID();
+  loop->SetFormatsReadAtDrop({text});
+  EXPECT_EQ(StartDragDropShared(std::make_shared<QVString>(u"hi"), 1), 1);
   ASSERT_EQ(loop->GetRecord().offeredFormats.size(), 2u);
-  EXPECT_TRUE(QVFreeFormData::IsReservedKind(loop->GetRecord().offeredFormats[0]));
+  EXPECT_EQ(loop->GetRecord().offeredFormats[0], text);
+  // The target reads the text in its clipboard block: UTF-16 units and a zero unit.
+  ASSERT_EQ(loop->GetRecord().dropData.size(), 1u);
+  const QVData& block = loop->GetRecord().dropData[0].second;
+  const uint8_t expected[] = {'h', 0, 'i', 0, 0, 0};
+  EXPECT_TRUE(MemoryEqual(block.GetBuffer(), block.GetSize(), expected, 6));
 }
 
 TEST_F(DragDropTest, OnlyThisProcesssMarkerCountsAsOwnDrag) {
