@@ -121,6 +121,28 @@ TEST_F(X11ClipboardTest, SixteenMebibytesTravelInIncrementsBothWays) {
   EXPECT_TRUE(MemoryEqual(read.GetBuffer(), read.GetSize(), big.GetBuffer(), big.GetSize()));
 }
 
+TEST_F(X11ClipboardTest, BeforeTheEndTheClipboardIsHandedToItsKeeper) {
+  Copy(QVData("x", 1));
+  X11TransferPeer keeper;
+  keeper.Own("CLIPBOARD_MANAGER", {}, 1 << 20);
+  // The keeper, asked to save, reads the text while the program waits for its answer.
+  auto kept = std::async(std::launch::async, [&] {
+    XSelectionRequestEvent request;
+    Bytes text;
+    if (!keeper.AwaitRequest("SAVE_TARGETS", request) ||
+        !keeper.Convert("CLIPBOARD", kPromisedTarget.c_str(), text))
+      return Bytes{};
+    keeper.AnswerEmpty(request);
+    return text;
+  });
+  QVSystemClipboard::Get().RenderAll();
+  const Bytes text = kept.get();
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(Bytes(text.end() - 4, text.end()), Utf8("made"));
+  // The program asked for everything once before handing over.
+  EXPECT_EQ(std::count(s_heard.notices.begin(), s_heard.notices.end(), std::vector<int32_t>{4, 0}), 1);
+}
+
 int main(int argc, char** argv) {
   // Xlib's input method composes in the locale of the environment (C.UTF-8 under the tests).
   setlocale(LC_ALL, "");

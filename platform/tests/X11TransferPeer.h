@@ -78,6 +78,36 @@ class X11TransferPeer {
   }
   int Increments() const { return m_increments; }
 
+  // Waits for a request for the target of a selection this connection owns; its requestor
+  // and property are left in `request` for the answer.
+  bool AwaitRequest(const char* target, XSelectionRequestEvent& request, int milliseconds = 5000) {
+    const Atom wanted = Intern(target);
+    XEvent event;
+    if (!Next(
+            event,
+            [&](const XEvent& e) {
+              return e.type == SelectionRequest && e.xselectionrequest.target == wanted;
+            },
+            milliseconds))
+      return false;
+    request = event.xselectionrequest;
+    return true;
+  }
+  // Answers a request with an empty property of the type NULL.
+  void AnswerEmpty(const XSelectionRequestEvent& request) {
+    XChangeProperty(m_display, request.requestor, request.property, Intern("NULL"), 32, PropModeReplace,
+                    nullptr, 0);
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+  }
+
   void SendMessage(::Window to, const char* type, long l0, long l1, long l2, long l3, long l4) {
     XEvent event{};
     event.xclient.type = ClientMessage;
