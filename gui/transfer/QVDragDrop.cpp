@@ -8,11 +8,12 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSignal.h"
 #include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVDropDataSource.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "foundation/QVData.h"
 #include "foundation/services/DataFormatRegistry.h"
-#include "gui/transfer/QVFixedFormData.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/transfer/QVLegacyDataObjectWin.h"
 #include "gui/view/QVDropSourceEventParameter.h"
 #include "platform/api/QVDragLoop.h"
 
@@ -44,6 +45,15 @@ class DepthLevel {
   int32_t m_level;
 };
 
+// Publishes the data of the running drag to the program's drop targets for its length.
+class ProgramDragData {
+ public:
+  explicit ProgramDragData(const QVDropDataSource& data) { SetProgramDragData(&data); }
+  ~ProgramDragData() { SetProgramDragData(nullptr); }
+  ProgramDragData(const ProgramDragData&) = delete;
+  ProgramDragData& operator=(const ProgramDragData&) = delete;
+};
+
 SDropSourceRecord MakeRecord(const SDragPointerState& state, int32_t effect) {
   SDropSourceRecord record;
   record.x = state.screenX;
@@ -70,21 +80,15 @@ std::shared_ptr<QVFreeFormData> MakeMarkerItem() {
   return std::make_shared<QVFreeFormData>(ProcessStampDataFormat.GetID(), stamp);
 }
 
-SDragLoopCallbacks MakeCallbacks(const QVDragItemList& items, QVEventSignal& hub) {
+SDragLoopCallbacks MakeCallbacks(Legacy::QVLegacyDataObjectWin& data, QVEventSignal& hub) {
   SDragLoopCallbacks callbacks;
   // Raw items give their bytes, text, paths and images the block of their clipboard
   // format; the program's objects never leave it.
-  callbacks.requestData = [&items](int32_t formatId, QVData& out) {
-    for (const auto& item : items) {
-      if (item->GetKind() != formatId) continue;
-      if (item->GetData(out)) return true;
-      const auto fixed = item->ToFixedFormData();
-      if (fixed && fixed->GetItem()->handle) {
-        out = *fixed->GetItem()->handle;
-        return true;
-      }
-    }
-    return false;
+  callbacks.requestData = [&data](int32_t formatId, QVData& out) {
+    const auto item = data.GetPayload(formatId);
+    if (!item || !item->IsExportable()) return false;
+    data.GetData(formatId, out);
+    return true;
   };
   callbacks.progress = [&hub](const SDragPointerState& state) {
     SDropSourceRecord record = MakeRecord(state, 0);
@@ -124,9 +128,13 @@ int32_t RunDrag(const QVDragItemList& items, int32_t allowedEffects, const QVDra
   offered.push_back(MakeMarkerItem());
   std::vector<int32_t> formats;
   for (const auto& item : offered) formats.push_back(item->GetKind());
+  Legacy::QVLegacyDataObjectWin data;
+  data.Initialize(offered, {}, nullptr);
+  // The program's own windows read the drag straight from its data while it runs.
+  const ProgramDragData published(data);
   QVEventSignal hub;
   if (handler) hub.connect(handler);
-  return ToEffect(loop->Run(formats, allowedEffects & 7, MakeCallbacks(offered, hub)));
+  return ToEffect(loop->Run(formats, allowedEffects & 7, MakeCallbacks(data, hub)));
 }
 
 }  // namespace

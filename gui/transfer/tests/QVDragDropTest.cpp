@@ -247,3 +247,23 @@ TEST(DragDistance, FifteenPixelsOnCountAsADrag) {
 }
 
 }  // namespace
+
+TEST_F(DragDropTest, TheProgramsOwnTargetsReadTheDragWhileItRuns) {
+  auto loop = std::make_shared<QVScriptedDragLoop>(std::vector<QVScriptedDragLoop::SStep>{{Pointer(1), 1}});
+  SetDragLoop(loop);
+  const auto layer = LayerItem();
+  std::shared_ptr<QVFreeFormData> seen;
+  std::vector<int32_t> kinds;
+  EXPECT_EQ(StartDragDropItem(layer, 1,
+                              [&](QVEvent&) {
+                                if (const QVDropDataSource* data = GetProgramDragData()) {
+                                  seen = data->GetPayload(LayerKind.GetID());
+                                  data->GetFormats(kinds);
+                                }
+                                return 0u;
+                              }),
+            0);
+  EXPECT_EQ(seen, layer);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{LayerKind.GetID(), ProcessStampDataFormat.GetID()}));
+  EXPECT_EQ(GetProgramDragData(), nullptr);
+}
