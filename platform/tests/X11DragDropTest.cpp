@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <cstring>
 #include <functional>
 #include <future>
 
@@ -150,6 +151,7 @@ struct STargetSeen {
   long version = 0;
   std::vector<std::string> types;
   X11TransferPeer::Bytes data;
+  bool converted = false;
   std::vector<std::string> messages;
 };
 
@@ -200,7 +202,7 @@ class X11DragSourceTest : public X11TransferTest {
         } else if (type == "XdndPosition") {
           Reply(message, true);
           if (!acted) {
-            m_peer.Convert("XdndSelection", kPrivateTarget.c_str(), seen.data);
+            seen.converted = m_peer.Convert("XdndSelection", kPrivateTarget.c_str(), seen.data);
             act();
             acted = true;
           }
@@ -216,10 +218,10 @@ class X11DragSourceTest : public X11TransferTest {
       return seen;
     });
   }
-  SDragLoopCallbacks Callbacks() {
+  SDragLoopCallbacks Callbacks(int32_t privateSize = 4) {
     SDragLoopCallbacks callbacks;
-    callbacks.requestData = [](int32_t kind, QVData& out) {
-      if (kind == kPrivate) out.Assign("ours", 4);
+    callbacks.requestData = [privateSize](int32_t kind, QVData& out) {
+      if (kind == kPrivate) std::memset(out.SetSize(privateSize), 'o', static_cast<size_t>(privateSize));
       if (kind == TransferKindString.GetID()) out = *MakeUnicodeTextFormData(QVString(u"dragged"))->handle;
       return kind == kPrivate || kind == TransferKindString.GetID();
     };
@@ -246,7 +248,7 @@ TEST_F(X11DragSourceTest, OurDragOffersItsTypesServesItsDataAndEndsInCopy) {
   EXPECT_EQ(seen.types,
             (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", kPrivateTarget}));
   const X11TransferPeer::Bytes expected = [] {
-    auto record = MakePrivateFormData(kPrivate, QVData("ours", 4));
+    auto record = MakePrivateFormData(kPrivate, QVData("oooo", 4));
     return X11TransferPeer::Bytes(record->handle->GetBuffer(),
                                   record->handle->GetBuffer() + record->handle->GetSize());
   }();
@@ -270,4 +272,14 @@ TEST_F(X11DragSourceTest, EscapeCancelsTheDragWithNoEffect) {
   STargetSeen seen = target.get();
   EXPECT_EQ(effect, 0);
   EXPECT_EQ(seen.messages.back(), "XdndLeave");
+}
+
+TEST_F(X11DragSourceTest, DataBeyondOneRequestIsRefusedNotSentBroken) {
+  long largest = XExtendedMaxRequestSize(m_x11->GetDisplay());
+  if (largest == 0) largest = XMaxRequestSize(m_x11->GetDisplay());
+  auto target = PlayTarget([this] { XTestFakeButtonEvent(m_peer.GetDisplay(), 1, False, CurrentTime); });
+  GetDragLoop()->Run({kPrivate}, 1, Callbacks(static_cast<int32_t>(largest * 4)));
+  STargetSeen seen = target.get();
+  EXPECT_FALSE(seen.converted);
+  EXPECT_TRUE(seen.data.empty());
 }

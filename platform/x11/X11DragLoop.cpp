@@ -220,6 +220,10 @@ void X11DragLoop::Serve(SDrag& drag, const XSelectionRequestEvent& request) {
         block = *MakePrivateFormData(offered.kind, data)->handle;
       answered = TransferTargets::ToTargetBytes(offered.format, block, bytes);
     }
+    // Data beyond one request is refused rather than sent broken.
+    long largest = XExtendedMaxRequestSize(m_display);
+    if (largest == 0) largest = XMaxRequestSize(m_display);
+    answered = answered && bytes.GetSize() <= largest * 4 - 1024;
     if (answered)
       XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
                       bytes.GetBuffer(), bytes.GetSize());
