@@ -751,6 +751,11 @@ bool QVX11BackEnd::TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& ev
   if (!context || event.type != KeyPress) return false;
   const std::string committed = context->LookUpCommit(event);
   if (committed.empty()) return false;
+  // A real key still goes down; only its characters are replaced by the committed text.
+  if (event.keycode != 0)
+    for (const SNativeMessage& message : m_keyboard->Translate(event, nullptr, surface.window))
+      if (message.message != kMessageChar && message.message != kMessageSysChar)
+        QVNativeWindowTable::Post(message);
   if (context->Commit(committed)) return true;
   // A window that does not take input-method text gets the characters.
   SX11KeyEvent text;
