@@ -10,11 +10,13 @@
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/EventIdSet.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/input/QVDropDataSource.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "appcore/input/QVFormDataEventParameter.h"
 #include "foundation/QVData.h"
 #include "foundation/services/DataFormatRegistry.h"
 #include "gui/transfer/QVFreeFormData.h"
+#include "gui/transfer/QVLegacyDataObjectWin.h"
 #include "gui/view/QVDropSourceEventParameter.h"
 #include "gui/view/QVView.h"
 #include "platform/api/QVDragLoop.h"
@@ -46,6 +48,15 @@ class DepthLevel {
 
  private:
   int32_t m_level;
+};
+
+// Publishes the data of the running drag to the program's drop targets for its length.
+class ProgramDragData {
+ public:
+  explicit ProgramDragData(const QVDropDataSource& data) { SetProgramDragData(&data); }
+  ~ProgramDragData() { SetProgramDragData(nullptr); }
+  ProgramDragData(const ProgramDragData&) = delete;
+  ProgramDragData& operator=(const ProgramDragData&) = delete;
 };
 
 SDropSourceRecord MakeRecord(const SDragPointerState& state, int32_t effect) {
@@ -86,13 +97,16 @@ bool RequestDataFromSource(QVEventSignal& hub, int32_t formatId, QVData& out) {
   return answer && answer->GetData(out);
 }
 
-SDragLoopCallbacks MakeCallbacks(const QVDragItemList& items, QVEventSignal& hub) {
+SDragLoopCallbacks MakeCallbacks(Legacy::QVLegacyDataObjectWin& data, QVEventSignal& hub) {
   SDragLoopCallbacks callbacks;
-  // The items' own bytes first; the program's objects never leave it, so for them, and for
-  // formats promised without an item, the source is asked.
-  callbacks.requestData = [&items, &hub](int32_t formatId, QVData& out) {
-    for (const auto& item : items) {
-      if (item->GetKind() == formatId && item->GetData(out)) return true;
+  // Raw items give their bytes, text, paths and images the block of their clipboard
+  // format. The program's objects never leave it, so for them, and for formats promised
+  // without an item, the source is asked.
+  callbacks.requestData = [&data, &hub](int32_t formatId, QVData& out) {
+    const auto item = data.GetPayload(formatId);
+    if (item && item->IsExportable()) {
+      data.GetData(formatId, out);
+      return true;
     }
     return RequestDataFromSource(hub, formatId, out);
   };
@@ -134,9 +148,13 @@ int32_t RunDrag(const QVDragItemList& items, int32_t allowedEffects, const QVDra
   offered.push_back(MakeMarkerItem());
   std::vector<int32_t> formats;
   for (const auto& item : offered) formats.push_back(item->GetKind());
+  Legacy::QVLegacyDataObjectWin data;
+  data.Initialize(offered, {}, nullptr);
+  // The program's own windows read the drag straight from its data while it runs.
+  const ProgramDragData published(data);
   QVEventSignal hub;
   if (handler) hub.connect(handler);
-  return ToEffect(loop->Run(formats, allowedEffects & 7, MakeCallbacks(offered, hub)));
+  return ToEffect(loop->Run(formats, allowedEffects & 7, MakeCallbacks(data, hub)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/QVException.h"
+#include "gui/transfer/QVFixedFormData.h"
 #include "platform/posix/TransferFormatTable.h"
 
 namespace Quivane {
@@ -71,6 +72,24 @@ bool QVFreeFormData::GetData(QVData& out) const {
   if (record == nullptr || !record->data) return false;
   out = *record->data;
   return true;
+}
+
+std::shared_ptr<QVFixedFormData> QVFreeFormData::ToFixedFormData() const {
+  std::shared_ptr<QVFixedFormData> fixed;
+  QVString text;
+  FilePathList paths;
+  std::shared_ptr<QVVOffscreen> image;
+  QVFixedFormDataImageInfo info;
+  QVData data;
+  if (GetString(text))
+    fixed = std::make_shared<QVFixedFormData>(text);
+  else if (GetFilePaths(paths))
+    fixed = std::make_shared<QVFixedFormData>(paths);
+  else if (GetImage(image, info))
+    fixed = std::make_shared<QVFixedFormData>(*image, info);
+  else if (GetData(data))
+    fixed = std::make_shared<QVFixedFormData>(m_kind, data);
+  return fixed && fixed->GetItem() ? fixed : nullptr;
 }
 
 }  // namespace Quivane

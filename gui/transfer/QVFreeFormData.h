@@ -11,6 +11,7 @@
 
 namespace Quivane {
 
+class QVFixedFormData;
 class QVVOffscreen;
 
 struct SInternalFreeFormDataString {
@@ -66,6 +67,9 @@ class QVFreeFormData {
   bool GetFilePaths(FilePathList& out) const;
   bool GetImage(std::shared_ptr<QVVOffscreen>& image, QVFixedFormDataImageInfo& info) const;
   bool GetData(QVData& out) const;
+  // The form other programs read: text, the path list, the image, or the raw bytes under
+  // their kind; empty for an object of the application or a payload that is missing.
+  std::shared_ptr<QVFixedFormData> ToFixedFormData() const;
   template <class T>
   bool GetObject(std::shared_ptr<T>& out) const {
     if (IsExportable()) return false;

@@ -6,9 +6,11 @@ namespace Quivane {
 
 namespace {
 
+// Never destroyed: the window back end that installs the loop is itself destroyed at exit,
+// possibly after this holder would have been, and takes its loop out then.
 std::shared_ptr<QVDragLoop>& InstalledLoop() {
-  static std::shared_ptr<QVDragLoop> loop;
-  return loop;
+  static auto* loop = new std::shared_ptr<QVDragLoop>();
+  return *loop;
 }
 
 }  // namespace

@@ -54,6 +54,24 @@ struct SColorDialogAnswer {
   std::array<uint32_t, 16> customColors{};
 };
 
+struct SPrintDialogRequest {
+  bool pageNumbers = true;       // false: the document has one page and no range is offered
+  bool pageRangeChosen = false;  // the page-range choice is preselected
+  int32_t minPage = 1;
+  int32_t maxPage = 1;
+  int32_t fromPage = 1;
+  int32_t toPage = 1;
+  int32_t copies = 1;
+};
+
+struct SPrintDialogAnswer {
+  bool chosen = false;
+  bool pageRangeChosen = false;  // the user printed a page range rather than all pages
+  int32_t fromPage = 1;
+  int32_t toPage = 1;
+  int32_t copies = 1;
+};
+
 // The modal system dialogs of the window system. The back end in use installs one; with
 // none installed every dialog is cancelled at once.
 class QVSystemDialogHost {
@@ -63,6 +81,7 @@ class QVSystemDialogHost {
   virtual SFolderDialogAnswer RunFolderDialog(const SFolderDialogRequest& request) = 0;
   virtual SFileDialogAnswer RunFileDialog(const SFileDialogRequest& request) = 0;
   virtual SColorDialogAnswer RunColorDialog(const SColorDialogRequest& request) = 0;
+  virtual SPrintDialogAnswer RunPrintDialog(const SPrintDialogRequest& request) = 0;
   // The key bracket around a dialog: keys held when it opens and released while it is up
   // must be reported released afterwards.
   virtual void RecordKeyState() = 0;

@@ -20,5 +20,16 @@ constexpr QVResult kResultOk = 0;
 constexpr QVResult kResultFalse = 1;
 constexpr QVResult kResultPointer = static_cast<QVResult>(0x80004003u);
 constexpr QVResult kResultOutOfMemory = static_cast<QVResult>(0x8007000Eu);
+constexpr QVResult kResultNotImplemented = static_cast<QVResult>(0x80004001u);
+constexpr QVResult kResultInvalidArgument = static_cast<QVResult>(0x80070057u);
+constexpr QVResult kResultBadFormat = static_cast<QVResult>(0x80040064u);
+constexpr QVResult kResultBadAspect = static_cast<QVResult>(0x8004006Bu);
+constexpr QVResult kResultAdviseNotSupported = static_cast<QVResult>(0x80040003u);
+
+// Aspect and media bits of an offered format.
+constexpr uint32_t kAspectContent = 1;
+constexpr uint32_t kMediumBitMemory = 1;
+constexpr uint32_t kMediumBitStream = 4;
+constexpr uint32_t kMediumBitImage = 16;
 
 }  // namespace Quivane

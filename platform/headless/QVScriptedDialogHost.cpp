@@ -35,4 +35,10 @@ SColorDialogAnswer QVScriptedDialogHost::RunColorDialog(const SColorDialogReques
   return Take(m_colorAnswers);
 }
 
+SPrintDialogAnswer QVScriptedDialogHost::RunPrintDialog(const SPrintDialogRequest& request) {
+  m_log.push_back("print");
+  m_lastPrint = request;
+  return Take(m_printAnswers);
+}
+
 }  // namespace Quivane

@@ -16,6 +16,9 @@ class ClipboardFormatNames {
 
   // 0 for an empty name or when every number is taken.
   static uint16_t Register(const QVString& name);
+  // The number already handed out for a name; 0 when there is none. Names other programs
+  // offer are looked up, never registered, so they cannot use up the numbers.
+  static uint16_t Find(const QVString& name);
   // False for a number that was never handed out.
   static bool GetName(uint16_t format, QVString& name);
 };

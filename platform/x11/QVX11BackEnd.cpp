@@ -23,6 +23,7 @@
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVSystemQueries.h"
+#include "platform/x11/X11KeyTranslation.h"
 
 namespace Quivane::Legacy {
 
@@ -90,6 +91,36 @@ QVX11BackEnd::QVX11BackEnd(Display* display)
   SetDisplayResourceReader(&ReadDisplayResources);
   QVNativeApplication::SetRaiseFunction(&RaiseApplicationWindow);
   SelectSystemEvents();
+  m_transfer =
+      std::make_unique<X11Clipboard>(display, [this] { PostToAnyWindow(kMessageDestroyClipboard, 0, 0); });
+  QVSystemClipboard::Install(m_transfer.get());
+  m_dropTarget = std::make_unique<X11DropTarget>(display, *m_transfer, [this] {
+    int32_t x, y;
+    uint64_t held = 0;
+    GetPointerState(x, y, held);
+    return held;
+  });
+  m_dragLoop = std::make_shared<X11DragLoop>(display, *m_dropTarget, [this](int32_t x, int32_t y) {
+    const SSurface* surface = FindSurface(GetSurfaceAt(x, y));
+    return surface ? surface->window : NativeWindow{0};
+  });
+  SetDragLoop(m_dragLoop);
+  OpenInputMethod();
+}
+
+void QVX11BackEnd::OpenInputMethod() {
+  // The input method the user chose, else Xlib's own (dead keys and compose sequences).
+  XSetLocaleModifiers("");
+  m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+  if (!m_im) {
+    XSetLocaleModifiers("@im=none");
+    m_im = XOpenIM(m_display, nullptr, nullptr, nullptr);
+  }
+}
+
+X11InputContext* QVX11BackEnd::InputContextOf(uint64_t id) const {
+  auto found = m_inputContexts.find(id);
+  return found == m_inputContexts.end() ? nullptr : found->second.get();
 }
 
 void QVX11BackEnd::SelectSystemEvents() {
@@ -101,8 +132,8 @@ void QVX11BackEnd::SelectSystemEvents() {
     XRRSelectInput(m_display, root, RRScreenChangeNotifyMask);
   else
     m_randrEvent = -1;
+  m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
   if (XFixesQueryExtension(m_display, &m_fixesEvent, &error)) {
-    m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
     XFixesSelectSelectionInput(m_display, root, m_clipboard,
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
@@ -140,12 +171,8 @@ bool QVX11BackEnd::TranslateSystemEvent(XEvent& event) {
   }
   if (m_fixesEvent >= 0 && event.type == m_fixesEvent + XFixesSelectionNotify) {
     const auto& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-    if (e.selection != m_clipboard) return true;
-    // Another program taking the clipboard from one of our windows ends our ownership.
-    bool ours = e.subtype == XFixesSetSelectionOwnerNotify && m_byXid.count(e.owner) != 0;
-    if (m_ownsClipboard && !ours) PostToAnyWindow(kMessageDestroyClipboard, 0, 0);
-    m_ownsClipboard = ours;
-    PostToAnyWindow(kMessageDrawClipboard, 0, 0);
+    // Losing the clipboard is told by the selection's clear event; this is any change.
+    if (e.selection == m_clipboard) PostToAnyWindow(kMessageDrawClipboard, 0, 0);
     return true;
   }
   if (m_inputOpcode >= 0 && event.type == GenericEvent && event.xcookie.extension == m_inputOpcode) {
@@ -172,6 +199,13 @@ QVX11BackEnd::~QVX11BackEnd() {
     XDestroyWindow(m_display, m_tip.xid);
   }
   if (m_tip.fonts) XFreeFontSet(m_display, m_tip.fonts);
+  m_inputContexts.clear();
+  if (m_im) XCloseIM(m_im);
+  QVSystemClipboard::Install(nullptr);
+  if (GetDragLoop() == m_dragLoop) SetDragLoop(nullptr);
+  m_dragLoop.reset();
+  m_dropTarget.reset();
+  m_transfer.reset();
   for (auto& [id, surface] : m_surfaces) {
     FreeImage(surface);
     XFreeGC(m_display, surface.gc);
@@ -235,6 +269,7 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
   if (!surface.xid) ThrowQVException(1);
   surface.gc = XCreateGC(m_display, surface.xid, 0, nullptr);
   XSetWMProtocols(m_display, surface.xid, &m_deleteWindow, 1);
+  m_dropTarget->MakeAware(surface.xid);
   if (!spec.framed) {
     // Asks a window manager, when one runs, to draw no frame.
     long hints[5] = {2, 0, 0, 0, 0};
@@ -243,6 +278,10 @@ uint64_t QVX11BackEnd::CreateSurface(NativeWindow window, const SSurfaceSpec& sp
                     reinterpret_cast<unsigned char*>(hints), 5);
   }
   uint64_t id = m_next++;
+  if (auto context = X11InputContext::Create(m_display, m_im, surface.xid, window)) {
+    XSelectInput(m_display, surface.xid, attributes.event_mask | context->GetFilterEvents());
+    m_inputContexts[id] = std::move(context);
+  }
   m_byXid[surface.xid] = id;
   m_surfaces[id] = surface;
   return id;
@@ -292,6 +331,7 @@ void QVX11BackEnd::DestroySurface(uint64_t id) {
     if (child.parent == id) children.push_back(childId);
   for (uint64_t child : children) DestroySurface(child);
   surface = FindSurface(id);
+  m_inputContexts.erase(id);
   FreeImage(*surface);
   XFreeGC(m_display, surface->gc);
   XDestroyWindow(m_display, surface->xid);
@@ -748,7 +788,9 @@ void QVX11BackEnd::PumpEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
-    if (!TranslateSystemEvent(event)) Translate(event);
+    // The input method sees every event first and keeps what it uses.
+    if (XFilterEvent(&event, None)) continue;
+    if (!m_transfer->HandleEvent(event) && !TranslateSystemEvent(event)) Translate(event);
   }
   ReportApplicationFocus();
 }
@@ -756,6 +798,8 @@ void QVX11BackEnd::PumpEvents() {
 void QVX11BackEnd::TranslateFocus(SSurface& surface, const XFocusChangeEvent& event) {
   // Focus moving inside the window or following the pointer is no change of window.
   if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
+  if (X11InputContext* context = InputContextOf(m_byXid[surface.xid]))
+    context->SetFocus(event.type == FocusIn);
   if (event.type == FocusIn) {
     m_focusWindow = m_lastFocusWindow = surface.window;
     Post(surface.window, kMessageSetFocus, 0, 0);
@@ -797,8 +841,28 @@ void QVX11BackEnd::TranslateConfigure(SSurface& surface, const XConfigureEvent& 
 
 void QVX11BackEnd::TranslateKey(SSurface& surface, const XKeyEvent& event) {
   XKeyEvent copy = event;
+  if (TranslateCommit(m_byXid[surface.xid], surface, copy)) return;
   for (const SNativeMessage& message : m_keyboard->Translate(copy, nullptr, surface.window))
     QVNativeWindowTable::Post(message);
+}
+
+bool QVX11BackEnd::TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& event) {
+  X11InputContext* context = InputContextOf(id);
+  if (!context || event.type != KeyPress) return false;
+  const std::string committed = context->LookUpCommit(event);
+  if (committed.empty()) return false;
+  // A real key still goes down; only its characters are replaced by the committed text.
+  if (event.keycode != 0)
+    for (const SNativeMessage& message : m_keyboard->Translate(event, nullptr, surface.window))
+      if (message.message != kMessageChar && message.message != kMessageSysChar)
+        QVNativeWindowTable::Post(message);
+  if (context->Commit(committed)) return true;
+  // A window that does not take input-method text gets the characters.
+  SX11KeyEvent text;
+  text.text = committed;
+  for (const SNativeMessage& message : TranslateX11Key(text, surface.window).messages)
+    QVNativeWindowTable::Post(message);
+  return true;
 }
 
 // The focus left this window: when it went to no window of ours, the application lost
@@ -862,9 +926,15 @@ void QVX11BackEnd::Translate(const XEvent& event) {
                       event.xcrossing.y_root, HeldFromState(event.xcrossing.state));
       break;
     case ClientMessage:
+      if (m_dropTarget->HandleMessage(surface->window, surface->xid, event.xclient)) break;
       if (event.xclient.message_type == m_protocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
         Post(surface->window, kMessageClose, 0, 0);
+      break;
+    case SelectionClear:
+      // A selection one of our windows held was taken by another program.
+      if (event.xselectionclear.selection == m_clipboard)
+        Post(surface->window, kMessageDestroyClipboard, 0, 0);
       break;
     case FocusIn:
     case FocusOut:

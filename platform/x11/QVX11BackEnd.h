@@ -10,6 +10,10 @@
 
 #include "platform/api/QVWindowBackEnd.h"
 #include "platform/posix/QVPointerInput.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11DragLoop.h"
+#include "platform/x11/X11DropTarget.h"
+#include "platform/x11/X11InputContext.h"
 #include "platform/x11/X11Keyboard.h"
 
 namespace Quivane::Legacy {
@@ -64,6 +68,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   static constexpr unsigned long kTipBackground = 0xFFFFE1;
   static constexpr unsigned long kTipInk = 0x000000;
   static constexpr int kTipMargin = 3;  // between the frame and the text
+  X11Clipboard& GetClipboard() { return *m_transfer; }
 
  private:
   struct SSurface {
@@ -102,6 +107,11 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void Translate(const XEvent& event);
   void TranslateConfigure(SSurface& surface, const XConfigureEvent& event);
   void TranslateKey(SSurface& surface, const XKeyEvent& event);
+  // Text an input method committed with a key press goes to the window's input-method
+  // handlers, or arrives as characters; false for a plain key.
+  bool TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& event);
+  X11InputContext* InputContextOf(uint64_t id) const;
+  void OpenInputMethod();
   void TranslateFocusOut(SSurface& surface);
   uint64_t HeldFromState(unsigned int state) const;
   void TranslateFocus(SSurface& surface, const XFocusChangeEvent& event);
@@ -130,8 +140,12 @@ class QVX11BackEnd : public QVWindowBackEnd {
   int m_inputOpcode = -1;
   Atom m_clipboard = 0;
   Atom m_workArea = 0;
-  bool m_ownsClipboard = false;
   SToolTip m_tip;
+  std::unique_ptr<X11Clipboard> m_transfer;
+  std::unique_ptr<X11DropTarget> m_dropTarget;
+  std::shared_ptr<X11DragLoop> m_dragLoop;
+  XIM m_im = nullptr;
+  std::map<uint64_t, std::unique_ptr<X11InputContext>> m_inputContexts;  // of top-level surfaces
 };
 
 }  // namespace Quivane::Legacy

@@ -23,6 +23,7 @@
 #include "gui/view/QVDropSourceEventParameter.h"
 #include "gui/view/QVView.h"
 #include "platform/headless/QVScriptedDragLoop.h"
+#include "platform/posix/TransferFormatTable.h"
 #include "raster/draw/QVGraphicContext.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelProbe.h"
@@ -204,9 +205,16 @@ TEST_F(DragDropTest, NoLoopOrALoopThatCannotStartGivesZero) {
 
 TEST_F(DragDropTest, ATextDragCarriesTheTextKind) {
   const auto loop = Install({{Pointer(0), 1}});
-  EXPECT_EQ(StartDragDropShared(std::make_shared<QVString>(u"hello"), 1), 1);
+  const int32_t text = TransferKindString.GetID();
+  loop->SetFormatsReadAtDrop({text});
+  EXPECT_EQ(StartDragDropShared(std::make_shared<QVString>(u"hi"), 1), 1);
   ASSERT_EQ(loop->GetRecord().offeredFormats.size(), 2u);
-  EXPECT_TRUE(QVFreeFormData::IsReservedKind(loop->GetRecord().offeredFormats[0]));
+  EXPECT_EQ(loop->GetRecord().offeredFormats[0], text);
+  // The target reads the text in its clipboard block: UTF-16 units and a zero unit.
+  ASSERT_EQ(loop->GetRecord().dropData.size(), 1u);
+  const QVData& block = loop->GetRecord().dropData[0].second;
+  const uint8_t expected[] = {'h', 0, 'i', 0, 0, 0};
+  EXPECT_TRUE(MemoryEqual(block.GetBuffer(), block.GetSize(), expected, 6));
 }
 
 TEST_F(DragDropTest, OnlyThisProcesssMarkerCountsAsOwnDrag) {
@@ -407,3 +415,23 @@ TEST(DragDistance, FifteenPixelsOnCountAsADrag) {
 }
 
 }  // namespace
+
+TEST_F(DragDropTest, TheProgramsOwnTargetsReadTheDragWhileItRuns) {
+  auto loop = std::make_shared<QVScriptedDragLoop>(std::vector<QVScriptedDragLoop::SStep>{{Pointer(1), 1}});
+  SetDragLoop(loop);
+  const auto layer = LayerItem();
+  std::shared_ptr<QVFreeFormData> seen;
+  std::vector<int32_t> kinds;
+  EXPECT_EQ(StartDragDropItem(layer, 1,
+                              [&](QVEvent&) {
+                                if (const QVDropDataSource* data = GetProgramDragData()) {
+                                  seen = data->GetPayload(LayerKind.GetID());
+                                  data->GetFormats(kinds);
+                                }
+                                return 0u;
+                              }),
+            0);
+  EXPECT_EQ(seen, layer);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{LayerKind.GetID(), ProcessStampDataFormat.GetID()}));
+  EXPECT_EQ(GetProgramDragData(), nullptr);
+}

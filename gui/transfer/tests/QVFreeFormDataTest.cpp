@@ -5,6 +5,7 @@
 
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/tests/ExceptionCode.h"
+#include "gui/transfer/QVFixedFormData.h"
 #include "gui/transfer/QVFreeFormData.h"
 #include "platform/posix/TransferFormatTable.h"
 
@@ -90,3 +91,46 @@ TEST_F(FreeFormDataTest, TheExportableFormsGiveTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+class FixedFormDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QVIdentifierRegistry::Create();
+    TransferFormatTable::InitTransferFormats();
+    TransferFormatTable::RegisterTransferFormat(PrivateKind.GetID(), QVString(u"FixedFormTest"));
+  }
+  void TearDown() override { TransferFormatTable::ShutdownTransferFormats(); }
+};
+
+}  // namespace
+
+TEST_F(FixedFormDataTest, ExportableItemsGiveTheirClipboardForm) {
+  auto text = QVFreeFormData(std::make_shared<QVString>(u"ab")).ToFixedFormData();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetItem()->format, 13u);
+  EXPECT_EQ(text->GetItem()->handle->GetSize(), 6);
+
+  auto paths = std::make_shared<QVFreeFormData::FilePathList>(1, std::make_shared<QVString>(u"/a"));
+  auto files = QVFreeFormData(paths).ToFixedFormData();
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->GetItem()->format, 15u);
+  EXPECT_EQ(files->GetItem()->handle->GetSize(), 20 + 6 + 2);
+
+  const uint8_t bytes[] = {9};
+  auto raw = QVFreeFormData(PrivateKind.GetID(), std::make_shared<QVData>(bytes, 1)).ToFixedFormData();
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->GetItem()->format, TransferFormatTable::GetClipboardFormatOfKind(PrivateKind.GetID()));
+  EXPECT_EQ(raw->GetItem()->handle->GetSize(), 46);
+  EXPECT_EQ(raw->GetItem()->handle->At(45), 9);
+}
+
+TEST_F(FixedFormDataTest, ObjectsAndMissingPayloadsHaveNoClipboardForm) {
+  EXPECT_EQ(QVFreeFormData(PrivateKind.GetID(), std::make_shared<SAppObject>()).ToFixedFormData(), nullptr);
+  EXPECT_EQ(QVFreeFormData(std::shared_ptr<QVString>()).ToFixedFormData(), nullptr);
+  // Raw bytes of a kind nobody registered cannot be written as a private record.
+  QVNamedIdentifier unregistered{"", "", 0};
+  QVFreeFormData stray(unregistered.GetID(), std::make_shared<QVData>());
+  EXPECT_EQ(CodeOf([&] { stray.ToFixedFormData(); }), 2);
+}
