@@ -207,9 +207,7 @@ class KernelRun {
         m_remembered = -1;
         break;
     }
-    if (m_a.background == nullptr) return;
-    for (int i = 0; i < 4; ++i)
-      BlendOverChecker(SDestination{color + 4 * i, alpha + i}, x + i, y, *m_a.background);
+    if (m_a.background != nullptr) BlendOverChecker4(color, alpha, x, y, *m_a.background);
   }
 
   template <typename Reader>
@@ -253,25 +251,6 @@ void RunKernel(const SScaledKernelArguments& arguments) {
 int64_t ToFixed16(double value) {
   constexpr double kHalfUnit = 1.0 / 131072.0;
   return static_cast<int64_t>((value + (value < 0 ? -kHalfUnit : kHalfUnit)) * 65536.0);
-}
-
-SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c) {
-  const int64_t half = static_cast<int64_t>(c) * 128;
-  const auto left = static_cast<int32_t>((sx - half + 128) >> 8);
-  const auto top = static_cast<int32_t>((sy - half + 128) >> 8);
-  return SFootprint{left, top, left + c, top + c};
-}
-
-SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c, SFootprint out[4]) {
-  SFootprint bounds = out[0] = ComputeFootprint(sx, sy, c);
-  for (int i = 1; i < 4; ++i) {
-    out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
-    bounds.left = std::min(bounds.left, out[i].left);
-    bounds.top = std::min(bounds.top, out[i].top);
-    bounds.right = std::max(bounds.right, out[i].right);
-    bounds.bottom = std::max(bounds.bottom, out[i].bottom);
-  }
-  return bounds;
 }
 
 void ComposeScaledNearest(const SScaledKernelArguments& a) { RunKernel<ERule::kNearest, false>(a); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "appcore/SPoint.h"
@@ -43,9 +44,28 @@ void ComposeScaledAreaReduce(const SScaledKernelArguments& arguments);
 
 // 16.16 fixed point, rounded to nearest with halves away from zero.
 int64_t ToFixed16(double value);
-// The footprint of the pixel at a 16.16 source position.
-SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c);
+// The footprint of the pixel at a 16.16 source position. Inline: the kernels take it for
+// every pixel.
+inline SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c) {
+  const int64_t half = static_cast<int64_t>(c) * 128;
+  const auto left = static_cast<int32_t>((sx - half + 128) >> 8);
+  const auto top = static_cast<int32_t>((sy - half + 128) >> 8);
+  return SFootprint{left, top, left + c, top + c};
+}
+
 // Footprints of four pixels a column step apart; returns their bounding rectangle.
-SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c, SFootprint out[4]);
+inline SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c,
+                                     SFootprint out[4]) {
+  SFootprint bounds = out[0] = ComputeFootprint(sx, sy, c);
+  for (int i = 1; i < 4; ++i) {
+    out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
+    bounds.left = std::min(bounds.left, out[i].left);
+    bounds.top = std::min(bounds.top, out[i].top);
+    bounds.right = std::max(bounds.right, out[i].right);
+    bounds.bottom = std::max(bounds.bottom, out[i].bottom);
+  }
+  return bounds;
+}
+
 
 }  // namespace Quivane
