@@ -34,23 +34,17 @@ bool ArgumentsHold(const SScaledKernelArguments& a) {
   return left >= 0 && top >= 0 && (left >> 8) == (right >> 8) && (top >> 8) == (bottom >> 8);
 }
 
-ECase Classify(const SFootprint& region, const SSourceExtent& extent, int32_t& block) {
+inline ECase Classify(const SFootprint& region, const SSourceExtent& extent, int32_t& block) {
   const int32_t left = region.left >> 8;
   const int32_t top = region.top >> 8;
   const int32_t right = (region.right + 255) >> 8;
   const int32_t bottom = (region.bottom + 255) >> 8;
   // The region's extent decides: four corners outside the image may still enclose it.
   if (right < 0 || left >= extent.width || bottom < 0 || top >= extent.height) return ECase::kOutside;
-  const auto blockOf = [&extent](int32_t column, int32_t row) {
-    if (column < 0 || column >= extent.width || row < 0 || row >= extent.height) return -1;
-    return (row >> 8) * extent.blocksAcross + (column >> 8);
-  };
-  const int32_t topLeft = blockOf(left, top);
-  const int32_t bottomRight = blockOf(right, bottom);
-  if (topLeft < 0 || bottomRight < 0 || blockOf(right, top) < 0 || blockOf(left, bottom) < 0)
-    return ECase::kEdge;
-  block = topLeft;
-  return topLeft == bottomRight ? ECase::kOneBlock : ECase::kAcross;
+  // A corner outside the image makes an edge case.
+  if (left < 0 || top < 0 || right >= extent.width || bottom >= extent.height) return ECase::kEdge;
+  block = (top >> 8) * extent.blocksAcross + (left >> 8);
+  return (top >> 8) == (bottom >> 8) && (left >> 8) == (right >> 8) ? ECase::kOneBlock : ECase::kAcross;
 }
 
 template <ERule R, typename Reader>
