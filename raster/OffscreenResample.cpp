@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "appcore/SRectD.h"
 #include "foundation/QVException.h"
 #include "raster/OffscreenCopy.h"
@@ -831,6 +835,65 @@ struct SHalveRows {
   }
 };
 
+#if defined(__SSE2__)
+// HalveRow's rule for four destination pixels of 1-byte rows with four colour samples a
+// pixel and C of them averaged, in 16-bit lanes: transparent pixels add no colour, the sums
+// (at most 4 x 255) shifted left by 4 and multiplied by 2^12 / count rounded up keep the
+// exact quotient in their high halves, and alpha 0 writes white.
+template <int32_t C>
+void HalveFourPixels(const uint8_t* upperAlpha, const uint8_t* lowerAlpha, const uint8_t* upperColor,
+                     const uint8_t* lowerColor, uint8_t* alpha, uint8_t* color) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upperAlpha)), zero);
+  const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lowerAlpha)), zero);
+  const __m128i alphas = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi16(upper, lower), ones), 2);
+  const __m128i upperClear = _mm_cmpeq_epi16(upper, zero);
+  const __m128i lowerClear = _mm_cmpeq_epi16(lower, zero);
+  const __m128i counts = _mm_madd_epi16(
+      _mm_add_epi16(_mm_andnot_si128(upperClear, ones), _mm_andnot_si128(lowerClear, ones)), ones);
+  // Two source pixels' colours side by side summed per sample, for pixels [p0 p1 p2 p3].
+  const auto pairSums = [zero](__m128i pixels) {
+    const __m128i low = _mm_unpacklo_epi8(pixels, zero);
+    const __m128i high = _mm_unpackhi_epi8(pixels, zero);
+    return _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
+                              _mm_add_epi16(high, _mm_srli_si128(high, 8)));
+  };
+  // Source pixels 4 h .. 4 h + 3 of a row with the colour of transparent ones cleared.
+  const auto visible = [](const uint8_t* colors, __m128i clear, int h) {
+    const __m128i mask = h == 0 ? _mm_unpacklo_epi16(clear, clear) : _mm_unpackhi_epi16(clear, clear);
+    return _mm_andnot_si128(mask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + 16 * h)));
+  };
+  const __m128i sums[2] = {
+      _mm_add_epi16(pairSums(visible(upperColor, upperClear, 0)), pairSums(visible(lowerColor, lowerClear, 0))),
+      _mm_add_epi16(pairSums(visible(upperColor, upperClear, 1)), pairSums(visible(lowerColor, lowerClear, 1)))};
+  const __m128i countPairs = _mm_packs_epi32(counts, counts);
+  const __m128i countLanes = _mm_unpacklo_epi16(countPairs, countPairs);
+  const auto multipliers = [](__m128i c) {
+    const auto pick = [c](int16_t count, int16_t multiplier) {
+      return _mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(count)), _mm_set1_epi16(multiplier));
+    };
+    return _mm_or_si128(_mm_or_si128(pick(1, 4096), pick(2, 2048)), _mm_or_si128(pick(3, 1366), pick(4, 1024)));
+  };
+  const __m128i first = _mm_mulhi_epu16(_mm_slli_epi16(sums[0], 4),
+                                        multipliers(_mm_unpacklo_epi32(countLanes, countLanes)));
+  const __m128i second = _mm_mulhi_epu16(_mm_slli_epi16(sums[1], 4),
+                                         multipliers(_mm_unpackhi_epi32(countLanes, countLanes)));
+  __m128i bytes = _mm_packus_epi16(first, second);
+  if constexpr (C == 3) {
+    // The fourth sample is not averaged and stays.
+    const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color));
+    bytes = _mm_or_si128(_mm_andnot_si128(kept, bytes), _mm_and_si128(kept, old));
+  }
+  bytes = _mm_or_si128(bytes, _mm_cmpeq_epi32(alphas, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(color), bytes);
+  const __m128i alphaWords = _mm_packs_epi32(alphas, alphas);
+  const auto alphaBytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(alphaWords, alphaWords)));
+  std::memcpy(alpha, &alphaBytes, 4);
+}
+#endif
+
 // The 2^k x 2^k square under each destination pixel. A square without any pixel on a
 // written block clears the pixel; where every pixel is opaque the colour mean is a shift.
 template <typename T, int32_t C>
@@ -897,7 +960,17 @@ struct SReduceRows {
     const bool complete = upper.complete || lower.complete;
     const auto step = static_cast<size_t>(stored);
     const auto n = static_cast<size_t>(part.GetWidth());
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(T) == 1 && (C == 3 || C == 4)) {
+      if (complete && stored == 4 && out.color != nullptr && out.alphaStep == 1 && out.colorStep == 4) {
+        for (; i + 4 <= n; i += 4)
+          HalveFourPixels<C>(upper.alpha + 2 * i, lower.alpha + 2 * i, upper.color + 8 * i, lower.color + 8 * i,
+                             out.alpha + i, out.color + 4 * i);
+      }
+    }
+#endif
+    for (; i < n; ++i) {
       const size_t x = 2 * i;
       const auto at = static_cast<int32_t>(i);
       if (!complete &&
