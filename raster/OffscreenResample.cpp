@@ -898,7 +898,10 @@ void HalveFourPixels(const uint8_t* upperAlpha, const uint8_t* lowerAlpha, const
 // written block clears the pixel; where every pixel is opaque the colour mean is a shift.
 template <typename T, int32_t C>
 struct SReduceRows {
+  using SourceRow = typename QVSourceRowCache<T>::SRow;
+
   QVSourceRowCache<T>& rows;
+  QVVOffscreenAccessor& reading;
   int32_t k;
   int32_t stored;
   int32_t pieceWidth;
@@ -906,9 +909,11 @@ struct SReduceRows {
   std::vector<typename QVSourceRowCache<T>::SRow> band;
   std::vector<SSpanSums<uint64_t>> sums;
   std::vector<uint8_t> present;
+  // The allocation flags of rows read straight from a block: every pixel is allocated.
+  std::vector<uint8_t> allocated;
 
-  SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors)
-      : rows(cache), k(shift), stored(storedColors) {
+  SReduceRows(QVSourceRowCache<T>& cache, QVVOffscreenAccessor& access, int32_t shift, int32_t storedColors)
+      : rows(cache), reading(access), k(shift), stored(storedColors) {
     const SBandShape shape = ShapeBand(int64_t{1} << k, int64_t{1} << k);
     pieceWidth = shape.pieceWidth;
     sliceRows = shape.sliceRows;
@@ -919,7 +924,7 @@ struct SReduceRows {
 
   void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
     if (k == 1) {
-      HalveRow(y, part, out);
+      HalveRowBySegments(y, part, out);
       return;
     }
     const auto n = static_cast<size_t>(part.GetWidth());
@@ -949,17 +954,66 @@ struct SReduceRows {
     }
   }
 
+  // Halves row y of the part in segments that each read one source block. A segment whose
+  // two source rows lie on a block with memory, inside the image and the read access, reads
+  // them in place; any other reads the gathered rows, which give the same pixels there.
+  void HalveRowBySegments(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    const int32_t blockSide = 1 << reading.GetLayout().HorizontalBlockShift;
+    for (int32_t left = part.left; left < part.right;) {
+      const int32_t right = std::min(part.right, (2 * left / blockSide + 1) * blockSide / 2);
+      const int32_t offset = left - part.left;
+      SRowWriter<T> segment = out;
+      segment.alpha += offset * out.alphaStep;
+      if (segment.color != nullptr) segment.color += offset * out.colorStep;
+      SourceRow upper;
+      SourceRow lower;
+      if (!BlockRows(2 * left, 2 * right, 2 * y, upper, lower)) {
+        const auto skip = static_cast<size_t>(2 * offset);
+        const auto shifted = [&](const SourceRow& row) {
+          return SourceRow{row.alpha + skip, row.color + skip * stored, row.allocated + skip, row.complete};
+        };
+        upper = shifted(rows.GetRow(2 * y));
+        lower = shifted(rows.GetRow(2 * y + 1));
+      }
+      HalveRow(upper, lower, static_cast<size_t>(right - left), segment);
+      left = right;
+    }
+  }
+
+  // Rows y and y + 1 over columns [from, to) of one block, in place, when the block has
+  // memory, both rows and the columns lie in the image and the read access, and the block
+  // lays out samples as the gathered rows do.
+  bool BlockRows(int32_t from, int32_t to, int32_t y, SourceRow& upper, SourceRow& lower) {
+    const QVVOffscreen& image = *reading.GetOffscreen();
+    const SRect& reach = reading.GetReach();
+    const SBlockLayout& l = reading.GetLayout();
+    if (from < std::max(0, reach.left) || to > std::min(static_cast<int32_t>(image.GetWidth()), reach.right) ||
+        y < std::max(0, reach.top) || y + 1 >= std::min(static_cast<int32_t>(image.GetHeight()), reach.bottom) ||
+        y % l.VerticalBlockWide + 1 >= l.VerticalBlockWide)
+      return false;
+    if (l.OffsetAlphaPixelBytes != static_cast<int32_t>(sizeof(T)) ||
+        (stored > 0 && l.OffsetImagePixelBytes != stored * static_cast<int32_t>(sizeof(T))))
+      return false;
+    if (!image.HasBlockMemoryAt(from, y) || reading.MoveTo(from, y) == 0 || reading.GetAlpha() == nullptr ||
+        (stored > 0 && reading.GetPixel() == nullptr))
+      return false;
+    allocated.resize(static_cast<size_t>(to - from), 1);
+    const auto* alpha = reinterpret_cast<const T*>(reading.GetAlpha());
+    const auto* color = stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel()) : nullptr;
+    upper = SourceRow{alpha, color, allocated.data(), true};
+    lower = SourceRow{reinterpret_cast<const T*>(reading.GetAlpha() + reading.GetAlphaRowBytes()),
+                stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel() + reading.GetPixelRowBytes()) : nullptr,
+                allocated.data(), true};
+    return true;
+  }
+
   // The 2 x 2 squares straight from the two source rows, with the same results as the
   // general sums but without branches on the pixels: transparent pixels add masked colour,
   // and the mean over the pixels with alpha is a multiplication by a reciprocal (exact for
   // sums below 2^31; 32-bit samples divide). A count of 0 leaves every sum 0.
-  void HalveRow(int32_t y, const SRect& part, const SRowWriter<T>& out) {
-    using Row = typename QVSourceRowCache<T>::SRow;
-    const Row upper = rows.GetRow(2 * y);
-    const Row lower = rows.GetRow(2 * y + 1);
+  void HalveRow(const SourceRow& upper, const SourceRow& lower, size_t n, const SRowWriter<T>& out) {
     const bool complete = upper.complete || lower.complete;
     const auto step = static_cast<size_t>(stored);
-    const auto n = static_cast<size_t>(part.GetWidth());
     size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(T) == 1 && (C == 3 || C == 4)) {
@@ -981,7 +1035,7 @@ struct SReduceRows {
       uint64_t alpha = 0;
       uint64_t color[C > 0 ? C : 1] = {};
       uint32_t count = 0;
-      const auto add = [&](const Row& row, size_t column) {
+      const auto add = [&](const SourceRow& row, size_t column) {
         const uint64_t a = row.alpha[column];
         const uint64_t mask = uint64_t{0} - static_cast<uint64_t>(a != 0);
         alpha += a;
@@ -1287,7 +1341,7 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
   WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
     using T = decltype(sample);
     QVSourceRowCache<T> rows(reading, stored);
-    SReduceRows<T, decltype(averaged)::value> kernel(rows, k, stored);
+    SReduceRows<T, decltype(averaged)::value> kernel(rows, reading, k, stored);
     QVVBlockGetter parts(destination.get(), area);
     SRect part;
     while (parts.Next(part) != 0) {
