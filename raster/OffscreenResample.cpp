@@ -915,7 +915,9 @@ struct SReduceRows {
   SReduceRows(QVSourceRowCache<T>& cache, QVVOffscreenAccessor& access, int32_t shift, int32_t storedColors)
       : rows(cache), reading(access), k(shift), stored(storedColors) {
     const SBandShape shape = ShapeBand(int64_t{1} << k, int64_t{1} << k);
-    pieceWidth = shape.pieceWidth;
+    // Halving pieces span one source block, so that the rows of a piece are read in place
+    // from the same block one after another.
+    pieceWidth = k == 1 ? std::max(1, (1 << access.GetLayout().HorizontalBlockShift) / 2) : shape.pieceWidth;
     sliceRows = shape.sliceRows;
     rows.SetCapacity(sliceRows);
   }
