@@ -53,19 +53,14 @@ inline SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c) {
   return SFootprint{left, top, left + c, top + c};
 }
 
-// Footprints of four pixels a column step apart; returns their bounding rectangle.
+// Footprints of four pixels a column step apart; returns their bounding rectangle. The
+// sides are floors of linear functions of the column, so the first and last footprints
+// bound them all.
 inline SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c,
                                      SFootprint out[4]) {
-  SFootprint bounds = out[0] = ComputeFootprint(sx, sy, c);
-  for (int i = 1; i < 4; ++i) {
-    out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
-    bounds.left = std::min(bounds.left, out[i].left);
-    bounds.top = std::min(bounds.top, out[i].top);
-    bounds.right = std::max(bounds.right, out[i].right);
-    bounds.bottom = std::max(bounds.bottom, out[i].bottom);
-  }
-  return bounds;
+  for (int i = 0; i < 4; ++i) out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
+  return SFootprint{std::min(out[0].left, out[3].left), std::min(out[0].top, out[3].top),
+                    std::max(out[0].right, out[3].right), std::max(out[0].bottom, out[3].bottom)};
 }
-
 
 }  // namespace Quivane

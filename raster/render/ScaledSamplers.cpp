@@ -102,42 +102,46 @@ void ResolveNeighbourhoods4Simd(uint8_t* color, uint8_t* alpha, const SNeighbour
 // with the weights of BilinearNeighbourhood.
 void ResolveBilinear4Simd(uint8_t* color, uint8_t* alpha, const uint8_t* blockColor,
                           const uint8_t* blockAlpha, const SFootprint f[4]) {
-  uint32_t colors[4][4];
-  uint32_t alphas[4][4];
-  uint32_t fx[4];
-  uint32_t fy[4];
-  for (int i = 0; i < 4; ++i) {
-    fx[i] = static_cast<uint32_t>(f[i].left & 255);
-    fy[i] = static_cast<uint32_t>(f[i].top & 255);
-    const size_t index = static_cast<size_t>((((f[i].top >> 8) & 255) << 8) + ((f[i].left >> 8) & 255));
-    // The pixel right of the last column or below the last row is never read: the block
-    // holds the whole footprint, so a non-zero fraction has its neighbour in the block,
-    // and a zero one weighs its neighbours 0.
-    const size_t right = fx[i] != 0 ? 1 : 0;
-    const size_t down = fy[i] != 0 ? 256 : 0;
-    const size_t at[4] = {index, index + right, index + down, index + right + down};
-    for (int k = 0; k < 4; ++k) {
-      colors[k][i] = Load32(blockColor + at[k] * 4);
-      alphas[k][i] = blockAlpha[at[k]];
-    }
-  }
+  static_assert(sizeof(SFootprint) == 16, "four 32-bit sides");
+  const auto* sides = reinterpret_cast<const __m128i*>(f);
+  const __m128i firstPair = _mm_unpacklo_epi32(_mm_loadu_si128(sides), _mm_loadu_si128(sides + 1));
+  const __m128i secondPair = _mm_unpacklo_epi32(_mm_loadu_si128(sides + 2), _mm_loadu_si128(sides + 3));
+  const __m128i left = _mm_unpacklo_epi64(firstPair, secondPair);
+  const __m128i top = _mm_unpackhi_epi64(firstPair, secondPair);
+  const __m128i byte = _mm_set1_epi32(255);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i x1 = _mm_and_si128(left, byte);
+  const __m128i y1 = _mm_and_si128(top, byte);
+  const __m128i index = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(_mm_srai_epi32(top, 8), byte), 8),
+                                     _mm_and_si128(_mm_srai_epi32(left, 8), byte));
+  // The pixel right of the last column or below the last row is never read: the block
+  // holds the whole footprint, so a non-zero fraction has its neighbour in the block, and a
+  // zero one weighs its neighbours 0 and reads the pixel itself again.
+  const __m128i right = _mm_andnot_si128(_mm_cmpeq_epi32(x1, zero), _mm_set1_epi32(1));
+  const __m128i down = _mm_andnot_si128(_mm_cmpeq_epi32(y1, zero), _mm_set1_epi32(256));
+  alignas(16) uint32_t at[4][4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), index);
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(index, right));
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), _mm_add_epi32(index, down));
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(_mm_add_epi32(index, right), down));
   SGroupLanes g;
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t* i = at[k];
+    const auto colorAt = [blockColor](uint32_t pixel) { return static_cast<int32_t>(Load32(blockColor + pixel * 4)); };
+    g.colors[k] = _mm_setr_epi32(colorAt(i[0]), colorAt(i[1]), colorAt(i[2]), colorAt(i[3]));
+    g.alphas[k] = _mm_setr_epi32(blockAlpha[i[0]], blockAlpha[i[1]], blockAlpha[i[2]], blockAlpha[i[3]]);
+  }
   // Fractions and their complements below 2^15: one 16-bit product each gives the weight.
-  const __m128i x1 = Lanes(fx);
-  const __m128i y1 = Lanes(fy);
   const __m128i x0 = _mm_sub_epi32(_mm_set1_epi32(256), x1);
   const __m128i y0 = _mm_sub_epi32(_mm_set1_epi32(256), y1);
   g.weights[0] = _mm_madd_epi16(x0, y0);
   g.weights[1] = _mm_madd_epi16(x1, y0);
   g.weights[2] = _mm_madd_epi16(x0, y1);
   g.weights[3] = _mm_madd_epi16(x1, y1);
-  for (int k = 0; k < 4; ++k) {
-    g.colors[k] = Lanes(colors[k]);
-    g.alphas[k] = Lanes(alphas[k]);
-  }
-  g.exact = _mm_cmpeq_epi32(_mm_or_si128(x1, y1), _mm_setzero_si128());
+  g.exact = _mm_cmpeq_epi32(_mm_or_si128(x1, y1), zero);
   ResolveLanes(color, alpha, g, _mm_set1_ps(256.0f));
 }
+
 void BlendOverChecker4(uint8_t* color, uint8_t* alpha, int32_t x, int32_t y,
                        const SCheckerBackground& background) {
   // (c a + k (255 - a)) / 255 in 16-bit lanes: at most 255 * 255, and the division by 255
