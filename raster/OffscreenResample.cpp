@@ -845,8 +845,10 @@ void HalveFourPixels(const uint8_t* upperAlpha, const uint8_t* lowerAlpha, const
                      const uint8_t* lowerColor, uint8_t* alpha, uint8_t* color) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi16(1);
-  const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upperAlpha)), zero);
-  const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lowerAlpha)), zero);
+  const __m128i upper =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upperAlpha)), zero);
+  const __m128i lower =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lowerAlpha)), zero);
   const __m128i alphas = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi16(upper, lower), ones), 2);
   const __m128i upperClear = _mm_cmpeq_epi16(upper, zero);
   const __m128i lowerClear = _mm_cmpeq_epi16(lower, zero);
@@ -864,21 +866,23 @@ void HalveFourPixels(const uint8_t* upperAlpha, const uint8_t* lowerAlpha, const
     const __m128i mask = h == 0 ? _mm_unpacklo_epi16(clear, clear) : _mm_unpackhi_epi16(clear, clear);
     return _mm_andnot_si128(mask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + 16 * h)));
   };
-  const __m128i sums[2] = {
-      _mm_add_epi16(pairSums(visible(upperColor, upperClear, 0)), pairSums(visible(lowerColor, lowerClear, 0))),
-      _mm_add_epi16(pairSums(visible(upperColor, upperClear, 1)), pairSums(visible(lowerColor, lowerClear, 1)))};
+  const __m128i sums[2] = {_mm_add_epi16(pairSums(visible(upperColor, upperClear, 0)),
+                                         pairSums(visible(lowerColor, lowerClear, 0))),
+                           _mm_add_epi16(pairSums(visible(upperColor, upperClear, 1)),
+                                         pairSums(visible(lowerColor, lowerClear, 1)))};
   const __m128i countPairs = _mm_packs_epi32(counts, counts);
   const __m128i countLanes = _mm_unpacklo_epi16(countPairs, countPairs);
   const auto multipliers = [](__m128i c) {
     const auto pick = [c](int16_t count, int16_t multiplier) {
       return _mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(count)), _mm_set1_epi16(multiplier));
     };
-    return _mm_or_si128(_mm_or_si128(pick(1, 4096), pick(2, 2048)), _mm_or_si128(pick(3, 1366), pick(4, 1024)));
+    return _mm_or_si128(_mm_or_si128(pick(1, 4096), pick(2, 2048)),
+                        _mm_or_si128(pick(3, 1366), pick(4, 1024)));
   };
-  const __m128i first = _mm_mulhi_epu16(_mm_slli_epi16(sums[0], 4),
-                                        multipliers(_mm_unpacklo_epi32(countLanes, countLanes)));
-  const __m128i second = _mm_mulhi_epu16(_mm_slli_epi16(sums[1], 4),
-                                         multipliers(_mm_unpackhi_epi32(countLanes, countLanes)));
+  const __m128i first =
+      _mm_mulhi_epu16(_mm_slli_epi16(sums[0], 4), multipliers(_mm_unpacklo_epi32(countLanes, countLanes)));
+  const __m128i second =
+      _mm_mulhi_epu16(_mm_slli_epi16(sums[1], 4), multipliers(_mm_unpackhi_epi32(countLanes, countLanes)));
   __m128i bytes = _mm_packus_epi16(first, second);
   if constexpr (C == 3) {
     // The fourth sample is not averaged and stays.
@@ -989,8 +993,9 @@ struct SReduceRows {
     const QVVOffscreen& image = *reading.GetOffscreen();
     const SRect& reach = reading.GetReach();
     const SBlockLayout& l = reading.GetLayout();
-    if (from < std::max(0, reach.left) || to > std::min(static_cast<int32_t>(image.GetWidth()), reach.right) ||
-        y < std::max(0, reach.top) || y + 1 >= std::min(static_cast<int32_t>(image.GetHeight()), reach.bottom) ||
+    if (from < std::max(0, reach.left) ||
+        to > std::min(static_cast<int32_t>(image.GetWidth()), reach.right) || y < std::max(0, reach.top) ||
+        y + 1 >= std::min(static_cast<int32_t>(image.GetHeight()), reach.bottom) ||
         y % l.VerticalBlockWide + 1 >= l.VerticalBlockWide)
       return false;
     if (l.OffsetAlphaPixelBytes != static_cast<int32_t>(sizeof(T)) ||
@@ -1003,9 +1008,10 @@ struct SReduceRows {
     const auto* alpha = reinterpret_cast<const T*>(reading.GetAlpha());
     const auto* color = stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel()) : nullptr;
     upper = SourceRow{alpha, color, allocated.data(), true};
-    lower = SourceRow{reinterpret_cast<const T*>(reading.GetAlpha() + reading.GetAlphaRowBytes()),
-                stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel() + reading.GetPixelRowBytes()) : nullptr,
-                allocated.data(), true};
+    lower = SourceRow{
+        reinterpret_cast<const T*>(reading.GetAlpha() + reading.GetAlphaRowBytes()),
+        stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel() + reading.GetPixelRowBytes()) : nullptr,
+        allocated.data(), true};
     return true;
   }
 
@@ -1021,8 +1027,8 @@ struct SReduceRows {
     if constexpr (sizeof(T) == 1 && (C == 3 || C == 4)) {
       if (complete && stored == 4 && out.color != nullptr && out.alphaStep == 1 && out.colorStep == 4) {
         for (; i + 4 <= n; i += 4)
-          HalveFourPixels<C>(upper.alpha + 2 * i, lower.alpha + 2 * i, upper.color + 8 * i, lower.color + 8 * i,
-                             out.alpha + i, out.color + 4 * i);
+          HalveFourPixels<C>(upper.alpha + 2 * i, lower.alpha + 2 * i, upper.color + 8 * i,
+                             lower.color + 8 * i, out.alpha + i, out.color + 4 * i);
       }
     }
 #endif

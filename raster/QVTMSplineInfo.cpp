@@ -40,12 +40,14 @@ constexpr double kShiftTolerance = 1e-6;
 // 0, and leaves the pixel where it is 0. Each pixel's samples go as one word through a
 // mask, without branches, so that the loop vectorises.
 template <typename T, int32_t Samples, int32_t Channels>
-void CopyShiftedRun(const T* sourceAlpha, const uint8_t* sourceColor, T* alpha, uint8_t* color, int32_t count) {
+void CopyShiftedRun(const T* sourceAlpha, const uint8_t* sourceColor, T* alpha, uint8_t* color,
+                    int32_t count) {
   static_assert(std::endian::native == std::endian::little, "the first samples are the low bytes");
   constexpr size_t kPixelBytes = sizeof(T) * Channels;
-  using Word = std::conditional_t<kPixelBytes == 8, uint64_t,
-                                  std::conditional_t<kPixelBytes == 4, uint32_t,
-                                                     std::conditional_t<kPixelBytes == 2, uint16_t, uint8_t>>>;
+  using Word =
+      std::conditional_t<kPixelBytes == 8, uint64_t,
+                         std::conditional_t<kPixelBytes == 4, uint32_t,
+                                            std::conditional_t<kPixelBytes == 2, uint16_t, uint8_t>>>;
   constexpr Word kTaken = Samples == Channels ? static_cast<Word>(~Word{0})
                                               : static_cast<Word>((Word{1} << (8 * sizeof(T) * Samples)) - 1);
   for (int32_t i = 0; i < count; ++i) {
@@ -106,7 +108,8 @@ void CopyShiftedPart(const SMeshSampling& s, QVVOffscreenAccessor& reading, QVVO
       sourceAlpha = reinterpret_cast<const uint8_t*>(standIn.data());
       alphaRowBytes = 0;
     } else if (Samples > 0 && sourceColor == nullptr) {
-      standIn.assign(static_cast<size_t>(width) * Channels, static_cast<T>(Samples == 1 ? s.defaultValue : 0));
+      standIn.assign(static_cast<size_t>(width) * Channels,
+                     static_cast<T>(Samples == 1 ? s.defaultValue : 0));
       sourceColor = reinterpret_cast<const uint8_t*>(standIn.data());
       colorRowBytes = 0;
     }
@@ -115,11 +118,12 @@ void CopyShiftedPart(const SMeshSampling& s, QVVOffscreenAccessor& reading, QVVO
     uint8_t* color = writing.GetPixel();
     for (int32_t row = 0; row < run.GetHeight(); ++row) {
       T* alphaRow = reinterpret_cast<T*>(alpha + static_cast<ptrdiff_t>(row) * out.OffsetAlphaRowBytes);
-      uint8_t* colorRow = Samples > 0 ? color + static_cast<ptrdiff_t>(row) * out.OffsetImageRowBytes : nullptr;
+      uint8_t* colorRow =
+          Samples > 0 ? color + static_cast<ptrdiff_t>(row) * out.OffsetImageRowBytes : nullptr;
       CopyShiftedRun<T, Samples, Channels>(
           rowOf(sourceAlpha, alphaRowBytes, row),
-          Samples > 0 ? sourceColor + static_cast<ptrdiff_t>(row) * colorRowBytes : nullptr, alphaRow, colorRow,
-          width);
+          Samples > 0 ? sourceColor + static_cast<ptrdiff_t>(row) * colorRowBytes : nullptr, alphaRow,
+          colorRow, width);
     }
   }
 }

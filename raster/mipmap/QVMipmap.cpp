@@ -202,8 +202,9 @@ void QVMipmap::UpdateLevel(const SRect& rect, int32_t level) {
   UpdateBlocks(rect, level, m_levels.front()->GetOffscreen(), nullptr);
 }
 
-void QVMipmap::UpdateLevelConverted(const SRect& rect, int32_t level, const QVLayerColorConversion& conversion,
-                                    int32_t amount, int32_t useAlternate) {
+void QVMipmap::UpdateLevelConverted(const SRect& rect, int32_t level,
+                                    const QVLayerColorConversion& conversion, int32_t amount,
+                                    int32_t useAlternate) {
   if ((useAlternate == 0 || conversion.GetAlternateSwitch() == 0) && conversion.GetKind() == 0) {
     UpdateLevel(rect, level);
     return;

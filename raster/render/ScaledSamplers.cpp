@@ -46,8 +46,10 @@ void ResolveLanes(uint8_t* color, uint8_t* alpha, const SGroupLanes& g, __m128 d
     return _mm_or_si128(_mm_and_si128(g.exact, raw), _mm_andnot_si128(g.exact, rounded));
   };
   const __m128i blue = finish(_mm_div_ps(sums[0], total), _mm_and_si128(g.colors[0], byte));
-  const __m128i green = finish(_mm_div_ps(sums[1], total), _mm_and_si128(_mm_srli_epi32(g.colors[0], 8), byte));
-  const __m128i red = finish(_mm_div_ps(sums[2], total), _mm_and_si128(_mm_srli_epi32(g.colors[0], 16), byte));
+  const __m128i green =
+      finish(_mm_div_ps(sums[1], total), _mm_and_si128(_mm_srli_epi32(g.colors[0], 8), byte));
+  const __m128i red =
+      finish(_mm_div_ps(sums[2], total), _mm_and_si128(_mm_srli_epi32(g.colors[0], 16), byte));
   const __m128i opacity = finish(_mm_div_ps(total, divisor), g.alphas[0]);
   // Channel vectors to pixels: saturated to 16 bits, interleaved, saturated to bytes.
   const __m128i blueGreen = _mm_packs_epi32(blue, green);
@@ -127,7 +129,9 @@ void ResolveBilinear4Simd(uint8_t* color, uint8_t* alpha, const uint8_t* blockCo
   SGroupLanes g;
   for (int k = 0; k < 4; ++k) {
     const uint32_t* i = at[k];
-    const auto colorAt = [blockColor](uint32_t pixel) { return static_cast<int32_t>(Load32(blockColor + pixel * 4)); };
+    const auto colorAt = [blockColor](uint32_t pixel) {
+      return static_cast<int32_t>(Load32(blockColor + pixel * 4));
+    };
     g.colors[k] = _mm_setr_epi32(colorAt(i[0]), colorAt(i[1]), colorAt(i[2]), colorAt(i[3]));
     g.alphas[k] = _mm_setr_epi32(blockAlpha[i[0]], blockAlpha[i[1]], blockAlpha[i[2]], blockAlpha[i[3]]);
   }
@@ -149,7 +153,8 @@ void BlendOverChecker4(uint8_t* color, uint8_t* alpha, int32_t x, int32_t y,
   // as the single-pixel rule does by its early returns.
   const __m128i shift = _mm_cvtsi32_si128(background.cellShift);
   const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-  const __m128i cells = _mm_add_epi32(_mm_sra_epi32(columns, shift), _mm_set1_epi32(y >> background.cellShift));
+  const __m128i cells =
+      _mm_add_epi32(_mm_sra_epi32(columns, shift), _mm_set1_epi32(y >> background.cellShift));
   const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(cells, _mm_set1_epi32(1)), _mm_set1_epi32(1));
   const __m128i checker =
       _mm_or_si128(_mm_and_si128(odd, _mm_set1_epi32(static_cast<int32_t>(Load32(background.second)))),

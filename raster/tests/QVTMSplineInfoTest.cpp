@@ -100,11 +100,13 @@ TEST_F(QVTMSplineInfoTest, WholePixelShiftsMatchTheGeneralMapping) {
       QVVOffscreen::Pointer noise = QVVOffscreen::CreateShared();
       noise->Create(540, 530, channelBytes, format);
       for (int32_t y = 0; y < 530; ++y)
-        for (int32_t x = 0; x < 540; ++x) poke(*noise, x, y, static_cast<uint32_t>(random() % (max + 1)), random);
+        for (int32_t x = 0; x < 540; ++x)
+          poke(*noise, x, y, static_cast<uint32_t>(random() % (max + 1)), random);
       for (const bool supersample : {false, true}) {
         for (const SPoint shift : {SPoint{3, -2}, SPoint{-40, 250}}) {
-          SCOPED_TRACE(testing::Message() << "format " << format << " bytes " << channelBytes << " supersample "
-                                          << supersample << " shift " << shift.x << ", " << shift.y);
+          SCOPED_TRACE(testing::Message()
+                       << "format " << format << " bytes " << channelBytes << " supersample " << supersample
+                       << " shift " << shift.x << ", " << shift.y);
           std::vector<QVVOffscreen::Pointer> targets;
           for (const double off : {0.0, 0.001}) {
             std::vector<SPointD> points = EvenPoints(5, 4, rect);
