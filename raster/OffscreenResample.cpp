@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "appcore/SRectD.h"
 #include "foundation/QVException.h"
 #include "raster/OffscreenCopy.h"
@@ -831,11 +835,77 @@ struct SHalveRows {
   }
 };
 
+#if defined(__SSE2__)
+// HalveRow's rule for four destination pixels of 1-byte rows with four colour samples a
+// pixel and C of them averaged, in 16-bit lanes: transparent pixels add no colour, the sums
+// (at most 4 x 255) shifted left by 4 and multiplied by 2^12 / count rounded up keep the
+// exact quotient in their high halves, and alpha 0 writes white.
+template <int32_t C>
+void HalveFourPixels(const uint8_t* upperAlpha, const uint8_t* lowerAlpha, const uint8_t* upperColor,
+                     const uint8_t* lowerColor, uint8_t* alpha, uint8_t* color) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i upper =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upperAlpha)), zero);
+  const __m128i lower =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lowerAlpha)), zero);
+  const __m128i alphas = _mm_srli_epi32(_mm_madd_epi16(_mm_add_epi16(upper, lower), ones), 2);
+  const __m128i upperClear = _mm_cmpeq_epi16(upper, zero);
+  const __m128i lowerClear = _mm_cmpeq_epi16(lower, zero);
+  const __m128i counts = _mm_madd_epi16(
+      _mm_add_epi16(_mm_andnot_si128(upperClear, ones), _mm_andnot_si128(lowerClear, ones)), ones);
+  // Two source pixels' colours side by side summed per sample, for pixels [p0 p1 p2 p3].
+  const auto pairSums = [zero](__m128i pixels) {
+    const __m128i low = _mm_unpacklo_epi8(pixels, zero);
+    const __m128i high = _mm_unpackhi_epi8(pixels, zero);
+    return _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
+                              _mm_add_epi16(high, _mm_srli_si128(high, 8)));
+  };
+  // Source pixels 4 h .. 4 h + 3 of a row with the colour of transparent ones cleared.
+  const auto visible = [](const uint8_t* colors, __m128i clear, int h) {
+    const __m128i mask = h == 0 ? _mm_unpacklo_epi16(clear, clear) : _mm_unpackhi_epi16(clear, clear);
+    return _mm_andnot_si128(mask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + 16 * h)));
+  };
+  const __m128i sums[2] = {_mm_add_epi16(pairSums(visible(upperColor, upperClear, 0)),
+                                         pairSums(visible(lowerColor, lowerClear, 0))),
+                           _mm_add_epi16(pairSums(visible(upperColor, upperClear, 1)),
+                                         pairSums(visible(lowerColor, lowerClear, 1)))};
+  const __m128i countPairs = _mm_packs_epi32(counts, counts);
+  const __m128i countLanes = _mm_unpacklo_epi16(countPairs, countPairs);
+  const auto multipliers = [](__m128i c) {
+    const auto pick = [c](int16_t count, int16_t multiplier) {
+      return _mm_and_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(count)), _mm_set1_epi16(multiplier));
+    };
+    return _mm_or_si128(_mm_or_si128(pick(1, 4096), pick(2, 2048)),
+                        _mm_or_si128(pick(3, 1366), pick(4, 1024)));
+  };
+  const __m128i first =
+      _mm_mulhi_epu16(_mm_slli_epi16(sums[0], 4), multipliers(_mm_unpacklo_epi32(countLanes, countLanes)));
+  const __m128i second =
+      _mm_mulhi_epu16(_mm_slli_epi16(sums[1], 4), multipliers(_mm_unpackhi_epi32(countLanes, countLanes)));
+  __m128i bytes = _mm_packus_epi16(first, second);
+  if constexpr (C == 3) {
+    // The fourth sample is not averaged and stays.
+    const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color));
+    bytes = _mm_or_si128(_mm_andnot_si128(kept, bytes), _mm_and_si128(kept, old));
+  }
+  bytes = _mm_or_si128(bytes, _mm_cmpeq_epi32(alphas, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(color), bytes);
+  const __m128i alphaWords = _mm_packs_epi32(alphas, alphas);
+  const auto alphaBytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(alphaWords, alphaWords)));
+  std::memcpy(alpha, &alphaBytes, 4);
+}
+#endif
+
 // The 2^k x 2^k square under each destination pixel. A square without any pixel on a
 // written block clears the pixel; where every pixel is opaque the colour mean is a shift.
 template <typename T, int32_t C>
 struct SReduceRows {
+  using SourceRow = typename QVSourceRowCache<T>::SRow;
+
   QVSourceRowCache<T>& rows;
+  QVVOffscreenAccessor& reading;
   int32_t k;
   int32_t stored;
   int32_t pieceWidth;
@@ -843,11 +913,15 @@ struct SReduceRows {
   std::vector<typename QVSourceRowCache<T>::SRow> band;
   std::vector<SSpanSums<uint64_t>> sums;
   std::vector<uint8_t> present;
+  // The allocation flags of rows read straight from a block: every pixel is allocated.
+  std::vector<uint8_t> allocated;
 
-  SReduceRows(QVSourceRowCache<T>& cache, int32_t shift, int32_t storedColors)
-      : rows(cache), k(shift), stored(storedColors) {
+  SReduceRows(QVSourceRowCache<T>& cache, QVVOffscreenAccessor& access, int32_t shift, int32_t storedColors)
+      : rows(cache), reading(access), k(shift), stored(storedColors) {
     const SBandShape shape = ShapeBand(int64_t{1} << k, int64_t{1} << k);
-    pieceWidth = shape.pieceWidth;
+    // Halving pieces span one source block, so that the rows of a piece are read in place
+    // from the same block one after another.
+    pieceWidth = k == 1 ? std::max(1, (1 << access.GetLayout().HorizontalBlockShift) / 2) : shape.pieceWidth;
     sliceRows = shape.sliceRows;
     rows.SetCapacity(sliceRows);
   }
@@ -856,7 +930,7 @@ struct SReduceRows {
 
   void Row(int32_t y, const SRect& part, const SRowWriter<T>& out) {
     if (k == 1) {
-      HalveRow(y, part, out);
+      HalveRowBySegments(y, part, out);
       return;
     }
     const auto n = static_cast<size_t>(part.GetWidth());
@@ -886,18 +960,79 @@ struct SReduceRows {
     }
   }
 
+  // Halves row y of the part in segments that each read one source block. A segment whose
+  // two source rows lie on a block with memory, inside the image and the read access, reads
+  // them in place; any other reads the gathered rows, which give the same pixels there.
+  void HalveRowBySegments(int32_t y, const SRect& part, const SRowWriter<T>& out) {
+    const int32_t blockSide = 1 << reading.GetLayout().HorizontalBlockShift;
+    for (int32_t left = part.left; left < part.right;) {
+      const int32_t right = std::min(part.right, (2 * left / blockSide + 1) * blockSide / 2);
+      const int32_t offset = left - part.left;
+      SRowWriter<T> segment = out;
+      segment.alpha += offset * out.alphaStep;
+      if (segment.color != nullptr) segment.color += offset * out.colorStep;
+      SourceRow upper;
+      SourceRow lower;
+      if (!BlockRows(2 * left, 2 * right, 2 * y, upper, lower)) {
+        const auto skip = static_cast<size_t>(2 * offset);
+        const auto shifted = [&](const SourceRow& row) {
+          return SourceRow{row.alpha + skip, row.color + skip * stored, row.allocated + skip, row.complete};
+        };
+        upper = shifted(rows.GetRow(2 * y));
+        lower = shifted(rows.GetRow(2 * y + 1));
+      }
+      HalveRow(upper, lower, static_cast<size_t>(right - left), segment);
+      left = right;
+    }
+  }
+
+  // Rows y and y + 1 over columns [from, to) of one block, in place, when the block has
+  // memory, both rows and the columns lie in the image and the read access, and the block
+  // lays out samples as the gathered rows do.
+  bool BlockRows(int32_t from, int32_t to, int32_t y, SourceRow& upper, SourceRow& lower) {
+    const QVVOffscreen& image = *reading.GetOffscreen();
+    const SRect& reach = reading.GetReach();
+    const SBlockLayout& l = reading.GetLayout();
+    if (from < std::max(0, reach.left) ||
+        to > std::min(static_cast<int32_t>(image.GetWidth()), reach.right) || y < std::max(0, reach.top) ||
+        y + 1 >= std::min(static_cast<int32_t>(image.GetHeight()), reach.bottom) ||
+        y % l.VerticalBlockWide + 1 >= l.VerticalBlockWide)
+      return false;
+    if (l.OffsetAlphaPixelBytes != static_cast<int32_t>(sizeof(T)) ||
+        (stored > 0 && l.OffsetImagePixelBytes != stored * static_cast<int32_t>(sizeof(T))))
+      return false;
+    if (!image.HasBlockMemoryAt(from, y) || reading.MoveTo(from, y) == 0 || reading.GetAlpha() == nullptr ||
+        (stored > 0 && reading.GetPixel() == nullptr))
+      return false;
+    allocated.resize(static_cast<size_t>(to - from), 1);
+    const auto* alpha = reinterpret_cast<const T*>(reading.GetAlpha());
+    const auto* color = stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel()) : nullptr;
+    upper = SourceRow{alpha, color, allocated.data(), true};
+    lower = SourceRow{
+        reinterpret_cast<const T*>(reading.GetAlpha() + reading.GetAlphaRowBytes()),
+        stored > 0 ? reinterpret_cast<const T*>(reading.GetPixel() + reading.GetPixelRowBytes()) : nullptr,
+        allocated.data(), true};
+    return true;
+  }
+
   // The 2 x 2 squares straight from the two source rows, with the same results as the
   // general sums but without branches on the pixels: transparent pixels add masked colour,
   // and the mean over the pixels with alpha is a multiplication by a reciprocal (exact for
   // sums below 2^31; 32-bit samples divide). A count of 0 leaves every sum 0.
-  void HalveRow(int32_t y, const SRect& part, const SRowWriter<T>& out) {
-    using Row = typename QVSourceRowCache<T>::SRow;
-    const Row upper = rows.GetRow(2 * y);
-    const Row lower = rows.GetRow(2 * y + 1);
+  void HalveRow(const SourceRow& upper, const SourceRow& lower, size_t n, const SRowWriter<T>& out) {
     const bool complete = upper.complete || lower.complete;
     const auto step = static_cast<size_t>(stored);
-    const auto n = static_cast<size_t>(part.GetWidth());
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(T) == 1 && (C == 3 || C == 4)) {
+      if (complete && stored == 4 && out.color != nullptr && out.alphaStep == 1 && out.colorStep == 4) {
+        for (; i + 4 <= n; i += 4)
+          HalveFourPixels<C>(upper.alpha + 2 * i, lower.alpha + 2 * i, upper.color + 8 * i,
+                             lower.color + 8 * i, out.alpha + i, out.color + 4 * i);
+      }
+    }
+#endif
+    for (; i < n; ++i) {
       const size_t x = 2 * i;
       const auto at = static_cast<int32_t>(i);
       if (!complete &&
@@ -908,7 +1043,7 @@ struct SReduceRows {
       uint64_t alpha = 0;
       uint64_t color[C > 0 ? C : 1] = {};
       uint32_t count = 0;
-      const auto add = [&](const Row& row, size_t column) {
+      const auto add = [&](const SourceRow& row, size_t column) {
         const uint64_t a = row.alpha[column];
         const uint64_t mask = uint64_t{0} - static_cast<uint64_t>(a != 0);
         alpha += a;
@@ -1214,7 +1349,7 @@ int32_t ReduceOffscreenByPowerOfTwo(const QVVOffscreen::Pointer& destination, co
   WithSamples(reading.GetChannelBytes(), colors, [&](auto sample, auto averaged) {
     using T = decltype(sample);
     QVSourceRowCache<T> rows(reading, stored);
-    SReduceRows<T, decltype(averaged)::value> kernel(rows, k, stored);
+    SReduceRows<T, decltype(averaged)::value> kernel(rows, reading, k, stored);
     QVVBlockGetter parts(destination.get(), area);
     SRect part;
     while (parts.Next(part) != 0) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "appcore/SPoint.h"
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
 #include "raster/QVVOffscreen.h"
@@ -35,6 +36,9 @@ class QVTMSplineInfo {
 
  private:
   void BuildCellRanges();
+  // True when the control points are the rectangle's evenly spaced ones moved by whole
+  // pixels (the shift): every source pixel then lands on exactly one target pixel.
+  bool IsWholePixelShift(SPoint& shift) const;
 
   SRect m_rect;
   int32_t m_columns = 0;

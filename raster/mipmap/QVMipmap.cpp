@@ -16,6 +16,7 @@
 #include "raster/OffscreenFill.h"
 #include "raster/OffscreenResample.h"
 #include "raster/QVVBlockGetter.h"
+#include "raster/mipmap/QVLayerColorConversion.h"
 
 namespace Quivane {
 namespace {
@@ -198,8 +199,30 @@ void QVMipmap::InvalidateAll(bool skipBase) {
 void QVMipmap::UpdateLevel(const SRect& rect, int32_t level) {
   QVAutoCriticalSection lock(&m_lock);
   if (level < 0 || level >= GetLevelCount()) return;
+  UpdateBlocks(rect, level, m_levels.front()->GetOffscreen(), nullptr);
+}
+
+void QVMipmap::UpdateLevelConverted(const SRect& rect, int32_t level,
+                                    const QVLayerColorConversion& conversion, int32_t amount,
+                                    int32_t useAlternate) {
+  if ((useAlternate == 0 || conversion.GetAlternateSwitch() == 0) && conversion.GetKind() == 0) {
+    UpdateLevel(rect, level);
+    return;
+  }
+  QVAutoCriticalSection lock(&m_lock);
+  if (level < 0 || level >= GetLevelCount()) return;
+  // Level 0 itself stays as it is: the conversion only changes what the level shows.
+  const QVVOffscreen::Pointer copy = QVVOffscreen::CloneWithContents(m_levels.front()->GetOffscreen());
+  if (!copy) return;
+  UpdateBlocks(rect, level, copy, [&](const SRect& dirty) {
+    const SRect under{dirty.left << level, dirty.top << level, dirty.right << level, dirty.bottom << level};
+    return conversion.ConvertRect(*copy, under, amount, useAlternate) != 0;
+  });
+}
+
+void QVMipmap::UpdateBlocks(const SRect& rect, int32_t level, const QVVOffscreen::Pointer& source,
+                            const std::function<bool(const SRect&)>& prepare) {
   const QVVOffscreen::Pointer& target = m_levels[static_cast<size_t>(level)]->GetOffscreen();
-  const QVVOffscreen::Pointer& base = m_levels.front()->GetOffscreen();
   const double scale = m_levels[static_cast<size_t>(level)]->GetScale() / 100.0;
   QVVBlockGetter blocks(target.get(), rect, 0);
   SRect block;
@@ -209,7 +232,8 @@ void QVMipmap::UpdateLevel(const SRect& rect, int32_t level) {
     if (dirty.IsEmpty()) continue;
     SRect overlap = dirty;
     if (overlap.Intersect(rect) == 0) continue;
-    if (ReduceOffscreenByPowerOfTwo(target, dirty, base, scale) == 0) continue;
+    if (prepare && !prepare(dirty)) continue;
+    if (ReduceOffscreenByPowerOfTwo(target, dirty, source, scale) == 0) continue;
     if (target->DoesInitialize() != 0) ReleaseBlockIfEmpty(*target, index);
     target->MarkBlockUpToDate(index);
   }
@@ -242,6 +266,12 @@ void QVMipmap::CopyFrom(const QVMipmap* other, bool keepBase) {
   }
   for (int32_t i = 1; i < other->GetLevelCount(); ++i) {
     AppendCopyOfLevel(*other->GetLevelOffscreen(i), GetLevelScalePercent(i));
+  }
+}
+
+void QVMipmap::CopyChannelOrderToLevels(const QVVOffscreen& offscreen) {
+  for (const QVMipmapInfo::Pointer& level : m_levels) {
+    if (const QVVOffscreen::Pointer& image = level->GetOffscreen()) image->CopyInitColorFrom(offscreen);
   }
 }
 

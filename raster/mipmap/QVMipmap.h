@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace Quivane {
 
 class QVDB;
 class QVElementSchemeArray;
+class QVLayerColorConversion;
 
 // Level n's scale as a fraction (1 / 2^n) and in percent; the most reductions a mip-map keeps.
 double GetLevelScale(int32_t level);
@@ -75,11 +77,19 @@ class QVMipmap : public QVElement {
   // Recomputes the dirty blocks of one reduced level meeting `rect` (that level's
   // coordinates) from level 0, releasing blocks left holding only the fill.
   void UpdateLevel(const SRect& rect, int32_t level);
+  // The same from level 0 passed through a layer colour conversion: a copy of level 0 is
+  // converted under each dirty block, then reduced. A conversion with nothing to do (kind
+  // 0, and its alternate not used) updates as UpdateLevel does. A block whose conversion
+  // fails stays dirty.
+  void UpdateLevelConverted(const SRect& rect, int32_t level, const QVLayerColorConversion& conversion,
+                            int32_t amount, int32_t useAlternate);
 
   // Copies every level's blocks from a mip-map with the same, non-zero level count.
   void CopyContentsFrom(const QVMipmap* other);
   // Takes over copies of the other mip-map's levels; with `keepBase` its own base stays.
   void CopyFrom(const QVMipmap* other, bool keepBase);
+  // Gives every level the channel-order settings (the fill record) of `offscreen`.
+  void CopyChannelOrderToLevels(const QVVOffscreen& offscreen);
 
   // Writes the "Mipmap" row, then every level row and level offscreen.
   void Write(QVDB& database, bool force);
@@ -94,6 +104,11 @@ class QVMipmap : public QVElement {
   QVVOffscreen::Pointer MakeHalfLevel(const QVVOffscreen::Pointer& source, bool withContents) const;
   void TrimToBase();
   void AppendCopyOfLevel(const QVVOffscreen& source, double scale);
+  // Recomputes the dirty blocks of a level meeting `rect` from `source` (level 0 or a
+  // converted copy of it); `prepare`, when given, readies the source under a block's dirty
+  // rectangle (level coordinates) first. Called under the lock.
+  void UpdateBlocks(const SRect& rect, int32_t level, const QVVOffscreen::Pointer& source,
+                    const std::function<bool(const SRect&)>& prepare);
 
   std::weak_ptr<QVMipmap> m_weakSelf;
   std::vector<QVMipmapInfo::Pointer> m_levels;

@@ -90,6 +90,10 @@ void QVRender::InvalidateComposite() {
   if (base) m_composite->InvalidateRect(base->GetBounds(), true);
 }
 
+void QVRender::PrepareLayerMipmap(const SRect& rect, const std::shared_ptr<QVRenderLayer>& layer) const {
+  if (layer) layer->UpdateRenderMipmap(RenderRectToLevel(rect), GetLevelScalePercent(m_level));
+}
+
 QVVOffscreen::Pointer QVRender::GetLevelOffscreen() const {
   if (!HasLevel() || m_level >= m_source->GetLevelCount()) return nullptr;
   return m_source->GetLevelOffscreen(m_level);

@@ -93,6 +93,9 @@ class QVRender {
   const SRenderBackground& GetBackground() const { return m_background; }
   // Every block of every level of the composite becomes dirty.
   void InvalidateComposite();
+  // Has a layer bring its render mip-map up to date under a render rectangle, at the level
+  // this renderer draws from; nothing without a layer.
+  void PrepareLayerMipmap(const SRect& rect, const std::shared_ptr<QVRenderLayer>& layer) const;
 
   // Computes the transform and sizes the view cache (made on first use); nothing without a
   // source mip-map.

@@ -34,23 +34,17 @@ bool ArgumentsHold(const SScaledKernelArguments& a) {
   return left >= 0 && top >= 0 && (left >> 8) == (right >> 8) && (top >> 8) == (bottom >> 8);
 }
 
-ECase Classify(const SFootprint& region, const SSourceExtent& extent, int32_t& block) {
+inline ECase Classify(const SFootprint& region, const SSourceExtent& extent, int32_t& block) {
   const int32_t left = region.left >> 8;
   const int32_t top = region.top >> 8;
   const int32_t right = (region.right + 255) >> 8;
   const int32_t bottom = (region.bottom + 255) >> 8;
   // The region's extent decides: four corners outside the image may still enclose it.
   if (right < 0 || left >= extent.width || bottom < 0 || top >= extent.height) return ECase::kOutside;
-  const auto blockOf = [&extent](int32_t column, int32_t row) {
-    if (column < 0 || column >= extent.width || row < 0 || row >= extent.height) return -1;
-    return (row >> 8) * extent.blocksAcross + (column >> 8);
-  };
-  const int32_t topLeft = blockOf(left, top);
-  const int32_t bottomRight = blockOf(right, bottom);
-  if (topLeft < 0 || bottomRight < 0 || blockOf(right, top) < 0 || blockOf(left, bottom) < 0)
-    return ECase::kEdge;
-  block = topLeft;
-  return topLeft == bottomRight ? ECase::kOneBlock : ECase::kAcross;
+  // A corner outside the image makes an edge case.
+  if (left < 0 || top < 0 || right >= extent.width || bottom >= extent.height) return ECase::kEdge;
+  block = (top >> 8) * extent.blocksAcross + (left >> 8);
+  return (top >> 8) == (bottom >> 8) && (left >> 8) == (right >> 8) ? ECase::kOneBlock : ECase::kAcross;
 }
 
 template <ERule R, typename Reader>
@@ -207,9 +201,7 @@ class KernelRun {
         m_remembered = -1;
         break;
     }
-    if (m_a.background == nullptr) return;
-    for (int i = 0; i < 4; ++i)
-      BlendOverChecker(SDestination{color + 4 * i, alpha + i}, x + i, y, *m_a.background);
+    if (m_a.background != nullptr) BlendOverChecker4(color, alpha, x, y, *m_a.background);
   }
 
   template <typename Reader>
@@ -253,25 +245,6 @@ void RunKernel(const SScaledKernelArguments& arguments) {
 int64_t ToFixed16(double value) {
   constexpr double kHalfUnit = 1.0 / 131072.0;
   return static_cast<int64_t>((value + (value < 0 ? -kHalfUnit : kHalfUnit)) * 65536.0);
-}
-
-SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c) {
-  const int64_t half = static_cast<int64_t>(c) * 128;
-  const auto left = static_cast<int32_t>((sx - half + 128) >> 8);
-  const auto top = static_cast<int32_t>((sy - half + 128) >> 8);
-  return SFootprint{left, top, left + c, top + c};
-}
-
-SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c, SFootprint out[4]) {
-  SFootprint bounds = out[0] = ComputeFootprint(sx, sy, c);
-  for (int i = 1; i < 4; ++i) {
-    out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
-    bounds.left = std::min(bounds.left, out[i].left);
-    bounds.top = std::min(bounds.top, out[i].top);
-    bounds.right = std::max(bounds.right, out[i].right);
-    bounds.bottom = std::max(bounds.bottom, out[i].bottom);
-  }
-  return bounds;
 }
 
 void ComposeScaledNearest(const SScaledKernelArguments& a) { RunKernel<ERule::kNearest, false>(a); }

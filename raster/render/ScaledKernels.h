@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "appcore/SPoint.h"
@@ -43,9 +44,23 @@ void ComposeScaledAreaReduce(const SScaledKernelArguments& arguments);
 
 // 16.16 fixed point, rounded to nearest with halves away from zero.
 int64_t ToFixed16(double value);
-// The footprint of the pixel at a 16.16 source position.
-SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c);
-// Footprints of four pixels a column step apart; returns their bounding rectangle.
-SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c, SFootprint out[4]);
+// The footprint of the pixel at a 16.16 source position. Inline: the kernels take it for
+// every pixel.
+inline SFootprint ComputeFootprint(int64_t sx, int64_t sy, int32_t c) {
+  const int64_t half = static_cast<int64_t>(c) * 128;
+  const auto left = static_cast<int32_t>((sx - half + 128) >> 8);
+  const auto top = static_cast<int32_t>((sy - half + 128) >> 8);
+  return SFootprint{left, top, left + c, top + c};
+}
+
+// Footprints of four pixels a column step apart; returns their bounding rectangle. The
+// sides are floors of linear functions of the column, so the first and last footprints
+// bound them all.
+inline SFootprint ComputeFootprints4(int64_t sx, int64_t sy, int64_t dx, int64_t dy, int32_t c,
+                                     SFootprint out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = ComputeFootprint(sx + i * dx, sy + i * dy, c);
+  return SFootprint{std::min(out[0].left, out[3].left), std::min(out[0].top, out[3].top),
+                    std::max(out[0].right, out[3].right), std::max(out[0].bottom, out[3].bottom)};
+}
 
 }  // namespace Quivane

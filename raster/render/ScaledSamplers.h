@@ -281,4 +281,9 @@ inline void BlendOverChecker(const SDestination& out, int32_t x, int32_t y,
   *out.alpha = 255;
 }
 
+// BlendOverChecker for four pixels of a row from render position (x, y), with the same
+// bytes; the colour plane's fourth bytes stay.
+void BlendOverChecker4(uint8_t* color, uint8_t* alpha, int32_t x, int32_t y,
+                       const SCheckerBackground& background);
+
 }  // namespace Quivane

@@ -63,6 +63,73 @@ TEST_F(QVTMSplineInfoTest, TheIdentityMeshCopiesEveryPixel) {
   }
 }
 
+// A mesh shifted by whole pixels gives the bytes of the general mapping, which a shift off
+// by a thousandth of a pixel still takes and which lands every pixel on the same place:
+// every format and sample width, both modes, transparent pixels, a source block never
+// written, and source and target rectangles cutting the mesh.
+TEST_F(QVTMSplineInfoTest, WholePixelShiftsMatchTheGeneralMapping) {
+  const SRect rect{10, 20, 500, 270};
+  const SRect sourceRect{0, 0, 470, 280};
+  const SRect targetRect{30, 5, 530, 530};
+  for (const int32_t channelBytes : {1, 2}) {
+    for (const int32_t format : {0x01, 0x11, 0x21, 0x41}) {
+      const uint32_t max = channelBytes == 1 ? 255 : 65535;
+      const int32_t samples = format == 0x01 ? 0 : (format == 0x11 ? 1 : 4);
+      // A pixel of the format from an alpha and random samples.
+      const auto poke = [max, samples](QVVOffscreen& image, int32_t x, int32_t y, uint32_t alpha,
+                                       std::mt19937& random) {
+        uint32_t v[4];
+        for (uint32_t& sample : v) sample = static_cast<uint32_t>(random() % (max + 1));
+        if (samples == 0) {
+          PokePixel(image, x, y, alpha, {});
+        } else if (samples == 1) {
+          PokePixel(image, x, y, alpha, {v[0]});
+        } else {
+          PokePixel(image, x, y, alpha, {v[0], v[1], v[2], v[3]});
+        }
+      };
+      QVVOffscreen::Pointer source = QVVOffscreen::CreateShared();
+      source->Create(520, 280, channelBytes, format);
+      std::mt19937 random(7);
+      for (int32_t y = 0; y < 280; ++y)
+        for (int32_t x = 0; x < 520; ++x) {
+          if (x >= 256 && x < 512 && y < 256) continue;  // a block never written
+          const uint32_t alpha = random() % 4 == 0 ? 0 : static_cast<uint32_t>(random() % (max + 1));
+          poke(*source, x, y, alpha, random);
+        }
+      QVVOffscreen::Pointer noise = QVVOffscreen::CreateShared();
+      noise->Create(540, 530, channelBytes, format);
+      for (int32_t y = 0; y < 530; ++y)
+        for (int32_t x = 0; x < 540; ++x)
+          poke(*noise, x, y, static_cast<uint32_t>(random() % (max + 1)), random);
+      for (const bool supersample : {false, true}) {
+        for (const SPoint shift : {SPoint{3, -2}, SPoint{-40, 250}}) {
+          SCOPED_TRACE(testing::Message()
+                       << "format " << format << " bytes " << channelBytes << " supersample " << supersample
+                       << " shift " << shift.x << ", " << shift.y);
+          std::vector<QVVOffscreen::Pointer> targets;
+          for (const double off : {0.0, 0.001}) {
+            std::vector<SPointD> points = EvenPoints(5, 4, rect);
+            for (SPointD& p : points) p = SPointD{p.x + shift.x + off, p.y + shift.y + off};
+            QVTMSplineInfo mesh;
+            ASSERT_EQ(mesh.SetMesh(5, 4, rect, points), 1);
+            targets.push_back(QVVOffscreen::CloneWithContents(noise));
+            ASSERT_EQ(mesh.Render(*targets.back(), *source, sourceRect, targetRect, supersample), 1);
+          }
+          const PixelProbe copied(*targets[0]);
+          const PixelProbe mapped(*targets[1]);
+          for (int32_t y = 0; y < 530; ++y)
+            for (int32_t x = 0; x < 540; ++x) {
+              ASSERT_EQ(copied.Alpha(x, y), mapped.Alpha(x, y)) << x << ", " << y;
+              for (int32_t k = 0; k < samples; ++k)
+                ASSERT_EQ(copied.Image(x, y, k), mapped.Image(x, y, k)) << x << ", " << y << " sample " << k;
+            }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(QVTMSplineInfoTest, AParallelogramMeshMapsTheCorners) {
   const SRect rect{0, 0, 100, 50};
   const std::vector<SPointD> points{{20, 10}, {120, 30}, {10, 60}, {110, 80}};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raster/OffscreenFill.h"
+#include "raster/mipmap/QVLayerColorConversion.h"
 #include "raster/mipmap/QVMipmap.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
@@ -283,6 +284,119 @@ TEST_F(QVMipmapTest, ContentsAreCopiedOnlyBetweenEqualPyramids) {
   kept->CopyFrom(source.get(), true);
   EXPECT_EQ(kept->GetBaseOffscreen(), ownBase);
   EXPECT_EQ(kept->GetLevelCount(), 4);
+}
+
+// A conversion of one-channel images that halves every alpha of the rectangle, recording
+// the rectangles it is asked to convert; it can be made to fail.
+class HalvingConversion : public QVLayerColorConversion {
+ public:
+  HalvingConversion(int32_t kind, int32_t alternate, bool fails = false)
+      : m_kind(kind), m_alternate(alternate), m_fails(fails) {}
+  int32_t GetKind() const override { return m_kind; }
+  int32_t GetAlternateSwitch() const override { return m_alternate; }
+  int32_t ConvertRect(QVVOffscreen& offscreen, const SRect& rect, int32_t, int32_t) const override {
+    asked.push_back(rect);
+    if (m_fails) return 0;
+    const PixelProbe probe(offscreen);
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      for (int32_t x = rect.left; x < rect.right; ++x) PokePixel(offscreen, x, y, probe.Alpha(x, y) / 2, {});
+    return 1;
+  }
+
+  mutable std::vector<SRect> asked;
+
+ private:
+  int32_t m_kind;
+  int32_t m_alternate;
+  bool m_fails;
+};
+
+class QVMipmapConvertedTest : public QVMipmapTest {
+ protected:
+  // A 1024 x 1024 mip-map of random alphas, every level current, then a 40 x 40 change of
+  // level 0 made dirty on the reduced levels.
+  void SetUp() override {
+    QVMipmapTest::SetUp();
+    mipmap = Over(1024, 1024);
+    QVVOffscreen& base = *mipmap->GetBaseOffscreen();
+    std::mt19937 random(3);
+    for (int32_t index = 0; index < base.GetBlockCount(); ++index) {
+      uint8_t* bytes = base.LockBlock(index, true, nullptr);
+      for (int32_t i = 0; i < 256 * 256; ++i) bytes[i] = static_cast<uint8_t>(random());
+      base.UnlockBlock(index, true);
+    }
+    mipmap->BuildLevels(0, 0, 0);
+    MarkAllUpToDate(*mipmap);
+    for (int32_t y = kChange.top; y < kChange.bottom; ++y)
+      for (int32_t x = kChange.left; x < kChange.right; ++x) PokePixel(base, x, y, (x * 5 + y) & 255, {});
+    mipmap->InvalidateRect(kChange, false);
+  }
+
+  // Level 2 over the change against the truncated means of level 0, halved first or not.
+  void ExpectLevelTwoFromBase(bool halved) const {
+    const PixelProbe base(*mipmap->GetBaseOffscreen());
+    const PixelProbe level(*mipmap->GetLevelOffscreen(2));
+    for (int32_t y = kChange.top / 4; y < kChange.bottom / 4; ++y)
+      for (int32_t x = kChange.left / 4; x < kChange.right / 4; ++x) {
+        uint32_t sum = 0;
+        for (int32_t v = 4 * y; v < 4 * y + 4; ++v)
+          for (int32_t u = 4 * x; u < 4 * x + 4; ++u) sum += halved ? base.Alpha(u, v) / 2 : base.Alpha(u, v);
+        ASSERT_EQ(level.Alpha(x, y), sum / 16) << x << ", " << y;
+      }
+  }
+
+  static constexpr SRect kChange{300, 300, 340, 340};
+  QVMipmap::Pointer mipmap;
+};
+
+TEST_F(QVMipmapConvertedTest, TheLevelIsReducedFromAConvertedCopyOfLevelZero) {
+  const HalvingConversion conversion(1, 0);
+  const uint32_t before = PixelProbe(*mipmap->GetBaseOffscreen()).Alpha(310, 320);
+  mipmap->UpdateLevelConverted(mipmap->GetLevelOffscreen(2)->GetBounds(), 2, conversion, 256, 0);
+  // The level's dirty rectangle, (75, 75, 85, 85), in level 0 coordinates.
+  ASSERT_EQ(conversion.asked.size(), 1u);
+  EXPECT_EQ(conversion.asked[0], kChange);
+  ExpectLevelTwoFromBase(true);
+  EXPECT_TRUE(mipmap->GetLevelOffscreen(2)->IsBlockUpToDate(0));
+  EXPECT_EQ(PixelProbe(*mipmap->GetBaseOffscreen()).Alpha(310, 320), before);
+  // Only the level asked for is brought up to date.
+  EXPECT_FALSE(mipmap->GetLevelOffscreen(1)->IsBlockUpToDate(0));
+}
+
+TEST_F(QVMipmapConvertedTest, AConversionWithNothingToDoUpdatesPlainly) {
+  const struct {
+    int32_t kind, alternate, useAlternate;
+    bool converts;
+  } cases[] = {{0, 1, 0, false}, {0, 0, 1, false}, {0, 1, 1, true}, {2, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.alternate << " " << c.useAlternate);
+    mipmap->InvalidateRect(kChange, false);
+    const HalvingConversion conversion(c.kind, c.alternate);
+    mipmap->UpdateLevelConverted(SRect{0, 0, 256, 256}, 2, conversion, 256, c.useAlternate);
+    EXPECT_EQ(conversion.asked.empty(), !c.converts);
+    ExpectLevelTwoFromBase(c.converts);
+  }
+}
+
+TEST_F(QVMipmapConvertedTest, ABlockWhoseConversionFailsStaysDirty) {
+  const PixelProbe level(*mipmap->GetLevelOffscreen(2));
+  const uint32_t before = level.Alpha(80, 80);
+  mipmap->UpdateLevelConverted(SRect{0, 0, 256, 256}, 2, HalvingConversion(1, 0, true), 256, 0);
+  EXPECT_FALSE(mipmap->GetLevelOffscreen(2)->IsBlockUpToDate(0));
+  EXPECT_EQ(level.Alpha(80, 80), before);
+}
+
+TEST_F(QVMipmapTest, EveryLevelTakesTheChannelOrderSettings) {
+  const QVMipmap::Pointer mipmap = Over(512, 512);
+  mipmap->AllocateLevels(0, 0, 0);
+  const QVVOffscreen::Pointer settings = QVVOffscreen::CreateShared();
+  SInitColor fill;
+  fill.DoInitialize = 1;
+  fill.AlphaValue = 0xFFFFFFFF;
+  settings->SetInitColor(fill);
+  mipmap->CopyChannelOrderToLevels(*settings);
+  for (int32_t level = 0; level < mipmap->GetLevelCount(); ++level)
+    EXPECT_EQ(mipmap->GetLevelOffscreen(level)->GetInitColor(), fill) << level;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/services/ProcessorFeatures.h"
 #include "raster/render/DisplaySettings.h"
 #include "raster/render/QVRender.h"
+#include "raster/render/tests/RenderTestDoubles.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
@@ -130,6 +133,31 @@ TEST_F(QVRenderTransformTest, CanvasLevelAndRenderConversionsAgree) {
   ASSERT_EQ(render.GetLevelTransform(levelScale, matrix), 1);
   EXPECT_DOUBLE_EQ(levelScale, 0.5);
   EXPECT_EQ(matrix, render.GetLevelToRenderMatrix());
+}
+
+TEST_F(QVRenderTransformTest, ALayerIsAskedForTheLevelRectangleUnderARenderRectangle) {
+  QVRender render;
+  Bind(render, 1000, 800);
+  render.SetView(37.5, 17, 0, 1);
+  ASSERT_EQ(render.GetLevel(), 1);
+  const auto layer = std::make_shared<TestRootLayer>(nullptr);
+  const SRect rect{40, 60, 300, 200};
+  render.PrepareLayerMipmap(rect, layer);
+  render.PrepareLayerMipmap(rect, nullptr);
+  ASSERT_EQ(layer->updates.size(), 1u);
+  EXPECT_DOUBLE_EQ(layer->updates[0].zoomPercent, 50.0);
+  // The enclosing rectangle of the render rectangle's corners in level coordinates.
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const SPointD corner : {SPointD{40, 60}, SPointD{300, 60}, SPointD{300, 200}, SPointD{40, 200}}) {
+    const SPointD p = render.GetRenderToLevelMatrix().Apply(corner);
+    left = std::min(left, p.x);
+    top = std::min(top, p.y);
+    right = std::max(right, p.x);
+    bottom = std::max(bottom, p.y);
+  }
+  EXPECT_EQ(layer->updates[0].levelRect,
+            (SRect{static_cast<int32_t>(std::floor(left)), static_cast<int32_t>(std::floor(top)),
+                   static_cast<int32_t>(std::ceil(right)), static_cast<int32_t>(std::ceil(bottom))}));
 }
 
 TEST_F(QVRenderTransformTest, ThePictureIsCentredInTheViewAndScrolled) {

@@ -38,8 +38,16 @@ class TestRootLayer : public QVRenderLayer {
     std::erase_if(dependents, [](const std::weak_ptr<QVMipmap>& d) { return d.expired(); });
   }
   void SetRenderMipmap(QVMipmap::Pointer mipmap) { m_mipmap = std::move(mipmap); }
+  void UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) override {
+    updates.push_back(SUpdate{levelRect, zoomPercent});
+  }
 
+  struct SUpdate {
+    SRect levelRect;
+    double zoomPercent;
+  };
   std::vector<std::weak_ptr<QVMipmap>> dependents;
+  std::vector<SUpdate> updates;
 
  private:
   QVMipmap::Pointer m_mipmap;

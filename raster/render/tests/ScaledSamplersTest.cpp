@@ -95,6 +95,34 @@ TEST(ScaledSamplersTest, APartlyTransparentPixelLiesOverItsCheckerCell) {
   EXPECT_EQ(clear[0], 255);
 }
 
+// Four pixels over the checker at once give the bytes of the single-pixel rule, across
+// cell edges, at negative positions and for every alpha; the fourth bytes stay.
+TEST(ScaledSamplersTest, GroupsLieOverTheCheckerAsSinglePixelsDo) {
+  std::mt19937 rng(8);
+  SCheckerBackground checker;
+  for (int round = 0; round < 20000; ++round) {
+    checker.cellShift = static_cast<int32_t>(rng() % 6);
+    const auto x = static_cast<int32_t>(rng() % 600) - 300;
+    const auto y = static_cast<int32_t>(rng() % 600) - 300;
+    uint8_t color[16];
+    uint8_t alpha[4];
+    for (uint8_t& b : color) b = static_cast<uint8_t>(rng());
+    for (uint8_t& a : alpha) {
+      const uint32_t pick = rng() % 3;
+      a = static_cast<uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : rng());
+    }
+    uint8_t expectedColor[16];
+    uint8_t expectedAlpha[4];
+    std::memcpy(expectedColor, color, 16);
+    std::memcpy(expectedAlpha, alpha, 4);
+    for (int i = 0; i < 4; ++i)
+      BlendOverChecker(SDestination{expectedColor + 4 * i, expectedAlpha + i}, x + i, y, checker);
+    BlendOverChecker4(color, alpha, x, y, checker);
+    ASSERT_EQ(0, std::memcmp(expectedColor, color, 16)) << "round " << round;
+    ASSERT_EQ(0, std::memcmp(expectedAlpha, alpha, 4)) << "round " << round;
+  }
+}
+
 // The group path that reads a block's planes directly gives the bytes of the path through
 // gathered neighbourhoods, for whole, half-whole and fractional positions anywhere in the
 // block short of its last row and column.
