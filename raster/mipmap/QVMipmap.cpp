@@ -17,6 +17,7 @@
 #include "raster/OffscreenResample.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/mipmap/QVLayerColorConversion.h"
+#include "raster/mipmap/QVLayerColorParameter.h"
 
 namespace Quivane {
 namespace {
@@ -218,6 +219,27 @@ void QVMipmap::UpdateLevelConverted(const SRect& rect, int32_t level,
     const SRect under{dirty.left << level, dirty.top << level, dirty.right << level, dirty.bottom << level};
     return conversion.ConvertRect(*copy, under, amount, useAlternate) != 0;
   });
+}
+
+void QVMipmap::UpdateLevelWithColorParameter(const SRect& rect, int32_t level,
+                                             const QVLayerColorParameter& parameter, int32_t amount) {
+  UpdateLevelThroughParameter(rect, level, parameter, amount, 0);
+}
+
+void QVMipmap::UpdateLevelWithLayerColor(const SRect& rect, int32_t level,
+                                         const QVLayerColorParameter& parameter) {
+  UpdateLevelThroughParameter(rect, level, parameter, 256, 1);
+}
+
+void QVMipmap::UpdateLevelThroughParameter(const SRect& rect, int32_t level,
+                                           const QVLayerColorParameter& parameter, int32_t amount,
+                                           int32_t useAlternate) {
+  const std::unique_ptr<QVLayerColorConversion> conversion = parameter.MakeColorConversion();
+  if (conversion) {
+    UpdateLevelConverted(rect, level, *conversion, amount, useAlternate);
+  } else {
+    UpdateLevel(rect, level);
+  }
 }
 
 void QVMipmap::UpdateBlocks(const SRect& rect, int32_t level, const QVVOffscreen::Pointer& source,

@@ -16,6 +16,7 @@ namespace Quivane {
 class QVDB;
 class QVElementSchemeArray;
 class QVLayerColorConversion;
+class QVLayerColorParameter;
 
 // Level n's scale as a fraction (1 / 2^n) and in percent; the most reductions a mip-map keeps.
 double GetLevelScale(int32_t level);
@@ -83,6 +84,11 @@ class QVMipmap : public QVElement {
   // fails stays dirty.
   void UpdateLevelConverted(const SRect& rect, int32_t level, const QVLayerColorConversion& conversion,
                             int32_t amount, int32_t useAlternate);
+  // The same through the conversion a layer's colour parameter makes: at `amount` by the
+  // plain conversion, or whole by the alternate one for the layer's own colour.
+  void UpdateLevelWithColorParameter(const SRect& rect, int32_t level, const QVLayerColorParameter& parameter,
+                                     int32_t amount);
+  void UpdateLevelWithLayerColor(const SRect& rect, int32_t level, const QVLayerColorParameter& parameter);
 
   // Copies every level's blocks from a mip-map with the same, non-zero level count.
   void CopyContentsFrom(const QVMipmap* other);
@@ -100,6 +106,8 @@ class QVMipmap : public QVElement {
   static Pointer Read(QVDB& database, const std::shared_ptr<QVElement>& owner, int32_t index);
 
  private:
+  void UpdateLevelThroughParameter(const SRect& rect, int32_t level, const QVLayerColorParameter& parameter,
+                                   int32_t amount, int32_t useAlternate);
   void Build(uint32_t width, uint32_t height, int32_t coarse, bool withContents);
   QVVOffscreen::Pointer MakeHalfLevel(const QVVOffscreen::Pointer& source, bool withContents) const;
   void TrimToBase();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "raster/OffscreenFill.h"
 #include "raster/mipmap/QVLayerColorConversion.h"
+#include "raster/mipmap/QVLayerColorParameter.h"
 #include "raster/mipmap/QVMipmap.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "raster/tests/PixelPoke.h"
@@ -294,8 +297,10 @@ class HalvingConversion : public QVLayerColorConversion {
       : m_kind(kind), m_alternate(alternate), m_fails(fails) {}
   int32_t GetKind() const override { return m_kind; }
   int32_t GetAlternateSwitch() const override { return m_alternate; }
-  int32_t ConvertRect(QVVOffscreen& offscreen, const SRect& rect, int32_t, int32_t) const override {
+  int32_t ConvertRect(QVVOffscreen& offscreen, const SRect& rect, int32_t amount,
+                      int32_t useAlternate) const override {
     asked.push_back(rect);
+    if (log) log->emplace_back(amount, useAlternate);
     if (m_fails) return 0;
     const PixelProbe probe(offscreen);
     for (int32_t y = rect.top; y < rect.bottom; ++y)
@@ -304,6 +309,7 @@ class HalvingConversion : public QVLayerColorConversion {
   }
 
   mutable std::vector<SRect> asked;
+  std::vector<std::pair<int32_t, int32_t>>* log = nullptr;  // amount and alternate of each call
 
  private:
   int32_t m_kind;
@@ -384,6 +390,40 @@ TEST_F(QVMipmapConvertedTest, ABlockWhoseConversionFailsStaysDirty) {
   mipmap->UpdateLevelConverted(SRect{0, 0, 256, 256}, 2, HalvingConversion(1, 0, true), 256, 0);
   EXPECT_FALSE(mipmap->GetLevelOffscreen(2)->IsBlockUpToDate(0));
   EXPECT_EQ(level.Alpha(80, 80), before);
+}
+
+// A colour parameter making a halving conversion, or none; the amounts and switches its
+// conversions were asked with outlive them here.
+class HalvingParameter : public QVLayerColorParameter {
+ public:
+  explicit HalvingParameter(bool makes) : m_makes(makes) {}
+  std::unique_ptr<QVLayerColorConversion> MakeColorConversion() const override {
+    if (!m_makes) return nullptr;
+    auto conversion = std::make_unique<HalvingConversion>(1, 1);
+    conversion->log = &askedWith;
+    return conversion;
+  }
+  mutable std::vector<std::pair<int32_t, int32_t>> askedWith;
+
+ private:
+  bool m_makes;
+};
+
+TEST_F(QVMipmapConvertedTest, ColourParametersPassTheirAmountOrTheWholeAlternate) {
+  const HalvingParameter parameter(true);
+  mipmap->UpdateLevelWithColorParameter(SRect{0, 0, 256, 256}, 2, parameter, 77);
+  ExpectLevelTwoFromBase(true);
+  mipmap->InvalidateRect(kChange, false);
+  mipmap->UpdateLevelWithLayerColor(SRect{0, 0, 256, 256}, 2, parameter);
+  ExpectLevelTwoFromBase(true);
+  const std::vector<std::pair<int32_t, int32_t>> expected{{77, 0}, {256, 1}};
+  EXPECT_EQ(parameter.askedWith, expected);
+}
+
+TEST_F(QVMipmapConvertedTest, AParameterWithoutConversionUpdatesPlainly) {
+  mipmap->UpdateLevelWithLayerColor(SRect{0, 0, 256, 256}, 2, HalvingParameter(false));
+  ExpectLevelTwoFromBase(false);
+  EXPECT_TRUE(mipmap->GetLevelOffscreen(2)->IsBlockUpToDate(0));
 }
 
 TEST_F(QVMipmapTest, EveryLevelTakesTheChannelOrderSettings) {
