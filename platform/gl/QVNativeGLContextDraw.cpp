@@ -257,9 +257,9 @@ void QVNativeGLContext::DrawOffscreen(QVNativeGLContext* record, const QVGraphic
                                       int32_t y, QVVOffscreen& image, int32_t sourceX, int32_t sourceY,
                                       int32_t width, int32_t height) {
   Begin2D(record, gc);
-  const int32_t kind = image.GetPixelFormat();
-  const bool grey = (kind & 0x10) != 0;
-  const bool colour = (kind & 0x20) != 0;
+  const int32_t planes = image.GetPixelFormat() & 0x70;
+  const bool grey = planes == 0x10;
+  const bool colour = planes == 0x20;
   SRect destination;
   SRect source;
   if (image.GetChannelBytes() == 1 && (grey || colour) &&
@@ -278,6 +278,11 @@ void QVNativeGLContext::DrawOffscreen(QVNativeGLContext* record, const QVGraphic
       glPixelStorei(GL_UNPACK_ROW_LENGTH, reader.GetPixelRowBytes() / texelBytes);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, part.source.GetWidth(), part.source.GetHeight(), format,
                       GL_UNSIGNED_BYTE, reader.GetPixel());
+      if (grey) {
+        // The one sample lands in red; green and blue read it too, so the image shows grey.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+      }
       SetNearestClamp();
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
       glEnable(GL_TEXTURE_2D);
