@@ -23,7 +23,8 @@ SMasterGLContext& Master() {
 }
 
 void RemoveItem(SMasterGLContext& master) {
-  if (master.window != nullptr && master.item != 0) Legacy::NativeWindowRemoveControl(master.window, master.item);
+  if (master.window != nullptr && master.item != 0)
+    Legacy::NativeWindowRemoveControl(master.window, master.item);
   master.window = nullptr;
   master.item = 0;
 }
