@@ -12,6 +12,8 @@
 #include "platform/gl/QVNativeGLContext.h"
 #include "platform/gl/QVOpenGLTexture.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
+#include "raster/QVChannel.h"
+#include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/bitmap/BitmapOffscreenCopy.h"
 #include "raster/bitmap/QVBitmap.h"
@@ -138,6 +140,62 @@ void DrawOffscreenBaseline(benchmark::State& state) {
   glDeleteTextures(1, &name);
 }
 BENCHMARK(DrawOffscreenBaseline)->Name("DrawOffscreen4096/Baseline")->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kTintedSide = 1024;
+
+// Blocks mixed toward the tint, a texture and two quads per block part.
+void DrawImageTinted(benchmark::State& state) {
+  BenchWindow window(kTintedSide);
+  if (!window.Ready()) return state.SkipWithError("no EGL context");
+  const auto offscreen = MakeOffscreen(kTintedSide);
+  for (auto _ : state) {
+    QVNativeGLContext::DrawImageTinted(window.Record(), window.Context(), 0, 0, *offscreen, 0, 0, kTintedSide,
+                                       kTintedSide, QVRGBColor::From8(10, 200, 40), QVChannel::From8(100),
+                                       QVChannel::From8(200));
+    glFinish();
+  }
+  state.SetBytesProcessed(state.iterations() * kTintedSide * kTintedSide * 4);
+}
+BENCHMARK(DrawImageTinted)->Name("DrawImageTinted1024/DrawImageTinted")->Unit(benchmark::kMillisecond);
+
+// One definition of the same pixels and one blended quad over the window.
+void DrawImageTintedBaseline(benchmark::State& state) {
+  BenchWindow window(kTintedSide);
+  if (!window.Ready()) return state.SkipWithError("no EGL context");
+  std::vector<uint8_t> pixels(size_t(kTintedSide) * kTintedSide * 4, 9);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kTintedSide, kTintedSide, 0, -1, 1);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (auto _ : state) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTintedSide, kTintedSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2i(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2i(kTintedSide, 0);
+    glTexCoord2f(1, 1);
+    glVertex2i(kTintedSide, kTintedSide);
+    glTexCoord2f(0, 1);
+    glVertex2i(0, kTintedSide);
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &name);
+  state.SetBytesProcessed(state.iterations() * kTintedSide * kTintedSide * 4);
+}
+BENCHMARK(DrawImageTintedBaseline)->Name("DrawImageTinted1024/Baseline")->Unit(benchmark::kMillisecond);
 
 void CopyToBitmap(benchmark::State& state) {
   const auto offscreen = MakeOffscreen(kWindowSide);

@@ -62,3 +62,8 @@ qv_check_include(raster_mipmap SEES raster/mipmap/QVMipmap.h)
 qv_check_include(raster_bitmap HIDES platform/gl/QVOpenGLTexture.h)
 qv_check_include(raster_warp HIDES raster/bitmap/QVBitmap.h)
 qv_check_include(platform_gl SEES raster/bitmap/QVBitmap.h)
+# Views draw through the graphic context interface; its OpenGL implementation sits above it.
+qv_check_include(raster_draw HIDES platform/gl/QVOpenGLGraphicContext.h)
+# The model store lies beneath the 3D render service that holds it.
+qv_check_include(db_models HIDES raster/offscreen3d/QVOpenGLOffscreen.h)
+qv_check_include(raster_offscreen3d SEES services/gl/SOffscreenGLContext.h)

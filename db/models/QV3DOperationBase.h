@@ -34,7 +34,12 @@ class QV3DOperationBase {
   virtual int32_t LoadModelFile(const QVString& path, const QVString& name) = 0;
   // The paths of every file the loaded object refers to; 1, or 0 on failure.
   virtual int32_t GetReferencedFiles(int32_t objectId, std::vector<QVString>& files) = 0;
-  // Shuts the engine down at the end of the run.
+  // Prepares the engine on the host's hidden target: its resources under the path, views
+  // of width x height. False when it cannot work.
+  virtual bool Setup(const QVString& resourcePath, int32_t width, int32_t height) = 0;
+  // Keeps the listed loaded objects and releases every other one.
+  virtual void KeepModels(const std::vector<int32_t>& objectIds) = 0;
+  // Shuts the engine down at the end of the run, releasing its OpenGL objects.
   virtual void Terminate() = 0;
 
   // What kind of object a number names.

@@ -74,6 +74,19 @@ QV3DOperationForwarder::QV3DOperationForwarder(std::shared_ptr<QV3DOperationBase
 
 QV3DOperationForwarder::~QV3DOperationForwarder() = default;
 
+int32_t QV3DOperationForwarder::Setup(const QVString& resourcePath, int32_t width, int32_t height) {
+  if (!m_operation) return 0;
+  CurrentContext current(m_context);
+  return m_operation->Setup(resourcePath, width, height) ? 1 : 0;
+}
+
+void QV3DOperationForwarder::KeepModels(const std::vector<int32_t>& objectIds) {
+  if (!m_operation) return;
+  // Released objects take their textures and buffers with them.
+  CurrentContext current(m_context);
+  m_operation->KeepModels(objectIds);
+}
+
 int32_t QV3DOperationForwarder::LoadModelFile(const QVString& path, const QVString& name) {
   if (!m_operation) return 0;
   CurrentContext current(m_context);

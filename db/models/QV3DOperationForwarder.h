@@ -24,6 +24,9 @@ class QV3DOperationForwarder {
 
   const std::shared_ptr<QV3DOperationBase>& GetOperation() const { return m_operation; }
 
+  // 1 when the engine is ready; 0 without an operation object.
+  int32_t Setup(const QVString& resourcePath, int32_t width, int32_t height);
+  void KeepModels(const std::vector<int32_t>& objectIds);
   // The new object's number or -1; 0 without an operation object.
   int32_t LoadModelFile(const QVString& path, const QVString& name);
   int32_t GetReferencedFiles(int32_t objectId, std::vector<QVString>& files);

@@ -186,4 +186,10 @@ int32_t QVModelDataStore::NextFreeId() const {
   return id;
 }
 
+void QVModelDataStore::KeepOnly(const std::vector<int32_t>& ids) {
+  std::erase_if(m_entries, [&](const auto& entry) {
+    return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
+  });
+}
+
 }  // namespace Quivane

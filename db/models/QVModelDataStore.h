@@ -48,6 +48,9 @@ class QVModelDataStore {
   ModelDataEntry& GetEntry(int32_t id) { return m_entries[id]; }
   bool HasModel(int32_t id) const { return m_entries.count(id) != 0; }
   void RemoveModel(int32_t id) { m_entries.erase(id); }
+  // Drops every model whose id is not listed; listed ids not in use stay unused.
+  void KeepOnly(const std::vector<int32_t>& ids);
+  size_t GetCount() const { return m_entries.size(); }
 
  private:
   int32_t NextFreeId() const;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -224,8 +225,15 @@ void QVNativeGLContext::DrawImageTinted(QVNativeGLContext* record, const QVGraph
   SRect source;
   if (ClipBlit(gc, x, y, sourceX, sourceY, width, height, destination, source)) {
     const uint32_t t = tintAmount.Get8();
-    // Colour bytes are blue, green, red: each mixes with the tint's matching channel.
+    // Colour bytes are blue, green, red: each mixes with the tint's matching channel. Every
+    // value's result is worked out once, so the pixels only look them up.
     const uint32_t tintBGR[3] = {tint.GetBlue8(), tint.GetGreen8(), tint.GetRed8()};
+    std::array<std::array<uint8_t, 256>, 3> mixed;
+    std::array<uint8_t, 256> faded;
+    for (uint32_t v = 0; v < 256; ++v) {
+      for (int c = 0; c < 3; ++c) mixed[c][v] = static_cast<uint8_t>((v * (255 - t) + tintBGR[c] * t) / 255);
+      faded[v] = Scale(v, alpha.Get8());
+    }
     std::vector<uint8_t> texels;
     ForEachPart(image, source, destination, [&](QVVOffscreenAccessor& reader, const SBlitPart& part) {
       texels.resize(size_t(part.source.GetWidth()) * part.source.GetHeight() * 4);
@@ -235,9 +243,10 @@ void QVNativeGLContext::DrawImageTinted(QVNativeGLContext* record, const QVGraph
         const uint8_t* pixel = reader.GetPixel();
         const uint8_t* a = reader.GetAlpha();
         for (int32_t px = part.source.left; px < part.source.right; ++px) {
-          for (int c = 0; c < 3; ++c)
-            *out++ = static_cast<uint8_t>((pixel[c] * (255 - t) + tintBGR[c] * t) / 255);
-          *out++ = Scale(*a, alpha.Get8());
+          *out++ = mixed[0][pixel[0]];
+          *out++ = mixed[1][pixel[1]];
+          *out++ = mixed[2][pixel[2]];
+          *out++ = faded[*a];
           pixel += reader.GetPixelStep();
           a += reader.GetAlphaStep();
         }
@@ -257,9 +266,9 @@ void QVNativeGLContext::DrawOffscreen(QVNativeGLContext* record, const QVGraphic
                                       int32_t y, QVVOffscreen& image, int32_t sourceX, int32_t sourceY,
                                       int32_t width, int32_t height) {
   Begin2D(record, gc);
-  const int32_t kind = image.GetPixelFormat();
-  const bool grey = (kind & 0x10) != 0;
-  const bool colour = (kind & 0x20) != 0;
+  const int32_t planes = image.GetPixelFormat() & 0x70;
+  const bool grey = planes == 0x10;
+  const bool colour = planes == 0x20;
   SRect destination;
   SRect source;
   if (image.GetChannelBytes() == 1 && (grey || colour) &&
@@ -278,6 +287,11 @@ void QVNativeGLContext::DrawOffscreen(QVNativeGLContext* record, const QVGraphic
       glPixelStorei(GL_UNPACK_ROW_LENGTH, reader.GetPixelRowBytes() / texelBytes);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, part.source.GetWidth(), part.source.GetHeight(), format,
                       GL_UNSIGNED_BYTE, reader.GetPixel());
+      if (grey) {
+        // The one sample lands in red; green and blue read it too, so the image shows grey.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+      }
       SetNearestClamp();
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
       glEnable(GL_TEXTURE_2D);

@@ -48,6 +48,11 @@ class RecordingEngine : public QV3DOperationBase, public QVOffscreenGLContext {
     files.push_back(QVString(u"\\a\\tex.png"));
     return 1;
   }
+  bool Setup(const QVString&, int32_t width, int32_t height) override {
+    Log("setup " + std::to_string(width) + "x" + std::to_string(height));
+    return true;
+  }
+  void KeepModels(const std::vector<int32_t>& ids) override { Log("keep " + std::to_string(ids.size())); }
   void Terminate() override { Log("terminate"); }
   bool IsCharacterTypeZero(int32_t) override { return Test(0); }
   bool IsCharacterTypeTwo(int32_t) override { return Test(1); }
@@ -81,6 +86,8 @@ TEST(QV3DOperationForwarderTest, WithoutAnEngineEveryCallGivesTheNeutralAnswer) 
   EXPECT_EQ(forwarder.GetMinFieldOfViewDegrees(), 20.0f);
   EXPECT_EQ(forwarder.GetMaxFieldOfViewDegrees(), 160.0f);
   EXPECT_EQ(forwarder.GetModelType(1), 0);
+  EXPECT_EQ(forwarder.Setup(QVString(u"\\res"), 512, 512), 0);
+  forwarder.KeepModels({1, 2});
   forwarder.DispatchToolEvent(0, 1, 2, 0, 7, 1, 100.0f);
   forwarder.Terminate();
   EXPECT_TRUE(files.empty());
@@ -113,9 +120,12 @@ TEST(QV3DOperationForwarderTest, ModelCallsReachTheEngineAndLoadingHoldsTheConte
   std::vector<QVString> files;
   EXPECT_EQ(forwarder.GetReferencedFiles(12, files), 1);
   EXPECT_EQ(files, std::vector<QVString>{QVString(u"\\a\\tex.png")});
+  EXPECT_EQ(forwarder.Setup(QVString(u"\\res"), 512, 256), 1);
+  forwarder.KeepModels({12, 13});
   forwarder.Terminate();
   EXPECT_EQ(engine->log, (std::vector<std::string>{"current", "load", "release", "files 12", "current",
-                                                   "terminate", "release"}));
+                                                   "setup 512x256", "release", "current", "keep 2", "release",
+                                                   "current", "terminate", "release"}));
   // The context is released even when the engine throws, and the exception goes on.
   engine->log.clear();
   EXPECT_THROW(forwarder.LoadModelFile(QVString(), QVString()), std::runtime_error);

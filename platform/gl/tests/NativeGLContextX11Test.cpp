@@ -10,6 +10,7 @@
 #include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/gl/QVNativeGLContext.h"
+#include "platform/gl/QVOpenGLGraphicContext.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/QVX11BackEnd.h"
@@ -104,6 +105,41 @@ TEST_F(NativeGLContextX11Test, AChildControlShowsWhatFillRectDrew) {
       QVNativeGLContext::SetupOnChild(record = QVNativeGLContext::Create(), window, 99, &request, nullptr),
       0);
   QVNativeGLContext::Delete(record);
+  NativeWindowDelete(window);
+}
+
+TEST_F(NativeGLContextX11Test, AnOpenGLViewFilledWithFillRectShowsItsColour) {
+  SNativeWindow* window = NativeWindowCreate(SNativeWindowCallbacks{}, 1, 0, 1, 0, nullptr, nullptr);
+  NativeWindowSetFrame(window, SRect{60, 60, 260, 220});
+  NativeWindowShow(window, 1);
+  ASSERT_TRUE(PumpUntil([&] { return IsMapped(m_x11->GetXWindow(window->surface)); }));
+  const uint32_t id = NativeWindowCreateBoard(window, nullptr);
+  ASSERT_NE(id, 0u);
+  NativeWindowMoveControl(window, id, SRect{20, 10, 100, 70});
+  NativeWindowShowControl(window, id, 1);
+  const ::Window child = m_x11->GetXWindow(window->controls.at(id).surface);
+  ASSERT_TRUE(PumpUntil([&] {
+    return IsMapped(child) && m_x11->GetSurfaceFrame(window->controls.at(id).surface).GetWidth() == 80;
+  }));
+
+  {
+    QVOpenGLGraphicContext view;
+    ASSERT_EQ(view.Init(window, id), 1);
+    ASSERT_EQ(view.BeginDraw(), 1);
+    view.SetClipRect({0, 0, 80, 60});
+    view.FillRect(0, 0, 80, 60, QVRGBColor::From8(30, 160, 90), QVChannel::From8(255));
+    view.EndDraw();
+    glFinish();
+    unsigned long pixel = 0;
+    const bool shown = PumpUntil([&] {
+      XImage* image = XGetImage(m_x11->GetDisplay(), child, 70, 50, 1, 1, AllPlanes, ZPixmap);
+      if (image == nullptr) return false;
+      pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+      XDestroyImage(image);
+      return pixel == 0x1EA05A;
+    });
+    EXPECT_TRUE(shown) << std::hex << pixel;
+  }
   NativeWindowDelete(window);
 }
 
