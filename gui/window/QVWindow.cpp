@@ -1,0 +1,366 @@
+#include "gui/window/QVWindow.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "appcore/QVBusyCounter.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventPool.h"
+#include "appcore/QVEventSender.h"
+#include "appcore/QVVault.h"
+#include "appcore/display/DisplayScale.h"
+#include "appcore/records/QVResourceLookup.h"
+#include "appcore/records/QVResourceRecord.h"
+#include "gui/window/QVSash.h"
+#include "gui/window/QVWindowRegistry.h"
+#include "platform/api/NativeWindow.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "raster/QVVOffscreen.h"
+
+namespace Quivane {
+
+using namespace Legacy;
+
+const QVNamedIdentifier kWindowTitleChangedEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowFrameChangedEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowMoveSizeBeginEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowMoveSizeEndEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowRoleKey(nullptr, nullptr, 0);
+
+namespace {
+
+bool HasSize(int32_t width, int32_t height) { return width > 0 && height > 0; }
+
+}  // namespace
+
+QVWindow::Pointer QVWindow::Create(const SWindowStyle& style) { return (new QVWindow(style))->MakeShared(); }
+
+QVWindow::QVWindow(const SWindowStyle& style)
+    : m_style(style),
+      m_backingImage(QVVOffscreen::CreateShared()),
+      m_eventSender(std::make_shared<QVEventSender>(this, &QVWindow::SendEvent)),
+      m_valueStore(std::make_shared<QVVault>()) {
+  // A subclass overriding the value slots sees every access to the store.
+  m_valueStore->SetHooks([this](uint32_t key, QVAnyValue& value) { SetValue(key, value); },
+                         [this](uint32_t key) -> const QVAnyValue& { return GetValue(key); },
+                         [this](uint32_t key) { RemoveValue(key); });
+}
+
+QVWindow::~QVWindow() {
+  // A window going away while its native window lives counts as closing, so that the
+  // main window is activated once the counter falls back to 0.
+  if (m_native && !m_destroyed && !m_closePending) {
+    m_closePending = 1;
+    QVWindowRegistry::IncrementModalCounter();
+  }
+  SNativeWindow* native = m_native;
+  m_native = nullptr;
+  NativeWindowDelete(native);
+  if (m_closePending) {
+    m_closePending = 0;
+    QVWindowRegistry::DecrementModalCounter();
+  }
+  DropPostedEvents();
+  if (m_busyHeld) SetBusy(false);
+}
+
+QVWindow::Pointer QVWindow::MakeShared() {
+  if (Pointer self = m_self.lock()) return self;
+  Pointer self(this);
+  m_self = self;
+  BuildViewTree();
+  return self;
+}
+
+void QVWindow::BuildViewTree() {
+  const Pointer self = m_self.lock();
+  if (!self) return;
+  m_root = QVView::MakeShared<QVSash>(self);
+  m_client = QVView::Create();
+  m_client->SetAutoResizeFlags(QVView::kResizeRight | QVView::kResizeBottom);
+  m_root->AddChild(m_client);
+  m_root->SetClientView(m_client);
+  const SRect client = GetClientRect();
+  m_root->Move(SRect{0, 0, client.GetWidth(), client.GetHeight()});
+  m_client->Move(SRect{0, 0, client.GetWidth(), client.GetHeight()});
+}
+
+uint32_t QVWindow::OnEvent(QVEvent&) { return 0; }
+
+void QVWindow::SetValue(uint32_t key, QVAnyValue& value) { m_valueStore->GetStore().Set(key, value); }
+
+const QVAnyValue& QVWindow::GetValue(uint32_t key) { return m_valueStore->GetStore().Find(key); }
+
+void QVWindow::RemoveValue(uint32_t key) { m_valueStore->GetStore().Erase(key); }
+
+// The window's section of a layout: its id, its title and its client rectangle in base
+// pixels (the size scaled to the display, the top-left as it stands).
+void QVWindow::LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) {
+  if (!record.IsTypeName(QVString("QVWindow"))) return;
+  const std::unique_ptr<QVResourceRecord> properties = record.OpenRecord(1);
+  m_resourceId = static_cast<int32_t>(properties->ReadID(1));
+  if (const uint32_t titleId = properties->ReadID(2); titleId != 0 && resources) {
+    QVString title;
+    resources->GetString(title, titleId);
+    SetTitle(title);
+  }
+  SRect rect;
+  properties->ReadRect(3, rect);
+  if (!rect.IsEmpty())
+    SetFrame(SRect{rect.left, rect.top, rect.left + ScaleToDisplayX(rect.GetWidth()),
+                   rect.top + ScaleToDisplayY(rect.GetHeight())});
+}
+
+// ---- Native window ----
+
+void QVWindow::CreateNative(uint32_t level, uint32_t kind, uint32_t behaviour, const Pointer& owner) {
+  if (m_native) return;
+  const bool modal = kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup;
+  if (modal) QVWindowRegistry::IncrementModalCounter();
+  try {
+    if (owner && !owner->m_native) owner->CreateNative(owner->GetLevel(), owner->GetKind(), owner->GetBehaviour(), nullptr);
+    uint32_t flags = m_style.flags;
+    if (flags & (kStyleSmallCaption | kStyleCaptionWithoutBar)) flags |= kStyleCaption;
+    m_style.level = level;
+    m_style.kind = kind;
+    m_style.behaviour = behaviour;
+    SNativeWindow* record =
+        NativeWindowCreate(Callbacks(), level, flags, kind, behaviour, owner ? owner->m_native : nullptr, this);
+    m_native = record;
+    m_created = 1;
+  } catch (...) {
+    if (modal) QVWindowRegistry::DecrementModalCounter();
+    throw;
+  }
+}
+
+void QVWindow::EnsureNative() {
+  if (m_native) return;
+  if (m_style.kind == kKindDialog) return CreateNativeByMode(1, nullptr);
+  CreateNative(m_style.level, m_style.kind, m_style.behaviour, nullptr);
+}
+
+void QVWindow::CreateNativeByMode(int32_t mode, const Pointer& owner) {
+  if (m_native) return;
+  switch (mode) {
+    case 1: {
+      // A dialog is owned by the innermost window of the front dialog when that one does
+      // not lie in a lower band, and then joins its band.
+      SNativeWindow* deepest = QVWindowRegistry::DeepestOwned(QVWindowRegistry::GetFrontModalDialog());
+      QVWindow* ownerWindow = deepest ? FromNative(deepest) : nullptr;
+      if (ownerWindow && deepest->level >= m_style.level)
+        return CreateNative(deepest->level, kKindDialog, m_style.behaviour, ownerWindow->GetSharedThis());
+      return CreateNative(m_style.level, kKindDialog, m_style.behaviour, nullptr);
+    }
+    case 2:
+      if (owner) return CreateNative(owner->GetLevel(), kKindPopup, m_style.behaviour, owner);
+      return;
+    case 3:
+      if (owner && owner->GetKind() == kKindModalPopup)
+        return CreateNative(owner->GetLevel(), kKindModalPopup, m_style.behaviour, owner);
+      return CreateNative(m_style.level, kKindModalPopup, m_style.behaviour, nullptr);
+    default:
+      return;
+  }
+}
+
+QVWindow* QVWindow::FromNative(SNativeWindow* record) {
+  return record ? static_cast<QVWindow*>(record->ownerObject) : nullptr;
+}
+
+uint32_t QVWindow::GetLevel() const { return m_native ? NativeWindowGetLevel(m_native) : m_style.level; }
+uint32_t QVWindow::GetStyleFlags() const { return m_native ? NativeWindowGetFlags(m_native) : m_style.flags; }
+uint32_t QVWindow::GetKind() const { return m_native ? NativeWindowGetType(m_native) : m_style.kind; }
+uint32_t QVWindow::GetBehaviour() const {
+  return m_native ? NativeWindowGetExtendedFlags(m_native) : m_style.behaviour;
+}
+
+// ---- Geometry and state ----
+
+SRect QVWindow::GetFrame() const {
+  if (!m_native) return m_frame;
+  SRect frame;
+  NativeWindowGetFrame(m_native, frame);
+  return frame;
+}
+
+void QVWindow::SetFrame(const SRect& frame) {
+  m_frame = frame;
+  if (m_native) NativeWindowSetFrame(m_native, frame);
+}
+
+SRect QVWindow::GetClientRect() const {
+  if (!m_native) return SRect{0, 0, m_frame.GetWidth(), m_frame.GetHeight()};
+  SRect rect;
+  NativeWindowGetClientRect(m_native, rect);
+  return rect;
+}
+
+void QVWindow::SetMinimumSize(int32_t width, int32_t height) {
+  m_minWidth = width;
+  m_minHeight = height;
+  if (m_native && HasSize(width, height)) NativeWindowSetMinTrackSize(m_native, width, height);
+}
+
+void QVWindow::SetMaximumSize(int32_t width, int32_t height) {
+  m_maxWidth = width;
+  m_maxHeight = height;
+  if (m_native && HasSize(width, height)) NativeWindowSetMaxTrackSize(m_native, width, height);
+}
+
+void QVWindow::SetVisible(bool visible) {
+  if (visible) EnsureNative();
+  NativeWindowShow(m_native, visible ? 1 : 0);
+}
+
+bool QVWindow::IsVisible() const { return NativeWindowIsVisible(m_native); }
+
+void QVWindow::SetShowRequest(int32_t request) {
+  m_showRequest = request;
+  if (!m_native) return;
+  if (request == 2) NativeWindowMinimize(m_native);
+  if (request == 3) NativeWindowMaximize(m_native);
+  if (request == 1) NativeWindowRestore(m_native);
+}
+
+void QVWindow::Close() { NativeWindowClose(m_native); }
+
+void QVWindow::SetTitle(const QVString& title) {
+  const bool changed = !(title == m_title);
+  m_title = title;
+  if (changed) NativeWindowSetTitle(m_native, title);
+  QVEvent event(kWindowTitleChangedEvent.GetID());
+  SendEvent(event);
+}
+
+void QVWindow::SetSecondText(const QVString& text) {
+  m_secondText = text;
+  NativeWindowSetSecondText(m_native, text);
+}
+
+// The native layer has no constant-alpha operation yet: the value is kept for painting and
+// for the native record once it can take it.
+void QVWindow::SetOpacity(uint8_t opacity) {
+  if (GetStyleFlags() & kStyleLayered) return;
+  m_opacity = opacity;
+}
+
+void QVWindow::SetMouseTransparent(int32_t value) {
+  m_mouseTransparent = value;
+  NativeWindowSetMouseTransparent(m_native, value);
+}
+
+int32_t QVWindow::CaptureMouse() {
+  if (!m_native) {
+    m_pendingCapture = 1;
+    return 0;
+  }
+  if (!NativeWindowSetCapture(m_native)) return 0;
+  if (m_captureCount++ == 0) {
+    SetBusy(true);
+    m_busyHeld = 1;
+  }
+  return 1;
+}
+
+void QVWindow::ReleaseMouse() {
+  if (!m_native) {
+    m_pendingCapture = 0;
+    return;
+  }
+  NativeWindowReleaseCapture(m_native);
+}
+
+int32_t QVWindow::SetFocus() {
+  if (!m_native) {
+    m_pendingFocus = 1;
+    return 0;
+  }
+  return NativeWindowSetFocus(m_native);
+}
+
+uint32_t QVWindow::GetModifierKeys() const {
+  const auto down = [this](int32_t left, int32_t right) {
+    return NativeWindowIsKeyDown(m_native, left) || NativeWindowIsKeyDown(m_native, right);
+  };
+  return (down(103, 104) ? 1u : 0u) | (down(101, 102) ? 2u : 0u) | (down(105, 106) ? 4u : 0u);
+}
+
+void QVWindow::SetActiveLook(bool active) {
+  if ((m_activeLook != 0) == active) return;
+  m_activeLook = active ? 1 : 0;
+  if (m_root) InvalidateRect(m_root->GetBounds());
+}
+
+void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
+  if (m_client) m_client->AddChild(view);
+}
+
+// ---- Painting and events ----
+
+void QVWindow::InvalidateRect(const SRect& rect) {
+  if (rect.IsEmpty() || !m_root || (m_created && !m_native)) return;
+  SRect area = rect;
+  area.Intersect(m_root->GetBounds());
+  if (area.IsEmpty()) return;
+  const auto covers = [](const SRect& outer, const SRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+  };
+  if (std::any_of(m_invalid.begin(), m_invalid.end(), [&](const SRect& listed) { return covers(listed, area); })) {
+    NativeWindowInvalidateRect(m_native, area);
+    return;
+  }
+  std::erase_if(m_invalid, [&](const SRect& listed) { return covers(area, listed); });
+  m_invalid.push_back(area);
+  NativeWindowInvalidateRect(m_native, area);
+}
+
+void QVWindow::UpdateNow() {
+  if (!m_invalid.empty()) NativeWindowUpdate(m_native);
+}
+
+uint32_t QVWindow::SendEvent(QVEvent& event) {
+  if (m_eventSender->IsConnected()) {
+    const uint32_t key = EventViewKey.GetID();
+    QVAnyValue saved = event.GetParameters().Find(key);
+    event.SetValue(key, std::static_pointer_cast<QVWindowInterface>(GetSharedThis()));
+    const uint32_t handled = m_eventSender->Send(event);
+    if (!saved.HasValue())
+      event.EraseValue(key);
+    else
+      event.GetParameters().Set(key, saved);
+    if (handled) return 1;
+  }
+  return OnEvent(event);
+}
+
+void QVWindow::PostEvent(const QVEvent& event) {
+  QVEventPool& pool = QVEventPool::GetInstance();
+  const SPooledEvent pooled = pool.PutPooledEvent(event);
+  if (pooled.key == 0) return;
+  // Listed before it is posted, so that a delivery (on another thread) always finds it.
+  {
+    SpinLockGuard lock(m_postedLock);
+    m_posted.push_back(pooled.key);
+  }
+  if (NativeWindowPostCall(m_native, pooled.key)) return;
+  {
+    SpinLockGuard lock(m_postedLock);
+    std::erase(m_posted, pooled.key);
+  }
+  pool.TakePooledEvent(pooled.key);
+}
+
+void QVWindow::DropPostedEvents() {
+  std::deque<uint64_t> keys;
+  {
+    SpinLockGuard lock(m_postedLock);
+    keys.swap(m_posted);
+  }
+  if (keys.empty()) return;
+  // Taken out of the pool, a key still on its way finds nothing when it arrives.
+  for (const uint64_t key : keys) QVEventPool::GetInstance().TakePooledEvent(key);
+}
+
+}  // namespace Quivane

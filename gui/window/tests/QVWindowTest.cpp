@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "WindowTestFixture.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventSender.h"
+#include "appcore/input/QVDrawEventParameter.h"
+#include "foundation/QVException.h"
+#include "gui/window/QVSash.h"
+#include "platform/api/NativeWindowOperations.h"
+#include "raster/draw/QVGraphicContext.h"
+
+namespace Quivane {
+namespace {
+
+using Legacy::SNativeWindow;
+
+const QVNamedIdentifier kProbeEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kThreadKey(nullptr, nullptr, 0);
+const QVNamedIdentifier kSequenceKey(nullptr, nullptr, 0);
+
+class QVWindowTest : public WindowTest {};
+
+TEST_F(QVWindowTest, RememberedSettersReachTheNativeWindowAtCreation) {
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+  window->SetTitle(QVString("Sketch"));
+  window->SetMinimumSize(0, 200);  // a 0 component: stored, never passed on
+  window->SetMaximumSize(900, 700);
+  window->SetFrame(SRect{100, 80, 500, 380});
+  EXPECT_EQ(nullptr, window->GetNativeWindow());
+  EXPECT_EQ((SRect{100, 80, 500, 380}), window->GetFrame());
+
+  window->SetVisible(true);
+  SNativeWindow* native = window->GetNativeWindow();
+  ASSERT_NE(nullptr, native);
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_EQ(QVString("Sketch"), native->title);
+  EXPECT_EQ(0, native->minTrackSet);
+  EXPECT_EQ(1, native->maxTrackSet);
+  EXPECT_EQ(900, native->maxTrackWidth);
+  EXPECT_EQ(700, native->maxTrackHeight);
+  SRect frame;
+  Legacy::NativeWindowGetFrame(native, frame);
+  EXPECT_EQ((SRect{100, 80, 500, 380}), frame);
+  // The root view covers the client area and waits to be painted whole.
+  EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetRootView()->GetBounds());
+  EXPECT_EQ(std::vector<SRect>{(SRect{0, 0, 400, 300})}, window->GetInvalidRects());
+}
+
+TEST_F(QVWindowTest, SameTitleAgainSendsTheEventButLeavesTheCaption) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  int sent = 0;
+  window->GetEventSender().ConnectEvent(kWindowTitleChangedEvent.GetID(), [&](QVEvent&) {
+    ++sent;
+    return 0u;
+  });
+  window->SetTitle(QVString("One"));
+  window->GetNativeWindow()->title = QVString("changed natively");
+  window->SetTitle(QVString("One"));
+  EXPECT_EQ(2, sent);
+  EXPECT_EQ(QVString("changed natively"), window->GetNativeWindow()->title);
+}
+
+TEST_F(QVWindowTest, OpacityOfALayeredWindowIsIgnored) {
+  QVWindow::Pointer layered = QVWindow::Create({1, QVWindow::kStyleLayered, 1, 0});
+  layered->SetOpacity(100);
+  EXPECT_EQ(255, layered->GetOpacity());
+  QVWindow::Pointer plain = QVWindow::Create({1, 0, 1, 0});
+  plain->SetOpacity(100);
+  EXPECT_EQ(100, plain->GetOpacity());
+}
+
+TEST_F(QVWindowTest, InvalidRectanglesMergeByContainment) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});  // client 640 x 480
+  Drain();
+  struct SCase {
+    std::vector<SRect> before;
+    SRect added;
+    std::vector<SRect> after;
+  };
+  const SCase cases[] = {
+      {{}, SRect{10, 10, 50, 50}, {SRect{10, 10, 50, 50}}},
+      {{SRect{0, 0, 100, 100}}, SRect{10, 10, 50, 50}, {SRect{0, 0, 100, 100}}},  // inside: unchanged
+      {{SRect{10, 10, 20, 20}, SRect{30, 30, 40, 40}, SRect{500, 0, 600, 10}},
+       SRect{0, 0, 100, 100},
+       {SRect{500, 0, 600, 10}, SRect{0, 0, 100, 100}}},                                    // covers two
+      {{SRect{0, 0, 50, 50}}, SRect{40, 40, 90, 90}, {SRect{0, 0, 50, 50}, SRect{40, 40, 90, 90}}},  // overlap
+      {{}, SRect{600, 460, 700, 500}, {SRect{600, 460, 640, 480}}},  // cut to the root
+      {{}, SRect{700, 0, 800, 10}, {}},                             // outside the root
+      {{}, SRect{5, 5, 5, 10}, {}},                                 // empty
+  };
+  for (const SCase& c : cases) {
+    QVWindow::Pointer w = Shown({1, 0, 1, 0});
+    Drain();
+    ASSERT_TRUE(w->GetInvalidRects().empty());
+    for (const SRect& r : c.before) w->InvalidateRect(r);
+    w->InvalidateRect(c.added);
+    EXPECT_EQ(c.after, w->GetInvalidRects());
+    w->Close();
+    Drain();
+  }
+}
+
+// A view that fills what it is asked to draw with its own colour.
+class ColourView : public QVView {
+ public:
+  explicit ColourView(const QVRGBColor& colour) : m_colour(colour) {}
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter draw(event);
+    const SRect r = draw.GetUpdateRect();
+    draw.GetGraphicContext()->FillRect(r.left, r.top, r.right, r.bottom, m_colour, QVChannel::From8(255));
+    ++draws;
+  }
+  int draws = 0;
+
+ private:
+  QVRGBColor m_colour;
+};
+
+TEST_F(QVWindowTest, OverlappingInvalidationsPaintOnceAndShowBothColours) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  Drain();
+  auto red = QVView::MakeShared<ColourView>(QVRGBColor::From8(255, 0, 0));
+  auto blue = QVView::MakeShared<ColourView>(QVRGBColor::From8(0, 0, 255));
+  window->AddView(red);
+  window->AddView(blue);
+  red->Move(SRect{0, 0, 100, 100});
+  blue->Move(SRect{50, 50, 150, 150});
+  Drain();
+  red->draws = blue->draws = 0;
+  window->InvalidateRect(SRect{0, 0, 100, 100});
+  window->InvalidateRect(SRect{50, 50, 150, 150});
+  Drain();
+  EXPECT_TRUE(window->GetInvalidRects().empty());
+  EXPECT_EQ(1, red->draws);  // one paint: each view drew the rectangles that reach it once
+  const auto* surface = m_backEnd->Find(window->GetNativeWindow()->surface);
+  ASSERT_NE(nullptr, surface);
+  const auto pixel = [&](int32_t x, int32_t y) { return &surface->pixels[(static_cast<size_t>(y) * 640 + x) * 4]; };
+  EXPECT_EQ(255, pixel(10, 10)[2]);  // red: blue, green, red order
+  EXPECT_EQ(0, pixel(10, 10)[0]);
+  EXPECT_EQ(255, pixel(120, 120)[0]);
+  EXPECT_EQ(0, pixel(120, 120)[2]);
+}
+
+TEST_F(QVWindowTest, NoBackgroundBehaviourLeavesUndrawnPixelsAlone) {
+  const QVRGBColor background = QVRGBColor::From8(10, 200, 30);
+  QVApplicationColor::Set(1, background);
+  for (const uint32_t behaviour : {0u, uint32_t{QVWindow::kBehaviourNoBackground}}) {
+    QVWindow::Pointer window = Shown({1, 0, 1, behaviour});
+    Drain();
+    const auto* surface = m_backEnd->Find(window->GetNativeWindow()->surface);
+    ASSERT_NE(nullptr, surface);
+    const uint8_t* p = &surface->pixels[(100 * 640 + 100) * 4];
+    if (behaviour == 0) {
+      EXPECT_EQ(30, p[0]);
+      EXPECT_EQ(200, p[1]);
+      EXPECT_EQ(10, p[2]);
+    } else {
+      EXPECT_NE(200, p[1]);
+    }
+    window->Close();
+    Drain();
+  }
+}
+
+TEST_F(QVWindowTest, PostedEventsArriveOnceInPerThreadOrder) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  Drain();
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 10000;
+  std::vector<std::vector<int32_t>> seen(kThreads);
+  window->GetEventSender().ConnectEvent(kProbeEvent.GetID(), [&](QVEvent& event) {
+    int32_t thread = -1, sequence = -1;
+    event.GetValue(kThreadKey.GetID(), thread);
+    event.GetValue(kSequenceKey.GetID(), sequence);
+    seen.at(thread).push_back(sequence);
+    return 1u;
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        QVEvent event(kProbeEvent.GetID());
+        event.SetValue(kThreadKey.GetID(), static_cast<int32_t>(t));
+        event.SetValue(kSequenceKey.GetID(), static_cast<int32_t>(i));
+        window->PostEvent(event);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  Drain();
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(static_cast<size_t>(kPerThread), seen[t].size());
+    for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(i, seen[t][i]);
+  }
+  EXPECT_EQ(0u, QVEventPool::GetInstance().GetCount());
+}
+
+TEST_F(QVWindowTest, EventsStillPostedAtDestructionAreNeverDelivered) {
+  int delivered = 0;
+  {
+    QVWindow::Pointer window = Shown({1, 0, 1, 0});
+    Drain();
+    window->GetEventSender().ConnectEvent(kProbeEvent.GetID(), [&](QVEvent&) {
+      ++delivered;
+      return 1u;
+    });
+    for (int i = 0; i < 5; ++i) window->PostEvent(QVEvent(kProbeEvent.GetID()));
+    EXPECT_EQ(5u, QVEventPool::GetInstance().GetCount());
+    window->Close();  // destroyed natively once the close request is handled
+    Drain();
+  }
+  Drain();
+  EXPECT_EQ(0, delivered);
+  EXPECT_EQ(0u, QVEventPool::GetInstance().GetCount());
+}
+
+TEST_F(QVWindowTest, PostingWithoutNativeWindowDropsTheEvent) {
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+  window->PostEvent(QVEvent(kProbeEvent.GetID()));
+  EXPECT_EQ(0u, QVEventPool::GetInstance().GetCount());
+}
+
+TEST_F(QVWindowTest, FailedCreationGivesTheModalCountBack) {
+  QVWindow::Pointer owner = Shown({1, 0, 1, 0});
+  QVWindow::Pointer popup = QVWindow::Create({1, 0, 4, 0});
+  popup->CreateNativeByMode(2, owner);  // the owner now owns a window
+  ASSERT_EQ(1, QVWindowRegistry::GetModalCounter());
+  QVWindow::Pointer dialog = QVWindow::Create({1, 0, 3, 0});
+  // A second owned window is refused by the native layer.
+  EXPECT_THROW(dialog->CreateNative(1, 3, 0, owner), QVException);
+  EXPECT_EQ(nullptr, dialog->GetNativeWindow());
+  EXPECT_EQ(1, QVWindowRegistry::GetModalCounter());
+}
+
+TEST_F(QVWindowTest, DialogIsOwnedByTheFrontDialogsDeepestWindowAndTakesItsLevel) {
+  QVWindow::Pointer first = Shown({5, 20, 3, 6});
+  QVWindow::Pointer second = Shown({4, 20, 3, 6});
+  EXPECT_EQ(first->GetNativeWindow(), second->GetNativeWindow()->parent);
+  EXPECT_EQ(5u, second->GetLevel());
+  // The front dialog is now the second; a dialog of a higher band stays on its own.
+  QVWindow::Pointer higher = Shown({6, 20, 3, 6});
+  EXPECT_EQ(nullptr, higher->GetNativeWindow()->parent);
+  EXPECT_EQ(6u, higher->GetLevel());
+  EXPECT_EQ(3, QVWindowRegistry::GetModalCounter());
+}
+
+TEST_F(QVWindowTest, ClosingTheLastDialogReturnsTheModalCountToZero) {
+  QVWindow::Pointer main = Shown({1, 0, 7, 0});
+  QVWindowRegistry::SetMainWindow(main);
+  QVWindow::Pointer dialog = Shown({5, 20, 3, 6});
+  EXPECT_EQ(1, QVWindowRegistry::GetModalCounter());
+  dialog->Close();
+  Drain();
+  EXPECT_TRUE(dialog->IsDestroyed());
+  EXPECT_EQ(0, QVWindowRegistry::GetModalCounter());
+  EXPECT_TRUE(Legacy::NativeWindowIsActive(main->GetNativeWindow()));
+}
+
+}  // namespace
+}  // namespace Quivane
