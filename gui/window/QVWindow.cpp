@@ -77,12 +77,17 @@ void QVWindow::BuildViewTree() {
   if (!self) return;
   m_root = QVView::MakeShared<QVSash>(self);
   m_client = QVView::Create();
-  m_client->SetAutoResizeFlags(QVView::kResizeRight | QVView::kResizeBottom);
   m_root->AddChild(m_client);
   m_root->SetClientView(m_client);
   const SRect client = GetClientRect();
-  m_root->Move(SRect{0, 0, client.GetWidth(), client.GetHeight()});
-  m_client->Move(SRect{0, 0, client.GetWidth(), client.GetHeight()});
+  LayoutViews(client.GetWidth(), client.GetHeight());
+}
+
+// Without decoration the client view fills the root, which fills the client area.
+void QVWindow::LayoutViews(int32_t width, int32_t height) {
+  if (!m_root) return;
+  m_root->Move(SRect{0, 0, width, height});
+  if (m_client) m_client->Move(SRect{0, 0, width, height});
 }
 
 uint32_t QVWindow::OnEvent(QVEvent&) { return 0; }

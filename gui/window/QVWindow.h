@@ -203,6 +203,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
 
  private:
   int32_t AskHitArea(const SPoint& point);
+  void LayoutViews(int32_t width, int32_t height);
   void ApplyRemembered();
   void DropPostedEvents();
 

@@ -163,7 +163,7 @@ void QVWindow::ApplyRemembered() {
   if (m_mouseTransparent) NativeWindowSetMouseTransparent(m_native, m_mouseTransparent);
   if (m_root) {
     const SRect client = GetClientRect();
-    m_root->Move(SRect{0, 0, client.GetWidth(), client.GetHeight()});
+    LayoutViews(client.GetWidth(), client.GetHeight());
     InvalidateRect(m_root->GetBounds());
   }
   if (m_style.kind == kKindDialog || m_style.kind == kKindModalPopup) QVWindowRegistry::UpdateEnabledState();
@@ -242,7 +242,7 @@ void QVWindow::OnMoveSize(SNativeMoveSizeParam& param) {
   if (kind == SNativeMoveSizeParam::kSized && m_root) {
     if (!(GetKind() == kKindApplication && param.showState == 2)) {
       if (GetKind() == kKindApplication) InvalidateRect(m_root->GetBounds());
-      m_root->Move(SRect{0, 0, param.width, param.height});
+      LayoutViews(param.width, param.height);
     }
   }
   QVEvent event;

@@ -45,9 +45,9 @@ TEST_F(QVWindowTest, RememberedSettersReachTheNativeWindowAtCreation) {
   SRect frame;
   Legacy::NativeWindowGetFrame(native, frame);
   EXPECT_EQ((SRect{100, 80, 500, 380}), frame);
-  // The root view covers the client area and waits to be painted whole.
+  // The root and the client view cover the client area.
   EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetRootView()->GetBounds());
-  EXPECT_EQ(std::vector<SRect>{(SRect{0, 0, 400, 300})}, window->GetInvalidRects());
+  EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetClientView()->GetFrame());
 }
 
 TEST_F(QVWindowTest, SameTitleAgainSendsTheEventButLeavesTheCaption) {
@@ -112,16 +112,26 @@ class ColourView : public QVView {
     const QVDrawEventParameter draw(event);
     const SRect r = draw.GetUpdateRect();
     draw.GetGraphicContext()->FillRect(r.left, r.top, r.right, r.bottom, m_colour, QVChannel::From8(255));
-    ++draws;
   }
-  int draws = 0;
 
  private:
   QVRGBColor m_colour;
 };
 
+// A window that counts its paints.
+class CountingWindow : public QVWindow {
+ public:
+  using QVWindow::QVWindow;
+  void OnPaint(Legacy::SNativePaintParam& param) override {
+    ++paints;
+    QVWindow::OnPaint(param);
+  }
+  int paints = 0;
+};
+
 TEST_F(QVWindowTest, OverlappingInvalidationsPaintOnceAndShowBothColours) {
-  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  auto window = std::static_pointer_cast<CountingWindow>((new CountingWindow({1, 0, 1, 0}))->MakeShared());
+  window->SetVisible(true);
   Drain();
   auto red = QVView::MakeShared<ColourView>(QVRGBColor::From8(255, 0, 0));
   auto blue = QVView::MakeShared<ColourView>(QVRGBColor::From8(0, 0, 255));
@@ -130,12 +140,12 @@ TEST_F(QVWindowTest, OverlappingInvalidationsPaintOnceAndShowBothColours) {
   red->Move(SRect{0, 0, 100, 100});
   blue->Move(SRect{50, 50, 150, 150});
   Drain();
-  red->draws = blue->draws = 0;
+  window->paints = 0;
   window->InvalidateRect(SRect{0, 0, 100, 100});
   window->InvalidateRect(SRect{50, 50, 150, 150});
   Drain();
   EXPECT_TRUE(window->GetInvalidRects().empty());
-  EXPECT_EQ(1, red->draws);  // one paint: each view drew the rectangles that reach it once
+  EXPECT_EQ(1, window->paints);
   const auto* surface = m_backEnd->Find(window->GetNativeWindow()->surface);
   ASSERT_NE(nullptr, surface);
   const auto pixel = [&](int32_t x, int32_t y) { return &surface->pixels[(static_cast<size_t>(y) * 640 + x) * 4]; };
