@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "appcore/QVEventPool.h"
+#include "appcore/QVModalModeManager.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/window/QVWindow.h"
@@ -18,7 +19,7 @@
 namespace Quivane {
 
 // Windows over the in-memory back end, with the registry, the event pool and the
-// application colours a window needs.
+// application colours and modal modes a window needs.
 class WindowTest : public SwapMemoryTest {
  protected:
   void SetUp() override {
@@ -26,6 +27,7 @@ class WindowTest : public SwapMemoryTest {
     QVIdentifierRegistry::Create();
     QVEventPool::Create();
     QVApplicationColor::Create();
+    CreateModalModeManager();
     auto backEnd = std::make_unique<Legacy::QVHeadlessBackEnd>();
     m_backEnd = backEnd.get();
     Legacy::QVWindowBackEnd::Install(std::move(backEnd));
@@ -35,6 +37,7 @@ class WindowTest : public SwapMemoryTest {
     QVWindowRegistry::SetSystemDialogQuery(nullptr);
     QVWindowRegistry::Destroy();
     Legacy::QVWindowBackEnd::Install(nullptr);
+    DestroyModalModeManager();
     QVApplicationColor::Destroy();
     QVEventPool::Destroy();
     SwapMemoryTest::TearDown();
