@@ -25,6 +25,8 @@ const QVNamedIdentifier kWindowTitleChangedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowFrameChangedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowMoveSizeBeginEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowMoveSizeEndEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowActivatedEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kWindowShownChangedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowRoleKey(nullptr, nullptr, 0);
 
 namespace {
@@ -296,6 +298,18 @@ void QVWindow::SetActiveLook(bool active) {
   m_activeLook = active ? 1 : 0;
   if (m_root) InvalidateRect(m_root->GetBounds());
 }
+
+int32_t QVWindow::StartTimer(const QVTimeSecond& period) {
+  m_viewTimerOn = 1;
+  return NativeWindowSetTimer(m_native, static_cast<double>(period.GetNanoseconds()) / 1e9);
+}
+
+void QVWindow::StopTimer() {
+  m_viewTimerOn = 0;
+  if (!m_timerCallback) NativeWindowKillTimer(m_native);
+}
+
+bool QVWindow::IsTimerRunning() const { return m_viewTimerOn && NativeWindowIsTimerRunning(m_native); }
 
 void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
   if (m_client) m_client->AddChild(view);

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "appcore/QVAnyValue.h"
+#include "appcore/QVTimeSecond.h"
 #include "appcore/QVWindowInterface.h"
+#include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVString.h"
@@ -24,6 +27,8 @@ struct SNativeMoveSizeParam;
 struct SNativeHitTestParam;
 struct SNativePaintParam;
 struct SNativeMouseParam;
+struct SNativeShowActivateParam;
+struct SNativeTimerParam;
 }  // namespace Legacy
 
 class QVEvent;
@@ -37,6 +42,8 @@ extern const QVNamedIdentifier kWindowTitleChangedEvent;
 extern const QVNamedIdentifier kWindowFrameChangedEvent;
 extern const QVNamedIdentifier kWindowMoveSizeBeginEvent;
 extern const QVNamedIdentifier kWindowMoveSizeEndEvent;
+extern const QVNamedIdentifier kWindowActivatedEvent;
+extern const QVNamedIdentifier kWindowShownChangedEvent;
 // The role a decoration or client view plays for hit testing, kept in its value store:
 // 1 client (also when absent), 2 caption, 3 frame edge.
 extern const QVNamedIdentifier kWindowRoleKey;
@@ -168,6 +175,15 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void SetActiveLook(bool active);
   bool HasActiveLook() const { return m_activeLook != 0; }
 
+  // ---- Timer ----
+  // The native window has one timer; the view timer dispatches its ticks to the root view,
+  // the timer callback (the application timer) gets them too and keeps the native timer
+  // running while it is set.
+  int32_t StartTimer(const QVTimeSecond& period);
+  void StopTimer();
+  bool IsTimerRunning() const;
+  void SetTimerCallback(std::function<void(QVEvent&)> callback) { m_timerCallback = std::move(callback); }
+
   // ---- Views ----
   std::shared_ptr<QVSash> GetRootView() const { return m_root; }
   std::shared_ptr<QVView> GetClientView() const { return m_client; }
@@ -195,15 +211,18 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   virtual int32_t OnCreate();
   virtual void OnClose(Legacy::SNativeCloseParam& param);
   virtual void OnSysCommand(Legacy::SNativeSysCommandParam& param);
+  virtual void OnShowActivate(Legacy::SNativeShowActivateParam& param);
   virtual void OnMoveSize(Legacy::SNativeMoveSizeParam& param);
   virtual void OnHitTest(Legacy::SNativeHitTestParam& param);
   virtual void OnPaint(Legacy::SNativePaintParam& param);
   virtual int32_t OnMouse(Legacy::SNativeMouseParam& param);
+  virtual void OnTimer(Legacy::SNativeTimerParam& param);
   virtual void OnPostedCall(uint64_t key);
 
  private:
   int32_t AskHitArea(const SPoint& point);
   void LayoutViews(int32_t width, int32_t height);
+  void MoveFollower(const SRect& ownerFrame);
   void ApplyRemembered();
   void DropPostedEvents();
 
@@ -239,6 +258,11 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t m_captureCount = 0;
   int32_t m_closePending = 0;
   int32_t m_ownShowChange = 0;
+  SPoint m_ownerOffset;
+  int32_t m_hasOwnerOffset = 0;  // none before the window's own first move
+  int32_t m_followingOwner = 0;
+  std::function<void(QVEvent&)> m_timerCallback;
+  int32_t m_viewTimerOn = 0;
   // Keys of the event pool, not addresses: a stale key can never name a later event.
   std::deque<uint64_t> m_posted;
   SpinLockWord m_postedLock{0};

@@ -10,6 +10,8 @@
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
+#include "appcore/QVTimerEventParameter.h"
+#include "platform/api/NativeParamAccessors.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -118,6 +120,12 @@ const SNativeWindowCallbacks& QVWindow::Callbacks() {
     c.OnMouse = [](SNativeWindow* record, SNativeMouseParam* param) -> int {
       const Pointer window = Owner(record);
       return window ? window->OnMouse(*param) : 0;
+    };
+    c.OnShowActivate = [](SNativeWindow* record, SNativeShowActivateParam* param) {
+      if (const Pointer window = Owner(record)) window->OnShowActivate(*param);
+    };
+    c.OnTimer = [](SNativeWindow* record, SNativeTimerParam* param) {
+      if (const Pointer window = Owner(record)) window->OnTimer(*param);
     };
     c.OnPostedCall = [](SNativeWindow* record, uint64_t key) {
       if (const Pointer window = Owner(record)) window->OnPostedCall(key);
@@ -233,8 +241,11 @@ void QVWindow::OnMoveSize(SNativeMoveSizeParam& param) {
   if ((kind == SNativeMoveSizeParam::kMoving || kind == SNativeMoveSizeParam::kSizing) &&
       (GetBehaviour() & kBehaviourSnap) && !(GetModifierKeys() & 4)) {
     const bool sizing = kind == SNativeMoveSizeParam::kSizing && param.edge >= 1 && param.edge <= 8;
+    // A move is snapped only when the framework drags the window itself: on this system that
+    // is the layer's own loop for frameless windows, which a window manager's move never is.
+    const bool ownDrag = kind == SNativeMoveSizeParam::kMoving && m_native && m_native->moveLoop.hitCode != 0;
     SRect rect = param.rect;
-    if (QVWindowRegistry::SnapFrame(rect, *this, sizing ? param.edge + 1 : 1, sizing)) {
+    if (QVWindowRegistry::SnapFrame(rect, *this, sizing ? param.edge + 1 : 1, sizing || ownDrag)) {
       param.rect = rect;
       param.changed = 1;
     }
@@ -245,6 +256,16 @@ void QVWindow::OnMoveSize(SNativeMoveSizeParam& param) {
       LayoutViews(param.width, param.height);
     }
   }
+  if (kind == SNativeMoveSizeParam::kMoved && (GetBehaviour() & kBehaviourFollowOwner) && !m_followingOwner) {
+    if (QVWindow* owner = FromNative(NativeWindowGetParent(m_native))) {
+      const SRect frame = GetFrame();
+      const SRect ownerFrame = owner->GetFrame();
+      m_ownerOffset = SPoint{frame.left - ownerFrame.left, frame.top - ownerFrame.top};
+      m_hasOwnerOffset = 1;
+    }
+  }
+  if (kind == SNativeMoveSizeParam::kMoving || kind == SNativeMoveSizeParam::kMoved)
+    MoveFollower(kind == SNativeMoveSizeParam::kMoving ? param.rect : GetFrame());
   QVEvent event;
   if (kind == SNativeMoveSizeParam::kMoved || kind == SNativeMoveSizeParam::kSized)
     event.SetEventID(kWindowFrameChangedEvent.GetID());
@@ -255,6 +276,49 @@ void QVWindow::OnMoveSize(SNativeMoveSizeParam& param) {
   else
     return;
   SendEvent(event);
+}
+
+// The owned window that follows this one keeps the offset its own last move left.
+void QVWindow::MoveFollower(const SRect& ownerFrame) {
+  QVWindow* follower = FromNative(NativeWindowGetChild(m_native));
+  if (!follower || !(follower->GetBehaviour() & kBehaviourFollowOwner) || !follower->m_hasOwnerOffset) return;
+  const SRect frame = follower->GetFrame();
+  const int32_t left = ownerFrame.left + follower->m_ownerOffset.x;
+  const int32_t top = ownerFrame.top + follower->m_ownerOffset.y;
+  if (left == frame.left && top == frame.top) return;
+  // Its own move report must not take the owner's old place for a new offset.
+  follower->m_followingOwner = 1;
+  follower->SetFrame(SRect{left, top, left + frame.GetWidth(), top + frame.GetHeight()});
+  follower->m_followingOwner = 0;
+}
+
+void QVWindow::OnShowActivate(SNativeShowActivateParam& param) {
+  if (param.kind == 2) {
+    QVEvent shown(kWindowShownChangedEvent.GetID());
+    SendEvent(shown);
+    return;
+  }
+  if (param.kind != 1) return;
+  const Pointer self = GetSharedThis();
+  if (param.active) {
+    QVWindowRegistry::BringToFront(*this);
+    QVWindowRegistry::SetLastActiveWindow(self);
+    QVEvent activated(kWindowActivatedEvent.GetID());
+    SendEvent(activated);
+  } else if (QVWindowRegistry::GetLastActiveWindow() == self) {
+    QVWindowRegistry::SetLastActiveWindow(nullptr);
+  }
+}
+
+void QVWindow::OnTimer(SNativeTimerParam& param) {
+  QVTimeSecond time;
+  NativeParamGetTimerTime(&param, time);
+  QVEvent event;
+  QVTimerEventParameter tick;
+  tick.SetCurrentTime(time);
+  tick.WriteToEvent(event);
+  if (m_timerCallback) m_timerCallback(event);
+  if (m_viewTimerOn && m_root) m_root->DispatchEvent(event);
 }
 
 // What the decoration view under the point says it is, as an area code.

@@ -291,6 +291,10 @@ void QVWindowRegistry::SetLastActiveWindow(const std::shared_ptr<QVWindow>& wind
   if (QVWindowRegistry* r = Get()) r->m_lastActive = window;
 }
 
+std::shared_ptr<QVWindow> QVWindowRegistry::GetLastActiveWindow() {
+  return Get() ? Get()->m_lastActive.lock() : nullptr;
+}
+
 bool QVWindowRegistry::SnapFrame(SRect& frame, QVWindow& window, int32_t sizingType, bool knownEdge) {
   QVWindowRegistry* r = Get();
   if (!r || (sizingType != 1 && !knownEdge)) return false;

@@ -66,6 +66,7 @@ class QVWindowRegistry {
   static std::shared_ptr<QVWindow> GetCurrentWindow();
   static bool IsCurrentWindow(const QVWindow& window);
   static void SetLastActiveWindow(const std::shared_ptr<QVWindow>& window);
+  static std::shared_ptr<QVWindow> GetLastActiveWindow();
 
   // The front modal dialog's record, null when none.
   static Record GetFrontModalDialog();

@@ -9,6 +9,7 @@
 #include "appcore/QVEventSender.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "foundation/QVException.h"
+#include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "raster/draw/QVGraphicContext.h"
@@ -268,6 +269,100 @@ TEST_F(QVWindowTest, ClosingTheLastDialogReturnsTheModalCountToZero) {
   EXPECT_TRUE(dialog->IsDestroyed());
   EXPECT_EQ(0, QVWindowRegistry::GetModalCounter());
   EXPECT_TRUE(Legacy::NativeWindowIsActive(main->GetNativeWindow()));
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// A view that counts the left-button events it receives.
+class ClickView : public QVView {
+ public:
+  void OnLeftButton(QVEvent&) override { ++clicks; }
+  int clicks = 0;
+};
+
+TEST_F(QVWindowTest, ClicksReachTheViewUnlessADialogBlocksTheWindow) {
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 7, 0});
+  window->SetFrame(SRect{50, 50, 450, 350});
+  window->SetVisible(true);
+  auto view = QVView::MakeShared<ClickView>();
+  window->AddView(view);
+  view->Move(SRect{0, 0, 100, 100});
+  Drain();
+  m_backEnd->MovePointer(60, 60);
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  EXPECT_EQ(2, view->clicks);  // down and up
+
+  QVWindow::Pointer dialog = QVWindow::Create({1, 20, 3, 6});
+  dialog->SetFrame(SRect{700, 600, 900, 700});
+  dialog->SetVisible(true);
+  Drain();
+  view->clicks = 0;
+  m_backEnd->MovePointer(61, 61);
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  EXPECT_EQ(0, view->clicks);
+}
+
+TEST_F(QVWindowTest, CaptionDragOfAFramelessWindowSnapsToTheNextWindow) {
+  QVWindow::Pointer other = QVWindow::Create({1, 0, 1, 0});
+  other->SetFrame(SRect{700, 50, 900, 300});
+  other->SetVisible(true);
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, QVWindow::kBehaviourSnap});
+  window->SetFrame(SRect{100, 100, 300, 200});
+  window->SetVisible(true);
+  // The title bar's part: the caption, which the snapping window asks its handlers about.
+  window->GetEventSender().ConnectEvent(HitTestEvent.GetID(), [](QVEvent&) { return 1u; });
+  auto caption = QVView::Create();
+  caption->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 2);
+  window->GetRootView()->AddChild(caption);
+  caption->Move(SRect{0, 0, 200, 20});
+  Drain();
+  m_backEnd->MovePointer(110, 105);
+  m_backEnd->PressButton(1);
+  Drain();
+  m_backEnd->MovePointer(505, 105);  // the right edge would end 5 pixels short of the other
+  Drain();
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  EXPECT_EQ((SRect{500, 100, 700, 200}), window->GetFrame());
+}
+
+TEST_F(QVWindowTest, FollowingWindowKeepsTheOffsetItsOwnMoveLeft) {
+  QVWindow::Pointer owner = QVWindow::Create({1, 0, 1, 0});
+  owner->SetFrame(SRect{100, 100, 500, 400});
+  owner->SetVisible(true);
+  QVWindow::Pointer follower = QVWindow::Create({1, 0, 4, QVWindow::kBehaviourFollowOwner});
+  follower->CreateNativeByMode(2, owner);
+  follower->SetVisible(true);
+  follower->SetFrame(SRect{130, 140, 230, 190});
+  Drain();
+  owner->SetFrame(SRect{300, 250, 700, 550});
+  Drain();
+  EXPECT_EQ((SRect{330, 290, 430, 340}), follower->GetFrame());
+  owner->SetFrame(SRect{0, 0, 400, 300});
+  Drain();
+  EXPECT_EQ((SRect{30, 40, 130, 90}), follower->GetFrame());
+}
+
+TEST_F(QVWindowTest, StopTimerKeepsTheApplicationTimerRunningButStopsTheViewTicks) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  int callbackTicks = 0;
+  window->SetTimerCallback([&](QVEvent&) { ++callbackTicks; });
+  window->StartTimer(QVTimeSecond::FromMilliseconds(10));
+  EXPECT_TRUE(window->IsTimerRunning());
+  window->StopTimer();
+  EXPECT_FALSE(window->IsTimerRunning());
+  EXPECT_TRUE(Legacy::NativeWindowIsTimerRunning(window->GetNativeWindow()));
+  window->SetTimerCallback(nullptr);
+  window->StopTimer();
+  EXPECT_FALSE(Legacy::NativeWindowIsTimerRunning(window->GetNativeWindow()));
 }
 
 }  // namespace
