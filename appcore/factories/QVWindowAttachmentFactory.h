@@ -14,7 +14,8 @@ namespace Quivane {
 // to the window (AttachToWindow) before it returns it.
 class QVWindowAttachmentFactory {
  public:
-  using Creator = std::function<std::shared_ptr<QVWindowAttachment>(const std::shared_ptr<QVWindowInterface>&)>;
+  using Creator =
+      std::function<std::shared_ptr<QVWindowAttachment>(const std::shared_ptr<QVWindowInterface>&)>;
 
   // The process-wide factory, as QVViewFactory's.
   static void Create();

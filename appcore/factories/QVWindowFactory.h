@@ -31,13 +31,13 @@ class QVWindowFactory {
     m_creators.Register(className, std::move(creator));
   }
   // QVException 1 for an unregistered name.
-  std::shared_ptr<QVWindowInterface> Create(const QVString& className, int32_t value1, int32_t value2, int32_t value3,
-                                   int32_t value4) const;
+  std::shared_ptr<QVWindowInterface> Create(const QVString& className, int32_t value1, int32_t value2,
+                                            int32_t value3, int32_t value4) const;
   // A window layout record: field 1 the class name, field 2 a record whose fields 1 to 4
   // are the creation values, field 3 the window's own record. QVException 1 when the
   // creator makes nothing.
-  std::shared_ptr<QVWindowInterface> CreateFromResource(QVResourceRecord& record,
-                                               const std::shared_ptr<QVResourceLookup>& resources) const;
+  std::shared_ptr<QVWindowInterface> CreateFromResource(
+      QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) const;
 
  private:
   QVCreatorTable<Creator> m_creators;

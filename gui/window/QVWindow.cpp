@@ -102,7 +102,8 @@ void QVWindow::RemoveValue(uint32_t key) { m_valueStore->GetStore().Erase(key); 
 
 // The window's section of a layout: its id, its title and its client rectangle in base
 // pixels (the size scaled to the display, the top-left as it stands).
-void QVWindow::LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) {
+void QVWindow::LoadFromResource(QVResourceRecord& record,
+                                const std::shared_ptr<QVResourceLookup>& resources) {
   if (!record.IsTypeName(QVString("QVWindow"))) return;
   const std::unique_ptr<QVResourceRecord> properties = record.OpenRecord(1);
   m_resourceId = static_cast<int32_t>(properties->ReadID(1));
@@ -125,14 +126,15 @@ void QVWindow::CreateNative(uint32_t level, uint32_t kind, uint32_t behaviour, c
   const bool modal = kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup;
   if (modal) QVWindowRegistry::IncrementModalCounter();
   try {
-    if (owner && !owner->m_native) owner->CreateNative(owner->GetLevel(), owner->GetKind(), owner->GetBehaviour(), nullptr);
+    if (owner && !owner->m_native)
+      owner->CreateNative(owner->GetLevel(), owner->GetKind(), owner->GetBehaviour(), nullptr);
     uint32_t flags = m_style.flags;
     if (flags & (kStyleSmallCaption | kStyleCaptionWithoutBar)) flags |= kStyleCaption;
     m_style.level = level;
     m_style.kind = kind;
     m_style.behaviour = behaviour;
-    SNativeWindow* record =
-        NativeWindowCreate(Callbacks(), level, flags, kind, behaviour, owner ? owner->m_native : nullptr, this);
+    SNativeWindow* record = NativeWindowCreate(Callbacks(), level, flags, kind, behaviour,
+                                               owner ? owner->m_native : nullptr, this);
     m_native = record;
     m_created = 1;
   } catch (...) {
@@ -326,7 +328,8 @@ void QVWindow::InvalidateRect(const SRect& rect) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
            outer.bottom >= inner.bottom;
   };
-  if (std::any_of(m_invalid.begin(), m_invalid.end(), [&](const SRect& listed) { return covers(listed, area); })) {
+  if (std::any_of(m_invalid.begin(), m_invalid.end(),
+                  [&](const SRect& listed) { return covers(listed, area); })) {
     NativeWindowInvalidateRect(m_native, area);
     return;
   }

@@ -2,9 +2,9 @@
 
 #include <boost/signals2/trackable.hpp>
 #include <cstdint>
-#include <memory>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "appcore/QVAnyValue.h"
@@ -101,7 +101,13 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
     kBehaviourNotActivatable = 0x100,
     kBehaviourSnap = 0x800,
   };
-  enum : uint32_t { kKindFloating = 1, kKindApplication = 2, kKindDialog = 3, kKindPopup = 4, kKindModalPopup = 5 };
+  enum : uint32_t {
+    kKindFloating = 1,
+    kKindApplication = 2,
+    kKindDialog = 3,
+    kKindPopup = 4,
+    kKindModalPopup = 5
+  };
 
   static Pointer Create(const SWindowStyle& style);
   explicit QVWindow(const SWindowStyle& style);
@@ -115,7 +121,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   Pointer GetSharedThis() const { return m_self.lock(); }
 
   // ---- Slots ----
-  void LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) override;
+  void LoadFromResource(QVResourceRecord& record,
+                        const std::shared_ptr<QVResourceLookup>& resources) override;
   virtual void BuildViewTree();
   // Events nobody else took: answers 0.
   virtual uint32_t OnEvent(QVEvent& event);

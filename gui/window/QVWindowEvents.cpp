@@ -2,20 +2,20 @@
 #include <algorithm>
 #include <cassert>
 
-#include "appcore/QVEvent.h"
 #include "appcore/QVBusyCounter.h"
+#include "appcore/QVEvent.h"
 #include "appcore/QVEventPool.h"
 #include "appcore/QVModalModeManager.h"
+#include "appcore/QVTimerEventParameter.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
-#include "appcore/QVTimerEventParameter.h"
-#include "platform/api/NativeParamAccessors.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
 #include "gui/window/QVWindowRegistry.h"
+#include "platform/api/NativeParamAccessors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
@@ -51,16 +51,16 @@ int32_t PartToArea(int32_t part, bool rolledUp) {
     int32_t rolled;
   };
   static constexpr SRow kRows[] = {
-      {11, 11},  // none
-      {2, 2},    // caption
-      {3, 2},    // top edge
-      {4, 6},  {4, 2}, {4, 6},  // top-left corner, its top arm, its left arm
-      {5, 7},  {5, 2}, {5, 7},  // top-right corner, its top arm, its right arm
-      {6, 6},                   // left edge
-      {7, 7},                   // right edge
-      {8, 2},                   // bottom edge
-      {9, 6},  {9, 2}, {9, 6},     // bottom-left corner, its bottom arm, its left arm
-      {10, 7}, {10, 2}, {10, 7},   // bottom-right corner, its bottom arm, its right arm
+      {11, 11},                    // none
+      {2, 2},                      // caption
+      {3, 2},                      // top edge
+      {4, 6},   {4, 2},  {4, 6},   // top-left corner, its top arm, its left arm
+      {5, 7},   {5, 2},  {5, 7},   // top-right corner, its top arm, its right arm
+      {6, 6},                      // left edge
+      {7, 7},                      // right edge
+      {8, 2},                      // bottom edge
+      {9, 6},   {9, 2},  {9, 6},   // bottom-left corner, its bottom arm, its left arm
+      {10, 7},  {10, 2}, {10, 7},  // bottom-right corner, its bottom arm, its right arm
   };
   if (part < kPartCaption || part > kPartBottomRightRightArm) return 11;
   return rolledUp ? kRows[part].rolled : kRows[part].normal;
@@ -75,11 +75,20 @@ int32_t RoleOf(QVView& view) {
 const QVNamedIdentifier* MouseEventOf(int32_t kind) {
   static const QVNamedIdentifier* const kEvents[] = {
       nullptr,
-      &MouseMoveEvent,       &MouseEnterEvent,       &MouseLeaveEvent,
-      &MouseLeftDownEvent,   &MouseLeftDoubleClickEvent,   &MouseLeftUpEvent,
-      &MouseRightDownEvent,  &MouseRightDoubleClickEvent,  &MouseRightUpEvent,
-      &MouseMiddleDownEvent, &MouseMiddleDoubleClickEvent, &MouseMiddleUpEvent,
-      &MouseWheelEvent,      &MouseCaptureLostEvent,
+      &MouseMoveEvent,
+      &MouseEnterEvent,
+      &MouseLeaveEvent,
+      &MouseLeftDownEvent,
+      &MouseLeftDoubleClickEvent,
+      &MouseLeftUpEvent,
+      &MouseRightDownEvent,
+      &MouseRightDoubleClickEvent,
+      &MouseRightUpEvent,
+      &MouseMiddleDownEvent,
+      &MouseMiddleDoubleClickEvent,
+      &MouseMiddleUpEvent,
+      &MouseWheelEvent,
+      &MouseCaptureLostEvent,
   };
   return kind >= 1 && kind <= 14 ? kEvents[kind] : nullptr;
 }
@@ -206,7 +215,8 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   SendEvent(closed);
   m_invalid.clear();
   QVWindowRegistry::Unregister(*this);
-  if (kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup) QVWindowRegistry::DecrementModalCounter();
+  if (kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup)
+    QVWindowRegistry::DecrementModalCounter();
   if (m_closePending) {
     m_closePending = 0;
     QVWindowRegistry::DecrementModalCounter();
@@ -395,7 +405,8 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
   for (const SRect& rect : rects) {
     context->SetClipRect(rect);
     if (!(GetBehaviour() & kBehaviourNoBackground))
-      context->FillRect(rect.left, rect.top, rect.right, rect.bottom, QVApplicationColor::Get(1), QVChannel::From8(255));
+      context->FillRect(rect.left, rect.top, rect.right, rect.bottom, QVApplicationColor::Get(1),
+                        QVChannel::From8(255));
     if (!m_root->IsShownInTree()) continue;
     QVEvent event(DrawEvent.GetID());
     QVDrawEventParameter draw(DrawEvent.GetID());

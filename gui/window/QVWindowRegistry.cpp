@@ -69,8 +69,8 @@ struct SCandidate {
 
 // One pass along an axis. `low` and `high` are the edges of the frame on that axis, the
 // target edges likewise; the other axis decides which targets are in range.
-void SnapAxis(int32_t& low, int32_t& high, int32_t crossLow, int32_t crossHigh, const std::vector<STarget>& targets,
-              bool horizontal, int32_t type) {
+void SnapAxis(int32_t& low, int32_t& high, int32_t crossLow, int32_t crossHigh,
+              const std::vector<STarget>& targets, bool horizontal, int32_t type) {
   SCandidate lowCandidate, highCandidate;
   for (const STarget& t : targets) {
     const int32_t tLow = horizontal ? t.rect.left : t.rect.top;
@@ -106,8 +106,10 @@ void SnapAxis(int32_t& low, int32_t& high, int32_t crossLow, int32_t crossHigh, 
     return;
   }
   // Which sizing types move the low and the high edge of this axis.
-  const bool movesLow = horizontal ? (type == 3 || type == 5 || type == 8) : (type == 2 || type == 3 || type == 4);
-  const bool movesHigh = horizontal ? (type == 4 || type == 6 || type == 9) : (type == 7 || type == 8 || type == 9);
+  const bool movesLow =
+      horizontal ? (type == 3 || type == 5 || type == 8) : (type == 2 || type == 3 || type == 4);
+  const bool movesHigh =
+      horizontal ? (type == 4 || type == 6 || type == 9) : (type == 7 || type == 8 || type == 9);
   if (movesLow && lowCandidate.found) low = lowCandidate.position;
   if (movesHigh && highCandidate.found) high = highCandidate.position;
 }
@@ -128,7 +130,9 @@ void QVWindowRegistry::Destroy() {
 
 QVWindowRegistry* QVWindowRegistry::Get() { return Instance().get(); }
 
-void QVWindowRegistry::SetSystemDialogQuery(std::function<bool()> query) { SystemDialogQuery() = std::move(query); }
+void QVWindowRegistry::SetSystemDialogQuery(std::function<bool()> query) {
+  SystemDialogQuery() = std::move(query);
+}
 
 bool QVWindowRegistry::IsSystemDialogOpen() { return SystemDialogQuery() && SystemDialogQuery()(); }
 
@@ -160,7 +164,8 @@ void QVWindowRegistry::Unregister(QVWindow& window) {
   QVWindowRegistry* r = Get();
   if (!r) return;
   SNativeWindow* record = window.GetNativeWindow();
-  for (auto* list : {&r->m_modalDialogs, &r->m_modalPopups, &r->m_mainFrames, &r->m_floating, &r->m_activatable})
+  for (auto* list :
+       {&r->m_modalDialogs, &r->m_modalPopups, &r->m_mainFrames, &r->m_floating, &r->m_activatable})
     Remove(*list, record);
   std::erase_if(r->m_windows, [&](const auto& w) { return w.get() == &window; });
 }
@@ -275,7 +280,9 @@ std::shared_ptr<QVWindow> QVWindowRegistry::GetMainWindow() {
   return Get() ? Get()->m_mainWindow.lock() : nullptr;
 }
 
-std::shared_ptr<QVWindow> QVWindowRegistry::GetKeyWindow() { return Get() ? Get()->m_keyWindow.lock() : nullptr; }
+std::shared_ptr<QVWindow> QVWindowRegistry::GetKeyWindow() {
+  return Get() ? Get()->m_keyWindow.lock() : nullptr;
+}
 
 std::shared_ptr<QVWindow> QVWindowRegistry::GetCurrentWindow() {
   QVWindowRegistry* r = Get();

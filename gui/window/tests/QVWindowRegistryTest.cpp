@@ -92,8 +92,8 @@ class PartView : public QVView {
 };
 
 struct SHitCase {
-  int32_t role;       // window role of the view under the point
-  int32_t part;       // what it answers, 0 refusing
+  int32_t role;  // window role of the view under the point
+  int32_t part;  // what it answers, 0 refusing
   bool rolledUp;
   bool belowDialog;
   bool shutOut;
@@ -169,9 +169,9 @@ TEST_F(QVWindowRegistryTest, SystemCommandsRefusedBelowADialog) {
     int32_t refused;
   };
   const SCase cases[] = {
-      {7, false, kClose, 0},    {7, false, kMinimise, 0}, {7, true, kMinimise, 1}, {7, true, kClose, 1},
-      {7, true, kMaximise, 1},  {7, true, kRestore, 0},   {7, true, kMove, 0},     {7, true, kSize, 0},
-      {2, true, kClose, 1},     {2, true, kMinimise, 1},  {2, true, kMaximise, 0}, {2, true, kMove, 0},
+      {7, false, kClose, 0},   {7, false, kMinimise, 0}, {7, true, kMinimise, 1}, {7, true, kClose, 1},
+      {7, true, kMaximise, 1}, {7, true, kRestore, 0},   {7, true, kMove, 0},     {7, true, kSize, 0},
+      {2, true, kClose, 1},    {2, true, kMinimise, 1},  {2, true, kMaximise, 0}, {2, true, kMove, 0},
   };
   // One window of each kind serves every case: there is only one application window.
   const QVWindow::Pointer frame = Shown({1, 0, 7, 0});
@@ -237,7 +237,7 @@ TEST_F(SnapTest, SizingMovesOnlyTheDraggedEdgeAndFarTargetsStayOut) {
   EXPECT_EQ((SRect{300, 320, 600, 420}), frame);
   SRect leftDrag{300, 320, 594, 420};
   EXPECT_FALSE(QVWindowRegistry::SnapFrame(leftDrag, *sizing, 5, true));  // left edge: nothing near
-  SRect farAway{300, 320, 591, 420};  // 9 pixels: out of reach
+  SRect farAway{300, 320, 591, 420};                                      // 9 pixels: out of reach
   EXPECT_FALSE(QVWindowRegistry::SnapFrame(farAway, *sizing, 6, true));
 }
 

@@ -87,11 +87,13 @@ TEST_F(QVWindowTest, InvalidRectanglesMergeByContainment) {
       {{SRect{0, 0, 100, 100}}, SRect{10, 10, 50, 50}, {SRect{0, 0, 100, 100}}},  // inside: unchanged
       {{SRect{10, 10, 20, 20}, SRect{30, 30, 40, 40}, SRect{500, 0, 600, 10}},
        SRect{0, 0, 100, 100},
-       {SRect{500, 0, 600, 10}, SRect{0, 0, 100, 100}}},                                    // covers two
-      {{SRect{0, 0, 50, 50}}, SRect{40, 40, 90, 90}, {SRect{0, 0, 50, 50}, SRect{40, 40, 90, 90}}},  // overlap
+       {SRect{500, 0, 600, 10}, SRect{0, 0, 100, 100}}},  // covers two
+      {{SRect{0, 0, 50, 50}},
+       SRect{40, 40, 90, 90},
+       {SRect{0, 0, 50, 50}, SRect{40, 40, 90, 90}}},                // overlap
       {{}, SRect{600, 460, 700, 500}, {SRect{600, 460, 640, 480}}},  // cut to the root
-      {{}, SRect{700, 0, 800, 10}, {}},                             // outside the root
-      {{}, SRect{5, 5, 5, 10}, {}},                                 // empty
+      {{}, SRect{700, 0, 800, 10}, {}},                              // outside the root
+      {{}, SRect{5, 5, 5, 10}, {}},                                  // empty
   };
   for (const SCase& c : cases) {
     QVWindow::Pointer w = Shown({1, 0, 1, 0});
@@ -149,7 +151,9 @@ TEST_F(QVWindowTest, OverlappingInvalidationsPaintOnceAndShowBothColours) {
   EXPECT_EQ(1, window->paints);
   const auto* surface = m_backEnd->Find(window->GetNativeWindow()->surface);
   ASSERT_NE(nullptr, surface);
-  const auto pixel = [&](int32_t x, int32_t y) { return &surface->pixels[(static_cast<size_t>(y) * 640 + x) * 4]; };
+  const auto pixel = [&](int32_t x, int32_t y) {
+    return &surface->pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+  };
   EXPECT_EQ(255, pixel(10, 10)[2]);  // red: blue, green, red order
   EXPECT_EQ(0, pixel(10, 10)[0]);
   EXPECT_EQ(255, pixel(120, 120)[0]);

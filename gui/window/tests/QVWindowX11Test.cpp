@@ -110,10 +110,13 @@ TEST_F(QVWindowX11Test, DialogShutsClicksOutAndGivesTheFocusBackWhenItCloses) {
   ASSERT_TRUE(PumpUntil([&] { return view->clicks == 2; }));
 
   QVWindow::Pointer dialog = ShowAt({5, 20, 3, 6}, SRect{500, 400, 700, 500});
+  auto dialogView = QVView::MakeShared<ClickView>();
+  dialog->AddView(dialogView);
+  dialogView->Move(SRect{0, 0, 200, 100});
   view->clicks = 0;
   ClickAt(60, 60);
-  ClickAt(520, 420);  // a click the dialog gets: it proves the first one was served
-  PumpUntil([] { return false; });
+  ClickAt(520, 420);  // the dialog's click comes after: once it arrived, the first was served
+  ASSERT_TRUE(PumpUntil([&] { return dialogView->clicks == 2; }));
   EXPECT_EQ(0, view->clicks);
 
   dialog->Close();
