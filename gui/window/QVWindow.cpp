@@ -4,9 +4,11 @@
 #include <cassert>
 
 #include "appcore/QVBusyCounter.h"
+#include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventPool.h"
 #include "appcore/QVEventSender.h"
+#include "appcore/QVFrameworkCommands.h"
 #include "appcore/QVVault.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/records/QVResourceLookup.h"
@@ -92,7 +94,42 @@ void QVWindow::LayoutViews(int32_t width, int32_t height) {
   if (m_client) m_client->Move(SRect{0, 0, width, height});
 }
 
-uint32_t QVWindow::OnEvent(QVEvent&) { return 0; }
+uint32_t QVWindow::OnEvent(QVEvent& event) {
+  const int32_t id = event.GetEventID();
+  if (id != CommandQueryEvent.GetID() && id != CommandExecuteEvent.GetID()) return 0;
+  QVCommandEventParameter command(event);
+  const auto commandId = static_cast<int32_t>(command.GetCommandID());
+  const bool answer = OkCommand == commandId || CancelCommand == commandId || YesCommand == commandId ||
+                      NoCommand == commandId;
+  if (id == CommandQueryEvent.GetID()) {
+    // The frame buttons answer for themselves, enabled or not, as the style allows them.
+    uint32_t flag = 0;
+    if (WindowCloseCommand == commandId) flag = kStyleCloseButton;
+    if (WindowMinimizeCommand == commandId) flag = kStyleMinimizeButton;
+    if (WindowMaximizeCommand == commandId) flag = kStyleMaximizeButton;
+    if (flag == 0 && !answer) return 0;
+    if (answer || (GetStyleFlags() & flag)) {
+      command.SetEnabled(1);
+      command.WriteToEvent(event);
+    }
+    return 1;
+  }
+  if (WindowCloseCommand == commandId) {
+    Close();
+    return 1;
+  }
+  if (WindowMinimizeCommand == commandId) {
+    SetShowRequest(NativeWindowIsMinimized(m_native) ? 1 : 2);
+    return 1;
+  }
+  if (WindowMaximizeCommand == commandId) {
+    SetShowRequest(NativeWindowIsMaximized(m_native) ? 1 : 3);
+    return 1;
+  }
+  if (!answer || !IsInModalLoop()) return 0;
+  EndModalLoop(commandId);
+  return 1;
+}
 
 void QVWindow::SetValue(uint32_t key, QVAnyValue& value) { m_valueStore->GetStore().Set(key, value); }
 
@@ -227,10 +264,19 @@ bool QVWindow::IsVisible() const { return NativeWindowIsVisible(m_native); }
 void QVWindow::SetShowRequest(int32_t request) {
   m_showRequest = request;
   if (!m_native) return;
+  // The window's own change passes its system-command filter.
+  m_ownShowChange = 1;
   if (request == 2) NativeWindowMinimize(m_native);
   if (request == 3) NativeWindowMaximize(m_native);
   if (request == 1) NativeWindowRestore(m_native);
+  m_ownShowChange = 0;
 }
+
+int32_t QVWindow::RunModalLoop() { return NativeWindowRunModalLoop(m_native); }
+
+void QVWindow::EndModalLoop(int32_t value) { NativeWindowEndModalLoop(m_native, value); }
+
+bool QVWindow::IsInModalLoop() const { return NativeWindowIsInModalLoop(m_native); }
 
 void QVWindow::Close() { NativeWindowClose(m_native); }
 

@@ -91,6 +91,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
     kStyleResizable = 0x2,
     kStyleCaption = 0x4,
     kStyleSmallCaption = 0x8,
+    kStyleCloseButton = 0x10,
+    kStyleMinimizeButton = 0x20,
+    kStyleMaximizeButton = 0x40,
     kStyleLayered = 0x80,
     kStyleCaptionWithoutBar = 0x800,
   };
@@ -124,7 +127,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void LoadFromResource(QVResourceRecord& record,
                         const std::shared_ptr<QVResourceLookup>& resources) override;
   virtual void BuildViewTree();
-  // Events nobody else took: answers 0.
+  // Events nobody else took: the frame-button and dialog-answer commands (an answer ends
+  // the window's modal loop with the command's id); 0 for anything else.
   virtual uint32_t OnEvent(QVEvent& event);
   virtual void SetValue(uint32_t key, QVAnyValue& value);
   virtual const QVAnyValue& GetValue(uint32_t key);
@@ -164,6 +168,10 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // 1 normal, 2 minimised, 3 maximised; before creation only remembered.
   void SetShowRequest(int32_t request);
   void Close();
+  // The nested loop's end value; 0 at once without native window or inside a loop already.
+  int32_t RunModalLoop();
+  void EndModalLoop(int32_t value);
+  bool IsInModalLoop() const;
   void SetTitle(const QVString& title);
   const QVString& GetTitle() const { return m_title; }
   void SetSecondText(const QVString& text);

@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "WindowTestFixture.h"
+#include "appcore/QVBusyCounter.h"
+#include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
+#include "appcore/QVFrameworkCommands.h"
+#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "foundation/QVException.h"
 #include "gui/view/QVHitTestEventParameter.h"
@@ -367,6 +371,123 @@ TEST_F(QVWindowTest, StopTimerKeepsTheApplicationTimerRunningButStopsTheViewTick
   window->SetTimerCallback(nullptr);
   window->StopTimer();
   EXPECT_FALSE(Legacy::NativeWindowIsTimerRunning(window->GetNativeWindow()));
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+QVEvent Command(const QVNamedIdentifier& eventId, const QVNamedIdentifier& command) {
+  QVEvent event(eventId.GetID());
+  QVCommandEventParameter parameter(eventId.GetID());
+  parameter.SetCommandID(static_cast<uint32_t>(command.GetID()));
+  parameter.WriteToEvent(event);
+  return event;
+}
+
+TEST_F(QVWindowTest, FrameButtonCommandsAreEnabledByTheStyle) {
+  QVWindow::Pointer window = Shown({1, QVWindow::kStyleCloseButton, 1, 0});
+  struct SCase {
+    const QVNamedIdentifier* command;
+    uint32_t handled;
+    uint32_t enabled;
+  };
+  const SCase cases[] = {
+      {&WindowCloseCommand, 1, 1},
+      {&WindowMinimizeCommand, 1, 0},
+      {&WindowMaximizeCommand, 1, 0},
+      {&OkCommand, 1, 1},
+      {&NoCommand, 1, 1},
+      {&UndoCommand, 0, 0},
+  };
+  for (const SCase& c : cases) {
+    QVEvent query = Command(CommandQueryEvent, *c.command);
+    EXPECT_EQ(c.handled, window->SendEvent(query));
+    EXPECT_EQ(c.enabled, QVCommandEventParameter(query).IsEnabled());
+  }
+}
+
+TEST_F(QVWindowTest, AnAnswerCommandEndsTheModalLoopWithItsId) {
+  // Nested loops belong to the native application.
+  Legacy::QVNativeApplication* application =
+      Legacy::QVNativeApplication::Create({}, QVString("5B0F5E4C-3D51-4E0B-9D4A-6A4C2E2C0F11"), 0, nullptr);
+  ASSERT_NE(nullptr, application);
+  QVWindow::Pointer dialog = Shown({5, 20, 3, 6});
+  QVEvent outside = Command(CommandExecuteEvent, CancelCommand);
+  EXPECT_EQ(0u, dialog->SendEvent(outside));  // no loop runs: not handled
+  dialog->PostEvent(Command(CommandExecuteEvent, CancelCommand));
+  EXPECT_EQ(CancelCommand.GetID(), dialog->RunModalLoop());
+  EXPECT_FALSE(dialog->IsInModalLoop());
+  Legacy::QVNativeApplication::Destroy(application);
+}
+
+TEST_F(QVWindowTest, MinimiseCommandOfTheWindowItselfPassesItsOwnFilter) {
+  QVWindow::Pointer main = Shown({1, 0, 7, 0});
+  QVWindow::Pointer dialog = Shown({5, 20, 3, 6});
+  ASSERT_TRUE(QVWindowRegistry::IsBelowModal(*main));
+  QVEvent minimise = Command(CommandExecuteEvent, WindowMinimizeCommand);
+  main->SendEvent(minimise);
+  Drain();
+  EXPECT_TRUE(Legacy::NativeWindowIsMinimized(main->GetNativeWindow()));
+}
+
+TEST_F(QVWindowTest, CloseQueryRefusalKeepsTheWindow) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  window->GetEventSender().ConnectEvent(CloseQueryEvent.GetID(), [](QVEvent& event) {
+    QVCloseEventParameter parameter(event);
+    parameter.SetMayClose(0);
+    parameter.WriteToEvent(event);
+    return 1u;
+  });
+  window->Close();
+  Drain();
+  EXPECT_FALSE(window->IsDestroyed());
+  EXPECT_EQ(0, QVWindowRegistry::GetModalCounter());
+}
+
+TEST_F(QVWindowTest, ClosingAWindowCountsUntilItIsGoneAndSendsTheCloseEvent) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  int closed = 0;
+  int counterSeen = -1;
+  window->GetEventSender().ConnectEvent(CloseEvent.GetID(), [&](QVEvent&) {
+    ++closed;
+    counterSeen = QVWindowRegistry::GetModalCounter();
+    return 1u;
+  });
+  window->Close();
+  Drain();
+  EXPECT_TRUE(window->IsDestroyed());
+  EXPECT_EQ(1, closed);
+  EXPECT_EQ(1, counterSeen);  // the close in progress counts
+  EXPECT_EQ(0, QVWindowRegistry::GetModalCounter());
+}
+
+TEST_F(QVWindowTest, FirstCaptureRaisesTheBusyCountAndLosingItLowersIt) {
+  CreateBusySignals();
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  EXPECT_FALSE(IsBusy());
+  ASSERT_EQ(1, window->CaptureMouse());
+  EXPECT_TRUE(IsBusy());
+  EXPECT_EQ(1, window->GetCaptureCount());
+  window->ReleaseMouse();
+  Drain();
+  EXPECT_EQ(0, window->GetCaptureCount());
+  EXPECT_FALSE(IsBusy());
+  DestroyBusySignals();
+}
+
+TEST_F(QVWindowTest, CaptureAskedBeforeCreationIsTakenAtCreation) {
+  CreateBusySignals();
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+  EXPECT_EQ(0, window->CaptureMouse());
+  window->SetVisible(true);
+  EXPECT_TRUE(Legacy::NativeWindowHasCapture(window->GetNativeWindow()));
+  EXPECT_EQ(1, window->GetCaptureCount());
+  window->ReleaseMouse();
+  Drain();
+  DestroyBusySignals();
 }
 
 }  // namespace
