@@ -359,6 +359,12 @@ void QVWindow::StopTimer() {
 
 bool QVWindow::IsTimerRunning() const { return m_viewTimerOn && NativeWindowIsTimerRunning(m_native); }
 
+void QVWindow::SetKeyboardCue(bool cue) {
+  if ((m_keyboardCue != 0) == cue) return;
+  m_keyboardCue = cue ? 1 : 0;
+  if (m_root) InvalidateRect(m_root->GetBounds());
+}
+
 void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
   if (m_client) m_client->AddChild(view);
 }

@@ -29,6 +29,7 @@ struct SNativePaintParam;
 struct SNativeMouseParam;
 struct SNativeShowActivateParam;
 struct SNativeTimerParam;
+struct SNativeKeyParam;
 }  // namespace Legacy
 
 class QVEvent;
@@ -99,6 +100,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   };
   enum : uint32_t {
     kBehaviourFollowOwner = 0x1,
+    kBehaviourKeyboardCue = 0x4,
     kBehaviourNoBackground = 0x8,
     kBehaviourPopupLeavesOwner = 0x20,
     kBehaviourNotActivatable = 0x100,
@@ -109,7 +111,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
     kKindApplication = 2,
     kKindDialog = 3,
     kKindPopup = 4,
-    kKindModalPopup = 5
+    kKindModalPopup = 5,
+    kKindActiveLook = 6,
   };
 
   static Pointer Create(const SWindowStyle& style);
@@ -189,6 +192,15 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void SetRolledUp(bool rolledUp) { m_rolledUp = rolledUp ? 1 : 0; }
   void SetActiveLook(bool active);
   bool HasActiveLook() const { return m_activeLook != 0; }
+  // Adds the keyboard cue to painting; a change repaints the whole root.
+  void SetKeyboardCue(bool cue);
+
+  // ---- Keys ----
+  // Delivers a key event to the window's views: the root, or the view holding the capture
+  // when it takes keys; key events wait while another window holds the capture.
+  void DispatchKeyEvent(QVEvent& event);
+  // The root's tree is told the focus changed and the root gets focus gained or lost.
+  void SendKeyFocus(bool gained);
 
   // ---- Timer ----
   // The native window has one timer; the view timer dispatches its ticks to the root view,
@@ -231,6 +243,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   virtual void OnHitTest(Legacy::SNativeHitTestParam& param);
   virtual void OnPaint(Legacy::SNativePaintParam& param);
   virtual int32_t OnMouse(Legacy::SNativeMouseParam& param);
+  virtual void OnKey(Legacy::SNativeKeyParam& param);
   virtual void OnTimer(Legacy::SNativeTimerParam& param);
   virtual void OnPostedCall(uint64_t key);
 

@@ -10,6 +10,7 @@
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
@@ -133,6 +134,9 @@ const SNativeWindowCallbacks& QVWindow::Callbacks() {
     c.OnShowActivate = [](SNativeWindow* record, SNativeShowActivateParam* param) {
       if (const Pointer window = Owner(record)) window->OnShowActivate(*param);
     };
+    c.OnKey = [](SNativeWindow* record, SNativeKeyParam* param) {
+      if (const Pointer window = Owner(record)) window->OnKey(*param);
+    };
     c.OnTimer = [](SNativeWindow* record, SNativeTimerParam* param) {
       if (const Pointer window = Owner(record)) window->OnTimer(*param);
     };
@@ -207,6 +211,7 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   }
   if (param.kind != SNativeCloseParam::kDestroyed) return;
   const uint32_t kind = GetKind();
+  QVWindowRegistry::ReleaseKeyWindow(*this);
   if (m_root) m_root->Close();
   QVEvent closed(CloseEvent.GetID());
   QVCloseEventParameter closedParam(CloseEvent.GetID());
@@ -215,6 +220,9 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   SendEvent(closed);
   m_invalid.clear();
   QVWindowRegistry::Unregister(*this);
+  if (const auto main = QVWindowRegistry::GetMainWindow(); main && main.get() != this) {
+    QVWindowRegistry::UpdateActivation();
+  }
   if (kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup)
     QVWindowRegistry::DecrementModalCounter();
   if (m_closePending) {
@@ -312,11 +320,63 @@ void QVWindow::OnShowActivate(SNativeShowActivateParam& param) {
   const Pointer self = GetSharedThis();
   if (param.active) {
     QVWindowRegistry::BringToFront(*this);
+    QVWindowRegistry::UpdateActivation();
     QVWindowRegistry::SetLastActiveWindow(self);
     QVEvent activated(kWindowActivatedEvent.GetID());
     SendEvent(activated);
   } else if (QVWindowRegistry::GetLastActiveWindow() == self) {
     QVWindowRegistry::SetLastActiveWindow(nullptr);
+  }
+}
+
+void QVWindow::OnKey(SNativeKeyParam& param) {
+  static const QVNamedIdentifier* const kEvents[] = {nullptr,       &KeyDownEvent, &KeyUpEvent,
+                                                     &KeyCharEvent, &FocusInEvent, &FocusOutEvent};
+  if (param.kind < 1 || param.kind > 5) return;
+  const Pointer keyWindow = QVWindowRegistry::FindKeyWindow(true);
+  // The key window has its own focus; this window's focus change means nothing to it.
+  if (keyWindow && (param.kind == 4 || param.kind == 5)) return;
+  QVKeyboardEventParameter key(kEvents[param.kind]->GetID());
+  key.SetKeyCode(static_cast<uint32_t>(param.kind == 3 ? 0 : param.keyCode));
+  key.SetCharacter(static_cast<uint32_t>(param.character));
+  key.SetModifierKeys(static_cast<uint32_t>(param.modifiers));
+  key.SetRepeat(param.repeat);
+  QVEvent event;
+  key.WriteToEvent(event);
+  (keyWindow ? *keyWindow : *this).DispatchKeyEvent(event);
+}
+
+void QVWindow::DispatchKeyEvent(QVEvent& event) {
+  if (!m_root) return;
+  const int32_t id = event.GetEventID();
+  const bool focus = FocusInEvent == id || FocusOutEvent == id;
+  SNativeWindow* capture = GetCaptureWindowRecord();
+  if (!focus && capture && capture != m_native) return;
+  QVKeyboardEventParameter key(event);
+  if (KeyUpEvent == id && (key.GetKeyCode() == 103 || key.GetKeyCode() == 104) &&
+      (GetBehaviour() & kBehaviourKeyboardCue))
+    SetKeyboardCue(false);
+  QVView::Pointer target = m_root;
+  const QVView::Pointer captured = m_root->GetCaptureView();
+  if (captured) target = captured->AcceptsKey(8) ? captured : nullptr;
+  if (!target) return;
+  if (focus) target->NotifyFocusChanged();
+  try {
+    if (!captured || captured->AcceptsKey(key.GetKeyCategory())) target->DispatchEvent(event);
+  } catch (...) {
+    // A view failing on a key loses that key only.
+  }
+}
+
+void QVWindow::SendKeyFocus(bool gained) {
+  if (!m_root) return;
+  m_root->NotifyFocusChanged();
+  const QVNamedIdentifier& id = gained ? FocusInEvent : FocusOutEvent;
+  QVEvent event;
+  QVKeyboardEventParameter(id.GetID()).WriteToEvent(event);
+  try {
+    m_root->DispatchEvent(event);
+  } catch (...) {
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "appcore/QVModalModeManager.h"
+#include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
@@ -273,7 +274,86 @@ void QVWindowRegistry::SetMenuMode(bool on) {
 bool QVWindowRegistry::IsMenuMode() { return Get() && Get()->m_menuMode != 0; }
 
 void QVWindowRegistry::SetMainWindow(const std::shared_ptr<QVWindow>& window) {
-  if (QVWindowRegistry* r = Get()) r->m_mainWindow = window;
+  QVWindowRegistry* r = Get();
+  if (!r || r->m_mainWindow.lock() == window) return;
+  r->m_mainWindow = window;
+  UpdateActivation();
+}
+
+void QVWindowRegistry::SetApplicationActive(bool active) {
+  QVWindowRegistry* r = Get();
+  if (!r || (r->m_applicationActive != 0) == active) return;
+  r->m_applicationActive = active ? 1 : 0;
+  UpdateActivation();
+  if (const auto key = r->m_keyWindow.lock()) key->SendKeyFocus(active);
+}
+
+void QVWindowRegistry::UpdateActivation() {
+  QVWindowRegistry* r = Get();
+  if (!r) return;
+  const bool foreground = r->m_applicationActive && !IsSystemDialogOpen();
+  SNativeWindow* dialog = GetFrontModalDialog();
+  const auto main = r->m_mainWindow.lock();
+  SNativeWindow* look = nullptr;
+  if (foreground) look = dialog ? DeepestOwned(dialog) : (main ? main->GetNativeWindow() : nullptr);
+  const bool plainActive = foreground && !dialog;
+  // Looks change repaints; the list is copied as painting may close windows.
+  const std::vector<std::shared_ptr<QVWindow>> windows = r->m_windows;
+  for (const auto& window : windows) {
+    switch (window->GetKind()) {
+      case QVWindow::kKindModalPopup:
+        break;
+      case QVWindow::kKindApplication:
+      case QVWindow::kKindActiveLook:
+        window->SetActiveLook(plainActive);
+        break;
+      case kWindowTypeMainFrame:
+        window->SetActiveLook(plainActive && window == main);
+        break;
+      default:
+        window->SetActiveLook(window->GetNativeWindow() == look);
+        break;
+    }
+  }
+  SNativeWindow* key = nullptr;
+  if (!r->m_modalPopups.empty())
+    key = DeepestOwned(r->m_modalPopups.front());
+  else if (dialog)
+    key = DeepestOwned(dialog);
+  else if (!r->m_activatable.empty())
+    key = DeepestOwned(r->m_activatable.front());
+  QVWindow* keyOwner = QVWindow::FromNative(key);
+  const auto keyWindow = keyOwner ? keyOwner->GetSharedThis() : nullptr;
+  const auto old = r->m_keyWindow.lock();
+  if (r->m_applicationActive && old != keyWindow) {
+    if (old) old->SendKeyFocus(false);
+    if (keyWindow) keyWindow->SendKeyFocus(true);
+  }
+  r->m_keyWindow = keyWindow;
+}
+
+std::shared_ptr<QVWindow> QVWindowRegistry::FindKeyWindow(bool considerCapture) {
+  QVWindowRegistry* r = Get();
+  if (!r) return nullptr;
+  if (considerCapture) {
+    QVWindow* capture = QVWindow::FromNative(GetCaptureWindowRecord());
+    if (capture && capture->GetRootView() && capture->GetRootView()->GetCaptureView())
+      return capture->GetSharedThis();
+  }
+  if (auto key = r->m_keyWindow.lock()) return key;
+  if (r->m_menuMode) {
+    QVWindow* application = QVWindow::FromNative(GetApplicationWindowRecord());
+    return application ? application->GetSharedThis() : nullptr;
+  }
+  return nullptr;
+}
+
+bool QVWindowRegistry::ReleaseKeyWindow(QVWindow& window) {
+  QVWindowRegistry* r = Get();
+  if (!r || r->m_keyWindow.lock().get() != &window) return false;
+  window.SendKeyFocus(false);
+  r->m_keyWindow.reset();
+  return true;
 }
 
 std::shared_ptr<QVWindow> QVWindowRegistry::GetMainWindow() {

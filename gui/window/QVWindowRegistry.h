@@ -60,7 +60,19 @@ class QVWindowRegistry {
   static void SetMenuMode(bool on);
   static bool IsMenuMode();
 
+  // Sets the main window and re-evaluates activation.
   static void SetMainWindow(const std::shared_ptr<QVWindow>& window);
+  // Whether the application owns the foreground; a change re-evaluates activation and
+  // tells the key window it gained or lost the focus.
+  static void SetApplicationActive(bool active);
+  // Which windows look active and which one receives keys: the innermost window of the
+  // front modal popup, else of the front modal dialog, else of the front activatable window.
+  static void UpdateActivation();
+  // The window taking keys: with capture considered, the window whose view holds the
+  // capture; else the key window; else, in menu mode, the application window.
+  static std::shared_ptr<QVWindow> FindKeyWindow(bool considerCapture);
+  // Forgets the key window when it is this one, which loses the focus; answers whether it was.
+  static bool ReleaseKeyWindow(QVWindow& window);
   static std::shared_ptr<QVWindow> GetMainWindow();
   static std::shared_ptr<QVWindow> GetKeyWindow();
   static std::shared_ptr<QVWindow> GetCurrentWindow();
@@ -92,6 +104,7 @@ class QVWindowRegistry {
   std::weak_ptr<QVWindow> m_keyWindow;
   std::weak_ptr<QVWindow> m_mainWindow;
   int32_t m_menuMode = 0;
+  int32_t m_applicationActive = 1;
   int32_t m_modalCounter = 0;
 };
 

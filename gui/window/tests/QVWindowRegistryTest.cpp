@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestFixture.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventSender.h"
+#include "appcore/input/QVKeyboardEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowRecords.h"
@@ -254,6 +257,74 @@ TEST_F(SnapTest, WorkAreaNeverPullsFromBeyondItsFarSide) {
   SRect abutting{800, 650, 995, 750};
   EXPECT_TRUE(QVWindowRegistry::SnapFrame(abutting, *moving, 1, true));
   EXPECT_EQ((SRect{805, 650, 1000, 750}), abutting);
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// Counts the key and focus events a window's root view receives.
+struct SKeysSeen {
+  int keyDowns = 0;
+  int focusIn = 0;
+  int focusOut = 0;
+  void Watch(QVWindow& window) {
+    QVEventSender& sender = window.GetRootView()->GetEventSender();
+    sender.ConnectEvent(KeyDownEvent.GetID(), [this](QVEvent&) { return ++keyDowns, 1u; });
+    sender.ConnectEvent(FocusInEvent.GetID(), [this](QVEvent&) { return ++focusIn, 1u; });
+    sender.ConnectEvent(FocusOutEvent.GetID(), [this](QVEvent&) { return ++focusOut, 1u; });
+  }
+};
+
+TEST_F(QVWindowRegistryTest, FrontDialogTakesTheKeysAndTheActiveLook) {
+  QVWindow::Pointer main = Shown({1, 0, 7, 0});
+  SKeysSeen mainSeen;
+  mainSeen.Watch(*main);
+  QVWindowRegistry::SetMainWindow(main);
+  Legacy::NativeWindowActivate(main->GetNativeWindow());
+  Drain();
+  EXPECT_EQ(main, QVWindowRegistry::GetKeyWindow());
+  EXPECT_TRUE(main->HasActiveLook());
+  EXPECT_EQ(1, mainSeen.focusIn);
+
+  QVWindow::Pointer dialog = Shown({5, 20, 3, 6});
+  SKeysSeen dialogSeen;
+  dialogSeen.Watch(*dialog);
+  Legacy::NativeWindowActivate(dialog->GetNativeWindow());
+  Drain();
+  EXPECT_EQ(dialog, QVWindowRegistry::GetKeyWindow());
+  EXPECT_FALSE(main->HasActiveLook());
+  EXPECT_TRUE(dialog->HasActiveLook());
+  EXPECT_EQ(1, mainSeen.focusOut);
+  EXPECT_EQ(1, dialogSeen.focusIn);
+
+  // A key reported to the main window goes to the key window's views.
+  Legacy::SNativeKeyParam key;
+  key.kind = 1;
+  key.keyCode = 1;
+  QVWindow::Callbacks().OnKey(main->GetNativeWindow(), &key);
+  EXPECT_EQ(0, mainSeen.keyDowns);
+  EXPECT_EQ(1, dialogSeen.keyDowns);
+
+  dialog->Close();
+  Drain();
+  EXPECT_EQ(main, QVWindowRegistry::GetKeyWindow());
+  EXPECT_TRUE(main->HasActiveLook());
+  EXPECT_EQ(2, mainSeen.focusIn);
+}
+
+TEST_F(QVWindowRegistryTest, LeavingTheForegroundDropsEveryActiveLook) {
+  QVWindow::Pointer main = Shown({1, 0, 7, 0});
+  QVWindowRegistry::SetMainWindow(main);
+  Legacy::NativeWindowActivate(main->GetNativeWindow());
+  Drain();
+  ASSERT_TRUE(main->HasActiveLook());
+  QVWindowRegistry::SetApplicationActive(false);
+  EXPECT_FALSE(main->HasActiveLook());
+  QVWindowRegistry::SetApplicationActive(true);
+  EXPECT_TRUE(main->HasActiveLook());
 }
 
 }  // namespace
