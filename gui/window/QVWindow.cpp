@@ -14,7 +14,9 @@
 #include "appcore/records/QVResourceLookup.h"
 #include "appcore/records/QVResourceRecord.h"
 #include "gui/window/QVSash.h"
+#include "gui/window/QVWindowFrame.h"
 #include "gui/window/QVWindowRegistry.h"
+#include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "raster/QVVOffscreen.h"
@@ -80,18 +82,143 @@ void QVWindow::BuildViewTree() {
   const Pointer self = m_self.lock();
   if (!self) return;
   m_root = QVView::MakeShared<QVSash>(self);
+  m_frame = SRect{0, 0, ScaleToDisplayX(640), ScaleToDisplayY(480)};
+  m_root->Move(SRect{0, 0, m_frame.GetWidth(), m_frame.GetHeight()});
+  if (!(m_style.flags & kStyleNativeFrame)) BuildDecoration();
   m_client = QVView::Create();
+  m_client->SetAutoResizeFlags(15);
+  m_client->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 1);
   m_root->AddChild(m_client);
   m_root->SetClientView(m_client);
-  const SRect client = GetClientRect();
-  LayoutViews(client.GetWidth(), client.GetHeight());
+  m_layoutState = 1;
+  LayoutDecoration();
 }
 
-// Without decoration the client view fills the root, which fills the client area.
+void QVWindow::BuildDecoration() {
+  const uint32_t flags = m_style.flags;
+  const bool hasTitleBar = (flags & (kStyleCaption | kStyleSmallCaption | kStyleCaptionWithoutBar)) != 0;
+  if (flags & kStyleNoEdges) {
+    m_edgeWidth = m_edgeHeight = 0;
+  } else if (!(flags & kStyleResizable)) {
+    m_edgeWidth = m_edgeHeight = hasTitleBar ? 3 : 1;
+  } else {
+    m_edgeWidth = ScaleToDisplayX(5);
+    m_edgeHeight = ScaleToDisplayY(5);
+    if (m_edgeWidth <= 0 || m_edgeHeight <= 0) m_edgeWidth = m_edgeHeight = 0;
+  }
+  if (m_edgeWidth > 0) {
+    const int32_t kind = (flags & kStyleResizable) ? 2 : 1;
+    for (int32_t side = 1; side <= 4; ++side) {
+      if (side == 2 && hasTitleBar) continue;
+      auto edge = QVView::MakeShared<QVWindowFrame>(kind, side);
+      edge->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 3);
+      edge->SetThickness(side == 1 || side == 3 ? m_edgeWidth : m_edgeHeight);
+      m_root->AddChild(edge);
+      m_edges[side - 1] = edge;
+    }
+  }
+  if (!hasTitleBar) return;
+  m_titleBarHeight = ScaleToDisplayY((flags & kStyleSmallCaption) ? 18 : 24);
+  if (flags & kStyleCaptionWithoutBar) return;
+  m_titleBar = QVView::MakeShared<QVWindowTitleBar>();
+  m_titleBar->BindWindow(m_self.lock());
+  m_titleBar->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 2);
+  m_titleBar->SetAutoResizeFlags(7);
+  m_root->AddChild(m_titleBar);
+  uint32_t mask = 0;
+  if (flags & kStyleCloseButton) mask |= QVWindowTitleBar::kClose;
+  if (flags & kStyleMinimizeButton) mask |= QVWindowTitleBar::kMinimize;
+  if (flags & kStyleMaximizeButton) mask |= QVWindowTitleBar::kMaximize;
+  if (flags & kStyleSmallCaption) mask |= QVWindowTitleBar::kSmallCaption;
+  if (flags & kStyleTitleBarBit) mask |= QVWindowTitleBar::kStyleBit;
+  m_titleBar->SetButtonMask(mask);
+  m_titleBar->SetFlag((m_style.behaviour & kBehaviourSnap) ? 1 : 0);
+  if (!m_edges[1]) {
+    m_titleBar->SetEdgeHeight(m_edgeHeight);
+    for (const auto& edge : m_edges)
+      if (edge) edge->SetTitleBarHeight(m_titleBarHeight);
+  }
+}
+
+void QVWindow::LayoutDecoration() {
+  if (!m_root) return;
+  SRect r = m_root->GetBounds();
+  const auto hideEdges = [this] {
+    for (const auto& edge : m_edges)
+      if (edge) edge->SetShown(0);
+  };
+  const auto placeTitleBar = [this, &r] {
+    if (!m_titleBar) return;
+    m_titleBar->Move(SRect{r.left, r.top, r.right, r.top + m_titleBarHeight});
+    m_titleBar->SetShown(1);
+  };
+  if (m_layoutState == 2) {
+    if (!m_rolledUp) {
+      hideEdges();
+      if (m_titleBar) {
+        m_titleBar->Move(r);
+        m_titleBar->SetShown(1);
+      }
+    }
+    if (m_client) m_client->SetShown(0);
+    return;
+  }
+  if (m_layoutState == 3) {
+    hideEdges();
+    if (m_decorationParts & 2) {
+      if (m_titleBar) m_titleBar->SetEdgeHeight(0);
+      placeTitleBar();
+      r.top += m_titleBarHeight;
+    } else if (m_titleBar) {
+      m_titleBar->SetShown(0);
+    }
+  } else {
+    const bool topEdge = m_edges[1] != nullptr;
+    if (m_decorationParts & 1) {
+      const int32_t w = m_edgeWidth, h = m_edgeHeight;
+      const int32_t sideTop = topEdge ? r.top + h : r.top;
+      const SRect places[4] = {{r.left, sideTop, r.left + w, r.bottom - h},
+                               {r.left, r.top, r.right, r.top + h},
+                               {r.right - w, sideTop, r.right, r.bottom - h},
+                               {r.left, r.bottom - h, r.right, r.bottom}};
+      for (int32_t i = 0; i < 4; ++i) {
+        if (!m_edges[i]) continue;
+        m_edges[i]->Move(places[i]);
+        m_edges[i]->SetShown(1);
+      }
+      r = SRect{r.left + w, r.top + h, r.right - w, r.bottom - h};
+    } else {
+      hideEdges();
+    }
+    if (m_decorationParts & 2) {
+      if (!topEdge) {
+        r.top -= m_edgeHeight;
+        if (m_titleBar) m_titleBar->SetEdgeHeight(m_edgeHeight);
+      }
+      placeTitleBar();
+      r.top += m_titleBarHeight;
+    } else {
+      if (m_titleBar) m_titleBar->SetShown(0);
+      if (!topEdge && (m_decorationParts & 1)) r.top -= m_edgeHeight;
+    }
+  }
+  if (m_client) {
+    m_client->Move(r);
+    m_client->SetShown(1);
+  }
+}
+
+// The root fills the client area; the decoration and the client view share it.
 void QVWindow::LayoutViews(int32_t width, int32_t height) {
   if (!m_root) return;
   m_root->Move(SRect{0, 0, width, height});
-  if (m_client) m_client->Move(SRect{0, 0, width, height});
+  LayoutDecoration();
+}
+
+void QVWindow::SetDecorationParts(uint32_t parts) {
+  if (parts == m_decorationParts) return;
+  m_decorationParts = parts;
+  LayoutDecoration();
 }
 
 uint32_t QVWindow::OnEvent(QVEvent& event) {
@@ -231,8 +358,13 @@ SRect QVWindow::GetFrame() const {
 }
 
 void QVWindow::SetFrame(const SRect& frame) {
+  if (frame == GetFrame()) return;
   m_frame = frame;
-  if (m_native) NativeWindowSetFrame(m_native, frame);
+  if (m_native) {
+    NativeWindowSetFrame(m_native, frame);
+    return;
+  }
+  LayoutViews(frame.GetWidth(), frame.GetHeight());
 }
 
 SRect QVWindow::GetClientRect() const {
@@ -261,6 +393,68 @@ void QVWindow::SetVisible(bool visible) {
 
 bool QVWindow::IsVisible() const { return NativeWindowIsVisible(m_native); }
 
+bool QVWindow::IsMinimized() const {
+  if (!m_native || (GetBehaviour() & kBehaviourRollUp)) return m_showRequest == 2;
+  return NativeWindowIsMinimized(m_native);
+}
+
+bool QVWindow::IsMaximized() const {
+  return m_native ? NativeWindowIsMaximized(m_native) : m_showRequest == 3;
+}
+
+bool QVWindow::IsRolledUp() const {
+  if (!m_native) return m_showRequest == 2 && (GetBehaviour() & kBehaviourRollUp);
+  return m_rolledUp != 0;
+}
+
+void QVWindow::Minimize() {
+  if (!m_native) {
+    m_showRequest = 2;
+    if (GetBehaviour() & kBehaviourRollUp) m_rolledUpHeight = m_frame.GetHeight();
+    return;
+  }
+  if (GetBehaviour() & kBehaviourRollUp) {
+    m_showRequest = 2;
+    return SetRolledUp(true);
+  }
+  SetShowRequest(2);
+}
+
+void QVWindow::Maximize() { SetShowRequest(3); }
+
+void QVWindow::Restore() {
+  if (m_rolledUp) {
+    m_showRequest = 1;
+    return SetRolledUp(false);
+  }
+  SetShowRequest(1);
+}
+
+// Collapsed, only the title bar and its edges remain, and both size limits carry that
+// height: the window can be sized horizontally only.
+void QVWindow::SetRolledUp(bool rolledUp) {
+  if ((m_rolledUp != 0) == rolledUp) return;
+  if (!m_native) {
+    m_rolledUp = rolledUp ? 1 : 0;
+    return;
+  }
+  const SRect frame = GetFrame();
+  m_rolledUp = rolledUp ? 1 : 0;
+  if (rolledUp) {
+    m_rolledUpHeight = frame.GetHeight();
+    const int32_t collapsed =
+        (m_edges[1] ? m_edgeHeight : 0) + m_titleBarHeight + (m_edges[3] ? m_edgeHeight : 0);
+    NativeWindowSetMinTrackSize(m_native, m_minWidth, collapsed);
+    NativeWindowSetMaxTrackSize(m_native, m_maxWidth, collapsed);
+    NativeWindowSetFrame(m_native, SRect{frame.left, frame.top, frame.right, frame.top + collapsed});
+  } else {
+    if (HasSize(m_maxWidth, m_maxHeight)) NativeWindowSetMaxTrackSize(m_native, m_maxWidth, m_maxHeight);
+    NativeWindowSetFrame(m_native, SRect{frame.left, frame.top, frame.right, frame.top + m_rolledUpHeight});
+    if (HasSize(m_minWidth, m_minHeight)) NativeWindowSetMinTrackSize(m_native, m_minWidth, m_minHeight);
+  }
+  LayoutDecoration();
+}
+
 void QVWindow::SetShowRequest(int32_t request) {
   m_showRequest = request;
   if (!m_native) return;
@@ -280,12 +474,38 @@ bool QVWindow::IsInModalLoop() const { return NativeWindowIsInModalLoop(m_native
 
 void QVWindow::Close() { NativeWindowClose(m_native); }
 
+namespace {
+
+QVString& ApplicationName() {
+  static QVString name;
+  return name;
+}
+
+}  // namespace
+
+void QVWindow::SetApplicationName(const QVString& name) { ApplicationName() = name; }
+
 void QVWindow::SetTitle(const QVString& title) {
   const bool changed = !(title == m_title);
   m_title = title;
   if (changed) NativeWindowSetTitle(m_native, title);
+  ShowCaption();
   QVEvent event(kWindowTitleChangedEvent.GetID());
   SendEvent(event);
+}
+
+// The application and main-frame windows name the product beside their title.
+void QVWindow::ShowCaption() {
+  if (!m_titleBar) return;
+  const uint32_t kind = GetKind();
+  if (kind != kKindApplication && kind != kWindowTypeMainFrame) return m_titleBar->SetCaption(m_title);
+  if (m_title.GetLength() == 0) return m_titleBar->SetCaption(ApplicationName());
+  QVString caption = m_title;
+  if (ApplicationName().GetLength() != 0) {
+    caption.Append(QVString(" - "));
+    caption.Append(ApplicationName());
+  }
+  m_titleBar->SetCaption(caption);
 }
 
 void QVWindow::SetSecondText(const QVString& text) {

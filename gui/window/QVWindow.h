@@ -35,6 +35,8 @@ struct SNativeKeyParam;
 class QVEvent;
 class QVEventSender;
 class QVSash;
+class QVWindowFrame;
+class QVWindowTitleBar;
 class QVView;
 class QVVOffscreen;
 
@@ -96,6 +98,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
     kStyleMinimizeButton = 0x20,
     kStyleMaximizeButton = 0x40,
     kStyleLayered = 0x80,
+    kStyleNoEdges = 0x100,
+    kStyleTitleBarBit = 0x400,
     kStyleCaptionWithoutBar = 0x800,
   };
   enum : uint32_t {
@@ -104,6 +108,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
     kBehaviourNoBackground = 0x8,
     kBehaviourPopupLeavesOwner = 0x20,
     kBehaviourNotActivatable = 0x100,
+    kBehaviourRollUp = 0x400,
     kBehaviourSnap = 0x800,
   };
   enum : uint32_t {
@@ -188,8 +193,15 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t SetFocus();
   // Alt 1, Shift 2, Ctrl 4, from the key state the native layer keeps.
   uint32_t GetModifierKeys() const;
-  bool IsRolledUp() const { return m_rolledUp != 0; }
-  void SetRolledUp(bool rolledUp) { m_rolledUp = rolledUp ? 1 : 0; }
+  bool IsRolledUp() const;
+  // Collapses the window to its title bar (it then sizes horizontally only) and back.
+  void SetRolledUp(bool rolledUp);
+  bool IsMinimized() const;
+  bool IsMaximized() const;
+  // A window with behaviour flag 0x400 rolls up instead of minimising.
+  void Minimize();
+  void Maximize();
+  void Restore();
   void SetActiveLook(bool active);
   bool HasActiveLook() const { return m_activeLook != 0; }
   // Adds the keyboard cue to painting; a change repaints the whole root.
@@ -210,6 +222,17 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void StopTimer();
   bool IsTimerRunning() const;
   void SetTimerCallback(std::function<void(QVEvent&)> callback) { m_timerCallback = std::move(callback); }
+
+  // ---- Decoration ----
+  // Bits: 1 edge frames, 2 title bar, 4 menu bar.
+  void SetDecorationParts(uint32_t parts);
+  void ShowAllDecorationParts() { SetDecorationParts(7); }
+  // Places edges, title bar and client view inside the root for the layout state.
+  void LayoutDecoration();
+  int32_t GetTitleBarHeight() const { return m_titleBarHeight; }
+  std::shared_ptr<QVWindowTitleBar> GetTitleBar() const { return m_titleBar; }
+  // The product name the captions of the application and main-frame windows carry.
+  static void SetApplicationName(const QVString& name);
 
   // ---- Views ----
   std::shared_ptr<QVSash> GetRootView() const { return m_root; }
@@ -250,6 +273,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
  private:
   int32_t AskHitArea(const SPoint& point);
   void LayoutViews(int32_t width, int32_t height);
+  void BuildDecoration();
+  void ShowCaption();
   void MoveFollower(const SRect& ownerFrame);
   void ApplyRemembered();
   void DropPostedEvents();
@@ -274,6 +299,14 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t m_maxHeight = 0;
   SRect m_restoreFrame;
   int32_t m_rolledUp = 0;
+  int32_t m_rolledUpHeight = 0;
+  uint32_t m_decorationParts = 7;
+  int32_t m_layoutState = 0;
+  int32_t m_titleBarHeight = 0;
+  int32_t m_edgeWidth = 0;
+  int32_t m_edgeHeight = 0;
+  std::shared_ptr<QVWindowTitleBar> m_titleBar;
+  std::shared_ptr<QVWindowFrame> m_edges[4];  // left, top, right, bottom
   std::vector<SRect> m_invalid;
   std::shared_ptr<QVVOffscreen> m_backingImage;
   std::shared_ptr<QVSash> m_root;

@@ -269,8 +269,12 @@ void QVWindow::OnMoveSize(SNativeMoveSizeParam& param) {
     }
   }
   if (kind == SNativeMoveSizeParam::kSized && m_root) {
-    if (!(GetKind() == kKindApplication && param.showState == 2)) {
+    // The application window keeps its views while minimised: its layout stays normal.
+    if (GetKind() == kKindApplication && param.showState == 2) {
+      m_layoutState = 1;
+    } else {
       if (GetKind() == kKindApplication) InvalidateRect(m_root->GetBounds());
+      m_layoutState = param.showState == 3 ? 3 : param.showState == 2 ? 2 : 1;
       LayoutViews(param.width, param.height);
     }
   }

@@ -50,9 +50,9 @@ TEST_F(QVWindowTest, RememberedSettersReachTheNativeWindowAtCreation) {
   SRect frame;
   Legacy::NativeWindowGetFrame(native, frame);
   EXPECT_EQ((SRect{100, 80, 500, 380}), frame);
-  // The root and the client view cover the client area.
+  // The root covers the client area, the client view lies inside the one-pixel edges.
   EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetRootView()->GetBounds());
-  EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetClientView()->GetFrame());
+  EXPECT_EQ((SRect{1, 1, 399, 299}), window->GetClientView()->GetFrame());
 }
 
 TEST_F(QVWindowTest, SameTitleAgainSendsTheEventButLeavesTheCaption) {

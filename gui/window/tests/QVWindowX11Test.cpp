@@ -115,7 +115,8 @@ TEST_F(QVWindowX11Test, DialogShutsClicksOutAndGivesTheFocusBackWhenItCloses) {
   dialogView->Move(SRect{0, 0, 200, 100});
   view->clicks = 0;
   ClickAt(60, 60);
-  ClickAt(520, 420);  // the dialog's click comes after: once it arrived, the first was served
+  ClickAt(520,
+          460);  // below its title bar: the dialog's click comes after: once it arrived, the first was served
   ASSERT_TRUE(PumpUntil([&] { return dialogView->clicks == 2; }));
   EXPECT_EQ(0, view->clicks);
 
