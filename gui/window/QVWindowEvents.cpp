@@ -38,10 +38,11 @@ QVWindow::Pointer Owner(SNativeWindow* record) {
   return window ? window->GetSharedThis() : nullptr;
 }
 
-// Area codes of the hit-test event as framework hit-test codes.
+// Area codes of the hit-test event as framework hit-test codes. The title bar's buttons
+// answer the areas 12 to 14, which become the close, maximise and minimise codes.
 int32_t AreaToHitCode(int32_t area) {
-  static constexpr int32_t kCodes[] = {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13};
-  return area >= 1 && area <= 10 ? kCodes[area] : 14;
+  static constexpr int32_t kCodes[] = {0, 1, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 3, 4, 5};
+  return area >= 1 && area <= 14 ? kCodes[area] : 14;
 }
 
 // The area code of a window part: normal, and while rolled up, when only horizontal sizing

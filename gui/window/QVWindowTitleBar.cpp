@@ -28,7 +28,8 @@ void QVWindowTitleBar::BindWindow(const std::shared_ptr<QVWindow>& window) {
     QVHitTestEventParameter hit(event);
     const int32_t code = ButtonAt(PointFromRoot(hit.GetPoint()));
     if (code == 0) return 0u;
-    hit.SetPart(code);
+    // The area codes of the buttons: the window turns them into its hit-test codes.
+    hit.SetPart(code + 9);
     hit.WriteToEvent(event);
     return 1u;
   });

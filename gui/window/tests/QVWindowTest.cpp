@@ -15,6 +15,7 @@
 #include "foundation/QVException.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
+#include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "raster/draw/QVGraphicContext.h"
 
@@ -488,6 +489,113 @@ TEST_F(QVWindowTest, CaptureAskedBeforeCreationIsTakenAtCreation) {
   window->ReleaseMouse();
   Drain();
   DestroyBusySignals();
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+constexpr uint32_t kFramedStyle = QVWindow::kStyleResizable | QVWindow::kStyleCaption |
+                                  QVWindow::kStyleCloseButton | QVWindow::kStyleMinimizeButton |
+                                  QVWindow::kStyleMaximizeButton;
+
+int32_t HitCode(const QVWindow& window, int32_t x, int32_t y) {
+  Legacy::SNativeHitTestParam param;
+  param.x = x;
+  param.y = y;
+  param.defaultCode = 1;
+  QVWindow::Callbacks().OnHitTest(window.GetNativeWindow(), &param);
+  return param.code;
+}
+
+TEST_F(QVWindowTest, TitleBarButtonsAnswerTheirCodesAndNowhereBelowADialog) {
+  QVWindow::Pointer main = QVWindow::Create({1, kFramedStyle, 7, 0});
+  main->SetFrame(SRect{0, 0, 400, 300});
+  main->SetVisible(true);
+  const int32_t t = main->GetTitleBarHeight();
+  ASSERT_GT(t, 0);
+  // Buttons from the right end, square below the 5 pixels of top edge the bar draws itself:
+  // close, maximise, minimise.
+  const int32_t b = t - 5;
+  const int32_t y = 5 + b / 2;
+  const int32_t right = 400 - 5;  // inside the side edge of a resizable window
+  EXPECT_EQ(3, HitCode(*main, right - b / 2, y));
+  EXPECT_EQ(4, HitCode(*main, right - b - b / 2, y));
+  EXPECT_EQ(5, HitCode(*main, right - 2 * b - b / 2, y));
+  EXPECT_EQ(2, HitCode(*main, 50, y));
+  EXPECT_EQ(9, HitCode(*main, 1, 150));  // the left edge sizes
+  EXPECT_EQ(1, HitCode(*main, 200, 150));
+
+  QVWindow::Pointer dialog = Shown({5, 20, 3, 6});
+  EXPECT_EQ(15, HitCode(*main, right - b / 2, y));
+  EXPECT_EQ(15, HitCode(*main, right - b - b / 2, y));
+  EXPECT_EQ(15, HitCode(*main, right - 2 * b - b / 2, y));
+  EXPECT_EQ(2, HitCode(*main, 50, y));
+}
+
+TEST_F(QVWindowTest, ClickOnTheCloseButtonClosesTheWindow) {
+  QVWindow::Pointer window = QVWindow::Create({1, kFramedStyle, 1, 0});
+  window->SetFrame(SRect{0, 0, 400, 300});
+  window->SetVisible(true);
+  Drain();
+  const int32_t t = window->GetTitleBarHeight();
+  m_backEnd->MovePointer(400 - 5 - (t - 5) / 2, t / 2 + 2);
+  m_backEnd->PressButton(1);
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  EXPECT_TRUE(window->IsDestroyed());
+}
+
+TEST_F(QVWindowTest, RolledUpWindowSizesOnlyHorizontally) {
+  QVWindow::Pointer window = QVWindow::Create({1, kFramedStyle, 1, QVWindow::kBehaviourRollUp});
+  window->SetFrame(SRect{0, 0, 400, 300});
+  window->SetMinimumSize(100, 80);
+  window->SetMaximumSize(900, 700);
+  window->SetVisible(true);
+  window->Minimize();
+  Drain();
+  EXPECT_TRUE(window->IsRolledUp());
+  EXPECT_TRUE(window->IsMinimized());
+  const int32_t collapsed = window->GetTitleBarHeight() + 5;  // the title bar and the bottom edge
+  EXPECT_EQ((SRect{0, 0, 400, collapsed}), window->GetFrame());
+  SNativeWindow* native = window->GetNativeWindow();
+  EXPECT_EQ(collapsed, native->minTrackHeight);
+  EXPECT_EQ(collapsed, native->maxTrackHeight);
+  EXPECT_EQ(100, native->minTrackWidth);
+  EXPECT_EQ(900, native->maxTrackWidth);
+  // Over the bottom edge the rolled-up window answers caption, over its corners' side arms
+  // it sizes left and right.
+  EXPECT_EQ(2, HitCode(*window, 200, collapsed - 2));
+  window->Restore();
+  Drain();
+  EXPECT_FALSE(window->IsRolledUp());
+  EXPECT_EQ((SRect{0, 0, 400, 300}), window->GetFrame());
+  EXPECT_EQ(80, native->minTrackHeight);
+  EXPECT_EQ(700, native->maxTrackHeight);
+}
+
+TEST_F(QVWindowTest, WindowWithoutEdgesAndTitleBarGivesItsClientTheWholeRoot) {
+  QVWindow::Pointer window = QVWindow::Create({1, QVWindow::kStyleNoEdges, 1, 0});
+  window->SetFrame(SRect{0, 0, 300, 200});
+  EXPECT_EQ((SRect{0, 0, 300, 200}), window->GetClientView()->GetFrame());
+  QVWindow::Pointer edged = QVWindow::Create({1, QVWindow::kStyleResizable, 1, 0});
+  edged->SetFrame(SRect{0, 0, 300, 200});
+  EXPECT_EQ((SRect{5, 5, 295, 195}), edged->GetClientView()->GetFrame());
+}
+
+TEST_F(QVWindowTest, MainFrameCaptionNamesTheProduct) {
+  QVWindow::SetApplicationName(QVString("Fennivale"));
+  QVWindow::Pointer frame = QVWindow::Create({1, kFramedStyle, 7, 0});
+  frame->SetTitle(QVString(""));
+  EXPECT_EQ(QVString("Fennivale"), frame->GetTitleBar()->GetCaption());
+  frame->SetTitle(QVString("Page 1"));
+  EXPECT_EQ(QVString("Page 1 - Fennivale"), frame->GetTitleBar()->GetCaption());
+  QVWindow::Pointer floating = QVWindow::Create({1, kFramedStyle, 1, 0});
+  floating->SetTitle(QVString("Layers"));
+  EXPECT_EQ(QVString("Layers"), floating->GetTitleBar()->GetCaption());
+  QVWindow::SetApplicationName(QVString(""));
 }
 
 }  // namespace
