@@ -100,8 +100,19 @@ class ClickView : public QVView {
   int clicks = 0;
 };
 
+int32_t HitCode(const QVWindow& window, int32_t x, int32_t y) {
+  SNativeHitTestParam param;
+  param.x = x;
+  param.y = y;
+  param.defaultCode = 1;
+  QVWindow::Callbacks().OnHitTest(window.GetNativeWindow(), &param);
+  return param.code;
+}
+
 TEST_F(QVWindowX11Test, DialogShutsClicksOutAndGivesTheFocusBackWhenItCloses) {
-  QVWindow::Pointer main = ShowAt({1, 0, 7, 0}, SRect{0, 0, 400, 300});
+  const uint32_t framed = QVWindow::kStyleResizable | QVWindow::kStyleCaption | QVWindow::kStyleCloseButton |
+                          QVWindow::kStyleMinimizeButton | QVWindow::kStyleMaximizeButton;
+  QVWindow::Pointer main = ShowAt({1, framed, 7, 0}, SRect{0, 0, 400, 300});
   QVWindowRegistry::SetMainWindow(main);
   auto view = QVView::MakeShared<ClickView>();
   main->AddView(view);
@@ -113,6 +124,12 @@ TEST_F(QVWindowX11Test, DialogShutsClicksOutAndGivesTheFocusBackWhenItCloses) {
   auto dialogView = QVView::MakeShared<ClickView>();
   dialog->AddView(dialogView);
   dialogView->Move(SRect{0, 0, 200, 100});
+  // Below the dialog the frame buttons answer nowhere; the caption still moves the window.
+  const int32_t b = main->GetTitleBarHeight() - 5;
+  const int32_t y = 5 + b / 2;
+  for (const int32_t x : {395 - b / 2, 395 - b - b / 2, 395 - 2 * b - b / 2})
+    EXPECT_EQ(15, HitCode(*main, x, y));
+  EXPECT_EQ(2, HitCode(*main, 50, y));
   view->clicks = 0;
   ClickAt(60, 60);
   ClickAt(520,
