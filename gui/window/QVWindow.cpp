@@ -17,6 +17,7 @@
 #include "gui/window/QVWindowFrame.h"
 #include "gui/window/QVWindowRegistry.h"
 #include "gui/window/QVWindowTitleBar.h"
+#include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "raster/QVVOffscreen.h"
@@ -213,6 +214,60 @@ void QVWindow::LayoutViews(int32_t width, int32_t height) {
   if (!m_root) return;
   m_root->Move(SRect{0, 0, width, height});
   LayoutDecoration();
+}
+
+namespace {
+
+// Per axis: a frame larger than the area or beginning before it begins at the area's start;
+// else one ending after the area's end ends there.
+void ClampAxis(int32_t& low, int32_t& high, int32_t areaLow, int32_t areaHigh) {
+  const int32_t size = high - low;
+  if (size > areaHigh - areaLow || low < areaLow) {
+    low = areaLow;
+  } else if (high > areaHigh) {
+    low = areaHigh - size;
+  }
+  high = low + size;
+}
+
+SRect ClampInto(SRect frame, const SRect& area) {
+  ClampAxis(frame.left, frame.right, area.left, area.right);
+  ClampAxis(frame.top, frame.bottom, area.top, area.bottom);
+  return frame;
+}
+
+SMonitor PrimaryMonitor() {
+  std::vector<SMonitor> monitors;
+  EnumerateMonitors(monitors);
+  return monitors.empty() ? SMonitor{} : monitors.front();
+}
+
+}  // namespace
+
+void QVWindow::CenterOnReference(int32_t verticalDivisor) {
+  SMonitor monitor = PrimaryMonitor();
+  if (GetKind() != kKindApplication) {
+    const Pointer main = QVWindowRegistry::GetMainWindow();
+    SNativeWindow* application = GetApplicationWindowRecord();
+    if (main && main->IsVisible() && !main->IsMinimized())
+      monitor = NearestMonitor(main->GetFrame());
+    else if (application)
+      monitor = NearestMonitor(FromNative(application) ? FromNative(application)->GetFrame() : SRect{});
+  }
+  const SRect work = monitor.workArea;
+  const SRect frame = GetFrame();
+  const int32_t left = work.left + (work.GetWidth() - frame.GetWidth()) / 2;
+  const int32_t top = work.top + (work.GetHeight() - frame.GetHeight()) / verticalDivisor;
+  SetFrame(ClampInto(SRect{left, top, left + frame.GetWidth(), top + frame.GetHeight()}, work));
+}
+
+void QVWindow::CenterOnOwner() { CenterOnReference(2); }
+
+void QVWindow::CenterOnOwnerHigh() { CenterOnReference(3); }
+
+void QVWindow::FitIntoOwnerMonitor() {
+  const SRect frame = GetFrame();
+  SetFrame(ClampInto(frame, NearestMonitor(frame).workArea));
 }
 
 void QVWindow::SetDecorationParts(uint32_t parts) {

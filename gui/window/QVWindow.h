@@ -223,6 +223,15 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   bool IsTimerRunning() const;
   void SetTimerCallback(std::function<void(QVEvent&)> callback) { m_timerCallback = std::move(callback); }
 
+  // ---- Placement ----
+  // Centred on the work area of the reference monitor (the primary one for the application
+  // window, else the main window's while it shows, else the application window's), the
+  // vertical free space shared in halves or, placed high, a third above; then held inside.
+  void CenterOnOwner();
+  void CenterOnOwnerHigh();
+  // Held inside the work area of the monitor nearest to the window.
+  void FitIntoOwnerMonitor();
+
   // ---- Decoration ----
   // Bits: 1 edge frames, 2 title bar, 4 menu bar.
   void SetDecorationParts(uint32_t parts);
@@ -274,6 +283,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t AskHitArea(const SPoint& point);
   void LayoutViews(int32_t width, int32_t height);
   void BuildDecoration();
+  void CenterOnReference(int32_t verticalDivisor);
   void ShowCaption();
   void MoveFollower(const SRect& ownerFrame);
   void ApplyRemembered();

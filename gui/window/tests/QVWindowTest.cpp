@@ -600,3 +600,40 @@ TEST_F(QVWindowTest, MainFrameCaptionNamesTheProduct) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// The in-memory screen: (0, 0)-(1920, 1080) with the work area (0, 0)-(1920, 1040).
+TEST_F(QVWindowTest, CentringSharesTheFreeSpaceAndHoldsTheFrameInTheWorkArea) {
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+  window->SetFrame(SRect{5, 5, 405, 345});
+  window->CenterOnOwner();
+  EXPECT_EQ((SRect{760, 350, 1160, 690}), window->GetFrame());
+  window->CenterOnOwnerHigh();
+  EXPECT_EQ((SRect{760, 233, 1160, 573}), window->GetFrame());  // 700 free: 233 above, 467 below
+  window->SetFrame(SRect{0, 0, 2000, 300});                      // wider than the work area
+  window->CenterOnOwner();
+  EXPECT_EQ((SRect{0, 370, 2000, 670}), window->GetFrame());
+}
+
+TEST_F(QVWindowTest, FittingMovesAFrameBackIntoTheWorkArea) {
+  struct SCase {
+    SRect frame;
+    SRect fitted;
+  };
+  const SCase cases[] = {
+      {SRect{1800, 1000, 2000, 1100}, SRect{1720, 940, 1920, 1040}},  // past the right and bottom
+      {SRect{-50, -20, 150, 80}, SRect{0, 0, 200, 100}},              // before the left and top
+      {SRect{100, 100, 300, 200}, SRect{100, 100, 300, 200}},         // inside already
+  };
+  for (const SCase& c : cases) {
+    QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+    window->SetFrame(c.frame);
+    window->FitIntoOwnerMonitor();
+    EXPECT_EQ(c.fitted, window->GetFrame());
+  }
+}
+
+}  // namespace
+}  // namespace Quivane
