@@ -8,6 +8,7 @@
 #include "appcore/QVModalModeManager.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
+#include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowControls.h"
@@ -385,7 +386,17 @@ std::shared_ptr<QVWindow> QVWindowRegistry::GetLastActiveWindow() {
 bool QVWindowRegistry::SnapFrame(SRect& frame, QVWindow& window, int32_t sizingType, bool knownEdge) {
   QVWindowRegistry* r = Get();
   if (!r || (sizingType != 1 && !knownEdge)) return false;
-  if (!knownEdge) return false;  // a move by the system keeps its frame
+  SRect s = frame;
+  // A move by the system keeps its frame; only its title bar is kept reachable.
+  if (knownEdge) SnapToTargets(s, window, sizingType);
+  KeepTitleBarReachable(s, window, sizingType);
+  if (s == frame) return false;
+  frame = s;
+  return true;
+}
+
+void QVWindowRegistry::SnapToTargets(SRect& s, QVWindow& window, int32_t sizingType) {
+  QVWindowRegistry* r = Get();
   std::vector<STarget> targets;
   for (const auto& other : r->m_windows) {
     if (other.get() == &window || !NativeWindowIsVisible(other->GetNativeWindow())) continue;
@@ -395,13 +406,30 @@ bool QVWindowRegistry::SnapFrame(SRect& frame, QVWindow& window, int32_t sizingT
   EnumerateMonitors(monitors);
   for (const SMonitor& m : monitors) targets.push_back({m.workArea, true});
 
-  SRect s = frame;
+  // A vertical change can bring new targets into horizontal range: horizontal comes twice.
   SnapAxis(s.left, s.right, s.top, s.bottom, targets, true, sizingType);
   SnapAxis(s.top, s.bottom, s.left, s.right, targets, false, sizingType);
   SnapAxis(s.left, s.right, s.top, s.bottom, targets, true, sizingType);
-  if (s == frame) return false;
-  frame = s;
-  return true;
+}
+
+// The title bar, where it would lie for the frame, is held vertically inside the work area
+// of its monitor: a move takes the whole frame along, sizing at the top only the top edge.
+void QVWindowRegistry::KeepTitleBarReachable(SRect& s, QVWindow& window, int32_t sizingType) {
+  const auto titleBar = window.GetTitleBar();
+  if (sizingType < 1 || sizingType > 4 || !titleBar) return;
+  SRect bar = titleBar->GetFrame();
+  bar.Offset(s.left, s.top);
+  const SRect work = NearestMonitor(bar).workArea;
+  int32_t shift = 0;
+  if (bar.top < work.top)
+    shift = work.top - bar.top;
+  else if (bar.bottom > work.bottom)
+    shift = work.bottom - bar.bottom;
+  if (shift == 0) return;
+  if (sizingType == 1)
+    s.Offset(0, shift);
+  else
+    s.top += shift;
 }
 
 }  // namespace Quivane

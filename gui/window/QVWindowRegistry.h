@@ -88,11 +88,14 @@ class QVWindowRegistry {
   // Sizing types: 1 moving, 2 to 9 the edges top, top-left, top-right, left, right, bottom,
   // bottom-left, bottom-right. Snaps the frame to other visible windows and to the monitors'
   // work areas (8 device pixels); without a known edge only a move is looked at and the frame
-  // stays. Answers whether the frame changed.
+  // stays. A window with a title bar keeps it inside a work area when moved or sized at the
+  // top. Answers whether the frame changed.
   static bool SnapFrame(SRect& frame, QVWindow& window, int32_t sizingType, bool knownEdge);
 
  private:
   static bool IsShutOut(Record record, Record frontPopup);
+  static void SnapToTargets(SRect& frame, QVWindow& window, int32_t sizingType);
+  static void KeepTitleBarReachable(SRect& frame, QVWindow& window, int32_t sizingType);
 
   std::vector<std::shared_ptr<QVWindow>> m_windows;
   std::vector<Record> m_modalDialogs;

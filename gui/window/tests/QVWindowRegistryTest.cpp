@@ -329,3 +329,31 @@ TEST_F(QVWindowRegistryTest, LeavingTheForegroundDropsEveryActiveLook) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVWindowRegistryTest, SystemMoveKeepsTheTitleBarOnTheWorkArea) {
+  const uint32_t style = QVWindow::kStyleResizable | QVWindow::kStyleCaption;
+  QVWindow::Pointer window = QVWindow::Create({1, style, 1, 0});
+  window->SetFrame(SRect{100, 100, 500, 400});
+  window->SetVisible(true);
+  const int32_t t = window->GetTitleBarHeight();
+  // Dragged by the system with its title bar below the work area's bottom (1040): not
+  // snapped, only brought back until the bar fits.
+  SRect low{300, 1030, 700, 1330};
+  EXPECT_TRUE(QVWindowRegistry::SnapFrame(low, *window, 1, false));
+  EXPECT_EQ((SRect{300, 1040 - t, 700, 1340 - t}), low);
+  // Sizing at the top above the screen moves only the top edge down.
+  SRect high{300, -40, 700, 300};
+  EXPECT_TRUE(QVWindowRegistry::SnapFrame(high, *window, 2, true));
+  EXPECT_EQ((SRect{300, 0, 700, 300}), high);
+  // A window without a title bar moved by the system stays where it was put.
+  QVWindow::Pointer bare = QVWindow::Create({1, 0, 1, 0});
+  bare->SetVisible(true);
+  SRect anywhere{300, 1030, 700, 1330};
+  EXPECT_FALSE(QVWindowRegistry::SnapFrame(anywhere, *bare, 1, false));
+}
+
+}  // namespace
+}  // namespace Quivane

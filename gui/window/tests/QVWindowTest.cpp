@@ -612,7 +612,7 @@ TEST_F(QVWindowTest, CentringSharesTheFreeSpaceAndHoldsTheFrameInTheWorkArea) {
   EXPECT_EQ((SRect{760, 350, 1160, 690}), window->GetFrame());
   window->CenterOnOwnerHigh();
   EXPECT_EQ((SRect{760, 233, 1160, 573}), window->GetFrame());  // 700 free: 233 above, 467 below
-  window->SetFrame(SRect{0, 0, 2000, 300});                      // wider than the work area
+  window->SetFrame(SRect{0, 0, 2000, 300});                     // wider than the work area
   window->CenterOnOwner();
   EXPECT_EQ((SRect{0, 370, 2000, 670}), window->GetFrame());
 }
