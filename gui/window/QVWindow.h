@@ -154,6 +154,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // 3 modal popup.
   void CreateNativeByMode(int32_t mode, const Pointer& owner);
   Legacy::SNativeWindow* GetNativeWindow() const { return m_native; }
+  int32_t GetResourceID() const { return m_resourceId; }
   bool IsCreated() const { return m_created != 0; }
   bool IsDestroyed() const { return m_destroyed != 0; }
   static QVWindow* FromNative(Legacy::SNativeWindow* record);

@@ -10,8 +10,11 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/QVFrameworkCommands.h"
+#include "appcore/display/DisplayScale.h"
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/records/QVResourceLookup.h"
+#include "appcore/records/tests/MemoryResourceRecord.h"
 #include "foundation/QVException.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
@@ -633,6 +636,40 @@ TEST_F(QVWindowTest, FittingMovesAFrameBackIntoTheWorkArea) {
     window->FitIntoOwnerMonitor();
     EXPECT_EQ(c.fitted, window->GetFrame());
   }
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+class TitleLookup : public QVResourceLookup {
+ public:
+  void GetString(QVString& out, uint32_t id) override {
+    out = id == 0x10002 ? QVString("Brushes") : QVString();
+  }
+  uint32_t GetCommandID(uint32_t) override { return 0; }
+};
+
+TEST_F(QVWindowTest, LayoutSectionGivesIdTitleAndScaledClientRectangle) {
+  MemoryResourceRecord properties;
+  properties.SetID(1, 7).SetID(2, 0x10002).SetRect(3, SRect{10, 20, 110, 70});
+  MemoryResourceRecord section("QVWindow");
+  section.SetRecord(1, properties);
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
+  window->LoadFromResource(section, std::make_shared<TitleLookup>());
+  EXPECT_EQ(7, window->GetResourceID());
+  EXPECT_EQ(QVString("Brushes"), window->GetTitle());
+  EXPECT_EQ((SRect{10, 20, 10 + ScaleToDisplayX(100), 20 + ScaleToDisplayY(50)}), window->GetFrame());
+
+  QVWindow::Pointer untouched = QVWindow::Create({1, 0, 1, 0});
+  const SRect before = untouched->GetFrame();
+  MemoryResourceRecord other("QVView");
+  other.SetRecord(1, properties);
+  untouched->LoadFromResource(other, std::make_shared<TitleLookup>());
+  EXPECT_EQ(0, untouched->GetResourceID());
+  EXPECT_EQ(before, untouched->GetFrame());
 }
 
 }  // namespace
