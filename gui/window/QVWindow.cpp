@@ -429,7 +429,7 @@ SRect QVWindow::GetClientRect() const {
   return rect;
 }
 
-void QVWindow::SetMinimumSize(int32_t width, int32_t height) {
+void QVWindow::SetStoredSize(int32_t width, int32_t height) {
   m_minWidth = width;
   m_minHeight = height;
   if (m_native && HasSize(width, height)) NativeWindowSetMinTrackSize(m_native, width, height);
@@ -444,6 +444,11 @@ void QVWindow::SetMaximumSize(int32_t width, int32_t height) {
 void QVWindow::SetVisible(bool visible) {
   if (visible) EnsureNative();
   NativeWindowShow(m_native, visible ? 1 : 0);
+  // A window created minimised or maximised returns to the frame it was given.
+  if (!m_restoreFrame.IsEmpty()) {
+    NativeWindowSetRestoredFrame(m_native, m_restoreFrame);
+    m_restoreFrame = SRect{};
+  }
 }
 
 bool QVWindow::IsVisible() const { return NativeWindowIsVisible(m_native); }

@@ -30,6 +30,7 @@ struct SNativeMouseParam;
 struct SNativeShowActivateParam;
 struct SNativeTimerParam;
 struct SNativeKeyParam;
+struct SNativeToolTipParam;
 }  // namespace Legacy
 
 class QVEvent;
@@ -169,13 +170,11 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   SRect GetFrame() const;
   void SetFrame(const SRect& frame);
   SRect GetClientRect() const;
-  // A size counts only when both values are above 0.
-  void SetMinimumSize(int32_t width, int32_t height);
+  // The minimum and maximum frame sizes; a size counts only when both values are above 0.
+  void SetStoredSize(int32_t width, int32_t height);
   void SetMaximumSize(int32_t width, int32_t height);
   void SetVisible(bool visible);
   bool IsVisible() const;
-  // 1 normal, 2 minimised, 3 maximised; before creation only remembered.
-  void SetShowRequest(int32_t request);
   void Close();
   // The nested loop's end value; 0 at once without native window or inside a loop already.
   int32_t RunModalLoop();
@@ -278,6 +277,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   virtual int32_t OnMouse(Legacy::SNativeMouseParam& param);
   virtual void OnKey(Legacy::SNativeKeyParam& param);
   virtual void OnTimer(Legacy::SNativeTimerParam& param);
+  virtual void OnToolTipText(Legacy::SNativeToolTipParam& param);
   virtual void OnPostedCall(uint64_t key);
 
  private:
@@ -288,6 +288,8 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void ShowCaption();
   void MoveFollower(const SRect& ownerFrame);
   void ApplyRemembered();
+  // 1 normal, 2 minimised, 3 maximised; before creation only remembered.
+  void SetShowRequest(int32_t request);
   void DropPostedEvents();
 
   uint32_t m_created = 0;

@@ -12,6 +12,7 @@
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
+#include "appcore/input/QVToolTipEventParameter.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -140,6 +141,9 @@ const SNativeWindowCallbacks& QVWindow::Callbacks() {
     };
     c.OnTimer = [](SNativeWindow* record, SNativeTimerParam* param) {
       if (const Pointer window = Owner(record)) window->OnTimer(*param);
+    };
+    c.OnToolTipText = [](SNativeWindow* record, SNativeToolTipParam* param) {
+      if (const Pointer window = Owner(record)) window->OnToolTipText(*param);
     };
     c.OnPostedCall = [](SNativeWindow* record, uint64_t key) {
       if (const Pointer window = Owner(record)) window->OnPostedCall(key);
@@ -528,6 +532,19 @@ int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
     // Input a view fails on is lost; the window goes on.
   }
   return 1;
+}
+
+void QVWindow::OnToolTipText(SNativeToolTipParam& param) {
+  if (!m_root) return;
+  QVToolTipEventParameter request(ToolTipRequestEvent.GetID());
+  request.SetNativeContext(param.toolId);
+  request.SetWindowPosition(SPointD{param.x, param.y});
+  QVEvent event;
+  request.WriteToEvent(event);
+  m_root->DispatchEvent(event);
+  QVString text;
+  QVToolTipEventParameter(event).GetText(text);
+  if (text.GetLength() != 0) param.text = std::make_shared<QVString>(text);
 }
 
 void QVWindow::OnPostedCall(uint64_t key) {

@@ -13,6 +13,7 @@
 #include "appcore/display/DisplayScale.h"
 #include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/input/QVToolTipEventParameter.h"
 #include "appcore/records/QVResourceLookup.h"
 #include "appcore/records/tests/MemoryResourceRecord.h"
 #include "foundation/QVException.h"
@@ -36,7 +37,7 @@ class QVWindowTest : public WindowTest {};
 TEST_F(QVWindowTest, RememberedSettersReachTheNativeWindowAtCreation) {
   QVWindow::Pointer window = QVWindow::Create({1, 0, 1, 0});
   window->SetTitle(QVString("Sketch"));
-  window->SetMinimumSize(0, 200);  // a 0 component: stored, never passed on
+  window->SetStoredSize(0, 200);  // a 0 component: stored, never passed on
   window->SetMaximumSize(900, 700);
   window->SetFrame(SRect{100, 80, 500, 380});
   EXPECT_EQ(nullptr, window->GetNativeWindow());
@@ -554,7 +555,7 @@ TEST_F(QVWindowTest, ClickOnTheCloseButtonClosesTheWindow) {
 TEST_F(QVWindowTest, RolledUpWindowSizesOnlyHorizontally) {
   QVWindow::Pointer window = QVWindow::Create({1, kFramedStyle, 1, QVWindow::kBehaviourRollUp});
   window->SetFrame(SRect{0, 0, 400, 300});
-  window->SetMinimumSize(100, 80);
+  window->SetStoredSize(100, 80);
   window->SetMaximumSize(900, 700);
   window->SetVisible(true);
   window->Minimize();
@@ -670,6 +671,48 @@ TEST_F(QVWindowTest, LayoutSectionGivesIdTitleAndScaledClientRectangle) {
   untouched->LoadFromResource(other, std::make_shared<TitleLookup>());
   EXPECT_EQ(0, untouched->GetResourceID());
   EXPECT_EQ(before, untouched->GetFrame());
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVWindowTest, ToolTipTextComesFromTheRootsAnswer) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  uint64_t askedTool = 0;
+  window->GetRootView()->GetEventSender().ConnectEvent(ToolTipRequestEvent.GetID(), [&](QVEvent& event) {
+    QVToolTipEventParameter request(event);
+    askedTool = request.GetNativeContext();
+    if (request.GetWindowPosition().x < 100) request.SetText(QVString("Pen"));
+    request.WriteToEvent(event);
+    return 1u;
+  });
+  Legacy::SNativeToolTipParam param;
+  param.toolId = 12;
+  param.x = 40;
+  param.y = 40;
+  QVWindow::Callbacks().OnToolTipText(window->GetNativeWindow(), &param);
+  EXPECT_EQ(12u, askedTool);
+  ASSERT_NE(nullptr, param.text);
+  EXPECT_EQ(QVString("Pen"), *param.text);
+  Legacy::SNativeToolTipParam unanswered;
+  unanswered.x = 300;
+  QVWindow::Callbacks().OnToolTipText(window->GetNativeWindow(), &unanswered);
+  EXPECT_EQ(nullptr, unanswered.text);
+}
+
+TEST_F(QVWindowTest, WindowCreatedMaximisedRestoresToItsGivenFrame) {
+  QVWindow::Pointer window = QVWindow::Create({1, QVWindow::kStyleResizable, 1, 0});
+  window->SetFrame(SRect{100, 100, 500, 400});
+  window->Maximize();
+  window->SetVisible(true);
+  Drain();
+  EXPECT_TRUE(window->IsMaximized());
+  window->Restore();
+  Drain();
+  EXPECT_EQ((SRect{100, 100, 500, 400}), window->GetFrame());
 }
 
 }  // namespace
