@@ -26,6 +26,8 @@ class QVSash : public QVView {
   uint32_t RouteMouseEvent(QVEvent& event, int32_t mouseClass, int32_t blockingState);
 
   Pointer GetCaptureView() override { return m_capture.lock(); }
+  // The window lost the capture: the view that held it is told (by the window), then forgotten.
+  void ForgetCapture() { m_capture.reset(); }
   int32_t IsInActiveWindow() override;
   int32_t CanReceiveInput() override;
   void AttachWindow(const std::shared_ptr<QVWindow>& window, int32_t mode) override;

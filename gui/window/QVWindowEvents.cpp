@@ -531,6 +531,7 @@ int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
   } catch (...) {
     // Input a view fails on is lost; the window goes on.
   }
+  if (param.kind == 14) m_root->ForgetCapture();
   return 1;
 }
 

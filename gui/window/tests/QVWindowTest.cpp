@@ -717,3 +717,29 @@ TEST_F(QVWindowTest, WindowCreatedMaximisedRestoresToItsGivenFrame) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+class CapturingView : public QVView {
+ public:
+  void OnCaptureLost(QVEvent&) override { ++lost; }
+  int lost = 0;
+};
+
+TEST_F(QVWindowTest, ViewHoldingTheCaptureHearsOfItsLossAndLetsGo) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  auto view = QVView::MakeShared<CapturingView>();
+  window->AddView(view);
+  view->Move(SRect{0, 0, 50, 50});
+  ASSERT_EQ(1, view->SetCapture());
+  EXPECT_EQ(view, window->GetRootView()->GetCaptureView());
+  window->ReleaseMouse();
+  Drain();
+  EXPECT_EQ(1, view->lost);
+  EXPECT_EQ(nullptr, window->GetRootView()->GetCaptureView());
+  EXPECT_EQ(0, window->GetCaptureCount());
+}
+
+}  // namespace
+}  // namespace Quivane
