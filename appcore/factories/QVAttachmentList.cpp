@@ -43,8 +43,8 @@ void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>& attachm
   QVAttachmentOwnership::Attach(attachment, view);
 }
 
-void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>& attachment,
-                    const std::shared_ptr<QVWindow>& window) {
+void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindowInterface>>& attachment,
+                    const std::shared_ptr<QVWindowInterface>& window) {
   QVAttachmentOwnership::Attach(attachment, window);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "appcore/QVViewInterface.h"
-#include "appcore/QVWindow.h"
+#include "appcore/QVWindowInterface.h"
 #include "appcore/factories/QVAttachmentT.h"
 #include "foundation/QVNamedIdentifier.h"
 
@@ -25,8 +25,8 @@ std::shared_ptr<QVAttachmentList> GetAttachmentList(QVVault& store, bool create)
 // attachment that was attached before (it stays with its first target).
 void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>& attachment,
                   const std::shared_ptr<QVViewInterface>& view);
-void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>& attachment,
-                    const std::shared_ptr<QVWindow>& window);
+void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindowInterface>>& attachment,
+                    const std::shared_ptr<QVWindowInterface>& window);
 
 // Grants the attach functions access to an attachment's self and target references.
 class QVAttachmentOwnership {
@@ -37,8 +37,8 @@ class QVAttachmentOwnership {
 
   friend void AttachToView(const std::shared_ptr<QVAttachmentT<QVViewInterface>>&,
                            const std::shared_ptr<QVViewInterface>&);
-  friend void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindow>>&,
-                             const std::shared_ptr<QVWindow>&);
+  friend void AttachToWindow(const std::shared_ptr<QVAttachmentT<QVWindowInterface>>&,
+                             const std::shared_ptr<QVWindowInterface>&);
 };
 
 }  // namespace Quivane

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "appcore/QVWindow.h"
+#include "appcore/QVWindowInterface.h"
 #include "appcore/factories/QVAttachmentT.h"
 
 namespace Quivane {
@@ -11,7 +11,7 @@ class QVResourceLookup;
 class QVResourceRecord;
 
 // Base of window attachments (a placement saver, say); their users make them directly.
-class QVWindowAttachment : public QVAttachmentT<QVWindow> {
+class QVWindowAttachment : public QVAttachmentT<QVWindowInterface> {
  public:
   // The attachment's own fields of its record. The base has none to read.
   virtual void LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources);

@@ -18,7 +18,7 @@ QVWindowAttachmentFactory& QVWindowAttachmentFactory::GetInstance() {
 }
 
 std::shared_ptr<QVWindowAttachment> QVWindowAttachmentFactory::Create(
-    const QVString& className, const std::shared_ptr<QVWindow>& window) const {
+    const QVString& className, const std::shared_ptr<QVWindowInterface>& window) const {
   return m_creators.Find(className)(window);
 }
 

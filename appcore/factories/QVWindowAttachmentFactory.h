@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "appcore/QVWindow.h"
+#include "appcore/QVWindowInterface.h"
 #include "appcore/factories/QVCreatorTable.h"
 #include "appcore/factories/QVWindowAttachment.h"
 #include "foundation/QVString.h"
@@ -14,7 +14,8 @@ namespace Quivane {
 // to the window (AttachToWindow) before it returns it.
 class QVWindowAttachmentFactory {
  public:
-  using Creator = std::function<std::shared_ptr<QVWindowAttachment>(const std::shared_ptr<QVWindow>&)>;
+  using Creator =
+      std::function<std::shared_ptr<QVWindowAttachment>(const std::shared_ptr<QVWindowInterface>&)>;
 
   // The process-wide factory, as QVViewFactory's.
   static void Create();
@@ -29,7 +30,7 @@ class QVWindowAttachmentFactory {
   }
   // QVException 1 for an unregistered name.
   std::shared_ptr<QVWindowAttachment> Create(const QVString& className,
-                                             const std::shared_ptr<QVWindow>& window) const;
+                                             const std::shared_ptr<QVWindowInterface>& window) const;
 
  private:
   QVCreatorTable<Creator> m_creators;

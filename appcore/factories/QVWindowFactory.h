@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "appcore/QVWindow.h"
+#include "appcore/QVWindowInterface.h"
 #include "appcore/factories/QVCreatorTable.h"
 #include "foundation/QVString.h"
 
@@ -17,7 +17,7 @@ class QVResourceRecord;
 // more the toolkit defines).
 class QVWindowFactory {
  public:
-  using Creator = std::function<std::shared_ptr<QVWindow>(int32_t, int32_t, int32_t, int32_t)>;
+  using Creator = std::function<std::shared_ptr<QVWindowInterface>(int32_t, int32_t, int32_t, int32_t)>;
 
   // The process-wide factory, as QVViewFactory's.
   static void Create();
@@ -31,13 +31,13 @@ class QVWindowFactory {
     m_creators.Register(className, std::move(creator));
   }
   // QVException 1 for an unregistered name.
-  std::shared_ptr<QVWindow> Create(const QVString& className, int32_t value1, int32_t value2, int32_t value3,
-                                   int32_t value4) const;
+  std::shared_ptr<QVWindowInterface> Create(const QVString& className, int32_t value1, int32_t value2,
+                                            int32_t value3, int32_t value4) const;
   // A window layout record: field 1 the class name, field 2 a record whose fields 1 to 4
   // are the creation values, field 3 the window's own record. QVException 1 when the
   // creator makes nothing.
-  std::shared_ptr<QVWindow> CreateFromResource(QVResourceRecord& record,
-                                               const std::shared_ptr<QVResourceLookup>& resources) const;
+  std::shared_ptr<QVWindowInterface> CreateFromResource(
+      QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>& resources) const;
 
  private:
   QVCreatorTable<Creator> m_creators;

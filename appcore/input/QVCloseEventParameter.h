@@ -10,7 +10,7 @@ namespace Quivane {
 class QVEvent;
 class QVModel;
 class QVViewInterface;
-class QVWindow;
+class QVWindowInterface;
 
 extern const QVNamedIdentifier CloseQueryEvent;
 extern const QVNamedIdentifier CloseEvent;
@@ -22,7 +22,7 @@ class QVCloseEventParameter {
  public:
   struct SCloseEventParameter {
     int32_t mayClose = 1;  // a handler that refuses sets 0
-    std::shared_ptr<QVWindow> window;
+    std::shared_ptr<QVWindowInterface> window;
     std::shared_ptr<QVViewInterface> view;
     std::shared_ptr<QVModel> model;
   };
@@ -44,8 +44,8 @@ class QVCloseEventParameter {
 
   int32_t GetMayClose() const { return m_record.mayClose; }
   void SetMayClose(int32_t mayClose) { m_record.mayClose = mayClose; }
-  const std::shared_ptr<QVWindow>& GetWindow() const { return m_record.window; }
-  void SetWindow(const std::shared_ptr<QVWindow>& window) { m_record.window = window; }
+  const std::shared_ptr<QVWindowInterface>& GetWindow() const { return m_record.window; }
+  void SetWindow(const std::shared_ptr<QVWindowInterface>& window) { m_record.window = window; }
   const std::shared_ptr<QVViewInterface>& GetView() const { return m_record.view; }
   void SetView(const std::shared_ptr<QVViewInterface>& view) { m_record.view = view; }
   const std::shared_ptr<QVModel>& GetModel() const { return m_record.model; }

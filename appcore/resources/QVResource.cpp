@@ -221,8 +221,8 @@ std::shared_ptr<QVViewInterface> QVResource::CreateView(uint32_t id, const Point
   return view;
 }
 
-std::shared_ptr<QVWindow> QVResource::CreateWindow(uint32_t id, const Pointer& resource) {
-  std::shared_ptr<QVWindow> window;
+std::shared_ptr<QVWindowInterface> QVResource::CreateWindow(uint32_t id, const Pointer& resource) {
+  std::shared_ptr<QVWindowInterface> window;
   ReadRecord(QVResourceGroup::kKindWindowLayout, id, resource, [&](QVImportResourceStream& record) {
     window = QVWindowFactory::GetInstance().CreateFromResource(record, resource);
   });

@@ -24,7 +24,7 @@ class QVResourceGroup;
 class QVStream;
 class QVVOffscreen;
 class QVViewInterface;
-class QVWindow;
+class QVWindowInterface;
 
 // One module's resource file for one language. Nothing is read before it is asked for:
 // the file is opened by the first operation and stays open, and what is read is kept for
@@ -94,7 +94,7 @@ class QVResource : public QVResourceLookup {
   // A new view from the layout of a kind-4 item, made by the view factory; a new window from
   // a kind-5 item, made by the window factory. The factories' errors propagate.
   static std::shared_ptr<QVViewInterface> CreateView(uint32_t id, const Pointer& resource);
-  static std::shared_ptr<QVWindow> CreateWindow(uint32_t id, const Pointer& resource);
+  static std::shared_ptr<QVWindowInterface> CreateWindow(uint32_t id, const Pointer& resource);
   // The module's own information: the kind-10 record the module-information reference
   // names. Every module record of that group is read on first need and kept; `out` then
   // shares the kept values.

@@ -178,7 +178,7 @@ TEST_F(QVFactoryTest, AWindowLayoutHandsTheCreationValuesToTheCreator) {
 
 TEST_F(QVFactoryTest, WindowAttachmentsAreMadeByNameAndAttached) {
   QVWindowAttachmentFactory::GetInstance().Register(
-      QVString("QVWindowPlacementSaver"), [](const std::shared_ptr<QVWindow>& window) {
+      QVString("QVWindowPlacementSaver"), [](const std::shared_ptr<QVWindowInterface>& window) {
         auto attachment = std::make_shared<TestWindowAttachment>();
         AttachToWindow(attachment, window);
         return attachment;

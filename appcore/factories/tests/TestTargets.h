@@ -5,7 +5,7 @@
 
 #include "appcore/QVVault.h"
 #include "appcore/QVViewInterface.h"
-#include "appcore/QVWindow.h"
+#include "appcore/QVWindowInterface.h"
 #include "appcore/factories/QVAttachmentList.h"
 #include "appcore/factories/QVViewAttachment.h"
 #include "appcore/factories/QVViewAttachmentFactory.h"
@@ -34,7 +34,7 @@ class TestView : public QVViewInterface {
   std::shared_ptr<QVResourceLookup> loadedResources;
 };
 
-class TestWindow : public QVWindow {
+class TestWindow : public QVWindowInterface {
  public:
   TestWindow(int32_t a, int32_t b, int32_t c, int32_t d) : values{a, b, c, d} {}
   void LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResourceLookup>&) override {

@@ -143,7 +143,7 @@ TEST_F(WindowEventParametersTest, UnansweredCloseQueryCloses) {
 }
 
 TEST_F(WindowEventParametersTest, RefusedCloseQueryTravelsBack) {
-  auto window = Token<QVWindow>();
+  auto window = Token<QVWindowInterface>();
   QVCloseEventParameter query(CloseQueryEvent.GetID());
   query.SetWindow(window);
   QVEvent event;

@@ -121,7 +121,7 @@ TEST_F(QVResourceBuildersTest, WindowsAreMadeByTheWindowFactoryFromKind5Layouts)
                             3 record "QVFrame" { 1 id 9 } }
     }
   )"));
-  std::shared_ptr<QVWindow> made = QVResource::CreateWindow(0x20001, resource);
+  std::shared_ptr<QVWindowInterface> made = QVResource::CreateWindow(0x20001, resource);
   auto* window = dynamic_cast<TestWindow*>(made.get());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->values, (std::vector<int32_t>{5, 6, -1, 8}));
