@@ -443,10 +443,9 @@ int32_t QVToneDraw::LayersInUse(const std::vector<SLayer>& layers, int32_t level
   return std::min(count, level / (4096 / count));
 }
 
-void QVToneDraw::DrawRankedLayered() {
+template <typename Paint>
+void QVToneDraw::WalkLayers(const std::vector<SLayer>& layers, bool rounded, Paint paint) {
   QVToneWorkData& work = *m_work;
-  const std::vector<SLayer> layers = Layers();
-  const int32_t step = 4096 / static_cast<int32_t>(layers.size());
   std::vector<TileWalker> walks;
   for (const SLayer& layer : layers) {
     const int32_t start = WalkStart(layer.dx, layer.dy);
@@ -456,30 +455,38 @@ void QVToneDraw::DrawRankedLayered() {
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
     m_writer->Seek(m_rect.left, y);
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelFor(x, y, true);
+      const SLevel at = LevelFor(x, y, rounded);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      const int32_t a = alphaByte * 4096 / 255;
-      auto covers = [&](int32_t used, int32_t level) {
-        for (int32_t i = 0; i < used; ++i)
-          if (work.rankTile[walks[i].index] <= level) return true;
-        return false;
-      };
-      if (!m_opaque) {
-        if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
-      } else {
-        const int32_t useA = LayersInUse(layers, a);
-        const int32_t levelY = alphaByte * step / 255;
-        if (covers(std::min(useA, LayersInUse(layers, k)), levelY)) {
-          m_writer->WriteOpaque(true);
-        } else if (useA >= 1 && work.rankTile[walks[0].index] < a) {
-          m_writer->WriteOpaque(false);
-        }
-      }
+      paint(alphaByte, at.level * alphaByte / 255, walks);
       for (TileWalker& walk : walks) walk.NextPixel();
     }
     for (TileWalker& walk : walks) walk.NextRow();
   }
+}
+
+void QVToneDraw::DrawRankedLayered() {
+  const QVToneWorkData& work = *m_work;
+  const std::vector<SLayer> layers = Layers();
+  const int32_t step = 4096 / static_cast<int32_t>(layers.size());
+  WalkLayers(layers, true, [&](int32_t alphaByte, int32_t k, const std::vector<TileWalker>& walks) {
+    const int32_t a = alphaByte * 4096 / 255;
+    auto covers = [&](int32_t used, int32_t level) {
+      for (int32_t i = 0; i < used; ++i)
+        if (work.rankTile[walks[i].index] <= level) return true;
+      return false;
+    };
+    if (!m_opaque) {
+      if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
+    } else {
+      const int32_t useA = LayersInUse(layers, a);
+      const int32_t levelY = alphaByte * step / 255;
+      if (covers(std::min(useA, LayersInUse(layers, k)), levelY)) {
+        m_writer->WriteOpaque(true);
+      } else if (useA >= 1 && work.rankTile[walks[0].index] < a) {
+        m_writer->WriteOpaque(false);
+      }
+    }
+  });
 }
 
 bool QVToneDraw::IsInsideDot(int32_t level, int32_t index) const {
@@ -569,38 +576,23 @@ void QVToneDraw::DrawAnalyticDots() {
 }
 
 void QVToneDraw::DrawAnalyticDotsLayered() {
-  QVToneWorkData& work = *m_work;
   const std::vector<SLayer> layers = Layers();
   const int32_t step = 4096 / static_cast<int32_t>(layers.size());
-  std::vector<TileWalker> walks;
-  for (const SLayer& layer : layers) {
-    const int32_t start = WalkStart(layer.dx, layer.dy);
-    if (start < 0) return;
-    walks.push_back({&work.rightIndex, &work.downIndex, start, start});
-  }
-  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
-    m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelFor(x, y, false);
-      const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      const int32_t a = alphaByte * 4096 / 255;
-      auto covers = [&](int32_t used, int32_t level) {
-        for (int32_t i = 0; i < used; ++i)
-          if (IsInsideDot(level, walks[i].index)) return true;
-        return false;
-      };
-      if (!m_opaque) {
-        if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
-      } else if (covers(LayersInUse(layers, k), alphaByte * step / 255)) {
-        m_writer->WriteOpaque(true);
-      } else if (IsInsideDot(a, walks[0].index)) {
-        m_writer->WriteOpaque(false);
-      }
-      for (TileWalker& walk : walks) walk.NextPixel();
+  WalkLayers(layers, false, [&](int32_t alphaByte, int32_t k, const std::vector<TileWalker>& walks) {
+    const int32_t a = alphaByte * 4096 / 255;
+    auto covers = [&](int32_t used, int32_t level) {
+      for (int32_t i = 0; i < used; ++i)
+        if (IsInsideDot(level, walks[i].index)) return true;
+      return false;
+    };
+    if (!m_opaque) {
+      if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
+    } else if (covers(LayersInUse(layers, k), alphaByte * step / 255)) {
+      m_writer->WriteOpaque(true);
+    } else if (IsInsideDot(a, walks[0].index)) {
+      m_writer->WriteOpaque(false);
     }
-    for (TileWalker& walk : walks) walk.NextRow();
-  }
+  });
 }
 
 void QVToneDraw::DrawNoise() {
