@@ -8,6 +8,7 @@
 #include "platform/api/SNativeMessage.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11DropOffer.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -54,8 +55,8 @@ class X11DropTarget {
   Display* m_display;
   X11Clipboard& m_reader;
   std::function<uint64_t()> m_keyState;
-  Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finished, m_selection, m_typeList;
-  Atom m_copy, m_move, m_link, m_ask, m_actionList;
+  SXdndAtoms m_xdnd;
+  Atom m_copy, m_move, m_link, m_ask;
   SDrag m_drag;
 };
 
