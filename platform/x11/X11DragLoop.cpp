@@ -329,19 +329,7 @@ int32_t X11DragLoop::Drop(SDrag& drag) {
 }
 
 void X11DragLoop::Send(::Window to, Atom type, long l1, long l2, long l3, long l4) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = m_display;
-  event.xclient.window = to;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(m_window);
-  event.xclient.data.l[1] = l1;
-  event.xclient.data.l[2] = l2;
-  event.xclient.data.l[3] = l3;
-  event.xclient.data.l[4] = l4;
-  XSendEvent(m_display, to, False, NoEventMask, &event);
-  XFlush(m_display);
+  SendClientMessage(m_display, to, type, {static_cast<long>(m_window), l1, l2, l3, l4});
 }
 
 }  // namespace Quivane::Legacy

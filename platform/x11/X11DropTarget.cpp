@@ -134,8 +134,9 @@ void X11DropTarget::Position(::Window xid, const XClientMessageEvent& event) {
     m_drag.entered = true;
   }
   // Bit 2 asks for a position message on every move.
-  Send(m_drag.source, m_xdnd.status, static_cast<long>(xid), (m_drag.effect ? 1 : 0) | 2, 0, 0,
-       static_cast<long>(ActionOf(m_drag.effect)));
+  SendClientMessage(m_display, m_drag.source, m_xdnd.status,
+                    {static_cast<long>(xid), (m_drag.effect ? 1 : 0) | 2, 0, 0,
+                     static_cast<long>(ActionOf(m_drag.effect))});
 }
 
 void X11DropTarget::Leave() {
@@ -162,24 +163,8 @@ void X11DropTarget::Drop(::Window xid, const XClientMessageEvent& event) {
     // A drop the target never accepted ends as a leave.
     Leave();
   }
-  Send(source, m_xdnd.finished, static_cast<long>(xid), effect ? 1 : 0, static_cast<long>(ActionOf(effect)),
-       0, 0);
-}
-
-void X11DropTarget::Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = m_display;
-  event.xclient.window = to;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = l0;
-  event.xclient.data.l[1] = l1;
-  event.xclient.data.l[2] = l2;
-  event.xclient.data.l[3] = l3;
-  event.xclient.data.l[4] = l4;
-  XSendEvent(m_display, to, False, NoEventMask, &event);
-  XFlush(m_display);
+  SendClientMessage(m_display, source, m_xdnd.finished,
+                    {static_cast<long>(xid), effect ? 1 : 0, static_cast<long>(ActionOf(effect)), 0, 0});
 }
 
 }  // namespace Quivane::Legacy

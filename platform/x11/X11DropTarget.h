@@ -50,7 +50,6 @@ class X11DropTarget {
   void Leave();
   void Drop(::Window xid, const XClientMessageEvent& event);
   int32_t Dispatch(int32_t kind);
-  void Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
 
   Display* m_display;
   X11Clipboard& m_reader;

@@ -18,6 +18,18 @@ std::string AtomName(Display* display, Atom atom) {
   return text;
 }
 
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& values) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = to;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  for (size_t i = 0; i < values.size(); ++i) event.xclient.data.l[i] = values[i];
+  XSendEvent(display, to, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 void ReplyToSelectionRequest(Display* display, const XSelectionRequestEvent& request, Atom property) {
   XEvent reply{};
   reply.xselection.type = SelectionNotify;

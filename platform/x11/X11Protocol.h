@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <string>
 
 namespace Quivane::Legacy {
@@ -16,6 +17,9 @@ SXdndAtoms InternXdndAtoms(Display* display);
 
 // The name of an atom; empty for None or an atom the server does not know.
 std::string AtomName(Display* display, Atom atom);
+
+// Sends a 32-bit client message of the type with its five values to the window, and flushes.
+void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& values);
 
 // Answers a selection request: property names where the data was put, None when it was refused.
 void ReplyToSelectionRequest(Display* display, const XSelectionRequestEvent& request, Atom property);
