@@ -301,19 +301,26 @@ void QVToneDraw::DrawFlat() {
   }
 }
 
-void QVToneDraw::DrawHalftone() {
+template <typename Paint>
+void QVToneDraw::WalkScreen(Paint paint) {
   QVToneWorkData& work = *m_work;
   const int32_t start = WalkStart(0, 0);
   if (start < 0) return;
   TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
     m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel()) {
-      const int32_t c = work.inkMask[walk.index];
-      const int32_t d = m_bilevel ? (c >= 128 ? 0 : 255) : 255 - c;
-      if (d > 0) m_writer->Write(0, static_cast<uint32_t>(d) * 65535 / 255);
-    }
+    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel())
+      paint(x, y, walk.index);
   }
+}
+
+void QVToneDraw::DrawHalftone() {
+  const QVToneWorkData& work = *m_work;
+  WalkScreen([&](int32_t, int32_t, int32_t index) {
+    const int32_t c = work.inkMask[index];
+    const int32_t d = m_bilevel ? (c >= 128 ? 0 : 255) : 255 - c;
+    if (d > 0) m_writer->Write(0, static_cast<uint32_t>(d) * 65535 / 255);
+  });
 }
 
 void QVToneDraw::DrawRanked() {
@@ -556,23 +563,16 @@ bool QVToneDraw::IsInsideDot(int32_t level, int32_t index) const {
 }
 
 void QVToneDraw::DrawAnalyticDots() {
-  QVToneWorkData& work = *m_work;
-  const int32_t start = WalkStart(0, 0);
-  if (start < 0) return;
-  TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
-  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
-    m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel()) {
-      const SLevel at = LevelFor(x, y, false);
-      const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      if (!m_opaque) {
-        if (IsInsideDot(k, walk.index)) m_writer->WriteInk();
-      } else if (IsInsideDot(alphaByte * 4096 / 255, walk.index)) {
-        m_writer->WriteOpaque(IsInsideDot(k, walk.index));
-      }
+  WalkScreen([&](int32_t x, int32_t y, int32_t index) {
+    const SLevel at = LevelFor(x, y, false);
+    const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
+    const int32_t k = at.level * alphaByte / 255;
+    if (!m_opaque) {
+      if (IsInsideDot(k, index)) m_writer->WriteInk();
+    } else if (IsInsideDot(alphaByte * 4096 / 255, index)) {
+      m_writer->WriteOpaque(IsInsideDot(k, index));
     }
-  }
+  });
 }
 
 void QVToneDraw::DrawAnalyticDotsLayered() {

@@ -75,6 +75,10 @@ class QVToneDraw {
   // The tile index of the rectangle's first pixel for the screen moved by the shift; -1 when
   // the tile has none.
   int32_t WalkStart(int32_t shiftX, int32_t shiftY) const;
+  // Walks the unshifted screen over the rectangle, handing paint each pixel and its tile index;
+  // draws nothing when the tile has no start.
+  template <typename Paint>
+  void WalkScreen(Paint paint);
 
   QVVOffscreenAccessor* m_source = nullptr;
   TonePixelWriter* m_writer = nullptr;
