@@ -21,6 +21,7 @@
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/services/ColorProfileServices.h"
 #include "foundation/services/tests/IccTestProfiles.h"
+#include "foundation/services/tests/LcmsRgbChain.h"
 
 namespace {
 
@@ -97,23 +98,15 @@ void BatchedTransform(benchmark::State& state) {
   STranslationSetup setup;
   const std::string srgb = setup.Path("display-rgb.icc");
   const std::string press = setup.Path("press.icc");
-  cmsHPROFILE chain[4] = {
-      cmsOpenProfileFromFile(srgb.c_str(), "r"), cmsOpenProfileFromFile(press.c_str(), "r"),
-      cmsOpenProfileFromFile(press.c_str(), "r"), cmsOpenProfileFromFile(srgb.c_str(), "r")};
-  cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
-  cmsUInt32Number intents[4] = {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL};
-  cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
-  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr,
-                                                       0, TYPE_RGB_8, TYPE_RGB_8, 0);
+  const LcmsRgbChain chain({srgb, press, press, srgb},
+                           {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL});
   const std::vector<uint8_t> in = Pixels();
   std::vector<uint8_t> out(in.size());
   for (auto _ : state) {
-    cmsDoTransform(transform, in.data(), out.data(), static_cast<cmsUInt32Number>(kPixels));
+    chain.Apply(in.data(), out.data(), kPixels);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  cmsDeleteTransform(transform);
-  for (cmsHPROFILE handle : chain) cmsCloseProfile(handle);
 }
 BENCHMARK_TEMPLATE(WarmTranslation, RandomPixels)
     ->Name("Translate1MpxRandom/WarmTable")

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PaintedLayer.h"
 #include "foundation/QVDataStream.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using namespace Quivane;
+using PaintedLayer::Alpha;
+using PaintedLayer::Sample;
 
 constexpr uint32_t kSide = 4096;
 
@@ -27,12 +30,6 @@ struct SwapMemory {
   SwapMemory() { InitializeSwapMemory(); }
   ~SwapMemory() { TerminateSwapMemory(); }
 };
-
-// Smooth colour ramps with a little texture and varying alpha, as a painted layer has.
-uint8_t Sample(uint32_t x, uint32_t y, int k) {
-  return static_cast<uint8_t>((x * (k + 1) + y * (3 - k)) / 24 + ((x ^ y) & 3));
-}
-uint8_t Alpha(uint32_t x, uint32_t y) { return static_cast<uint8_t>(128 + ((x + 2 * y) / 64) % 128); }
 
 std::vector<uint8_t> FlatRgba() {
   std::vector<uint8_t> rgba(size_t{kSide} * kSide * 4);
@@ -45,29 +42,6 @@ std::vector<uint8_t> FlatRgba() {
       p[3] = Alpha(x, y);
     }
   return rgba;
-}
-
-QVVOffscreen::Pointer Layer() {
-  auto image = QVVOffscreen::CreateShared();
-  image->SetupFourChannel(kSide, kSide, 1);
-  const SBlockLayout layout = image->GetBlockData();
-  for (int32_t i = 0; i < image->GetBlockCount(); ++i) {
-    const SRect r = image->GetBlockRect(i);
-    uint8_t* block = image->LockBlock(i, true, nullptr);
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) {
-        const size_t lx = static_cast<size_t>(x - r.left);
-        const size_t ly = static_cast<size_t>(y - r.top);
-        block[ly * layout.OffsetAlphaRowBytes + lx] = Alpha(x, y);
-        uint8_t* p = block + layout.OffsetImageBlockBytes + ly * layout.OffsetImageRowBytes + lx * 4;
-        p[0] = Sample(x, y, 2);
-        p[1] = Sample(x, y, 1);
-        p[2] = Sample(x, y, 0);
-        p[3] = 0;
-      }
-    image->UnlockBlock(i, true);
-  }
-  return image;
 }
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t count) {
@@ -133,7 +107,7 @@ std::shared_ptr<QVDataStream> StreamOf(const std::vector<uint8_t>& bytes) {
 
 void PngSaveService(benchmark::State& state) {
   SwapMemory swap;
-  auto image = Layer();
+  auto image = PaintedLayer::Make(kSide);
   for (auto _ : state) {
     auto out = std::make_shared<QVDataStream>();
     int32_t length = 0;

@@ -3,6 +3,7 @@
 // pixels from one flat buffer with the same settings (RGB, level 1, default filters).
 // Large data: 16 MiB of private data read by a second X connection through INCR from the
 // clipboard on a private Xvfb, against memcpy of the same bytes.
+#include "bench/PaintedLayer.h"
 #include "platform/tests/X11TransferPeer.h"
 #include "platform/tests/XvfbServer.h"
 // clang-format off
@@ -26,6 +27,8 @@
 namespace {
 
 using namespace Quivane;
+using PaintedLayer::Alpha;
+using PaintedLayer::Sample;
 
 constexpr uint32_t kSide = 4096;
 constexpr int32_t kLargeData = 16 << 20;
@@ -35,33 +38,6 @@ struct SwapMemory {
   SwapMemory() { InitializeSwapMemory(); }
   ~SwapMemory() { TerminateSwapMemory(); }
 };
-
-uint8_t Sample(uint32_t x, uint32_t y, int k) {
-  return static_cast<uint8_t>((x * (k + 1) + y * (3 - k)) / 24 + ((x ^ y) & 3));
-}
-uint8_t Alpha(uint32_t x, uint32_t y) { return static_cast<uint8_t>(128 + ((x + 2 * y) / 64) % 128); }
-
-QVVOffscreen::Pointer Layer() {
-  auto image = QVVOffscreen::CreateShared();
-  image->SetupFourChannel(kSide, kSide, 1);
-  const SBlockLayout layout = image->GetBlockData();
-  for (int32_t i = 0; i < image->GetBlockCount(); ++i) {
-    const SRect r = image->GetBlockRect(i);
-    uint8_t* block = image->LockBlock(i, true, nullptr);
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) {
-        const size_t lx = static_cast<size_t>(x - r.left), ly = static_cast<size_t>(y - r.top);
-        block[ly * layout.OffsetAlphaRowBytes + lx] = Alpha(x, y);
-        uint8_t* p = block + layout.OffsetImageBlockBytes + ly * layout.OffsetImageRowBytes + lx * 4;
-        p[0] = Sample(x, y, 2);
-        p[1] = Sample(x, y, 1);
-        p[2] = Sample(x, y, 0);
-        p[3] = 0;
-      }
-    image->UnlockBlock(i, true);
-  }
-  return image;
-}
 
 // The same pixels as the layer, already composed over white, in RGB rows.
 std::vector<uint8_t> ComposedRgb() {
@@ -111,7 +87,7 @@ void ClipboardPng_MakeBitmapFormData(benchmark::State& state) {
   SwapMemory swap;
   QVIdentifierRegistry::Create();
   TransferFormatTable::InitTransferFormats();
-  auto layer = Layer();
+  auto layer = PaintedLayer::Make(kSide);
   for (auto _ : state) benchmark::DoNotOptimize(MakeBitmapFormData(*layer, kClipboardBitmap));
   TransferFormatTable::ShutdownTransferFormats();
 }

@@ -12,28 +12,21 @@
 #include "appcore/plugins/AdjustmentLayerServices.h"
 #include "appcore/plugins/AdjustmentRecords.h"
 #include "appcore/plugins/QVFilterLayerUtility.h"
+#include "appcore/plugins/tests/AdjustmentSuiteEntries.h"
 #include "appcore/plugins/tests/ExtensionTestSupport.h"
 
 using namespace Quivane;
+using QuivanePlugInTests::CreateLayerEntry;
+using QuivanePlugInTests::EntryAt;
 using QuivanePlugInTests::FakeCanvas;
 using QuivanePlugInTests::FakeLayer;
+using QuivanePlugInTests::SetRecordEntry;
 
 namespace {
-
-using CreateLayerEntry = void* (*)(void*, int32_t, int32_t, const char16_t*, int32_t);
-using SetRecordEntry = void (*)(void*, const uint8_t*);
 
 constexpr size_t kCreateLayerOffset = 4;
 constexpr size_t kSetLevelsOffset = 44;
 constexpr size_t kSetCurvesOffset = 52;
-
-template <class Function>
-Function EntryAt(size_t offset) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(GetAdjustmentLayerSuite());
-  Function function;
-  std::memcpy(&function, bytes + offset, sizeof(function));
-  return function;
-}
 
 // The folder plug-ins add their adjustment layers to, in a document that makes them.
 struct Document {

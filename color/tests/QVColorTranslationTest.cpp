@@ -13,6 +13,7 @@
 #include "color/tests/ColorTestSupport.h"
 #include "foundation/services/ColorProfileServices.h"
 #include "foundation/services/ColorProfiles.h"
+#include "foundation/services/tests/LcmsRgbChain.h"
 
 using namespace Quivane;
 
@@ -47,23 +48,15 @@ class QVColorTranslationTest : public ColorTestFixture {
 
   // The colour library's own chain, 8 bits a channel, with the translation's intents.
   RGB Direct(const std::vector<std::string>& paths, std::vector<cmsUInt32Number> intents, RGB in) const {
-    std::vector<cmsHPROFILE> handles;
-    for (const auto& path : paths) handles.push_back(cmsOpenProfileFromFile(path.c_str(), "r"));
-    std::vector<cmsBool> bpc(paths.size(), FALSE);
-    std::vector<cmsFloat64Number> adaptation(paths.size(), 1.0);
-    cmsHTRANSFORM transform = cmsCreateExtendedTransform(
-        nullptr, static_cast<cmsUInt32Number>(paths.size()), handles.data(), bpc.data(), intents.data(),
-        adaptation.data(), nullptr, 0, TYPE_RGB_8, TYPE_RGB_8, 0);
-    if (!transform) {
+    const LcmsRgbChain chain(paths, std::move(intents));
+    if (!chain.IsValid()) {
       ADD_FAILURE() << "the library refused the chain";
       return in;
     }
     const uint8_t rgb[3] = {static_cast<uint8_t>(in[0]), static_cast<uint8_t>(in[1]),
                             static_cast<uint8_t>(in[2])};
     uint8_t out[3] = {};
-    cmsDoTransform(transform, rgb, out, 1);
-    cmsDeleteTransform(transform);
-    for (auto* handle : handles) cmsCloseProfile(handle);
+    chain.Apply(rgb, out, 1);
     return {out[0], out[1], out[2]};
   }
 

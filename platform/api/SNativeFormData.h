@@ -55,5 +55,8 @@ NativeFormDataPtr MakePrivateFormData(int32_t kind, const QVData& data);
 void ReadTextFormData(const SNativeFormData* item, QVString& text);
 void ReadFileListFormData(const SNativeFormData* item, std::vector<std::shared_ptr<QVString>>& paths);
 void ReadPrivateFormData(const SNativeFormData* item, QVData& data);
+// The paths of another program's file-drop block; a block that does not read as a file list
+// leaves paths as they were.
+void ReadFileDropPaths(std::shared_ptr<const QVData> block, std::vector<QVString>& paths);
 
 }  // namespace Quivane

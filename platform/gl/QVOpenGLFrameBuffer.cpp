@@ -1,5 +1,6 @@
 #include "platform/gl/QVOpenGLFrameBuffer.h"
 
+#include "platform/gl/FrameBufferBinding.h"
 #include "platform/gl/QVOpenGLCall.h"
 
 namespace Quivane {
@@ -70,23 +71,9 @@ bool QVOpenGLFrameBuffer::AttachDepthTexture(uint32_t texture) {
   return AttachTexture(GL_DEPTH_ATTACHMENT, texture);
 }
 
-bool QVOpenGLFrameBuffer::Bind() {
-  if (m_frameBuffer == 0) return false;
-  GL::glGetError();
-  GLint bound = 0;
-  GL::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  m_savedBinding = static_cast<uint32_t>(bound);
-  if (m_savedBinding != m_frameBuffer) GL::glBindFramebufferEXT(GL_FRAMEBUFFER, m_frameBuffer);
-  return GL::glGetError() == GL_NO_ERROR;
-}
+bool QVOpenGLFrameBuffer::Bind() { return BindFrameBufferSaving(m_frameBuffer, m_savedBinding); }
 
-bool QVOpenGLFrameBuffer::Unbind() {
-  if (m_frameBuffer == 0) return false;
-  GL::glGetError();
-  if (m_savedBinding != m_frameBuffer) GL::glBindFramebufferEXT(GL_FRAMEBUFFER, m_savedBinding);
-  m_savedBinding = 0;
-  return GL::glGetError() == GL_NO_ERROR;
-}
+bool QVOpenGLFrameBuffer::Unbind() { return RestoreFrameBufferBinding(m_frameBuffer, m_savedBinding); }
 
 void QVOpenGLFrameBuffer::Release() {
   if (m_frameBuffer != 0) {

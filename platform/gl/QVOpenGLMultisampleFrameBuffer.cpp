@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gl/FrameBufferBinding.h"
 #include "platform/gl/QVOpenGLCall.h"
 #include "platform/gl/QVOpenGLFrameBuffer.h"
 
@@ -47,22 +48,10 @@ bool QVOpenGLMultisampleFrameBuffer::Create(int32_t width, int32_t height, bool 
   return CreateWithSamples(width, height, 4, withStencil);
 }
 
-bool QVOpenGLMultisampleFrameBuffer::Bind() {
-  if (m_frameBuffer == 0) return false;
-  GL::glGetError();
-  GLint bound = 0;
-  GL::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  m_savedBinding = static_cast<uint32_t>(bound);
-  if (m_savedBinding != m_frameBuffer) GL::glBindFramebufferEXT(GL_FRAMEBUFFER, m_frameBuffer);
-  return GL::glGetError() == GL_NO_ERROR;
-}
+bool QVOpenGLMultisampleFrameBuffer::Bind() { return BindFrameBufferSaving(m_frameBuffer, m_savedBinding); }
 
 bool QVOpenGLMultisampleFrameBuffer::Unbind() {
-  if (m_frameBuffer == 0) return false;
-  GL::glGetError();
-  if (m_savedBinding != m_frameBuffer) GL::glBindFramebufferEXT(GL_FRAMEBUFFER, m_savedBinding);
-  m_savedBinding = 0;
-  return GL::glGetError() == GL_NO_ERROR;
+  return RestoreFrameBufferBinding(m_frameBuffer, m_savedBinding);
 }
 
 bool QVOpenGLMultisampleFrameBuffer::ResolveTo(const QVOpenGLFrameBuffer& target) {

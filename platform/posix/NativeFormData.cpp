@@ -176,6 +176,18 @@ void ReadFileListFormData(const SNativeFormData* item, std::vector<std::shared_p
   paths = std::move(read);
 }
 
+void ReadFileDropPaths(std::shared_ptr<const QVData> block, std::vector<QVString>& paths) {
+  auto item = WrapNativeFormData(TransferKindFilePaths.GetID(), kClipboardFileDrop, std::move(block));
+  std::vector<std::shared_ptr<QVString>> read;
+  try {
+    ReadFileListFormData(item.get(), read);
+  } catch (const QVException&) {
+    return;
+  }
+  paths.clear();
+  for (const auto& path : read) paths.push_back(*path);
+}
+
 void ReadPrivateFormData(const SNativeFormData* item, QVData& data) {
   data.Empty();
   if (!item || !item->handle || !TransferFormatTable::IsPrivateTransferKind(item->kind)) return;

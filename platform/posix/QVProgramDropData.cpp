@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/QVException.h"
 #include "platform/api/SNativeFormData.h"
 #include "platform/posix/TransferFormatTable.h"
 
@@ -26,15 +25,7 @@ void QVProgramDropData::ReadFilePaths(std::vector<QVString>& paths) {
   const int32_t kind = TransferKindFilePaths.GetID();
   auto block = std::make_shared<QVData>();
   if (!HasKind(kind) || !m_callbacks.requestData || !m_callbacks.requestData(kind, *block)) return;
-  auto item = WrapNativeFormData(kind, kClipboardFileDrop, block);
-  std::vector<std::shared_ptr<QVString>> read;
-  try {
-    ReadFileListFormData(item.get(), read);
-  } catch (const QVException&) {
-    return;
-  }
-  paths.clear();
-  for (const auto& path : read) paths.push_back(*path);
+  ReadFileDropPaths(std::move(block), paths);
 }
 
 void QVProgramDropData::ReadPrivateData(std::vector<uint8_t>& bytes, int32_t kind) {

@@ -12,6 +12,7 @@
 #include "platform/posix/QVMessageQueue.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
+#include "platform/tests/HeadlessBackEndSupport.h"
 
 using namespace Quivane;
 using namespace Quivane::Legacy;
@@ -65,9 +66,7 @@ class NativeApplicationWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_seen = SSeen();
-    auto backEnd = std::make_unique<QVHeadlessBackEnd>();
-    m_backEnd = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
+    m_backEnd = InstallHeadlessBackEnd();
     InitializeNativeWindowing();
     m_application = QVNativeApplication::Create(ApplicationCallbacks(), kIdentifier, 1, nullptr);
     ASSERT_NE(m_application, nullptr);

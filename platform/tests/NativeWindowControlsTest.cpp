@@ -15,6 +15,7 @@
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVToolTipControl.h"
+#include "platform/tests/HeadlessBackEndSupport.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -111,9 +112,7 @@ class NativeWindowControlsTest : public SwapMemoryTest {
   void SetUp() override {
     SwapMemoryTest::SetUp();
     g_board = SBoardLog();
-    auto backEnd = std::make_unique<QVHeadlessBackEnd>();
-    m_backEnd = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
+    m_backEnd = InstallHeadlessBackEnd();
     InitializeNativeWindowing();
     m_window = NativeWindowCreate(Callbacks(), 1, 0, 1, 0, nullptr, &m_seen);
     NativeWindowShow(m_window, 1);

@@ -15,6 +15,7 @@
 #include "platform/api/QVRgn.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
+#include "platform/tests/HeadlessBackEndSupport.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -90,9 +91,7 @@ class NativeWindowTest : public SwapMemoryTest {
  protected:
   void SetUp() override {
     SwapMemoryTest::SetUp();
-    auto backEnd = std::make_unique<QVHeadlessBackEnd>();
-    m_backEnd = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
+    m_backEnd = InstallHeadlessBackEnd();
     InitializeNativeWindowing();
   }
   void TearDown() override {

@@ -35,6 +35,7 @@
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVNativeWindowTable.h"
 #include "platform/posix/QVPointerInput.h"
+#include "platform/tests/X11BackEndTest.h"
 #include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/QVX11BackEnd.h"
 #include "raster/OffscreenFill.h"
@@ -89,36 +90,18 @@ SNativeWindowCallbacks Callbacks() {
   return c;
 }
 
-class X11WindowTest : public SwapMemoryTest {
+class X11WindowTest : public X11BackEndTest {
  protected:
   void SetUp() override {
-    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
-    SwapMemoryTest::SetUp();
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    ASSERT_NE(backEnd, nullptr);
-    m_x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
-    InitializeNativeWindowing();
+    X11BackEndTest::SetUp();
+    if (!m_x11) return;
     QVPointerInput::SetDoubleClickTime(60000);  // the test's pace never decides
   }
   void TearDown() override {
-    if (!m_x11) return;
-    ShutdownNativeWindowing();
-    QVWindowBackEnd::Install(nullptr);
-    QVPointerInput::SetDoubleClickTime(500);
-    SwapMemoryTest::TearDown();
+    if (m_x11) QVPointerInput::SetDoubleClickTime(500);
+    X11BackEndTest::TearDown();
   }
   Display* D() { return m_x11->GetDisplay(); }
-  // Serves the loop until the condition holds (the X server answers in its own time).
-  template <typename F>
-  bool PumpUntil(F done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-      QVNativeApplication::DrainMessages();
-      XSync(D(), False);
-      usleep(1000);
-    }
-    return done();
-  }
   SNativeWindow* Make(SSeen& seen, uint32_t level = 1, uint32_t flags = 0) {
     SNativeWindow* w = NativeWindowCreate(Callbacks(), level, flags, 1, 0, nullptr, &seen);
     NativeWindowShow(w, 1);
@@ -141,8 +124,6 @@ class X11WindowTest : public SwapMemoryTest {
     XDestroyImage(image);
     return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255), int(v >> 24 & 255)};
   }
-
-  QVX11BackEnd* m_x11 = nullptr;
 };
 
 std::shared_ptr<QVVOffscreen> Offscreen(int32_t channelBytes, int32_t x, int32_t y, uint32_t alpha,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/posix/TransferTargets.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -17,14 +18,6 @@ namespace {
 
 // Data of another program beyond this size is refused rather than held.
 constexpr int64_t kLargestForeignData = 512 << 20;
-
-std::string AtomName(Display* display, Atom atom) {
-  char* name = atom ? XGetAtomName(display, atom) : nullptr;
-  if (!name) return {};
-  std::string text(name);
-  XFree(name);
-  return text;
-}
 
 }  // namespace
 
@@ -187,16 +180,7 @@ void X11Clipboard::Serve(const XSelectionRequestEvent& request) {
   const bool answered = request.selection == m_clipboard && m_owner &&
                         (request.time == CurrentTime || request.time >= m_time) &&
                         Answer(request.target, request.requestor, property);
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = m_display;
-  reply.xselection.requestor = request.requestor;
-  reply.xselection.selection = request.selection;
-  reply.xselection.target = request.target;
-  reply.xselection.property = answered ? property : None;
-  reply.xselection.time = request.time;
-  XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-  XFlush(m_display);
+  ReplyToSelectionRequest(m_display, request, answered ? property : None);
 }
 
 bool X11Clipboard::Answer(Atom target, ::Window requestor, Atom property) {

@@ -15,6 +15,7 @@
 #include "platform/posix/QVProgramDropData.h"
 #include "platform/posix/TransferFormatTable.h"
 #include "platform/posix/TransferTargets.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -54,24 +55,12 @@ struct X11DragLoop::SDrag {
 
 X11DragLoop::X11DragLoop(Display* display, X11DropTarget& actions,
                          std::function<NativeWindow(int32_t, int32_t)> ownWindowAt)
-    : m_display(display), m_actions(actions), m_ownWindowAt(std::move(ownWindowAt)) {
+    : m_display(display),
+      m_actions(actions),
+      m_ownWindowAt(std::move(ownWindowAt)),
+      m_xdnd(InternXdndAtoms(display)),
+      m_targets(XInternAtom(display, "TARGETS", False)) {
   m_window = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
-  const char* names[] = {"XdndAware",    "XdndEnter", "XdndPosition",  "XdndStatus",
-                         "XdndLeave",    "XdndDrop",  "XdndFinished",  "XdndSelection",
-                         "XdndTypeList", "TARGETS",   "XdndActionList"};
-  Atom atoms[11];
-  XInternAtoms(display, const_cast<char**>(names), 11, False, atoms);
-  m_aware = atoms[0];
-  m_enter = atoms[1];
-  m_position = atoms[2];
-  m_status = atoms[3];
-  m_leave = atoms[4];
-  m_drop = atoms[5];
-  m_finished = atoms[6];
-  m_selection = atoms[7];
-  m_typeList = atoms[8];
-  m_targets = atoms[9];
-  m_actionList = atoms[10];
 }
 
 X11DragLoop::~X11DragLoop() { XDestroyWindow(m_display, m_window); }
@@ -101,15 +90,15 @@ int32_t X11DragLoop::Run(const std::vector<int32_t>& kinds, int32_t allowedEffec
       if (drag.offered.emplace(atom, SOffered{kind, format}).second) drag.types.push_back(atom);
     }
   }
-  XChangeProperty(m_display, m_window, m_typeList, XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(m_display, m_window, m_xdnd.typeList, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(drag.types.data()),
                   static_cast<int>(drag.types.size()));
   std::vector<Atom> actions;
   for (int32_t bit : {1, 2, 4})
     if (drag.allowed & bit) actions.push_back(m_actions.ActionOf(bit));
-  XChangeProperty(m_display, m_window, m_actionList, XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(m_display, m_window, m_xdnd.actionList, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(actions.data()), static_cast<int>(actions.size()));
-  XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
+  XSetSelectionOwner(m_display, m_xdnd.selection, m_window, CurrentTime);
   const ::Window root = DefaultRootWindow(m_display);
   XGrabPointer(m_display, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                GrabModeAsync, None, None, CurrentTime);
@@ -138,8 +127,8 @@ int32_t X11DragLoop::Run(const std::vector<int32_t>& kinds, int32_t allowedEffec
   }
   XUngrabKeyboard(m_display, CurrentTime);
   XUngrabPointer(m_display, CurrentTime);
-  if (XGetSelectionOwner(m_display, m_selection) == m_window)
-    XSetSelectionOwner(m_display, m_selection, None, CurrentTime);
+  if (XGetSelectionOwner(m_display, m_xdnd.selection) == m_window)
+    XSetSelectionOwner(m_display, m_xdnd.selection, None, CurrentTime);
   XFlush(m_display);
   m_running = false;
   return result;
@@ -181,13 +170,13 @@ void X11DragLoop::HandleEvent(SDrag& drag, const XEvent& event) {
       break;
     case ClientMessage:
       if (static_cast<::Window>(event.xclient.data.l[0]) != drag.target.xid) break;
-      if (event.xclient.message_type == m_status) {
+      if (event.xclient.message_type == m_xdnd.status) {
         drag.waitingStatus = false;
         const bool accepted = (event.xclient.data.l[1] & 1) != 0;
         const int32_t bit = m_actions.ActionBits(static_cast<Atom>(event.xclient.data.l[4]), m_window);
         // An action the source did not allow counts as none.
         drag.effect = accepted ? bit & drag.allowed : 0;
-      } else if (event.xclient.message_type == m_finished) {
+      } else if (event.xclient.message_type == m_xdnd.finished) {
         drag.finished = true;
         const bool accepted = (event.xclient.data.l[1] & 1) != 0;
         const int32_t bit = drag.target.version >= 5
@@ -204,13 +193,14 @@ void X11DragLoop::HandleEvent(SDrag& drag, const XEvent& event) {
 void X11DragLoop::Serve(SDrag& drag, const XSelectionRequestEvent& request) {
   const Atom property = request.property == None ? request.target : request.property;
   bool answered = false;
-  if (request.selection == m_selection && request.target == m_targets) {
+  if (request.selection == m_xdnd.selection && request.target == m_targets) {
     XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(drag.types.data()),
                     static_cast<int>(drag.types.size()));
     answered = true;
-  } else if (auto found = drag.offered.find(request.target);
-             request.selection == m_selection && found != drag.offered.end() && drag.callbacks.requestData) {
+  } else if (auto found = drag.offered.find(request.target); request.selection == m_xdnd.selection &&
+                                                             found != drag.offered.end() &&
+                                                             drag.callbacks.requestData) {
     const SOffered& offered = found->second;
     QVData data, bytes;
     // Private kinds travel in their transfer record; built-in kinds come as their blocks.
@@ -228,16 +218,7 @@ void X11DragLoop::Serve(SDrag& drag, const XSelectionRequestEvent& request) {
       XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
                       bytes.GetBuffer(), bytes.GetSize());
   }
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = m_display;
-  reply.xselection.requestor = request.requestor;
-  reply.xselection.selection = request.selection;
-  reply.xselection.target = request.target;
-  reply.xselection.property = answered ? property : None;
-  reply.xselection.time = request.time;
-  XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-  XFlush(m_display);
+  ReplyToSelectionRequest(m_display, request, answered ? property : None);
 }
 
 X11DragLoop::STarget X11DragLoop::FindTarget(int32_t x, int32_t y) const {
@@ -253,8 +234,8 @@ X11DragLoop::STarget X11DragLoop::FindTarget(int32_t x, int32_t y) const {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, child, m_aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(m_display, child, m_xdnd.aware, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
         count == 1 && format == 32) {
       const long version = *reinterpret_cast<long*>(data);
       XFree(data);
@@ -292,7 +273,7 @@ void X11DragLoop::Track(SDrag& drag, const SDragPointerState& state) {
       const long more = drag.types.size() > 3 ? 1 : 0;
       long first[3] = {0, 0, 0};
       for (size_t i = 0; i < 3 && i < drag.types.size(); ++i) first[i] = static_cast<long>(drag.types[i]);
-      Send(target.xid, m_enter, target.version << 24 | more, first[0], first[1], first[2]);
+      Send(target.xid, m_xdnd.enter, target.version << 24 | more, first[0], first[1], first[2]);
     }
   }
   if (!drag.moved) return;
@@ -302,7 +283,7 @@ void X11DragLoop::Track(SDrag& drag, const SDragPointerState& state) {
     drag.moved = false;
   } else if (drag.target.xid && !drag.waitingStatus) {
     // One position at a time: the next waits for the target's status.
-    Send(drag.target.xid, m_position, 0, static_cast<long>(x) << 16 | (y & 0xFFFF), CurrentTime,
+    Send(drag.target.xid, m_xdnd.position, 0, static_cast<long>(x) << 16 | (y & 0xFFFF), CurrentTime,
          static_cast<long>(m_actions.ActionOf(FirstAllowed(drag.allowed))));
     drag.waitingStatus = true;
     drag.moved = false;
@@ -311,7 +292,7 @@ void X11DragLoop::Track(SDrag& drag, const SDragPointerState& state) {
 
 void X11DragLoop::Leave(SDrag& drag) {
   if (drag.target.own && drag.entered) DispatchOwn(drag, 3);
-  if (drag.target.xid) Send(drag.target.xid, m_leave, 0, 0, 0, 0);
+  if (drag.target.xid) Send(drag.target.xid, m_xdnd.leave, 0, 0, 0, 0);
   drag.target = STarget{};
   drag.entered = false;
   drag.waitingStatus = false;
@@ -337,7 +318,7 @@ int32_t X11DragLoop::Drop(SDrag& drag) {
     Leave(drag);
     return 0;
   }
-  Send(drag.target.xid, m_drop, 0, CurrentTime, 0, 0);
+  Send(drag.target.xid, m_xdnd.drop, 0, CurrentTime, 0, 0);
   while (!drag.finished &&
          std::chrono::steady_clock::now() < deadline + std::chrono::milliseconds(m_timeout)) {
     WaitForEvents(20);
@@ -348,19 +329,7 @@ int32_t X11DragLoop::Drop(SDrag& drag) {
 }
 
 void X11DragLoop::Send(::Window to, Atom type, long l1, long l2, long l3, long l4) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = m_display;
-  event.xclient.window = to;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(m_window);
-  event.xclient.data.l[1] = l1;
-  event.xclient.data.l[2] = l2;
-  event.xclient.data.l[3] = l3;
-  event.xclient.data.l[4] = l4;
-  XSendEvent(m_display, to, False, NoEventMask, &event);
-  XFlush(m_display);
+  SendClientMessage(m_display, to, type, {static_cast<long>(m_window), l1, l2, l3, l4});
 }
 
 }  // namespace Quivane::Legacy

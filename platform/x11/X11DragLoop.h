@@ -9,6 +9,7 @@
 #include "platform/api/QVDragLoop.h"
 #include "platform/api/SNativeMessage.h"
 #include "platform/x11/X11DropTarget.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -60,8 +61,8 @@ class X11DragLoop : public QVDragLoop {
   X11DropTarget& m_actions;
   std::function<NativeWindow(int32_t, int32_t)> m_ownWindowAt;
   ::Window m_window = 0;
-  Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finished, m_selection, m_typeList,
-      m_targets, m_actionList;
+  SXdndAtoms m_xdnd;
+  Atom m_targets;
   int m_timeout = 3000;
   bool m_running = false;
 };

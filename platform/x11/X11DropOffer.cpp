@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/QVException.h"
 #include "platform/api/SNativeFormData.h"
 #include "platform/posix/TransferFormatTable.h"
 #include "platform/posix/TransferTargets.h"
@@ -43,15 +42,7 @@ bool X11DropOffer::ReadBlock(uint16_t format, QVData& block) {
 void X11DropOffer::ReadFilePaths(std::vector<QVString>& paths) {
   auto block = std::make_shared<QVData>();
   if (!ReadBlock(kClipboardFileDrop, *block)) return;
-  auto item = WrapNativeFormData(TransferKindFilePaths.GetID(), kClipboardFileDrop, block);
-  std::vector<std::shared_ptr<QVString>> read;
-  try {
-    ReadFileListFormData(item.get(), read);
-  } catch (const QVException&) {
-    return;
-  }
-  paths.clear();
-  for (const auto& path : read) paths.push_back(*path);
+  ReadFileDropPaths(std::move(block), paths);
 }
 
 void X11DropOffer::ReadPrivateData(std::vector<uint8_t>& bytes, int32_t kind) {

@@ -11,6 +11,7 @@
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/TransferFormatTable.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -30,43 +31,25 @@ std::vector<Atom> ReadAtoms(Display* display, ::Window window, Atom property) {
   return atoms;
 }
 
-std::string Name(Display* display, Atom atom) {
-  char* name = atom ? XGetAtomName(display, atom) : nullptr;
-  if (!name) return {};
-  std::string text(name);
-  XFree(name);
-  return text;
-}
-
 }  // namespace
 
 X11DropTarget::X11DropTarget(Display* display, X11Clipboard& reader, std::function<uint64_t()> keyState)
-    : m_display(display), m_reader(reader), m_keyState(std::move(keyState)) {
-  const char* names[] = {"XdndAware",     "XdndEnter",      "XdndPosition",   "XdndStatus",
-                         "XdndLeave",     "XdndDrop",       "XdndFinished",   "XdndSelection",
-                         "XdndTypeList",  "XdndActionCopy", "XdndActionMove", "XdndActionLink",
-                         "XdndActionAsk", "XdndActionList"};
-  Atom atoms[14];
-  XInternAtoms(display, const_cast<char**>(names), 14, False, atoms);
-  m_aware = atoms[0];
-  m_enter = atoms[1];
-  m_position = atoms[2];
-  m_status = atoms[3];
-  m_leave = atoms[4];
-  m_drop = atoms[5];
-  m_finished = atoms[6];
-  m_selection = atoms[7];
-  m_typeList = atoms[8];
-  m_copy = atoms[9];
-  m_move = atoms[10];
-  m_link = atoms[11];
-  m_ask = atoms[12];
-  m_actionList = atoms[13];
+    : m_display(display),
+      m_reader(reader),
+      m_keyState(std::move(keyState)),
+      m_xdnd(InternXdndAtoms(display)) {
+  const char* names[] = {"XdndActionCopy", "XdndActionMove", "XdndActionLink", "XdndActionAsk"};
+  Atom atoms[4];
+  XInternAtoms(display, const_cast<char**>(names), 4, False, atoms);
+  m_copy = atoms[0];
+  m_move = atoms[1];
+  m_link = atoms[2];
+  m_ask = atoms[3];
 }
 
 void X11DropTarget::MakeAware(::Window xid) {
   long version = kVersion;
-  XChangeProperty(m_display, xid, m_aware, XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(m_display, xid, m_xdnd.aware, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&version), 1);
 }
 
@@ -76,7 +59,7 @@ int32_t X11DropTarget::ActionBits(Atom action, ::Window source) const {
   if (action == m_link) return 4;
   if (action != m_ask) return 0;
   int32_t bits = 0;
-  for (Atom listed : ReadAtoms(m_display, source, m_actionList))
+  for (Atom listed : ReadAtoms(m_display, source, m_xdnd.actionList))
     if (listed != m_ask) bits |= ActionBits(listed, source);
   return bits;
 }
@@ -95,13 +78,13 @@ Atom X11DropTarget::ActionOf(int32_t effectBit) const {
 }
 
 bool X11DropTarget::HandleMessage(NativeWindow window, ::Window xid, const XClientMessageEvent& event) {
-  if (event.message_type == m_enter)
+  if (event.message_type == m_xdnd.enter)
     Enter(window, event);
-  else if (event.message_type == m_position)
+  else if (event.message_type == m_xdnd.position)
     Position(xid, event);
-  else if (event.message_type == m_leave)
+  else if (event.message_type == m_xdnd.leave)
     Leave();
-  else if (event.message_type == m_drop)
+  else if (event.message_type == m_xdnd.drop)
     Drop(xid, event);
   else
     return false;
@@ -113,19 +96,19 @@ void X11DropTarget::Enter(NativeWindow window, const XClientMessageEvent& event)
   const auto source = static_cast<::Window>(event.data.l[0]);
   std::vector<Atom> types;
   if (event.data.l[1] & 1) {
-    types = ReadAtoms(m_display, source, m_typeList);
+    types = ReadAtoms(m_display, source, m_xdnd.typeList);
   } else {
     for (int i = 2; i < 5; ++i)
       if (event.data.l[i]) types.push_back(static_cast<Atom>(event.data.l[i]));
   }
   std::vector<std::string> targets;
-  for (Atom type : types) targets.push_back(Name(m_display, type));
+  for (Atom type : types) targets.push_back(AtomName(m_display, type));
   m_drag.source = source;
   m_drag.window = window;
   m_drag.offer =
       std::make_unique<X11DropOffer>(std::move(targets), [this](const std::string& target, QVData& bytes) {
-        return m_reader.ReadSelection(m_selection, XInternAtom(m_display, target.c_str(), False), m_drag.time,
-                                      bytes);
+        return m_reader.ReadSelection(m_xdnd.selection, XInternAtom(m_display, target.c_str(), False),
+                                      m_drag.time, bytes);
       });
   m_drag.openFiles = NativeWindowFromHandle(window) == GetApplicationWindowRecord() &&
                      GetApplicationWindowRecord() != nullptr && m_drag.offer->Offers(kClipboardFileDrop);
@@ -151,8 +134,9 @@ void X11DropTarget::Position(::Window xid, const XClientMessageEvent& event) {
     m_drag.entered = true;
   }
   // Bit 2 asks for a position message on every move.
-  Send(m_drag.source, m_status, static_cast<long>(xid), (m_drag.effect ? 1 : 0) | 2, 0, 0,
-       static_cast<long>(ActionOf(m_drag.effect)));
+  SendClientMessage(m_display, m_drag.source, m_xdnd.status,
+                    {static_cast<long>(xid), (m_drag.effect ? 1 : 0) | 2, 0, 0,
+                     static_cast<long>(ActionOf(m_drag.effect))});
 }
 
 void X11DropTarget::Leave() {
@@ -179,23 +163,8 @@ void X11DropTarget::Drop(::Window xid, const XClientMessageEvent& event) {
     // A drop the target never accepted ends as a leave.
     Leave();
   }
-  Send(source, m_finished, static_cast<long>(xid), effect ? 1 : 0, static_cast<long>(ActionOf(effect)), 0, 0);
-}
-
-void X11DropTarget::Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.display = m_display;
-  event.xclient.window = to;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = l0;
-  event.xclient.data.l[1] = l1;
-  event.xclient.data.l[2] = l2;
-  event.xclient.data.l[3] = l3;
-  event.xclient.data.l[4] = l4;
-  XSendEvent(m_display, to, False, NoEventMask, &event);
-  XFlush(m_display);
+  SendClientMessage(m_display, source, m_xdnd.finished,
+                    {static_cast<long>(xid), effect ? 1 : 0, static_cast<long>(ActionOf(effect)), 0, 0});
 }
 
 }  // namespace Quivane::Legacy

@@ -8,6 +8,7 @@
 #include "platform/api/SNativeMessage.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11DropOffer.h"
+#include "platform/x11/X11Protocol.h"
 
 namespace Quivane::Legacy {
 
@@ -49,13 +50,12 @@ class X11DropTarget {
   void Leave();
   void Drop(::Window xid, const XClientMessageEvent& event);
   int32_t Dispatch(int32_t kind);
-  void Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
 
   Display* m_display;
   X11Clipboard& m_reader;
   std::function<uint64_t()> m_keyState;
-  Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finished, m_selection, m_typeList;
-  Atom m_copy, m_move, m_link, m_ask, m_actionList;
+  SXdndAtoms m_xdnd;
+  Atom m_copy, m_move, m_link, m_ask;
   SDrag m_drag;
 };
 

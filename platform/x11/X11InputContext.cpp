@@ -11,27 +11,11 @@
 #include "platform/api/NativeWindow.h"
 #include "platform/posix/InputMethodMessages.h"
 #include "platform/posix/QVSystemQueries.h"
+#include "platform/x11/X11Keyboard.h"
 
 namespace Quivane::Legacy {
 
 namespace {
-
-// The text a key types by itself, from the keymap (Latin-1), as UTF-8.
-std::string KeymapText(XKeyEvent event) {
-  char bytes[32];
-  const int length = XLookupString(&event, bytes, sizeof(bytes), nullptr, nullptr);
-  std::string utf8;
-  for (int i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      utf8.push_back(static_cast<char>(byte));
-    } else {
-      utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return utf8;
-}
 
 QVString FromUtf8(const std::string& text) {
   QVString out;
@@ -142,7 +126,7 @@ std::string X11InputContext::LookUpCommit(XKeyEvent& event) {
   }
   if (status != XLookupChars && status != XLookupBoth) return {};
   text.resize(static_cast<size_t>(length));
-  return text == KeymapText(event) ? std::string() : text;
+  return text == X11Keyboard::KeymapText(event) ? std::string() : text;
 }
 
 bool X11InputContext::Commit(const std::string& utf8) {

@@ -34,10 +34,17 @@ std::string LookUpText(XKeyEvent& event, XIC inputContext) {
     text.resize(static_cast<size_t>(length));
     return text;
   }
-  const int length = XLookupString(&event, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+  return X11Keyboard::KeymapText(event);
+}
+
+}  // namespace
+
+std::string X11Keyboard::KeymapText(XKeyEvent event) {
+  char bytes[64];
+  const int length = XLookupString(&event, bytes, sizeof(bytes), nullptr, nullptr);
   std::string utf8;
   for (int i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
       utf8.push_back(static_cast<char>(byte));
     } else {
@@ -47,8 +54,6 @@ std::string LookUpText(XKeyEvent& event, XIC inputContext) {
   }
   return utf8;
 }
-
-}  // namespace
 
 X11Keyboard::X11Keyboard(Display* display) : m_display(display) {
   assert(g_keyboard == nullptr && "one keyboard at a time");

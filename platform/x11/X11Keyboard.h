@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/api/SNativeMessage.h"
@@ -28,6 +29,8 @@ class X11Keyboard {
   // The keymap or the modifier map changed (MappingNotify).
   void RefreshMapping(XMappingEvent& event);
   bool HasDetectableAutoRepeat() const { return m_detectableAutoRepeat; }
+  // The text a key event types by itself, from the keymap (whose bytes are Latin-1), as UTF-8.
+  static std::string KeymapText(XKeyEvent event);
 
  private:
   void ReadModifierMap();

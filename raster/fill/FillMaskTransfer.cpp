@@ -27,6 +27,28 @@ void ReadColour(const QVVOffscreenAccessor& at, uint32_t& red, uint32_t& green, 
 
 uint32_t Difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
+// Sets full alpha on every pixel of the image under a set mask bit (the mask sits at origin), and
+// hands each such pixel to paint with the image's bytes a channel for anything more it writes.
+template <typename Paint>
+void ForEachMaskedPixel(QVVOffscreen& image, const QVBitmap1Bit& mask, const SRect& rect, SPoint origin,
+                        Paint paint) {
+  SRect area = rect;
+  area.Offset(origin.x, origin.y);
+  if (area.Intersect(image.GetBounds()) == 0) return;
+  QVVOffscreenAccessor write(&image);
+  if (write.BeginRect(1, area) == 0) return;
+  const int32_t n = image.GetChannelBytes();
+  const uint32_t maximum = SampleMaximum(n);
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      if (!mask.Get(x - origin.x, y - origin.y) || write.MoveTo(x, y) == 0) continue;
+      StoreSample(write.GetAlpha(), maximum, n);
+      paint(write, n);
+    }
+  }
+  write.End();
+}
+
 }  // namespace
 
 void ApplyPlaneToMask(QVBitmap1Bit& mask, QVVOffscreen& image, const SRect& rect, SPoint origin, bool set,
@@ -63,48 +85,23 @@ void ApplyPlaneToMask(QVBitmap1Bit& mask, QVVOffscreen& image, const SRect& rect
 }
 
 void WriteMaskCoverage(QVVOffscreen& image, const QVBitmap1Bit& mask, const SRect& rect, SPoint origin) {
-  SRect area = rect;
-  area.Offset(origin.x, origin.y);
-  if (area.Intersect(image.GetBounds()) == 0) return;
-  QVVOffscreenAccessor write(&image);
-  if (write.BeginRect(1, area) == 0) return;
-  const int32_t n = image.GetChannelBytes();
-  const uint32_t maximum = SampleMaximum(n);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    for (int32_t x = area.left; x < area.right; ++x) {
-      if (!mask.Get(x - origin.x, y - origin.y) || write.MoveTo(x, y) == 0) continue;
-      StoreSample(write.GetAlpha(), maximum, n);
-    }
-  }
-  write.End();
+  ForEachMaskedPixel(image, mask, rect, origin, [](QVVOffscreenAccessor&, int32_t) {});
 }
 
 void WriteMaskColor(QVVOffscreen& image, const QVBitmap1Bit& mask, const SRect& rect, SPoint origin,
                     uint32_t red, uint32_t green, uint32_t blue) {
   const int32_t format = image.GetPixelFormat();
   if ((format & 0x30) == 0) return;
-  SRect area = rect;
-  area.Offset(origin.x, origin.y);
-  if (area.Intersect(image.GetBounds()) == 0) return;
-  QVVOffscreenAccessor write(&image);
-  if (write.BeginRect(1, area) == 0) return;
-  const int32_t n = image.GetChannelBytes();
-  const uint32_t maximum = SampleMaximum(n);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    for (int32_t x = area.left; x < area.right; ++x) {
-      if (!mask.Get(x - origin.x, y - origin.y) || write.MoveTo(x, y) == 0) continue;
-      StoreSample(write.GetAlpha(), maximum, n);
-      uint8_t* c = write.GetPixel();
-      if ((format & 0x20) != 0) {
-        StoreSample(c + 2 * n, red, n);
-        StoreSample(c + n, green, n);
-        StoreSample(c, blue, n);
-      } else {
-        StoreSample(c, red, n);
-      }
+  ForEachMaskedPixel(image, mask, rect, origin, [&](QVVOffscreenAccessor& write, int32_t n) {
+    uint8_t* c = write.GetPixel();
+    if ((format & 0x20) != 0) {
+      StoreSample(c + 2 * n, red, n);
+      StoreSample(c + n, green, n);
+      StoreSample(c, blue, n);
+    } else {
+      StoreSample(c, red, n);
     }
-  }
-  write.End();
+  });
 }
 
 uint32_t DistanceToSeed(const QVVOffscreenAccessor& at, uint32_t alpha, const SFillSeed& seed) {

@@ -301,19 +301,26 @@ void QVToneDraw::DrawFlat() {
   }
 }
 
-void QVToneDraw::DrawHalftone() {
+template <typename Paint>
+void QVToneDraw::WalkScreen(Paint paint) {
   QVToneWorkData& work = *m_work;
   const int32_t start = WalkStart(0, 0);
   if (start < 0) return;
   TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
     m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel()) {
-      const int32_t c = work.inkMask[walk.index];
-      const int32_t d = m_bilevel ? (c >= 128 ? 0 : 255) : 255 - c;
-      if (d > 0) m_writer->Write(0, static_cast<uint32_t>(d) * 65535 / 255);
-    }
+    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel())
+      paint(x, y, walk.index);
   }
+}
+
+void QVToneDraw::DrawHalftone() {
+  const QVToneWorkData& work = *m_work;
+  WalkScreen([&](int32_t, int32_t, int32_t index) {
+    const int32_t c = work.inkMask[index];
+    const int32_t d = m_bilevel ? (c >= 128 ? 0 : 255) : 255 - c;
+    if (d > 0) m_writer->Write(0, static_cast<uint32_t>(d) * 65535 / 255);
+  });
 }
 
 void QVToneDraw::DrawRanked() {
@@ -443,10 +450,9 @@ int32_t QVToneDraw::LayersInUse(const std::vector<SLayer>& layers, int32_t level
   return std::min(count, level / (4096 / count));
 }
 
-void QVToneDraw::DrawRankedLayered() {
+template <typename Paint>
+void QVToneDraw::WalkLayers(const std::vector<SLayer>& layers, bool rounded, Paint paint) {
   QVToneWorkData& work = *m_work;
-  const std::vector<SLayer> layers = Layers();
-  const int32_t step = 4096 / static_cast<int32_t>(layers.size());
   std::vector<TileWalker> walks;
   for (const SLayer& layer : layers) {
     const int32_t start = WalkStart(layer.dx, layer.dy);
@@ -456,30 +462,38 @@ void QVToneDraw::DrawRankedLayered() {
   for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
     m_writer->Seek(m_rect.left, y);
     for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelFor(x, y, true);
+      const SLevel at = LevelFor(x, y, rounded);
       const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      const int32_t a = alphaByte * 4096 / 255;
-      auto covers = [&](int32_t used, int32_t level) {
-        for (int32_t i = 0; i < used; ++i)
-          if (work.rankTile[walks[i].index] <= level) return true;
-        return false;
-      };
-      if (!m_opaque) {
-        if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
-      } else {
-        const int32_t useA = LayersInUse(layers, a);
-        const int32_t levelY = alphaByte * step / 255;
-        if (covers(std::min(useA, LayersInUse(layers, k)), levelY)) {
-          m_writer->WriteOpaque(true);
-        } else if (useA >= 1 && work.rankTile[walks[0].index] < a) {
-          m_writer->WriteOpaque(false);
-        }
-      }
+      paint(alphaByte, at.level * alphaByte / 255, walks);
       for (TileWalker& walk : walks) walk.NextPixel();
     }
     for (TileWalker& walk : walks) walk.NextRow();
   }
+}
+
+void QVToneDraw::DrawRankedLayered() {
+  const QVToneWorkData& work = *m_work;
+  const std::vector<SLayer> layers = Layers();
+  const int32_t step = 4096 / static_cast<int32_t>(layers.size());
+  WalkLayers(layers, true, [&](int32_t alphaByte, int32_t k, const std::vector<TileWalker>& walks) {
+    const int32_t a = alphaByte * 4096 / 255;
+    auto covers = [&](int32_t used, int32_t level) {
+      for (int32_t i = 0; i < used; ++i)
+        if (work.rankTile[walks[i].index] <= level) return true;
+      return false;
+    };
+    if (!m_opaque) {
+      if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
+    } else {
+      const int32_t useA = LayersInUse(layers, a);
+      const int32_t levelY = alphaByte * step / 255;
+      if (covers(std::min(useA, LayersInUse(layers, k)), levelY)) {
+        m_writer->WriteOpaque(true);
+      } else if (useA >= 1 && work.rankTile[walks[0].index] < a) {
+        m_writer->WriteOpaque(false);
+      }
+    }
+  });
 }
 
 bool QVToneDraw::IsInsideDot(int32_t level, int32_t index) const {
@@ -549,58 +563,36 @@ bool QVToneDraw::IsInsideDot(int32_t level, int32_t index) const {
 }
 
 void QVToneDraw::DrawAnalyticDots() {
-  QVToneWorkData& work = *m_work;
-  const int32_t start = WalkStart(0, 0);
-  if (start < 0) return;
-  TileWalker walk{&work.rightIndex, &work.downIndex, start, start};
-  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y, walk.NextRow()) {
-    m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next(), walk.NextPixel()) {
-      const SLevel at = LevelFor(x, y, false);
-      const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      if (!m_opaque) {
-        if (IsInsideDot(k, walk.index)) m_writer->WriteInk();
-      } else if (IsInsideDot(alphaByte * 4096 / 255, walk.index)) {
-        m_writer->WriteOpaque(IsInsideDot(k, walk.index));
-      }
+  WalkScreen([&](int32_t x, int32_t y, int32_t index) {
+    const SLevel at = LevelFor(x, y, false);
+    const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
+    const int32_t k = at.level * alphaByte / 255;
+    if (!m_opaque) {
+      if (IsInsideDot(k, index)) m_writer->WriteInk();
+    } else if (IsInsideDot(alphaByte * 4096 / 255, index)) {
+      m_writer->WriteOpaque(IsInsideDot(k, index));
     }
-  }
+  });
 }
 
 void QVToneDraw::DrawAnalyticDotsLayered() {
-  QVToneWorkData& work = *m_work;
   const std::vector<SLayer> layers = Layers();
   const int32_t step = 4096 / static_cast<int32_t>(layers.size());
-  std::vector<TileWalker> walks;
-  for (const SLayer& layer : layers) {
-    const int32_t start = WalkStart(layer.dx, layer.dy);
-    if (start < 0) return;
-    walks.push_back({&work.rightIndex, &work.downIndex, start, start});
-  }
-  for (int32_t y = m_rect.top; y < m_rect.bottom; ++y) {
-    m_writer->Seek(m_rect.left, y);
-    for (int32_t x = m_rect.left; x < m_rect.right; ++x, m_writer->Next()) {
-      const SLevel at = LevelFor(x, y, false);
-      const int32_t alphaByte = static_cast<int32_t>(at.alpha / 256);
-      const int32_t k = at.level * alphaByte / 255;
-      const int32_t a = alphaByte * 4096 / 255;
-      auto covers = [&](int32_t used, int32_t level) {
-        for (int32_t i = 0; i < used; ++i)
-          if (IsInsideDot(level, walks[i].index)) return true;
-        return false;
-      };
-      if (!m_opaque) {
-        if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
-      } else if (covers(LayersInUse(layers, k), alphaByte * step / 255)) {
-        m_writer->WriteOpaque(true);
-      } else if (IsInsideDot(a, walks[0].index)) {
-        m_writer->WriteOpaque(false);
-      }
-      for (TileWalker& walk : walks) walk.NextPixel();
+  WalkLayers(layers, false, [&](int32_t alphaByte, int32_t k, const std::vector<TileWalker>& walks) {
+    const int32_t a = alphaByte * 4096 / 255;
+    auto covers = [&](int32_t used, int32_t level) {
+      for (int32_t i = 0; i < used; ++i)
+        if (IsInsideDot(level, walks[i].index)) return true;
+      return false;
+    };
+    if (!m_opaque) {
+      if (covers(LayersInUse(layers, k), step)) m_writer->WriteInk();
+    } else if (covers(LayersInUse(layers, k), alphaByte * step / 255)) {
+      m_writer->WriteOpaque(true);
+    } else if (IsInsideDot(a, walks[0].index)) {
+      m_writer->WriteOpaque(false);
     }
-    for (TileWalker& walk : walks) walk.NextRow();
-  }
+  });
 }
 
 void QVToneDraw::DrawNoise() {

@@ -67,10 +67,18 @@ class QVToneDraw {
   };
   std::vector<SLayer> Layers() const;
   int32_t LayersInUse(const std::vector<SLayer>& layers, int32_t level) const;
+  // Walks every layer's screen over the rectangle, handing paint each pixel's alpha byte, its level
+  // scaled by that alpha and the layers' walkers there; draws nothing when a layer's tile has no start.
+  template <typename Paint>
+  void WalkLayers(const std::vector<SLayer>& layers, bool rounded, Paint paint);
   int64_t ZoomedFloor(double value) const;
   // The tile index of the rectangle's first pixel for the screen moved by the shift; -1 when
   // the tile has none.
   int32_t WalkStart(int32_t shiftX, int32_t shiftY) const;
+  // Walks the unshifted screen over the rectangle, handing paint each pixel and its tile index;
+  // draws nothing when the tile has no start.
+  template <typename Paint>
+  void WalkScreen(Paint paint);
 
   QVVOffscreenAccessor* m_source = nullptr;
   TonePixelWriter* m_writer = nullptr;

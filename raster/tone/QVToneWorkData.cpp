@@ -124,16 +124,20 @@ bool QVToneWorkData::Setup(const QVTone& tone, const SToneDrawParameter& paramet
   rotationCosine = std::cos(tone.rotation * kDegreesToRadians);
 
   if (shape == 7) {
-    const SToneCellGeometry geometry = ComputeToneCell(cellSize, angle, false);
-    cellSize = geometry.cell;
-    cellSine = geometry.sine;
-    cellCosine = geometry.cosine;
-    q = geometry.q;
-    r = geometry.r;
+    SetCell(cellSize, false);
     if (!BuildNoiseTable()) return false;
   }
   ChooseKind(tone);
   return true;
+}
+
+void QVToneWorkData::SetCell(double size, bool snapped) {
+  const SToneCellGeometry geometry = ComputeToneCell(size, angle, snapped);
+  cellSize = geometry.cell;
+  cellSine = geometry.sine;
+  cellCosine = geometry.cosine;
+  q = geometry.q;
+  r = geometry.r;
 }
 
 void QVToneWorkData::ChooseKind(const QVTone& tone) {
@@ -147,14 +151,7 @@ void QVToneWorkData::ChooseKind(const QVTone& tone) {
     if ((output == 1 || output == 2) && !bilevel && fineness < 0.5) kind = 7;
     return;
   }
-  auto snap = [this](double size) {
-    const SToneCellGeometry geometry = ComputeToneCell(size, angle, true);
-    cellSize = geometry.cell;
-    cellSine = geometry.sine;
-    cellCosine = geometry.cosine;
-    q = geometry.q;
-    r = geometry.r;
-  };
+  auto snap = [this](double size) { SetCell(size, true); };
   snap(cellSize);
   if (output == 1 && bilevel) {
     if (flat || cellSize <= 20.0) {

@@ -77,6 +77,9 @@ class QVToneWorkData {
   void Init();
   bool BuildWalkTables(int32_t walkQ, int32_t walkR);
   bool BuildNoiseTable();
+  // Takes the lattice of a cell of the size at the screen angle (snapped to the whole-pixel edge
+  // where asked) as the cell in use.
+  void SetCell(double size, bool snapped);
   void ChooseKind(const QVTone& tone);
   bool FillInkMask(const std::vector<uint8_t>& mask, const QVToneCell& tile, double size,
                    std::vector<uint8_t>& out) const;

@@ -6,30 +6,23 @@
 
 #include "appcore/plugins/AdjustmentLayerServices.h"
 #include "appcore/plugins/FilePlugInServices.h"
+#include "appcore/plugins/tests/AdjustmentSuiteEntries.h"
 #include "appcore/plugins/tests/ExtensionTestSupport.h"
 
 namespace Quivane {
 namespace {
 
+using QuivanePlugInTests::CreateLayerEntry;
+using QuivanePlugInTests::EntryAt;
 using QuivanePlugInTests::FakeCanvas;
 using QuivanePlugInTests::FakeLayer;
+using QuivanePlugInTests::SetRecordEntry;
 
-using CreateLayerEntry = void* (*)(void*, int32_t, int32_t, const char16_t*, int32_t);
 using SetTwoDoublesEntry = void (*)(void*, double, double);
 using SetThreeDoublesEntry = void (*)(void*, double, double, double);
 using SetIntEntry = void (*)(void*, int32_t);
-using SetRecordEntry = void (*)(void*, const uint8_t*);
 using SetNineEntry = void (*)(void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                               int32_t);
-
-// Reads the table as a plug-in does: raw bytes at the documented offsets.
-template <class Function>
-Function EntryAt(size_t offset) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(GetAdjustmentLayerSuite());
-  Function function;
-  std::memcpy(&function, bytes + offset, sizeof(function));
-  return function;
-}
 
 int32_t Int32At(const std::vector<uint8_t>& record, size_t at) {
   int32_t value;

@@ -12,6 +12,7 @@
 #include "platform/gl/QVNativeGLContext.h"
 #include "platform/gl/QVOpenGLGraphicContext.h"
 #include "platform/posix/QVNativeApplication.h"
+#include "platform/tests/X11BackEndTest.h"
 #include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/QVX11BackEnd.h"
 #include "raster/QVChannel.h"
@@ -25,38 +26,12 @@ using namespace Quivane::Legacy;
 namespace {
 
 // A window with a child control on the test's own X server, drawn through EGL.
-class NativeGLContextX11Test : public SwapMemoryTest {
+class NativeGLContextX11Test : public X11BackEndTest {
  protected:
-  void SetUp() override {
-    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
-    SwapMemoryTest::SetUp();
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    ASSERT_NE(backEnd, nullptr);
-    m_x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
-    InitializeNativeWindowing();
-  }
-  void TearDown() override {
-    if (!m_x11) return;
-    ShutdownNativeWindowing();
-    QVWindowBackEnd::Install(nullptr);
-    SwapMemoryTest::TearDown();
-  }
-  template <typename F>
-  bool PumpUntil(F done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-      QVNativeApplication::DrainMessages();
-      XSync(m_x11->GetDisplay(), False);
-      usleep(1000);
-    }
-    return done();
-  }
   bool IsMapped(::Window window) {
     XWindowAttributes a;
     return XGetWindowAttributes(m_x11->GetDisplay(), window, &a) && a.map_state == IsViewable;
   }
-
-  QVX11BackEnd* m_x11 = nullptr;
 };
 
 TEST_F(NativeGLContextX11Test, AChildControlShowsWhatFillRectDrew) {

@@ -7,6 +7,7 @@
 #include "platform/gl/EglDisplay.h"
 #include "platform/gl/QVNativeGLContext.h"
 #include "platform/headless/QVHeadlessBackEnd.h"
+#include "platform/tests/HeadlessBackEndSupport.h"
 #include "raster/QVChannel.h"
 #include "raster/QVRGBColor.h"
 #include "raster/QVVOffscreen.h"
@@ -27,9 +28,7 @@ class QVNativeGLContextTest : public SwapMemoryTest {
  protected:
   void SetUp() override {
     SwapMemoryTest::SetUp();
-    auto backEnd = std::make_unique<QVHeadlessBackEnd>();
-    m_backEnd = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
+    m_backEnd = InstallHeadlessBackEnd();
     m_surface = m_backEnd->CreateSurface(1, Legacy::SSurfaceSpec{SRect{0, 0, kSize, kSize}});
     m_record = QVNativeGLContext::Create();
     ASSERT_EQ(QVNativeGLContext::Setup(m_record, m_surface, nullptr, nullptr), 1);

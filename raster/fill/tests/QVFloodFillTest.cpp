@@ -174,7 +174,18 @@ struct SLineArt {
   }
 };
 
-class QVFloodFillTest : public SwapMemoryTest {};
+class QVFloodFillTest : public SwapMemoryTest {
+ protected:
+  // Prepares the fill on the canvas with the render flags, then sets its gap closing, tolerance
+  // and scaling without a selection; fails where either step refuses.
+  static ::testing::AssertionResult Ready(QVFloodFill& fill, QVFillReference& canvas, int32_t renderFlags,
+                                          int32_t gap, double percent, int32_t scaling) {
+    if (fill.Prepare(canvas, renderFlags) != 1) return ::testing::AssertionFailure() << "Prepare refused";
+    if (fill.SetParameters(gap, percent, scaling, nullptr) != 1)
+      return ::testing::AssertionFailure() << "SetParameters refused";
+    return ::testing::AssertionSuccess();
+  }
+};
 
 TEST_F(QVFloodFillTest, ToleranceRoundsAndStaysBelowTheMaximum) {
   for (const auto& [bytes, percent, expected] : std::vector<std::tuple<int32_t, double, uint32_t>>{
@@ -298,8 +309,7 @@ TEST_F(QVFloodFillTest, FillAtPointEqualsAPlainFloodOfTheCandidates) {
         FakeReference canvas(w, h);
         art.PaintInto(*canvas.layer);
         QVFloodFill fill(0, kind);
-        ASSERT_EQ(fill.Prepare(canvas, render), 1);
-        ASSERT_EQ(fill.SetParameters(0, percent, 0, nullptr), 1);
+        ASSERT_TRUE(Ready(fill, canvas, render, 0, percent, 0));
         const uint32_t t = fill.GetTolerance();
         const SPoint seed{static_cast<int32_t>(rng() % w), static_cast<int32_t>(rng() % h)};
         const SColour s = seed.x < 256 ? art.At(seed.x, seed.y) : SColour{};
@@ -335,8 +345,7 @@ TEST_F(QVFloodFillTest, EveryMatchingPixelTakesTheSeedsColour) {
     for (int32_t y = 0; y < 32; ++y) Paint(*canvas.layer, x, y, x == 20 || x == 40 ? blue : red);
   }
   QVFloodFill fill(kFillFlagAllMatching, 0);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 5, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 5, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {40, 3}, rect);  // a blue pixel: both blue columns, apart, fill
@@ -349,8 +358,7 @@ TEST_F(QVFloodFillTest, ATransparentSeedTakesTransparentWhite) {
   FakeReference canvas(300, 40);
   Paint(*canvas.layer, 2, 2, {255, 0, 0, 0});
   QVFloodFill fill(0, 0);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {280, 5}, rect);  // a block never written
@@ -379,8 +387,7 @@ TEST_F(QVFloodFillTest, FillAroundFloodsTheWiderWindowThenShrinks) {
     }
   }
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 0, -3, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, -3));
   const SPoint point{26, 30};
   SRect rect;
   ASSERT_EQ(fill.FillAround(point, 10, rect), 1);
@@ -458,8 +465,7 @@ TEST_F(QVFloodFillTest, AFillInsideARingOnAHugeCanvasClassifiesFewBlocks) {
     }
   }
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {left + 50, top + 50}, rect);
@@ -475,8 +481,7 @@ TEST_F(QVFloodFillTest, AScriptedStopGivesNoResultAndReportsTheCancel) {
   FakeReference canvas(600, 600);
   QVFloodFill fill(0, 1);
   fill.SetProgressFactory([] { return std::make_shared<ScriptedProgress>(2); });
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {1, 1}, rect);
@@ -495,8 +500,7 @@ TEST_F(QVFloodFillTest, PixelsBeyondASmallerReferenceLayerAreNotFillable) {
   // The layer covers canvas (50, 20) to (130, 60) of a 300 x 300 canvas.
   FakeReference canvas(300, 300, {50, 20}, 80, 40);
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {200, 200}, rect);
@@ -864,8 +868,7 @@ TEST_F(QVFloodFillTest, GapClosingEqualsAPlainModel) {
       const auto line = DrawBrokenRing(*canvas.layer, w, h, gap);
       QVFloodFill fill(0, 1);
       // Odd breaks read the layer directly, even ones through the composed reference.
-      ASSERT_EQ(fill.Prepare(canvas, gap % 2 == 0 ? kFillRenderNoShortcut : 0), 1);
-      ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+      ASSERT_TRUE(Ready(fill, canvas, gap % 2 == 0 ? kFillRenderNoShortcut : 0, g, 0, 0));
       const SPoint seed{260, 60};
       SGapModel model{w, h, g, {}, {}};
       model.candidate.resize(line.size());
@@ -904,8 +907,7 @@ TEST_F(QVFloodFillTest, ABreakNarrowerThanTheGapHolds) {
     FakeReference canvas(320, 100);
     DrawBrokenRing(*canvas.layer, 320, 100, gap);
     QVFloodFill fill(0, 1);
-    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-    ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+    ASSERT_TRUE(Ready(fill, canvas, 0, g, 0, 0));
     QVVOffscreen::Pointer result;
     SRect rect;
     fill.FillAtPoint(result, {260, 60}, rect);
@@ -927,8 +929,7 @@ TEST_F(QVFloodFillTest, CuttingAlongGapsStaysAtTheGap) {
         FakeReference canvas(320, 100);
         DrawBrokenRing(*canvas.layer, 320, 100, gap);
         QVFloodFill fill(flags, 1);
-        ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-        ASSERT_EQ(fill.SetParameters(g, 0, 0, nullptr), 1);
+        ASSERT_TRUE(Ready(fill, canvas, 0, g, 0, 0));
         QVVOffscreen::Pointer result;
         SRect rect;
         fill.FillAtPoint(result, {260, 60}, rect);
@@ -954,8 +955,7 @@ TEST_F(QVFloodFillTest, CuttingAlongGapsStaysAtTheGap) {
 TEST_F(QVFloodFillTest, PocketsUpToTheLimitJoinTheFill) {
   FakeReference canvas(64, 64);
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 3, 0, 0));
   QVBitmap1Bit::Pointer mask;
   SPoint origin;
   fill.GetFillMask(mask, origin);
@@ -992,8 +992,7 @@ TEST_F(QVFloodFillTest, FrontierWalksThatNeverPartEnd) {
     }
   }
   QVFloodFill fill(kFillFlagCutGaps, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 3, 0, 0));
   ASSERT_EQ(fill.ClassifyBlock(12, 12), 1);
   QVBitmap1Bit::Pointer mask;
   SPoint origin;
@@ -1013,8 +1012,7 @@ TEST_F(QVFloodFillTest, ASeedOnAWallFillsNothingWithGapClosing) {
   FakeReference canvas(320, 100);
   DrawBrokenRing(*canvas.layer, 320, 100, 2);
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(3, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 3, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {220, 40}, rect);
@@ -1108,8 +1106,7 @@ TEST_F(QVFloodFillTest, SmoothEdgesGradeTheFillsBorder) {
     }
   }
   QVFloodFill fill(kFillFlagSmoothEdges, 0);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(0, 40, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 0, 40, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {2, 2}, rect);
@@ -1142,8 +1139,7 @@ TEST_F(QVFloodFillTest, SmoothEdgesOfAGrownAreaFollowItsSteps) {
   std::vector<QVVOffscreen::Pointer> results;
   for (const int32_t flags : {0, kFillFlagSmoothEdges, kFillFlagSmoothEdges | kFillFlagKeepSmoothedAlpha}) {
     QVFloodFill fill(flags, 0);
-    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-    ASSERT_EQ(fill.SetParameters(0, 0, 2, nullptr), 1);
+    ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 2));
     QVVOffscreen::Pointer result;
     SRect rect;
     fill.FillAtPoint(result, {2, 20}, rect);
@@ -1175,8 +1171,7 @@ TEST_F(QVFloodFillTest, GapClosingStaysOnASmallerReferenceLayer) {
   // The layer covers canvas (50, 20) to (130, 60) of a 300 x 300 canvas and is empty.
   FakeReference canvas(300, 300, {50, 20}, 80, 40);
   QVFloodFill fill(0, 1);
-  ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-  ASSERT_EQ(fill.SetParameters(4, 0, 0, nullptr), 1);
+  ASSERT_TRUE(Ready(fill, canvas, 0, 4, 0, 0));
   QVVOffscreen::Pointer result;
   SRect rect;
   fill.FillAtPoint(result, {60, 30}, rect);
@@ -1200,8 +1195,7 @@ TEST_F(QVFloodFillTest, ColourAwareGrowthCreepsIntoTheLine) {
   for (const auto& [flags, last] :
        std::vector<std::pair<int32_t, int32_t>>{{kFillFlagColorAwareGrow, 12}, {0, 14}}) {
     QVFloodFill fill(flags, 0);
-    ASSERT_EQ(fill.Prepare(canvas, 0), 1);
-    ASSERT_EQ(fill.SetParameters(0, 0, 5, nullptr), 1);
+    ASSERT_TRUE(Ready(fill, canvas, 0, 0, 0, 5));
     QVVOffscreen::Pointer result;
     SRect rect;
     fill.FillAtPoint(result, {2, 2}, rect);

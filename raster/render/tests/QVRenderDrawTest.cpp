@@ -12,6 +12,7 @@
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/services/ColorProfileServices.h"
 #include "foundation/services/tests/IccTestProfiles.h"
+#include "foundation/services/tests/LcmsRgbChain.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/draw/QVVOffscreenGraphicContext.h"
 #include "raster/render/DisplaySettings.h"
@@ -434,19 +435,11 @@ TEST_F(QVRenderDrawTest, TranslatedThroughRealProfilesLikeTheColourLibrary) {
     for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = image.color[i * 4 + 2 - k];
   const std::string srgbPath = profiles.systemFolder + "/display-rgb.icc";
   const std::string pressPath = profiles.systemFolder + "/press.icc";
-  cmsHPROFILE chain[4] = {
-      cmsOpenProfileFromFile(srgbPath.c_str(), "r"), cmsOpenProfileFromFile(pressPath.c_str(), "r"),
-      cmsOpenProfileFromFile(pressPath.c_str(), "r"), cmsOpenProfileFromFile(srgbPath.c_str(), "r")};
-  cmsBool bpc[4] = {FALSE, FALSE, FALSE, FALSE};
-  cmsUInt32Number intents[4] = {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL};
-  cmsFloat64Number adaptation[4] = {1, 1, 1, 1};
-  cmsHTRANSFORM transform = cmsCreateExtendedTransform(nullptr, 4, chain, bpc, intents, adaptation, nullptr,
-                                                       0, TYPE_RGB_8, TYPE_RGB_8, 0);
-  ASSERT_NE(transform, nullptr);
+  const LcmsRgbChain chain({srgbPath, pressPath, pressPath, srgbPath},
+                           {INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL});
+  ASSERT_TRUE(chain.IsValid());
   std::vector<uint8_t> expected(rgb.size());
-  cmsDoTransform(transform, rgb.data(), expected.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
-  cmsDeleteTransform(transform);
-  for (cmsHPROFILE handle : chain) cmsCloseProfile(handle);
+  chain.Apply(rgb.data(), expected.data(), rgb.size() / 3);
 
   const SCheckerBackground checker;
   int32_t failures = 0;
