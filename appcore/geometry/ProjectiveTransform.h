@@ -20,6 +20,10 @@ struct SProjectiveTransform {
   SPointD Map(SPointD p) const;
 };
 
+// 1 and the image of (x, y); 0, outputs unchanged, on the transform's horizon (w within
+// 1e-8 of zero).
+int32_t MapPointProjective(const SProjectiveTransform& t, double x, double y, double& outX, double& outY);
+
 // Solves the transform that takes each destination corner to its source corner. 0, leaving
 // `transform` unchanged, unless the destination quadrilateral is convex with one
 // orientation and the system has a solution. The offsets c and f are rounded to
