@@ -13,7 +13,9 @@ bool SamePoint(SPointD a, SPointD b) { return Near(a.x, b.x) && Near(a.y, b.y); 
 double Dot(SPointD u, SPointD v) { return u.x * v.x + u.y * v.y; }
 SPointD Minus(SPointD a, SPointD b) { return SPointD{a.x - b.x, a.y - b.y}; }
 double LengthSquared(SPointD v) { return Dot(v, v); }
-SPointD Lerp(SPointD a, SPointD b, double t) { return SPointD{a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t}; }
+SPointD Lerp(SPointD a, SPointD b, double t) {
+  return SPointD{a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t};
+}
 
 // Which side of line a-b the point p lies on, unnormalised.
 double Side(SPointD a, SPointD b, SPointD p) { return (p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y); }
@@ -163,8 +165,8 @@ double GetAngleDegrees(SPointD a, SPointD b) { return GetVectorAngleDegrees(Minu
 bool SegmentsIntersect2D(SPointD a, SPointD b, SPointD c, SPointD d) {
   const SRectD b1 = SRectD::FromPoints(a, b);
   const SRectD b2 = SRectD::FromPoints(c, d);
-  if (!(b1.leftTop.x < b2.rightBottom.x && b1.rightBottom.x > b2.leftTop.x && b1.leftTop.y < b2.rightBottom.y &&
-        b1.rightBottom.y > b2.leftTop.y)) {
+  if (!(b1.leftTop.x < b2.rightBottom.x && b1.rightBottom.x > b2.leftTop.x &&
+        b1.leftTop.y < b2.rightBottom.y && b1.rightBottom.y > b2.leftTop.y)) {
     return false;
   }
   if (Near(b.x - a.x, 0.0)) {
@@ -245,7 +247,8 @@ int32_t SegmentRectCrossings2D(SPointD a, SPointD b, const SRectD& rect, SPointD
   const SRectD box = SRectD::FromPoints(a, b);
   const SPointD& lo = rect.leftTop;
   const SPointD& hi = rect.rightBottom;
-  if (!(hi.x > box.leftTop.x && box.rightBottom.x > lo.x && box.leftTop.y < hi.y && box.rightBottom.y > lo.y)) {
+  if (!(hi.x > box.leftTop.x && box.rightBottom.x > lo.x && box.leftTop.y < hi.y &&
+        box.rightBottom.y > lo.y)) {
     return 0;
   }
   int32_t count = 0;
@@ -290,7 +293,8 @@ int32_t CollectSegmentIntersections2D(SPointD a, SPointD b, SPointD c, SPointD d
   SPointD points[4];
   const int32_t count = SegmentIntersectionPoints2D(a, b, c, d, points);
   for (int32_t i = 0; i < count; ++i) {
-    list.push_back(SSegmentIntersection{points[i], ParameterAlong(a, b, points[i]), ParameterAlong(c, d, points[i])});
+    list.push_back(
+        SSegmentIntersection{points[i], ParameterAlong(a, b, points[i]), ParameterAlong(c, d, points[i])});
   }
   return count > 0 ? 1 : 0;
 }

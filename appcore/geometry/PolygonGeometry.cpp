@@ -71,8 +71,8 @@ bool PolygonsOverlap(const SPointD* a, int32_t nA, const SPointD* b, int32_t nB)
   if (nA < 1 || nB < 1) return false;
   const SRectD ra = PlainBounds(a, nA);
   const SRectD rb = PlainBounds(b, nB);
-  if (!(rb.rightBottom.x > ra.leftTop.x && ra.rightBottom.x > rb.leftTop.x && rb.rightBottom.y > ra.leftTop.y &&
-        ra.rightBottom.y > rb.leftTop.y)) {
+  if (!(rb.rightBottom.x > ra.leftTop.x && ra.rightBottom.x > rb.leftTop.x &&
+        rb.rightBottom.y > ra.leftTop.y && ra.rightBottom.y > rb.leftTop.y)) {
     return false;
   }
   for (int32_t i = 0; i < nA; ++i) {

@@ -13,7 +13,7 @@ TEST(PlaneGeometryTest, AnglesCoverAllQuadrantsAndAxes) {
   const struct {
     SPointD v;
     double degrees;
-  } cases[] = {{{1, 0}, 0},    {{1, 1}, 45},     {{0, 1}, 90},    {{-1, 1}, 135}, {{-1, 0}, 180},
+  } cases[] = {{{1, 0}, 0},     {{1, 1}, 45},   {{0, 1}, 90},   {{-1, 1}, 135}, {{-1, 0}, 180},
                {{-1, -1}, 225}, {{0, -1}, 270}, {{1, -1}, 315}, {{0, 0}, 90}};
   for (const auto& c : cases) {
     EXPECT_NEAR(GetVectorAngleDegrees(c.v), c.degrees, 1e-12) << c.v.x << "," << c.v.y;
@@ -29,16 +29,17 @@ TEST(PlaneGeometryTest, DistancesToLineRayAndSegment) {
     double line, ray, segment;
   } cases[] = {
       {{5, 3}, 3, 3, 3},
-      {{15, 4}, 4, 4, std::sqrt(41.0)},    // beyond b: the ray does not end there
-      {{-3, 4}, 4, 5, 5},                 // behind a
+      {{15, 4}, 4, 4, std::sqrt(41.0)},  // beyond b: the ray does not end there
+      {{-3, 4}, 4, 5, 5},                // behind a
       {{0, 0}, 0, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(DistanceToLine2D(a, b, c.p), c.line, 1e-12);
     EXPECT_NEAR(DistanceToRay2D(a, b, c.p), c.ray, 1e-12);
     EXPECT_NEAR(DistanceToSegment2D(a, b, c.p), c.segment, 1e-12);
-    EXPECT_NEAR(DistanceToSegmentInt({0, 0}, {10, 0}, {static_cast<int32_t>(c.p.x), static_cast<int32_t>(c.p.y)}),
-                c.segment, 1e-12);
+    EXPECT_NEAR(
+        DistanceToSegmentInt({0, 0}, {10, 0}, {static_cast<int32_t>(c.p.x), static_cast<int32_t>(c.p.y)}),
+        c.segment, 1e-12);
   }
   // A degenerate line measures to a.
   EXPECT_NEAR(DistanceToLine2D({1, 1}, {1, 1}, {4, 5}), 5, 1e-12);

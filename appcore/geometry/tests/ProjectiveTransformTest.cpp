@@ -87,7 +87,8 @@ TEST(ProjectiveTransformTest, CoefficientsMatchExactEliminationRoundedToTheGrid)
       // A value within rounding error of a grid midpoint may round to the neighbouring step.
       const double step = (i == 2 || i == 5) ? 1e-6 : 1e-10;
       const double expected = c.numbers[16 + i];
-      EXPECT_LE(std::fabs(solved[i] - expected), step * 1.001 + std::fabs(expected) * 1e-15) << quads << ":" << i;
+      EXPECT_LE(std::fabs(solved[i] - expected), step * 1.001 + std::fabs(expected) * 1e-15)
+          << quads << ":" << i;
     }
     for (int i = 0; i < 4; ++i) {
       const SPointD mapped = t.Map(corners.destination[i]);
@@ -101,7 +102,8 @@ TEST(ProjectiveTransformTest, CoefficientsMatchExactEliminationRoundedToTheGrid)
 
 TEST(ProjectiveTransformTest, TranslationsKeepSixDecimals) {
   const double dy = 12.3456789;
-  const auto corners = Corners({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, dy}, {10, dy}, {10, 10 + dy}, {0, 10 + dy}});
+  const auto corners =
+      Corners({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, dy}, {10, dy}, {10, 10 + dy}, {0, 10 + dy}});
   SProjectiveTransform t;
   ASSERT_EQ(SolveProjectiveTransform(corners, t), 1);
   EXPECT_EQ(t.f, 12.345679);

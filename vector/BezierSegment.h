@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "appcore/SPointD.h"
+
+namespace Quivane {
+
+// Stateless formulas of one quadratic (P0, P1, P2) or cubic (P0..P3) Bezier segment over
+// t in [0, 1]. Functions taking four points and a cubic flag read a quadratic as
+// (P0, P1, P1, P2): the first, second and fourth point.
+
+inline constexpr double kBezierEpsilon = 1e-8;
+inline constexpr double kBezierAlmostOne = 0.99999999;
+
+// The halves of a split quadratic are (P0, left, split) and (split, right, P2).
+struct SQuadBezierSplit {
+  SPointD left;
+  SPointD split;
+  SPointD right;
+};
+
+// The halves of a split cubic are (P0, a, b, split) and (split, c, d, P3).
+struct SCubicBezierSplit {
+  SPointD a;
+  SPointD b;
+  SPointD split;
+  SPointD c;
+  SPointD d;
+};
+
+struct SBezierHandles {
+  SPointD first;
+  SPointD second;
+};
+
+SPointD QuadBezierPoint(SPointD p0, SPointD p1, SPointD p2, double t);
+SPointD CubicBezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t);
+SPointD BezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, bool cubic, double t);
+// Unit tangents; (0, 0) where the segment has no direction at all.
+SPointD QuadBezierTangent(SPointD p0, SPointD p1, SPointD p2, double t);
+SPointD CubicBezierTangent(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t);
+
+SQuadBezierSplit QuadBezierSplit(SPointD p0, SPointD p1, SPointD p2, double t);
+SCubicBezierSplit CubicBezierSplit(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t);
+// Handles of a segment cut at u and scaled by s, as the joining of line ends uses them.
+SPointD QuadBezierTrimHandle(SPointD p0, SPointD p1, SPointD p2, double s, double u);
+SBezierHandles CubicBezierTrimHandles(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double s, double u);
+// The handles of the cubic that runs exactly along the quadratic.
+SBezierHandles QuadToCubicHandles(SPointD p0, SPointD p1, SPointD p2);
+
+// Crossings with the line x = c (CrossX) or y = c (CrossY): parameters in [0, 1) in the
+// solver's order, and the other coordinate at each. Returns the count; the arrays hold at
+// least 2 (quadratic) or 3 (cubic) entries.
+int32_t QuadBezierCrossX(SPointD p0, SPointD p1, SPointD p2, double c, double* t, double* values);
+int32_t QuadBezierCrossY(SPointD p0, SPointD p1, SPointD p2, double c, double* t, double* values);
+int32_t CubicBezierCrossX(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double c, double* t,
+                          double* values);
+int32_t CubicBezierCrossY(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double c, double* t,
+                          double* values);
+
+// Parameters strictly inside (1e-8, 0.99999999) where one coordinate of a cubic, given by
+// its four control values, has a zero derivative.
+int32_t CubicBezierExtrema(double a, double b, double c, double d, double out[2]);
+// The parameter of a point near the segment, found by crossing it with the axis line
+// through q; the nearer end when that line misses the segment.
+double CubicBezierParameterOfPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, SPointD q);
+
+}  // namespace Quivane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "appcore/SPointD.h"
+#include "appcore/SRect.h"
+
+namespace Quivane {
+
+// A piece of a Bezier segment between two parameters, monotone in x and y once split. A
+// quadratic piece keeps its start in p0, its control point in p1 and its end in p3.
+struct SBezierPiece {
+  // Halving stops here: a piece that cannot become flat (a coordinate that is not finite)
+  // would otherwise halve for ever.
+  static constexpr int32_t kMaxDepth = 60;
+
+  SPointD p0;
+  SPointD p1;
+  SPointD p2;
+  SPointD p3;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  // Integer bounds at least one unit wide and high; empty when a coordinate is not finite,
+  // so such a piece meets nothing.
+  SRect bounds;
+  // 1 when every control point lies less than 0.1 from the chord p0-p3.
+  int32_t flat = 0;
+  // How many halvings made this piece.
+  int32_t depth = 0;
+
+  static SBezierPiece Make(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t0, double t1, bool cubic,
+                           int32_t depth = 0);
+
+  // Appends the halves over [t0, mid] and [mid, t1], first half first.
+  void Halve(bool cubic, std::vector<SBezierPiece>& list) const;
+};
+
+}  // namespace Quivane
