@@ -60,34 +60,6 @@ int32_t AscendingExtrema(double a, double b, double c, double d, double out[2]) 
   return count;
 }
 
-bool Overlap(const SRect& a, const SRect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// The parameter of x inside the piece, from the crossing of the piece with the axis line
-// through x along its longer chord direction; the nearer end when that misses.
-double LocalParameter(const SBezierPiece& piece, bool cubic, SPointD x) {
-  double t[3];
-  double values[3];
-  const bool alongX = std::fabs(piece.p3.x - piece.p0.x) > std::fabs(piece.p3.y - piece.p0.y);
-  int32_t count;
-  if (cubic) {
-    count = alongX ? CubicBezierCrossX(piece.p0, piece.p1, piece.p2, piece.p3, x.x, t, values)
-                   : CubicBezierCrossY(piece.p0, piece.p1, piece.p2, piece.p3, x.y, t, values);
-  } else {
-    count = alongX ? QuadBezierCrossX(piece.p0, piece.p1, piece.p3, x.x, t, values)
-                   : QuadBezierCrossY(piece.p0, piece.p1, piece.p3, x.y, t, values);
-  }
-  if (count > 0) return t[0];
-  const double toEnd = (x.x - piece.p3.x) * (x.x - piece.p3.x) + (x.y - piece.p3.y) * (x.y - piece.p3.y);
-  const double toStart = (x.x - piece.p0.x) * (x.x - piece.p0.x) + (x.y - piece.p0.y) * (x.y - piece.p0.y);
-  return toEnd > toStart ? 0.0 : 1.0;
-}
-
-double OnPiece(const SBezierPiece& piece, bool cubic, SPointD x) {
-  return piece.t0 + (piece.t1 - piece.t0) * LocalParameter(piece, cubic, x);
-}
-
 double OnLine(SPointD a, SPointD b, SPointD x) {
   if (std::fabs(b.x - a.x) > std::fabs(b.y - a.y)) return (x.x - a.x) / (b.x - a.x);
   return (x.y - a.y) / (b.y - a.y);
@@ -161,7 +133,7 @@ int32_t IntersectBezierPieces(const SPointD first[4], const SPointD second[4], b
     bool halvedA = false;
     for (size_t i = 0; i < listB.size();) {
       const SBezierPiece b = listB[i];
-      if (!Overlap(a.bounds, b.bounds)) {
+      if (!SBezierPiece::BoundsOverlap(a.bounds, b.bounds)) {
         ++i;
         continue;
       }
@@ -169,8 +141,9 @@ int32_t IntersectBezierPieces(const SPointD first[4], const SPointD second[4], b
         SPointD points[4];
         const int32_t count = SegmentIntersectionPoints2D(a.p0, a.p3, b.p0, b.p3, points);
         for (int32_t k = 0; k < count; ++k) {
-          const double onSecond = line ? OnLine(lineStart, lineEnd, points[k]) : OnPiece(b, cubic, points[k]);
-          hits.push_back(SCurveHit{points[k], OnPiece(a, cubic, points[k]), onSecond});
+          const double onSecond =
+              line ? OnLine(lineStart, lineEnd, points[k]) : b.ParameterOf(points[k], cubic);
+          hits.push_back(SCurveHit{points[k], a.ParameterOf(points[k], cubic), onSecond});
         }
         ++i;
         continue;

@@ -28,12 +28,10 @@ SRect PieceBounds(const SBezierPiece& piece, bool cubic) {
   SRectD box = SRectD::FromPoints(piece.p0, piece.p3);
   box.Include(piece.p1);
   if (cubic) box.Include(piece.p2);
-  SRect bounds{Saturate(std::floor(box.leftTop.x)), Saturate(std::floor(box.leftTop.y)),
-               Saturate(std::ceil(box.rightBottom.x)), Saturate(std::ceil(box.rightBottom.y))};
-  if (bounds.right <= bounds.left) bounds.right = bounds.left + 1;
-  if (bounds.bottom <= bounds.top) bounds.bottom = bounds.top + 1;
-  return bounds;
+  return SBezierPiece::EnclosingBounds(box);
 }
+
+double SquaredDistance(SPointD a, SPointD b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
 }  // namespace
 
@@ -45,6 +43,36 @@ SBezierPiece SBezierPiece::Make(SPointD p0, SPointD p1, SPointD p2, SPointD p3, 
       DistanceToSegment2D(p0, p3, p1) < kFlatness && (!cubic || DistanceToSegment2D(p0, p3, p2) < kFlatness);
   piece.flat = flat ? 1 : 0;
   return piece;
+}
+
+SRect SBezierPiece::EnclosingBounds(const SRectD& box) {
+  if (!Finite(box.leftTop) || !Finite(box.rightBottom)) return SRect{};
+  SRect bounds{Saturate(std::floor(box.leftTop.x)), Saturate(std::floor(box.leftTop.y)),
+               Saturate(std::ceil(box.rightBottom.x)), Saturate(std::ceil(box.rightBottom.y))};
+  if (bounds.right <= bounds.left) bounds.right = bounds.left + 1;
+  if (bounds.bottom <= bounds.top) bounds.bottom = bounds.top + 1;
+  return bounds;
+}
+
+double SBezierPiece::ParameterOf(SPointD x, bool cubic) const {
+  double t[3];
+  double values[3];
+  const bool alongX = std::fabs(p3.x - p0.x) > std::fabs(p3.y - p0.y);
+  int32_t count;
+  if (cubic) {
+    count = alongX ? CubicBezierCrossX(p0, p1, p2, p3, x.x, t, values)
+                   : CubicBezierCrossY(p0, p1, p2, p3, x.y, t, values);
+  } else {
+    count =
+        alongX ? QuadBezierCrossX(p0, p1, p3, x.x, t, values) : QuadBezierCrossY(p0, p1, p3, x.y, t, values);
+  }
+  double local;
+  if (count > 0) {
+    local = t[0];
+  } else {
+    local = SquaredDistance(x, p3) > SquaredDistance(x, p0) ? 0.0 : 1.0;
+  }
+  return t0 + (t1 - t0) * local;
 }
 
 void SBezierPiece::Halve(bool cubic, std::vector<SBezierPiece>& list) const {

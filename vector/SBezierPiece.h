@@ -5,6 +5,7 @@
 
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
+#include "appcore/SRectD.h"
 
 namespace Quivane {
 
@@ -31,6 +32,20 @@ struct SBezierPiece {
 
   static SBezierPiece Make(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t0, double t1, bool cubic,
                            int32_t depth = 0);
+
+  // The smallest integer rectangle around box, at least one unit wide and high, its edges
+  // saturated to 32 bits; empty when a coordinate is not finite.
+  static SRect EnclosingBounds(const SRectD& box);
+
+  // Strict overlap: rectangles that only share an edge do not overlap.
+  static bool BoundsOverlap(const SRect& a, const SRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+
+  // The parameter of a point x on the piece, mapped into [t0, t1]: the piece is crossed with
+  // the axis line through x across its longer chord direction; when that misses, the nearer
+  // end.
+  double ParameterOf(SPointD x, bool cubic) const;
 
   // Appends the halves over [t0, mid] and [mid, t1], first half first.
   void Halve(bool cubic, std::vector<SBezierPiece>& list) const;
