@@ -127,7 +127,10 @@ int32_t IntersectBezierPieces(const SPointD first[4], const SPointD second[4], b
   } else {
     AppendMonotone(second, cubic, listB);
   }
-  const auto canHalve = [](const SBezierPiece& piece) { return piece.depth < SBezierPiece::kMaxDepth; };
+  int32_t halvings = 0;
+  const auto canHalve = [&](const SBezierPiece& piece) {
+    return piece.depth < SBezierPiece::kMaxDepth && halvings < SBezierPiece::kMaxHalvings;
+  };
   while (!listA.empty()) {
     const SBezierPiece a = listA.back();
     bool halvedA = false;
@@ -148,16 +151,18 @@ int32_t IntersectBezierPieces(const SPointD first[4], const SPointD second[4], b
         ++i;
         continue;
       }
-      // A pair that is still not flat at the depth limit has no hit.
+      // A pair that is still not flat at the limits has no hit.
       if ((!a.flat && !canHalve(a)) || (!b.flat && !canHalve(b))) {
         ++i;
         continue;
       }
       if (!b.flat) {
         HalveAt(listB, i, cubic);
+        ++halvings;
         i = 0;
       }
       if (!a.flat) {
+        ++halvings;
         listA.pop_back();
         a.Halve(cubic, listA);
         halvedA = true;

@@ -38,6 +38,10 @@ QVSplinePieceList::QVSplinePieceList(const SSplineWindow& window) : window_(wind
     const int32_t count = QVSplineSegment::ExtremeParameters(c, found);
     extremes.insert(found, found + count);
   }
+  // The join of the two quadratic pieces is a cut too: within one quadratic the distance
+  // from the chord is largest at the middle parameter, so the midpoint test of flatness is
+  // exact; across the join a piece can bend both ways with its middle on the chord.
+  extremes.insert(0.5);
   nodes_.push_back(SSplineNode{p2, 0.0, 0, 0});
   for (const double e : extremes) {
     const SPointD point = QVSplineSegment::PointAt(window_, e);
@@ -45,7 +49,6 @@ QVSplinePieceList::QVSplinePieceList(const SSplineWindow& window) : window_(wind
     previous.flat = IsFlat(previous.point, point, previous.t, e) ? 1 : 0;
     nodes_.push_back(SSplineNode{point, e, IsFlat(point, p3, e, 1.0) ? 1 : 0, 0});
   }
-  if (extremes.empty()) nodes_.back().flat = IsFlat(p2, p3, 0.0, 1.0) ? 1 : 0;
   nodes_.push_back(SSplineNode{p3, 1.0, 1, 0});
 }
 
@@ -54,6 +57,7 @@ bool QVSplinePieceList::IsFlat(SPointD a, SPointD b, double ta, double tb) const
 }
 
 void QVSplinePieceList::SplitPiece(size_t index) {
+  ++splits_;
   SSplineNode& a = nodes_[index];
   const SSplineNode& b = nodes_[index + 1];
   const double m = (a.t + b.t) / 2;
@@ -65,18 +69,18 @@ void QVSplinePieceList::SplitPiece(size_t index) {
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(index) + 1, middle);
 }
 
-double QVSplinePieceList::ParameterOf(SPointD p, double ta, double tb) const {
-  const SPointD& p2 = window_.p[2];
-  const SPointD& p3 = window_.p[3];
+double QVSplinePieceList::ParameterOf(SPointD p, const SSplineNode& a, const SSplineNode& b) const {
+  // Solved along the piece's own longer axis: the piece is monotone, so that coordinate
+  // changes fastest along it and pins the parameter best.
   double others[4];
   double t[4];
-  const int32_t count = std::fabs(p3.x - p2.x) > std::fabs(p3.y - p2.y)
+  const int32_t count = std::fabs(b.point.x - a.point.x) > std::fabs(b.point.y - a.point.y)
                             ? QVSplineSegment::SolveX(window_, p.x, others, t)
                             : QVSplineSegment::SolveY(window_, p.y, others, t);
   for (int32_t i = 0; i < count; ++i) {
-    if (t[i] >= ta && t[i] <= tb) return t[i];
+    if (t[i] >= a.t && t[i] <= b.t) return t[i];
   }
-  return SquaredDistance(p, p3) > SquaredDistance(p, p2) ? 0.0 : 1.0;
+  return SquaredDistance(p, window_.p[3]) > SquaredDistance(p, window_.p[2]) ? 0.0 : 1.0;
 }
 
 bool QVSplinePieceList::IntersectLine(SPointD l0, SPointD l1, std::vector<SCurveCrossing>& crossings) {
@@ -89,7 +93,7 @@ bool QVSplinePieceList::IntersectLine(SPointD l0, SPointD l1, std::vector<SCurve
       const int32_t count = SegmentIntersectionPoints2D(a.point, b.point, l0, l1, points);
       for (int32_t i = 0; i < count; ++i) {
         crossings.push_back(
-            SCurveCrossing{points[i], ParameterOf(points[i], a.t, b.t), LineParameter(l0, l1, points[i])});
+            SCurveCrossing{points[i], ParameterOf(points[i], a, b), LineParameter(l0, l1, points[i])});
       }
       nodes_.erase(nodes_.begin());
     } else if (Exhausted(0)) {
@@ -116,8 +120,8 @@ bool QVSplinePieceList::IntersectSpline(QVSplinePieceList& other, std::vector<SC
         const int32_t count =
             SegmentIntersectionPoints2D(a.point, a1.point, lb[j].point, lb[j + 1].point, points);
         for (int32_t i = 0; i < count; ++i) {
-          crossings.push_back(SCurveCrossing{points[i], ParameterOf(points[i], a.t, a1.t),
-                                             other.ParameterOf(points[i], lb[j].t, lb[j + 1].t)});
+          crossings.push_back(SCurveCrossing{points[i], ParameterOf(points[i], a, a1),
+                                             other.ParameterOf(points[i], lb[j], lb[j + 1])});
         }
         continue;
       }
@@ -138,6 +142,7 @@ bool QVSplinePieceList::IntersectBezier(SPointD p0, SPointD p1, SPointD p2, SPoi
   const size_t before = crossings.size();
   std::vector<SBezierPiece> lb;
   SplitCubicBezierMonotone(p0, p1, p2, p3, lb);
+  int32_t halvings = 0;
   while (nodes_.size() >= 2) {
     const SRect boxA = SBezierPiece::EnclosingBounds(SRectD::FromPoints(nodes_[0].point, nodes_[1].point));
     bool split = false;
@@ -151,15 +156,19 @@ bool QVSplinePieceList::IntersectBezier(SPointD p0, SPointD p1, SPointD p2, SPoi
         const int32_t count = SegmentIntersectionPoints2D(a.point, a1.point, b.p0, b.p3, points);
         for (int32_t i = 0; i < count; ++i) {
           crossings.push_back(
-              SCurveCrossing{points[i], ParameterOf(points[i], a.t, a1.t), b.ParameterOf(points[i], true)});
+              SCurveCrossing{points[i], ParameterOf(points[i], a, a1), b.ParameterOf(points[i], true)});
         }
         continue;
       }
-      if (Exhausted(0) || (!b.flat && b.depth >= SBezierPiece::kMaxDepth)) continue;
+      if (Exhausted(0) ||
+          (!b.flat && (b.depth >= SBezierPiece::kMaxDepth || halvings >= SBezierPiece::kMaxHalvings))) {
+        continue;
+      }
       if (!b.flat) {
         // The halves take the piece's place in the list.
         std::vector<SBezierPiece> halves;
         b.Halve(true, halves);
+        ++halvings;
         lb[j] = halves[0];
         lb.insert(lb.begin() + static_cast<std::ptrdiff_t>(j) + 1, halves[1]);
       }

@@ -23,9 +23,11 @@ struct SSplineNode {
 // list lives for one intersection call.
 class QVSplinePieceList {
  public:
-  // Splitting stops here: a piece that cannot become flat (a coordinate that is not finite)
-  // would otherwise split for ever.
+  // Splitting stops at this depth, and a list splits at most kMaxSplits times: a piece that
+  // cannot become flat (a coordinate that is not finite, or too large to flatten) would
+  // otherwise split for ever, and the depth alone still allows 2^60 pieces.
   static constexpr int32_t kMaxDepth = 60;
+  static constexpr int32_t kMaxSplits = 1 << 16;
 
   explicit QVSplinePieceList(const SSplineWindow& window);
 
@@ -41,13 +43,17 @@ class QVSplinePieceList {
   bool IsFlat(SPointD a, SPointD b, double ta, double tb) const;
   // Splits the piece that starts at node `index` at its middle parameter.
   void SplitPiece(size_t index);
-  // The parameter of a crossing point p found on the chord of the piece from ta to tb.
-  double ParameterOf(SPointD p, double ta, double tb) const;
+  // The parameter of a crossing point p found on the chord of the piece from a to b; the
+  // nearer segment end when solving finds none inside the piece.
+  double ParameterOf(SPointD p, const SSplineNode& a, const SSplineNode& b) const;
   // Whether the piece that starts at `index` must be split and may not be any more.
-  bool Exhausted(size_t index) const { return nodes_[index].flat == 0 && nodes_[index].depth >= kMaxDepth; }
+  bool Exhausted(size_t index) const {
+    return nodes_[index].flat == 0 && (nodes_[index].depth >= kMaxDepth || splits_ >= kMaxSplits);
+  }
 
   SSplineWindow window_;
   std::vector<SSplineNode> nodes_;
+  int32_t splits_ = 0;
 };
 
 }  // namespace Quivane

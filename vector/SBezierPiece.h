@@ -12,9 +12,12 @@ namespace Quivane {
 // A piece of a Bezier segment between two parameters, monotone in x and y once split. A
 // quadratic piece keeps its start in p0, its control point in p1 and its end in p3.
 struct SBezierPiece {
-  // Halving stops here: a piece that cannot become flat (a coordinate that is not finite)
-  // would otherwise halve for ever.
+  // Halving stops at this depth, and one intersection call halves at most kMaxHalvings
+  // times: a piece that cannot become flat (a coordinate that is not finite, or so large
+  // that halves never shrink below the flatness) would otherwise halve for ever, and the
+  // depth alone still allows 2^60 pieces.
   static constexpr int32_t kMaxDepth = 60;
+  static constexpr int32_t kMaxHalvings = 1 << 16;
 
   SPointD p0;
   SPointD p1;

@@ -185,7 +185,8 @@ TEST(BezierIntersectionTest, ACommonEndIsFoundWhereTheBoundsOverlap) {
 TEST(BezierIntersectionTest, NonFinitePointsEndWithoutHits) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const SPointD bad : {SPointD{inf, 0}, SPointD{nan, 5}, SPointD{-inf, inf}, SPointD{1e300, -1e300}}) {
+  for (const SPointD bad :
+       {SPointD{inf, 0}, SPointD{nan, 5}, SPointD{-inf, inf}, SPointD{1e300, -1e300}, SPointD{1e12, 3e11}}) {
     std::vector<SCurveHit> hits;
     IntersectCubicCubic({0, 0}, bad, {10, 10}, {20, 0}, {0, 10}, {10, 0}, {10, 20}, {20, 10}, hits);
     IntersectCubicLine({0, 0}, bad, {10, 10}, {20, 0}, {0, 5}, {20, 5}, hits);

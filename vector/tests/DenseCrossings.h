@@ -48,4 +48,24 @@ inline std::vector<SDenseCrossing> DenseCrossings(const CurveFunction& a, const 
   return found;
 }
 
+// Whether the two curves come closer than `gap` anywhere farther than `reach` from every
+// crossing: a near miss that a flatness tolerance may turn into a crossing.
+inline bool NearMiss(const CurveFunction& a, const CurveFunction& b, int samples,
+                     const std::vector<SDenseCrossing>& crossings, double gap, double reach) {
+  std::vector<SPointD> pb;
+  for (int j = 0; j <= samples; ++j) pb.push_back(b(double(j) / samples));
+  for (int i = 0; i <= samples; ++i) {
+    const SPointD p = a(double(i) / samples);
+    for (const SPointD& q : pb) {
+      if (std::hypot(p.x - q.x, p.y - q.y) >= gap) continue;
+      bool nearCrossing = false;
+      for (const SDenseCrossing& c : crossings) {
+        nearCrossing = nearCrossing || std::hypot(p.x - c.point.x, p.y - c.point.y) < reach;
+      }
+      if (!nearCrossing) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace Quivane
