@@ -24,10 +24,12 @@ struct SProjectiveTransform {
 // 1e-8 of zero).
 int32_t MapPointProjective(const SProjectiveTransform& t, double x, double y, double& outX, double& outY);
 
-// Solves the transform that takes each destination corner to its source corner. 0, leaving
-// `transform` unchanged, unless the destination quadrilateral is convex with one
-// orientation and the system has a solution. The offsets c and f are rounded to
-// millionths, the other six to 1e-10.
+// The one solve behind the offscreen warp and the perspective mapping of vector quads, so
+// both round alike. Solves the transform that takes each destination corner to its source
+// corner. 0, leaving `transform` unchanged, unless the destination quadrilateral is convex
+// with one orientation and the system has a solution (complete pivoting, pivots within
+// 1e-8 of zero count as singular). The offsets c and f are rounded to millionths, the
+// other six to 1e-10.
 int32_t SolveProjectiveTransform(const STransformCorners& corners, SProjectiveTransform& transform);
 
 }  // namespace Quivane
