@@ -69,26 +69,6 @@ int32_t CubicCross(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double c, dou
 
 }  // namespace
 
-SPointD QuadBezierPoint(SPointD p0, SPointD p1, SPointD p2, double t) {
-  const double u = 1 - t;
-  return SPointD{u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
-                 u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y};
-}
-
-SPointD CubicBezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t) {
-  const double u = 1 - t;
-  const double w0 = u * u * u;
-  const double w1 = 3 * u * u * t;
-  const double w2 = 3 * u * t * t;
-  const double w3 = t * t * t;
-  return SPointD{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x,
-                 w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y};
-}
-
-SPointD BezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, bool cubic, double t) {
-  return cubic ? CubicBezierPoint(p0, p1, p2, p3, t) : QuadBezierPoint(p0, p1, p3, t);
-}
-
 SPointD QuadBezierTangent(SPointD p0, SPointD p1, SPointD p2, double t) {
   if (Coincide(p1, p0) || Coincide(p1, p2)) return UnitVector(p0, p2);
   const SPointD d = Add(Add(Scale(p1, 1 - 2 * t), Scale(p0, t - 1)), Scale(p2, t));

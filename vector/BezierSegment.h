@@ -34,9 +34,31 @@ struct SBezierHandles {
   SPointD second;
 };
 
-SPointD QuadBezierPoint(SPointD p0, SPointD p1, SPointD p2, double t);
-SPointD CubicBezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t);
-SPointD BezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, bool cubic, double t);
+// Evaluation runs in the inner loops of sampling, measuring and drawing: inline, so that
+// callers' loops keep the control points in registers.
+inline SPointD QuadBezierPoint(SPointD p0, SPointD p1, SPointD p2, double t) {
+  const double u = 1 - t;
+  const double w0 = u * u;
+  const double w1 = 2 * u * t;
+  const double w2 = t * t;
+  return SPointD{w0 * p0.x + w1 * p1.x + w2 * p2.x, w0 * p0.y + w1 * p1.y + w2 * p2.y};
+}
+
+inline SPointD CubicBezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t) {
+  const double u = 1 - t;
+  const double uu = u * u;
+  const double tt = t * t;
+  const double w0 = uu * u;
+  const double w1 = 3 * uu * t;
+  const double w2 = 3 * u * tt;
+  const double w3 = tt * t;
+  return SPointD{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x,
+                 w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y};
+}
+
+inline SPointD BezierPoint(SPointD p0, SPointD p1, SPointD p2, SPointD p3, bool cubic, double t) {
+  return cubic ? CubicBezierPoint(p0, p1, p2, p3, t) : QuadBezierPoint(p0, p1, p3, t);
+}
 // Unit tangents; (0, 0) where the segment has no direction at all.
 SPointD QuadBezierTangent(SPointD p0, SPointD p1, SPointD p2, double t);
 SPointD CubicBezierTangent(SPointD p0, SPointD p1, SPointD p2, SPointD p3, double t);
