@@ -1,7 +1,6 @@
 #include "appcore/geometry/LinearSystem.h"
 
 #include <array>
-#include <cassert>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -9,7 +8,8 @@
 namespace Quivane {
 
 int32_t SolveLinearSystem(double* m, int32_t n, double* x) {
-  assert(n >= 1 && n <= kLinearSystemMaxSize);
+  // The permutation and the back substitution live on the stack, sized for the largest system.
+  if (n < 1 || n > kLinearSystemMaxSize) return 0;
   const int32_t columns = n + 1;
   const auto at = [&](int32_t row, int32_t column) -> double& { return m[row * columns + column]; };
   std::array<int32_t, kLinearSystemMaxSize> permutation;

@@ -33,6 +33,16 @@ TEST(LinearSystemTest, EqualRowsAreSingular) {
   EXPECT_EQ(SolveLinearSystem(&m[0][0], 3, x), 0);
 }
 
+TEST(LinearSystemTest, SizesBeyondTheLimitAreRefused) {
+  const int n = kLinearSystemMaxSize + 1;
+  std::vector<double> m(n * (n + 1), 0.0);
+  for (int i = 0; i < n; ++i) m[i * (n + 1) + i] = 1;  // the identity: solvable but too large
+  std::vector<double> x(n, 7.0);
+  EXPECT_EQ(SolveLinearSystem(m.data(), n, x.data()), 0);
+  EXPECT_EQ(x[0], 7.0);
+  EXPECT_EQ(SolveLinearSystem(m.data(), 0, x.data()), 0);
+}
+
 TEST(LinearSystemTest, CompletePivotingSolvesAZeroLeadingEntry) {
   // The first pivot by rows alone would be 0; the column swap must be undone in the result.
   double m[3][4] = {{0, 2, 1, 7}, {1, 0, 0, 1}, {0, 1, 3, 11}};
