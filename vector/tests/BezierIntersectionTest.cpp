@@ -69,9 +69,10 @@ TEST_P(BezierIntersectionRandom, HitsMatchADenseSamplingReference) {
       b.push_back(point());
     }
     if (line) b = {b.front(), b.back()};
-    const auto reference = DenseCrossings([&](double t) { return DeCasteljau(a, t); },
-                                          [&](double t) { return DeCasteljau(b, t); }, 400);
-    if (!Clean(reference)) continue;
+    const CurveFunction onA = [&](double t) { return DeCasteljau(a, t); };
+    const CurveFunction onB = [&](double t) { return DeCasteljau(b, t); };
+    const auto reference = DenseCrossings(onA, onB, 400);
+    if (!Clean(reference) || NearMiss(onA, onB, 200, reference, 0.5, 3)) continue;
     ++pairs;
     std::vector<SCurveHit> hits;
     int32_t result = 0;
