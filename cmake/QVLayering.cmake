@@ -67,3 +67,10 @@ qv_check_include(raster_draw HIDES platform/gl/QVOpenGLGraphicContext.h)
 # The model store lies beneath the 3D render service that holds it.
 qv_check_include(db_models HIDES raster/offscreen3d/QVOpenGLOffscreen.h)
 qv_check_include(raster_offscreen3d SEES services/gl/SOffscreenGLContext.h)
+# Plane geometry lies beneath the vector code and the warp; the vector code beneath drawing.
+qv_check_include(appcore HIDES appcore/geometry/PlaneGeometry.h)
+qv_check_include(appcore_geometry HIDES vector/BezierSegment.h)
+qv_check_include(appcore_geometry HIDES raster/QVBlendMode.h)
+qv_check_include(vector SEES appcore/geometry/PlaneGeometry.h)
+qv_check_include(vector HIDES raster/warp/WarpOffscreenProjective.h)
+qv_check_include(raster_warp SEES appcore/geometry/ProjectiveTransform.h)

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "appcore/SRect.h"
-#include "raster/warp/ProjectiveTransform.h"
+#include "appcore/geometry/ProjectiveTransform.h"
 
 namespace Quivane {
 

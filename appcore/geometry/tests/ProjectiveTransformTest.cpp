@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "raster/warp/ProjectiveTransform.h"
+#include <cmath>
+
+#include "ExactElimination.h"
+#include "appcore/geometry/ProjectiveTransform.h"
 
 namespace Quivane {
 namespace {
@@ -65,6 +68,66 @@ TEST(ProjectiveTransformTest, CrossedOrDegenerateQuadrilateralsAreRefused) {
     EXPECT_EQ(t.a, 2.0);
     EXPECT_EQ(t.h, 9.0);
   }
+}
+
+TEST(ProjectiveTransformTest, CoefficientsMatchExactEliminationRoundedToTheGrid) {
+  int quads = 0;
+  for (const SExactCase& c : RunExactElimination()) {
+    if (c.kind != "quad") continue;
+    ASSERT_EQ(c.numbers.size(), 24u);
+    STransformCorners corners;
+    for (int i = 0; i < 4; ++i) {
+      corners.destination[i] = {c.numbers[2 * i], c.numbers[2 * i + 1]};
+      corners.source[i] = {c.numbers[8 + 2 * i], c.numbers[9 + 2 * i]};
+    }
+    SProjectiveTransform t;
+    ASSERT_EQ(SolveProjectiveTransform(corners, t), 1);
+    const double solved[8] = {t.a, t.b, t.c, t.d, t.e, t.f, t.g, t.h};
+    for (int i = 0; i < 8; ++i) {
+      // A value within rounding error of a grid midpoint may round to the neighbouring step.
+      const double step = (i == 2 || i == 5) ? 1e-6 : 1e-10;
+      const double expected = c.numbers[16 + i];
+      EXPECT_LE(std::fabs(solved[i] - expected), step * 1.001 + std::fabs(expected) * 1e-15)
+          << quads << ":" << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const SPointD mapped = t.Map(corners.destination[i]);
+      EXPECT_NEAR(mapped.x, corners.source[i].x, 1e-5);
+      EXPECT_NEAR(mapped.y, corners.source[i].y, 1e-5);
+    }
+    ++quads;
+  }
+  EXPECT_GT(quads, 0);
+}
+
+TEST(ProjectiveTransformTest, TranslationsKeepSixDecimals) {
+  const double dy = 12.3456789;
+  const auto corners =
+      Corners({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, dy}, {10, dy}, {10, 10 + dy}, {0, 10 + dy}});
+  SProjectiveTransform t;
+  ASSERT_EQ(SolveProjectiveTransform(corners, t), 1);
+  EXPECT_EQ(t.f, 12.345679);
+}
+
+TEST(ProjectiveTransformTest, AConcaveImageIsAccepted) {
+  const auto corners = Corners({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 0}, {3, 3}, {0, 10}});
+  SProjectiveTransform t;
+  ASSERT_EQ(SolveProjectiveTransform(corners, t), 1);
+  const SPointD corner = t.Map({10, 10});
+  EXPECT_NEAR(corner.x, 3, 1e-5);
+  EXPECT_NEAR(corner.y, 3, 1e-5);
+}
+
+TEST(ProjectiveTransformTest, PointsOnTheHorizonAreRefused) {
+  const SProjectiveTransform t{1, 0, 0, 0, 1, 0, 0.5, 0};  // w = 0.5 x + 1
+  double x = 7;
+  double y = 8;
+  EXPECT_EQ(MapPointProjective(t, -2, 5, x, y), 0);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 8);
+  ASSERT_EQ(MapPointProjective(t, 2, 5, x, y), 1);
+  EXPECT_DOUBLE_EQ(x, 1);
+  EXPECT_DOUBLE_EQ(y, 2.5);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
-#include "raster/warp/ProjectiveTransform.h"
+#include "appcore/geometry/ProjectiveTransform.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <utility>
+
+#include "appcore/geometry/LinearSystem.h"
 
 namespace Quivane {
 
 namespace {
-
-using Row = std::array<double, 9>;  // eight unknowns and the right-hand side
 
 // Every turn of the quadrilateral goes the same way, none straight.
 bool IsConvex(const SPointD (&p)[4]) {
@@ -25,28 +24,17 @@ bool IsConvex(const SPointD (&p)[4]) {
   return true;
 }
 
-// Gaussian elimination with partial pivoting; false when singular.
-bool Solve(std::array<Row, 8>& rows, std::array<double, 8>& result) {
-  for (int column = 0; column < 8; ++column) {
-    int pivot = column;
-    for (int r = column + 1; r < 8; ++r) {
-      if (std::fabs(rows[r][column]) > std::fabs(rows[pivot][column])) pivot = r;
-    }
-    if (std::fabs(rows[pivot][column]) < 1e-12) return false;
-    std::swap(rows[column], rows[pivot]);
-    for (int r = 0; r < 8; ++r) {
-      if (r == column) continue;
-      const double factor = rows[r][column] / rows[column][column];
-      for (int k = column; k < 9; ++k) rows[r][k] -= factor * rows[column][k];
-    }
-  }
-  for (int i = 0; i < 8; ++i) result[i] = rows[i][8] / rows[i][i];
-  return true;
-}
-
 double RoundTo(double value, double steps) { return std::floor(value * steps + 0.5) / steps; }
 
 }  // namespace
+
+int32_t MapPointProjective(const SProjectiveTransform& t, double x, double y, double& outX, double& outY) {
+  const double w = t.g * x + t.h * y + 1;
+  if (std::fabs(w) <= 1e-8) return 0;
+  outX = (t.a * x + t.b * y + t.c) / w;
+  outY = (t.d * x + t.e * y + t.f) / w;
+  return 1;
+}
 
 SPointD SProjectiveTransform::Map(SPointD p) const {
   const double w = g * p.x + h * p.y + 1;
@@ -55,17 +43,20 @@ SPointD SProjectiveTransform::Map(SPointD p) const {
 
 int32_t SolveProjectiveTransform(const STransformCorners& corners, SProjectiveTransform& transform) {
   if (!IsConvex(corners.destination)) return 0;
-  std::array<Row, 8> rows{};
+  // Two rows of the augmented 8 x 9 system per corner.
+  double rows[8][9];
   for (int i = 0; i < 4; ++i) {
     const double x = corners.destination[i].x;
     const double y = corners.destination[i].y;
     const double u = corners.source[i].x;
     const double v = corners.source[i].y;
-    rows[2 * i] = Row{x, y, 1, 0, 0, 0, -x * u, -y * u, u};
-    rows[2 * i + 1] = Row{0, 0, 0, x, y, 1, -x * v, -y * v, v};
+    const double first[9] = {x, y, 1, 0, 0, 0, -x * u, -y * u, u};
+    const double second[9] = {0, 0, 0, x, y, 1, -x * v, -y * v, v};
+    std::copy(first, first + 9, rows[2 * i]);
+    std::copy(second, second + 9, rows[2 * i + 1]);
   }
-  std::array<double, 8> k{};
-  if (!Solve(rows, k)) return 0;
+  double k[8];
+  if (SolveLinearSystem(&rows[0][0], 8, k) == 0) return 0;
   constexpr double kFine = 1e10;
   constexpr double kOffset = 1e6;
   transform = SProjectiveTransform{RoundTo(k[0], kFine), RoundTo(k[1], kFine), RoundTo(k[2], kOffset),
