@@ -62,7 +62,7 @@ qv_check_include(raster_mipmap SEES raster/mipmap/QVMipmap.h)
 qv_check_include(raster_bitmap HIDES platform/gl/QVOpenGLTexture.h)
 qv_check_include(raster_warp HIDES raster/bitmap/QVBitmap.h)
 qv_check_include(platform_gl SEES raster/bitmap/QVBitmap.h)
-# Rich text stands on the foundation alone, beneath drawing and the user interface.
-qv_check_include(text SEES foundation/QVData.h)
-qv_check_include(text HIDES raster/draw/QVFont.h)
+# Text stands on the system fonts, beneath the document model and the user interface.
+qv_check_include(text SEES platform/fonts/SystemFonts.h)
+qv_check_include(text HIDES document/QVCanvas.h)
 qv_check_include(text HIDES gui/view/QVCursorTable.h)
