@@ -397,7 +397,7 @@ void ExtendParagraphRuns(QVData& list, const QVRichString& owner, const SRange& 
   SRunHeader& h = records.runs[found].header;
   const SRange own = owner.GetParagraphRange({h.start, h.length});
   int32_t start = std::min(h.start, own.start);
-  int32_t end = std::max(h.End(), own.start + own.length);
+  int32_t end = static_cast<int32_t>(std::max<int64_t>(h.End(), own.start + own.length));
   if (insertion && n > 0) {
     const SRange inserted = owner.GetParagraphRange({s, n});
     start = std::min(start, inserted.start);

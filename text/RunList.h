@@ -19,7 +19,8 @@ struct SRunHeader {
 
   static constexpr int32_t kSize = 16;
 
-  int32_t End() const { return start + length; }
+  // In 64 bits: the fields of a foreign list may be anything.
+  int64_t End() const { return int64_t{start} + length; }
 };
 
 // Plain functions over one run list: a byte buffer of packed records (header, then
