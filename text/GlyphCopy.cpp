@@ -1,0 +1,120 @@
+#include "text/GlyphCopy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "raster/QVVBlockGetter.h"
+#include "raster/QVVOffscreenAccessor.h"
+
+namespace Quivane {
+
+namespace {
+
+template <typename T>
+T Load(const uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+
+template <typename T>
+void Store(uint8_t* at, uint64_t value) {
+  const auto sample = static_cast<T>(value);
+  std::memcpy(at, &sample, sizeof(T));
+}
+
+// The four pixel kernels at one sample width; 8-bit coverage is scaled to the width by
+// 1, 256 or 2^24 before a saturating add.
+template <typename T>
+struct SGlyphKernels {
+  static constexpr uint64_t kFull = std::numeric_limits<T>::max();
+  static constexpr uint64_t kCoverageScale = sizeof(T) == 1 ? 1 : sizeof(T) == 2 ? 256 : uint64_t{1} << 24;
+
+  static void SetAlphaFull(uint8_t* alpha) { Store<T>(alpha, kFull); }
+  static void AddAlpha(uint8_t* alpha, uint8_t coverage) {
+    Store<T>(alpha, std::min(kFull, uint64_t{Load<T>(alpha)} + coverage * kCoverageScale));
+  }
+  static void SetColor(uint8_t* pixel, uint64_t blue, uint64_t green, uint64_t red) {
+    Store<T>(pixel, blue);
+    Store<T>(pixel + sizeof(T), green);
+    Store<T>(pixel + 2 * sizeof(T), red);
+  }
+  static void SetGrey(uint8_t* pixel, uint64_t red) { Store<T>(pixel, red); }
+};
+
+template <typename T>
+void CopyWithKernels(QVVOffscreenAccessor& access, const SRect& destination, int32_t dx, int32_t dy,
+                     const QVBitmap& bitmap, const QVRGBColor& color, int32_t format, bool channelTable) {
+  using Kernels = SGlyphKernels<T>;
+  uint64_t blue = color.GetBlue();
+  uint64_t green = color.GetGreen();
+  uint64_t red = color.GetRed();
+  if constexpr (sizeof(T) == 1) {
+    blue = color.GetBlue8(), green = color.GetGreen8(), red = color.GetRed8();
+  } else if constexpr (sizeof(T) == 2) {
+    blue = color.GetBlue16(), green = color.GetGreen16(), red = color.GetRed16();
+  }
+  const bool hasAlpha = (format & 0x1) != 0;
+  const bool hasColor = (format & 0x20) != 0;
+  const bool hasGrey = !hasColor && (format & 0x10) != 0;
+  // Block by block in row order, so each block is locked once.
+  QVVBlockGetter blocks(access, destination);
+  SRect part;
+  while (blocks.Next(part) != 0) {
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      if (access.MoveTo(part.left, y) == 0) continue;
+      const uint8_t* coverageRow = bitmap.GetPixelAddress(0, y - dy);
+      for (int32_t x = part.left; x < part.right; ++x, access.MoveNext()) {
+        const uint8_t coverage = coverageRow[x - dx];
+        if (coverage == 0) continue;
+        if (hasAlpha && access.GetAlpha() != nullptr) {
+          if (channelTable) {
+            Kernels::SetAlphaFull(access.GetAlpha());
+          } else {
+            Kernels::AddAlpha(access.GetAlpha(), coverage);
+          }
+        }
+        if (access.GetPixel() == nullptr) continue;
+        if (hasColor) Kernels::SetColor(access.GetPixel(), blue, green, red);
+        if (hasGrey) Kernels::SetGrey(access.GetPixel(), red);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CopyBitmapToOffscreen(QVVOffscreen& target, int32_t x, int32_t y, const QVBitmap& bitmap,
+                           const QVRGBColor& color, const SRect& sourceRect, bool channelTable) {
+  if (!bitmap.IsMask8()) return;
+  // The source part that exists, placed at (x, y), cut to the target.
+  const SRect source{std::max(sourceRect.left, 0), std::max(sourceRect.top, 0),
+                     std::min(sourceRect.right, bitmap.GetWidth()),
+                     std::min(sourceRect.bottom, bitmap.GetHeight())};
+  const int32_t dx = x - sourceRect.left;
+  const int32_t dy = y - sourceRect.top;
+  const SRect destination{
+      std::max(source.left + dx, 0), std::max(source.top + dy, 0),
+      static_cast<int32_t>(std::min<int64_t>(int64_t{source.right} + dx, target.GetWidth())),
+      static_cast<int32_t>(std::min<int64_t>(int64_t{source.bottom} + dy, target.GetHeight()))};
+  if (destination.left >= destination.right || destination.top >= destination.bottom) return;
+  QVVOffscreenAccessor access(&target);
+  if (access.BeginRect(1, destination) == 0) return;
+  const int32_t format = target.GetPixelFormat();
+  switch (target.GetChannelBytes()) {
+    case 1:
+      CopyWithKernels<uint8_t>(access, destination, dx, dy, bitmap, color, format, channelTable);
+      break;
+    case 2:
+      CopyWithKernels<uint16_t>(access, destination, dx, dy, bitmap, color, format, channelTable);
+      break;
+    case 4:
+      CopyWithKernels<uint32_t>(access, destination, dx, dy, bitmap, color, format, channelTable);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Quivane
