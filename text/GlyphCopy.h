@@ -16,4 +16,11 @@ namespace Quivane {
 void CopyBitmapToOffscreen(QVVOffscreen& target, int32_t x, int32_t y, const QVBitmap& bitmap,
                            const QVRGBColor& color, const SRect& sourceRect, bool channelTable);
 
+// Draws an underline or strike-out band over columns left..right (both included) and the rows
+// from top to bottom, whose partial first and last rows get partial coverage. Alpha is replaced
+// by the coverage scaled to the target's depth (full through a channel table); colour and grey
+// as for glyphs. A non-empty clip limits the band.
+void DrawLineBand(int32_t left, int32_t right, double top, double bottom, const SRect& clip,
+                  QVVOffscreen& target, const QVRGBColor& color, bool channelTable);
+
 }  // namespace Quivane

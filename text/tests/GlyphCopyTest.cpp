@@ -147,3 +147,39 @@ TEST_F(GlyphCopyTest, SaturationAtEightAndSixteenBits) {
     });
   }
 }
+
+TEST_F(GlyphCopyTest, LineBandsCoverPartialRowsByTheirShare) {
+  struct Case {
+    double top;
+    double bottom;
+    uint8_t row2;
+    uint8_t row3;
+  };
+  for (const Case& c : {Case{2.25, 3.5, 191, 127}, Case{2.25, 2.5, 191, 0}, Case{2.0, 4.0, 255, 255}}) {
+    SCOPED_TRACE(testing::Message() << c.top << "-" << c.bottom);
+    QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
+    target->Create(6, 6, 1, 0x11);
+    DrawLineBand(1, 3, c.top, c.bottom, SRect{}, *target, QVRGBColor::From8(90, 0, 0), false);
+    QVVOffscreenAccessor reader(target.get());
+    ASSERT_EQ(reader.BeginAll(0), 1);
+    ForEachPixel(reader, [&](int32_t x, int32_t y) {
+      const bool inColumns = x >= 1 && x <= 3;
+      const uint8_t expected = !inColumns ? 0 : y == 2 ? c.row2 : y == 3 ? c.row3 : 0;
+      EXPECT_EQ(*reader.GetAlpha(), expected) << x << "," << y;
+      if (expected != 0) EXPECT_EQ(*reader.GetPixel(), 90) << x << "," << y;
+    });
+  }
+}
+
+TEST_F(GlyphCopyTest, LineBandsStayInsideTheClipAndTheImage) {
+  QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
+  target->Create(5, 4, 2, 0x01);
+  DrawLineBand(-3, 9, 0.5, 9.0, SRect{2, 1, 4, 3}, *target, QVRGBColor(), false);
+  QVVOffscreenAccessor reader(target.get());
+  ASSERT_EQ(reader.BeginAll(0), 1);
+  ForEachPixel(reader, [&](int32_t x, int32_t y) {
+    // The clip's right edge is a column of the band (columns run to right inclusive).
+    const bool inside = x >= 2 && x <= 4 && y >= 1 && y < 3;
+    EXPECT_EQ(ReadSample(reader.GetAlpha(), 2), inside ? 65535u : 0u) << x << "," << y;
+  });
+}
