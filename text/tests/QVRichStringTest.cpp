@@ -216,3 +216,80 @@ TEST(QVRichString, CharacterOutOfRangeThrows) {
   EXPECT_EQ(rich.GetCharAt(1), u'b');
   EXPECT_ANY_THROW(rich.GetCharAt(2));
 }
+
+TEST(QVRichString, PairedKindsTravelTogether) {
+  QVRichString source = Rich(u"abcdef");
+  Set16(source, QVRichString::kStringValue, {1, 2}, 2, 5);
+  Set16(source, QVRichString::kCharBox, {1, 2}, 2, 6);
+  Set16(source, QVRichString::kFont, {0, 6}, 2, 1);
+  QVRichString part;
+  part.ExtractRunsOfKind(QVRichString::kStringValue, source, {1, 3});
+  EXPECT_EQ(Runs(part.GetStringValueRuns()), (std::vector<Record>{{0, 2, 1, Value16(5)}}));
+  EXPECT_EQ(Runs(part.GetCharBoxRuns()), (std::vector<Record>{{0, 2, 1, Value16(6)}}));
+  EXPECT_EQ(part.CountRuns(QVRichString::kFont), 0);
+  QVRichString target = Rich(u"xyz");
+  target.PasteRunsOfKind(QVRichString::kCharBox, {1, 0}, part);
+  EXPECT_EQ(Runs(target.GetStringValueRuns()), (std::vector<Record>{{1, 2, 1, Value16(5)}}));
+  EXPECT_EQ(Runs(target.GetCharBoxRuns()), (std::vector<Record>{{1, 2, 1, Value16(6)}}));
+  EXPECT_EQ(target.CountRuns(QVRichString::kFont), 0);
+}
+
+TEST(QVRichString, JoiningAfterSetDependsOnTheKind) {
+  struct Case {
+    int kind;
+    uint16_t value;
+    int32_t runs;
+  };
+  // Annotations join only when their first field is 1; string values never join.
+  const Case cases[] = {{QVRichString::kAnnotation, 1, 1},
+                        {QVRichString::kAnnotation, 2, 2},
+                        {QVRichString::kStringValue, 1, 2},
+                        {QVRichString::kUnderline, 1, 1}};
+  for (const Case& c : cases) {
+    QVRichString rich = Rich(u"abcd");
+    Set16(rich, c.kind, {0, 2}, 2, c.value);
+    Set16(rich, c.kind, {2, 2}, 2, c.value);
+    EXPECT_EQ(rich.CountRuns(c.kind), c.runs) << "kind " << c.kind << " value " << c.value;
+  }
+}
+
+TEST(QVRichString, PastingRunsOverARangeReplacesTheirRuns) {
+  QVRichString target = Rich(u"abcdef");
+  Set16(target, QVRichString::kFont, {0, 6}, 2, 1);
+  QVRichString source = Rich(u"XY");
+  Set16(source, QVRichString::kFont, {0, 2}, 2, 2);
+  target.PasteRuns({2, 2}, source);
+  EXPECT_EQ(Runs(target.GetFontRuns()),
+            (std::vector<Record>{{0, 2, 1, Value16(1)}, {2, 2, 1, Value16(2)}, {4, 2, 1, Value16(1)}}));
+}
+
+TEST(QVRichString, NormalizeDropsEmptyRunsButNotInlineObjects) {
+  QVRichString rich = Rich(u"abcde");
+  Set16(rich, QVRichString::kFont, {0, 2}, 2, 1);
+  Set16(rich, QVRichString::kFont, {3, 2}, 2, 1);
+  Set16(rich, QVRichString::kFont, {2, 0}, 0, 7);
+  std::vector<uint8_t> object(40, 0);
+  rich.SetRun(QVRichString::kInlineObject, {1, 0}, 0, object.data(), 40);
+  ASSERT_EQ(rich.CountRuns(QVRichString::kFont), 3);
+  rich.Normalize();
+  EXPECT_EQ(Runs(rich.GetFontRuns()), (std::vector<Record>{{0, 2, 1, Value16(1)}, {3, 2, 1, Value16(1)}}));
+  EXPECT_EQ(rich.CountRuns(QVRichString::kInlineObject), 1);
+}
+
+TEST(QVRichString, GettersCopyUpToTheCallersBufferAndKnowWhereEmptyRunsCount) {
+  QVRichString rich = Rich(u"abcd");
+  std::vector<uint8_t> object(44);
+  for (size_t i = 0; i < object.size(); ++i) object[i] = static_cast<uint8_t>(i + 1);
+  rich.SetRun(QVRichString::kInlineObject, {1, 1}, 0, object.data(), 44);
+  uint8_t out[42] = {};
+  SRange range;
+  EXPECT_EQ(rich.GetRun(QVRichString::kInlineObject, 1, out, 41, range, false), 44);
+  EXPECT_EQ(out[40], 41);
+  EXPECT_EQ(out[41], 0);
+  EXPECT_EQ(range, (SRange{1, 1}));
+  // Short values are found inside runs only, even when empty runs are asked for.
+  Set16(rich, QVRichString::kShortValue, {2, 0}, 1, 3);
+  EXPECT_EQ(rich.GetRun(QVRichString::kShortValue, 2, out, 2, range, true), 0);
+  Set16(rich, QVRichString::kUnderline, {2, 0}, 1, 3);
+  EXPECT_EQ(rich.GetRun(QVRichString::kUnderline, 2, out, 2, range, true), 2);
+}
