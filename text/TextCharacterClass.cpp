@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace Quivane {
 
@@ -54,6 +55,13 @@ bool IsVerticalSpecialChar(const QVString& text, bool excludeSmallKana) {
   if (std::find(std::begin(kVerticalSpecial), end, unit) != end) return true;
   if (unit == std::end(kVerticalSpecial)[-1]) return true;
   return !excludeSmallKana && std::find(end, std::end(kVerticalSpecial), unit) != std::end(kVerticalSpecial);
+}
+
+bool IsHorizontalInVerticalCharacter(char16_t unit) {
+  if (InRange(unit, 0x21, 0x7E))
+    return std::u16string_view(u"()<=>[]{}~").find(unit) == std::u16string_view::npos;
+  if (InRange(unit, 0xFF61, 0xFF9F)) return unit != 0xFF62 && unit != 0xFF63 && unit != 0xFF65;
+  return false;
 }
 
 }  // namespace Quivane

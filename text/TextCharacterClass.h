@@ -27,4 +27,8 @@ int32_t GetCharClass(char16_t unit);
 // writing. excludeSmallKana leaves the small kana out of the table.
 bool IsVerticalSpecialChar(const QVString& text, bool excludeSmallKana);
 
+// Characters that may be set upright side by side in vertical writing: printable ASCII but
+// brackets, "<", "=", ">" and "~", and the half-width katakana but their brackets and middle dot.
+bool IsHorizontalInVerticalCharacter(char16_t unit);
+
 }  // namespace Quivane

@@ -32,3 +32,13 @@ TEST(TextCharacterClass, VerticalSpecialCharactersAndSmallKana) {
   EXPECT_FALSE(IsVerticalSpecialChar(QVString(u"\u6F22"), false));
   EXPECT_FALSE(IsVerticalSpecialChar(QVString(u""), false));
 }
+
+TEST(TextCharacterClass, UprightInVerticalCharacters) {
+  for (char16_t unit : {u'!', u'1', u'A', u'z', u'\uFF61', u'\uFF71', u'\uFF9F'}) {
+    EXPECT_TRUE(IsHorizontalInVerticalCharacter(unit)) << std::hex << int(unit);
+  }
+  for (char16_t unit : {u'(', u')', u'<', u'=', u'>', u'[', u']', u'{', u'}', u'~', u' ', u'\x7F', u'\uFF62',
+                        u'\uFF63', u'\uFF65', u'\uFF21', u'\u6F22'}) {
+    EXPECT_FALSE(IsHorizontalInVerticalCharacter(unit)) << std::hex << int(unit);
+  }
+}
