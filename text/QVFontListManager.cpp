@@ -150,10 +150,12 @@ std::vector<SInstalledFont> EnumerateInstalledFontFamilyRecords() {
   return families;
 }
 
-void CreateFontListManager() {
+void CreateFontListManager() { CreateFontListManager(GetFrameworkResources); }
+
+void CreateFontListManager(QVFontListManager::ResourceSource resources) {
   if (Instance()) return;
   Instance() =
-      std::make_unique<QVFontListManager>(EnumerateInstalledFontFamilyRecords(), GetFrameworkResources);
+      std::make_unique<QVFontListManager>(EnumerateInstalledFontFamilyRecords(), std::move(resources));
 }
 
 QVFontListManager& GetFontListManager() {

@@ -73,9 +73,11 @@ class QVFontListManager {
 // The installed families, one record per family: its first face in the system's order.
 std::vector<SInstalledFont> EnumerateInstalledFontFamilyRecords();
 
-// The application's instance: Create makes it from the installed families unless one exists;
-// Get raises QVException 1 when none was made; Destroy drops it.
+// The application's instance: Create makes it from the installed families unless one exists,
+// reading the default family names from the framework's resources (or the given ones); Get
+// raises QVException 1 when none was made; Destroy drops it.
 void CreateFontListManager();
+void CreateFontListManager(QVFontListManager::ResourceSource resources);
 QVFontListManager& GetFontListManager();
 void DestroyFontListManager();
 

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "appcore/SRect.h"
@@ -66,6 +69,21 @@ class QVKSText {
   int32_t GetRubiCount() const { return static_cast<int32_t>(m_rubis.size()); }
   QVKSTextRubi& GetRubi(int32_t index) { return *m_rubis.at(static_cast<size_t>(index)); }
 
+  // Glyph coverage of a family as the font-info cache knows it: -1 when the family is not
+  // cached (names compared ignoring case), else whether its first entry has the characters.
+  int32_t FontInfoHasGlyphs(const char16_t* characters, int32_t count, const QVString& family) const;
+  // The first of the default family and the installed families that is cached under exactly
+  // its name with a font that has the characters.
+  bool FindCachedFallbackFont(const char16_t* characters, int32_t count, QVString& family) const;
+  // The font a word is measured and rendered with at scale: its own family, or with glyph
+  // checking the first family that has its character (see the source for the order).
+  std::shared_ptr<QVFont> CreateWordFont(const QVKSTextWord& word, bool vertical, int32_t scale,
+                                         bool checkGlyphs, int32_t& usedVertical, QVString& usedFamily);
+  // The font of one ruby character: always bold; the default family when the ruby's lacks it.
+  std::shared_ptr<QVFont> CreateRubiFont(const QVKSTextRubi& rubi, const char16_t* characters, int32_t count,
+                                         bool vertical, int32_t scale, bool checkGlyphs,
+                                         int32_t& usedVertical);
+
   uint32_t GetFlags() const { return m_flags; }
   void SetFlags(uint32_t flags) { m_flags = flags; }
   uint32_t GetPunctuationMask() const { return m_punctuationMask; }
@@ -85,6 +103,12 @@ class QVKSText {
   // Clears the copied flag of every copied word (line breaks aside) whose drawn rectangle
   // overlaps rect, so the next pass draws them again over what is cleared there.
   void InvalidateWordsOver(const SRect& rect, const QVKSTextWord* except);
+  // The first cache entry of the family, names compared ignoring case; null when none.
+  const QVKSFontInfo* FindFontInfo(const QVString& family) const;
+  void AddFontInfo(const QVString& family, const std::shared_ptr<QVFont>& font);
+  // The fallback search over the installed families (after the cache had no answer).
+  std::shared_ptr<QVFont> SearchInstalledFamilies(const char16_t* characters, int32_t count, double size,
+                                                  uint32_t style, QVString& usedFamily);
 
   uint32_t m_flags = kOversample;
   uint32_t m_punctuationMask = 0xFFFF;
@@ -94,6 +118,8 @@ class QVKSText {
   std::vector<std::unique_ptr<QVKSTextRubi>> m_rubis;
   std::vector<std::unique_ptr<QVKSFontInfo>> m_fontInfos;
   int32_t m_lastColumnThickness = 0;
+  // Families known to lack a character: the fallback search makes no font for them again.
+  std::set<std::pair<std::u16string, char32_t>> m_familiesWithout;
 };
 
 }  // namespace Quivane
