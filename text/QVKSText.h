@@ -3,9 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "appcore/SRect.h"
@@ -105,6 +102,8 @@ class QVKSText {
   void InvalidateWordsOver(const SRect& rect, const QVKSTextWord* except);
   // The first cache entry of the family, names compared ignoring case; null when none.
   const QVKSFontInfo* FindFontInfo(const QVString& family) const;
+  // The font list's fallback default family.
+  const QVString& DefaultFamily() const;
   void AddFontInfo(const QVString& family, const std::shared_ptr<QVFont>& font);
   // The fallback search over the installed families (after the cache had no answer).
   std::shared_ptr<QVFont> SearchInstalledFamilies(const char16_t* characters, int32_t count, double size,
@@ -118,8 +117,7 @@ class QVKSText {
   std::vector<std::unique_ptr<QVKSTextRubi>> m_rubis;
   std::vector<std::unique_ptr<QVKSFontInfo>> m_fontInfos;
   int32_t m_lastColumnThickness = 0;
-  // Families known to lack a character: the fallback search makes no font for them again.
-  std::set<std::pair<std::u16string, char32_t>> m_familiesWithout;
+  mutable std::shared_ptr<QVString> m_defaultFamily;
 };
 
 }  // namespace Quivane

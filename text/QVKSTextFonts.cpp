@@ -32,9 +32,13 @@ char32_t KeyOf(const char16_t* characters, int32_t count) {
   return count == 2 ? (static_cast<char32_t>(characters[0]) << 16 | characters[1]) : characters[0];
 }
 
-QVString DefaultFamily() { return *GetFontListManager().GetFallbackDefaultFamilyName(); }
-
 }  // namespace
+
+const QVString& QVKSText::DefaultFamily() const {
+  // The resource string is read once per text: it is asked for every fallback.
+  if (!m_defaultFamily) m_defaultFamily = GetFontListManager().GetFallbackDefaultFamilyName();
+  return *m_defaultFamily;
+}
 
 const QVKSFontInfo* QVKSText::FindFontInfo(const QVString& family) const {
   for (const auto& info : m_fontInfos) {
@@ -61,7 +65,7 @@ bool QVKSText::FindCachedFallbackFont(const char16_t* characters, int32_t count,
     }
     return false;
   };
-  const QVString preferred = DefaultFamily();
+  const QVString& preferred = DefaultFamily();
   if (cachedWith(preferred)) {
     family = preferred;
     return true;
@@ -97,7 +101,8 @@ std::shared_ptr<QVFont> QVKSText::CreateWordFont(const QVKSTextWord& word, bool 
     if (HasCharacters(*font, characters, count)) return font;
   }
   QVString cached;
-  if (FindCachedFallbackFont(characters, count, cached)) {
+  // Where no installed family had the characters, no cached one can have them.
+  if (!IsKnownInNoFamily(KeyOf(characters, count)) && FindCachedFallbackFont(characters, count, cached)) {
     usedFamily = cached;
     return MakeFont(cached, size, style);
   }
@@ -107,35 +112,40 @@ std::shared_ptr<QVFont> QVKSText::CreateWordFont(const QVKSTextWord& word, bool 
 
 std::shared_ptr<QVFont> QVKSText::SearchInstalledFamilies(const char16_t* characters, int32_t count,
                                                           double size, uint32_t style, QVString& usedFamily) {
-  const QVString preferred = DefaultFamily();
+  const QVString& preferred = DefaultFamily();
   usedFamily = preferred;
-  // The default family, every other installed family, and the default once more, untested.
-  std::vector<QVString> candidates{preferred};
-  for (const QVString& family : GetInstalledFontFamilies()) {
-    if (!SameFamily(family, preferred)) candidates.push_back(family);
-  }
-  candidates.push_back(preferred);
   const char32_t key = KeyOf(characters, count);
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const QVString& candidate = candidates[i];
+  // A candidate: skipped (null) when it is known to lack the characters; the last one is
+  // taken untested; any other is tested and, when it has them, cached.
+  const auto tryCandidate = [&](const QVString& candidate, bool last) -> std::shared_ptr<QVFont> {
     const QVKSFontInfo* info = FindFontInfo(candidate);
-    if (info != nullptr && !HasCharacters(*info->GetFont(), characters, count)) continue;
-    const bool last = i + 1 == candidates.size();
-    const std::pair<std::u16string, char32_t> without{candidate.ToU16String(), key};
-    if (!last && info == nullptr && m_familiesWithout.contains(without)) continue;
+    if (info != nullptr && !HasCharacters(*info->GetFont(), characters, count)) return nullptr;
+    if (!last && info == nullptr && IsFamilyKnownWithout(candidate, key)) return nullptr;
     std::shared_ptr<QVFont> font = MakeFont(candidate, size, style);
-    if (last || info != nullptr) {
-      usedFamily = candidate;
-      return font;
-    }
+    if (last || info != nullptr) return font;
     if (HasCharacters(*font, characters, count)) {
       AddFontInfo(candidate, font);
-      usedFamily = candidate;
       return font;
     }
-    m_familiesWithout.insert(without);
+    RememberFamilyWithout(candidate, key);
+    return nullptr;
+  };
+  // The default family, every other installed family, then the default once more. Once no
+  // installed family had the characters, the families between are not visited again.
+  std::shared_ptr<QVFont> font = tryCandidate(preferred, false);
+  if (!font && !IsKnownInNoFamily(key)) {
+    for (const QVString& family : GetInstalledFontFamilies()) {
+      if (SameFamily(family, preferred)) continue;
+      font = tryCandidate(family, false);
+      if (font) {
+        usedFamily = family;
+        return font;
+      }
+    }
+    RememberInNoFamily(key);
   }
-  return nullptr;
+  if (!font) font = tryCandidate(preferred, true);
+  return font;
 }
 
 std::shared_ptr<QVFont> QVKSText::CreateRubiFont(const QVKSTextRubi& rubi, const char16_t* characters,
