@@ -206,4 +206,17 @@ void CopyBitmapToOffscreen(QVVOffscreen& target, int32_t x, int32_t y, const QVB
   }
 }
 
+void ClipGlyphCopy(const QVBitmap& bitmap, int32_t x, int32_t y, const SRect& drawn, const SRect& clip,
+                   SRect& source, SRect& destination) {
+  source = SRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()};
+  destination = SRect{x, y, x + bitmap.GetWidth(), y + bitmap.GetHeight()};
+  if (clip.IsEmpty()) return;
+  const SRect move{clip.left - drawn.left, clip.top - drawn.top, clip.right - drawn.right,
+                   clip.bottom - drawn.bottom};
+  source = SRect{source.left + move.left, source.top + move.top, source.right + move.right,
+                 source.bottom + move.bottom};
+  destination = SRect{destination.left + move.left, destination.top + move.top,
+                      destination.right + move.right, destination.bottom + move.bottom};
+}
+
 }  // namespace Quivane

@@ -23,4 +23,9 @@ void CopyBitmapToOffscreen(QVVOffscreen& target, int32_t x, int32_t y, const QVB
 void DrawLineBand(int32_t left, int32_t right, double top, double bottom, const SRect& clip,
                   QVVOffscreen& target, const QVRGBColor& color, bool channelTable);
 
+// The source and destination of a glyph copy to (x, y): the whole bitmap, or with a non-empty
+// clip only the part of the drawn rectangle it covers, both edges moved together.
+void ClipGlyphCopy(const QVBitmap& bitmap, int32_t x, int32_t y, const SRect& drawn, const SRect& clip,
+                   SRect& source, SRect& destination);
+
 }  // namespace Quivane

@@ -1,6 +1,7 @@
 #include "text/QVKSTextRubi.h"
 
 #include "text/GlyphBitmapCopy.h"
+#include "text/GlyphCopy.h"
 
 namespace Quivane {
 
@@ -33,6 +34,18 @@ void QVKSTextRubi::SetNeedCopyInfo(int32_t x, int32_t y, bool force) {
   copied = 0;
   clearRect = placed == drawnRect ? SRect{} : drawnRect;
   drawnRect = placed;
+}
+
+void QVKSTextRubi::CopyBitmap(QVVOffscreen& target, int32_t x, int32_t y, const QVRGBColor& color,
+                              const SRect& clip, bool channelTable) {
+  if (!bitmap) return;
+  SRect source;
+  SRect destination;
+  ClipGlyphCopy(*bitmap, x, y, drawnRect, clip, source, destination);
+  CopyBitmapToOffscreen(target, destination.left, destination.top, *bitmap, color, source, channelTable);
+  if (!clip.IsEmpty()) return;
+  copied = 1;
+  drawnRect = SRect{x, y, x + bitmap->GetWidth(), y + bitmap->GetHeight()};
 }
 
 }  // namespace Quivane

@@ -4,9 +4,12 @@
 
 #include "appcore/SRect.h"
 #include "foundation/QVString.h"
+#include "raster/QVRGBColor.h"
 #include "raster/bitmap/QVBitmap.h"
 
 namespace Quivane {
+
+class QVVOffscreen;
 
 // A ruby of laid-out text over the words firstWord..lastWord, with its rendered glyphs and
 // where they were last copied into the target.
@@ -32,6 +35,9 @@ class QVKSTextRubi {
   QVString GetFontName() const { return fontName; }
   // As the word's, without a bitmap offset.
   void SetNeedCopyInfo(int32_t x, int32_t y, bool force);
+  // As the word's, without lines.
+  void CopyBitmap(QVVOffscreen& target, int32_t x, int32_t y, const QVRGBColor& color, const SRect& clip,
+                  bool channelTable);
 
   // Orders rubies by their first word.
   static bool SortRubiProc(const QVKSTextRubi* a, const QVKSTextRubi* b) {

@@ -9,6 +9,9 @@
 
 namespace Quivane {
 
+class QVKSText;
+class QVVOffscreen;
+
 // One character of laid-out text: what it is, where the layout put it, its rendered glyph
 // and where that glyph was last copied into the target, so a redraw touches only what moved.
 class QVKSTextWord {
@@ -52,6 +55,12 @@ class QVKSTextWord {
   // Records that the glyph goes to (x, y) less the bitmap offset; a word already copied to
   // the same place stays as it is unless forced. A move leaves the old place to be cleared.
   void SetNeedCopyInfo(int32_t x, int32_t y, bool force);
+  // Copies the glyph in the colour to (x, y) of the target, with the underline and strike-out
+  // of horizontal text drawn at the common height of the word's line in text. A non-empty clip
+  // redraws only the part of the drawn rectangle it covers; an empty one is a full draw that
+  // records where the glyph now is.
+  void CopyBitmap(const QVKSText& text, QVVOffscreen& target, int32_t x, int32_t y, const QVRGBColor& color,
+                  const SRect& clip, bool channelTable);
 
   uint32_t styleFlags = 0;
   QVString fontName;
@@ -82,6 +91,10 @@ class QVKSTextWord {
   int32_t bitmapOffsetY = 0;
   QVString substituteFontName;
   QVRGBColor wordColor;
+
+ private:
+  void DrawLines(const QVKSText& text, QVVOffscreen& target, const QVRGBColor& color, const SRect& clip,
+                 bool channelTable) const;
 };
 
 }  // namespace Quivane

@@ -6,6 +6,7 @@
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
 #include "text/GlyphCopy.h"
+#include "text/QVKSText.h"
 
 using namespace Quivane;
 
@@ -181,5 +182,63 @@ TEST_F(GlyphCopyTest, LineBandsStayInsideTheClipAndTheImage) {
     // The clip's right edge is a column of the band (columns run to right inclusive).
     const bool inside = x >= 2 && x <= 4 && y >= 1 && y < 3;
     EXPECT_EQ(ReadSample(reader.GetAlpha(), 2), inside ? 65535u : 0u) << x << "," << y;
+  });
+}
+
+TEST_F(GlyphCopyTest, UnderlinesOfOneLineShareOneHeight) {
+  QVKSText text;
+  text.SetFlags(0);
+  QVKSTextWord words[2];
+  words[0].cellRect = words[0].hitRect = SRect{0, 0, 8, 10};
+  words[0].descent = 2.0;
+  words[0].underline = {1, 1.0, -1.0};
+  words[1].cellRect = words[1].hitRect = SRect{8, 0, 16, 12};
+  words[1].descent = 3.0;
+  words[1].underline = {1, 2.0, -0.5};
+  for (QVKSTextWord& word : words) {
+    word.text = QVString(u"a");
+    word.styleFlags = QVKSTextWord::kUnderline;
+  }
+  text.InsertWords(words, 2, QVKSText::kAtEnd);
+  QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
+  target->Create(20, 14, 1, 0x01);
+  for (int32_t i = 0; i < 2; ++i) {
+    QVKSTextWord& word = text.GetWord(i);
+    word.bitmap = QVBitmap::CreateShared();
+    ASSERT_TRUE(word.bitmap->Init(2, 2, 1, 1));
+    word.bitmap->ClearRect(word.bitmap->GetRect());
+    word.CopyBitmap(text, *target, word.cellRect.left, 0, QVRGBColor(), SRect{}, false);
+    EXPECT_EQ(word.copied, 1);
+    EXPECT_EQ(word.drawnRect, (SRect{word.cellRect.left, 0, word.cellRect.left + 2, 2}));
+  }
+  // The lowest baseline (9), the highest position (1 below it) and the thickest line (2).
+  QVVOffscreenAccessor reader(target.get());
+  ASSERT_EQ(reader.BeginAll(0), 1);
+  ForEachPixel(reader, [&](int32_t x, int32_t y) {
+    const bool band = (y == 10 || y == 11) && x <= 16;
+    EXPECT_EQ(*reader.GetAlpha(), band ? 255 : 0) << x << "," << y;
+  });
+}
+
+TEST_F(GlyphCopyTest, AClipRedrawsOnlyItsPartOfTheGlyph) {
+  QVKSTextRubi rubi;
+  rubi.bitmap = QVBitmap::CreateShared();
+  ASSERT_TRUE(rubi.bitmap->Init(4, 4, 1, 1));
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) *rubi.bitmap->GetPixelAddress(x, y) = 100;
+  }
+  QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
+  target->Create(10, 10, 1, 0x01);
+  rubi.CopyBitmap(*target, 3, 3, QVRGBColor(), SRect{}, false);
+  EXPECT_EQ(rubi.drawnRect, (SRect{3, 3, 7, 7}));
+  rubi.copied = 0;
+  rubi.CopyBitmap(*target, 3, 3, QVRGBColor(), SRect{5, 3, 7, 5}, false);
+  EXPECT_EQ(rubi.copied, 0) << "a clipped redraw records nothing";
+  QVVOffscreenAccessor reader(target.get());
+  ASSERT_EQ(reader.BeginAll(0), 1);
+  ForEachPixel(reader, [&](int32_t x, int32_t y) {
+    const bool glyph = x >= 3 && x < 7 && y >= 3 && y < 7;
+    const bool twice = x >= 5 && x < 7 && y >= 3 && y < 5;
+    EXPECT_EQ(*reader.GetAlpha(), twice ? 200 : glyph ? 100 : 0) << x << "," << y;
   });
 }
