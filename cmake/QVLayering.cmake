@@ -74,3 +74,7 @@ qv_check_include(appcore_geometry HIDES raster/QVBlendMode.h)
 qv_check_include(vector SEES appcore/geometry/PlaneGeometry.h)
 qv_check_include(vector HIDES raster/warp/WarpOffscreenProjective.h)
 qv_check_include(raster_warp SEES appcore/geometry/ProjectiveTransform.h)
+# Text stands on the system fonts, beneath the document model and the user interface.
+qv_check_include(text SEES platform/fonts/SystemFonts.h)
+qv_check_include(text HIDES document/QVCanvas.h)
+qv_check_include(text HIDES gui/view/QVCursorTable.h)

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "appcore/SRect.h"
+#include "text/QVKSFontInfo.h"
+#include "text/QVKSTextRubi.h"
+#include "text/QVKSTextWord.h"
+
+namespace Quivane {
+
+// Text laid out one character at a time: the words (one per character, a line break being one
+// word), the rubies over runs of them, the fonts whose glyph coverage is known and the spacing
+// of the first 256 lines. Line i holds the words after the i-th line-break word up to and
+// including the next one.
+class QVKSText {
+ public:
+  // Text flags.
+  static constexpr uint32_t kVertical = 0x10;
+  static constexpr uint32_t kAlignCentre = 0x80;
+  static constexpr uint32_t kAlignEnd = 0x100;
+  static constexpr uint32_t kOversample = 0x8000;
+  static constexpr uint32_t kLineSpacePercent = 0x200000;
+  // Only these lines have spacing entries.
+  static constexpr int32_t kLineTableSize = 256;
+  // Index of InsertWords that appends, and of DeleteWords that deletes the last words.
+  static constexpr uint32_t kAtEnd = 0xFFFFFFFF;
+
+  QVKSText();
+  QVKSText(const QVKSText&) = delete;
+  QVKSText& operator=(const QVKSText& other);
+  virtual ~QVKSText() { Clear(); }
+
+  void Clear();
+  // A deep copy; withImages also copies the glyph bitmaps and where they were drawn. On a
+  // failure this text is left empty and the exception passed on.
+  void CopyFrom(const QVKSText& source, bool withImages);
+
+  // Inserts copies of the words at index (kAtEnd or an index past the end appends), keeping
+  // the line tables on their lines and the rubies on their words.
+  void InsertWords(const QVKSTextWord* words, int32_t count, uint32_t index);
+  // Deletes count words from first (kAtEnd: the last count words), cut to the list.
+  void DeleteWords(int32_t count, uint32_t first);
+  void AddRubi(const QVKSTextRubi& rubi);
+  void SortRubis();
+
+  // The next drawing pass copies every glyph again.
+  void InvalidateDrawState();
+  // Words are measured and rendered again; rubies rendered again.
+  void DropWordCaches();
+  void DropRubiImages();
+
+  int32_t GetLineIndexOfPosition(int32_t position) const;
+  int32_t GetWordIndexOfPosition(int32_t position) const;
+  // Whether the word starts a run of at most limit consecutive upright-in-vertical characters.
+  bool IsInHorizontalInVerticalRun(int32_t index, int32_t limit) const;
+  // The union of the cells of the line holding the word, its line break included.
+  SRect GetLineRectOfWord(const QVKSTextWord* word) const;
+
+  int32_t GetWordCount() const { return static_cast<int32_t>(m_words.size()); }
+  QVKSTextWord& GetWord(int32_t index) { return *m_words.at(static_cast<size_t>(index)); }
+  const QVKSTextWord& GetWord(int32_t index) const { return *m_words.at(static_cast<size_t>(index)); }
+  int32_t GetRubiCount() const { return static_cast<int32_t>(m_rubis.size()); }
+  QVKSTextRubi& GetRubi(int32_t index) { return *m_rubis.at(static_cast<size_t>(index)); }
+
+  // Glyph coverage of a family as the font-info cache knows it: -1 when the family is not
+  // cached (names compared ignoring case), else whether its first entry has the characters.
+  int32_t FontInfoHasGlyphs(const char16_t* characters, int32_t count, const QVString& family) const;
+  // The first of the default family and the installed families that is cached under exactly
+  // its name with a font that has the characters.
+  bool FindCachedFallbackFont(const char16_t* characters, int32_t count, QVString& family) const;
+  // The font a word is measured and rendered with at scale: its own family, or with glyph
+  // checking the first family that has its character (see the source for the order).
+  std::shared_ptr<QVFont> CreateWordFont(const QVKSTextWord& word, bool vertical, int32_t scale,
+                                         bool checkGlyphs, int32_t& usedVertical, QVString& usedFamily);
+  // The font of one ruby character: always bold; the default family when the ruby's lacks it.
+  std::shared_ptr<QVFont> CreateRubiFont(const QVKSTextRubi& rubi, const char16_t* characters, int32_t count,
+                                         bool vertical, int32_t scale, bool checkGlyphs,
+                                         int32_t& usedVertical);
+
+  uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
+  uint32_t GetPunctuationMask() const { return m_punctuationMask; }
+  double GetLineSpace(int32_t line) const;
+  double GetLineSpacePercent(int32_t line) const;
+  // Lines from 256 on have no entries: setting them does nothing.
+  void SetLineSpace(int32_t line, double space);
+  void SetLineSpacePercent(int32_t line, double percent);
+  int32_t GetLastColumnThickness() const { return m_lastColumnThickness; }
+  void SetLastColumnThickness(int32_t thickness) { m_lastColumnThickness = thickness; }
+
+ private:
+  static bool IsLineBreak(const QVKSTextWord& word) {
+    return (word.styleFlags & QVKSTextWord::kLineBreak) != 0;
+  }
+  int32_t CountLineBreaks(size_t end) const;
+  // Clears the copied flag of every copied word (line breaks aside) whose drawn rectangle
+  // overlaps rect, so the next pass draws them again over what is cleared there.
+  void InvalidateWordsOver(const SRect& rect, const QVKSTextWord* except);
+  // The first cache entry of the family, names compared ignoring case; null when none.
+  const QVKSFontInfo* FindFontInfo(const QVString& family) const;
+  // The font list's fallback default family.
+  const QVString& DefaultFamily() const;
+  void AddFontInfo(const QVString& family, const std::shared_ptr<QVFont>& font);
+  // The fallback search over the installed families (after the cache had no answer).
+  std::shared_ptr<QVFont> SearchInstalledFamilies(const char16_t* characters, int32_t count, double size,
+                                                  uint32_t style, QVString& usedFamily);
+
+  uint32_t m_flags = kOversample;
+  uint32_t m_punctuationMask = 0xFFFF;
+  std::array<double, kLineTableSize> m_lineSpace{};
+  std::array<double, kLineTableSize> m_lineSpacePercent{};
+  std::vector<std::unique_ptr<QVKSTextWord>> m_words;
+  std::vector<std::unique_ptr<QVKSTextRubi>> m_rubis;
+  std::vector<std::unique_ptr<QVKSFontInfo>> m_fontInfos;
+  int32_t m_lastColumnThickness = 0;
+  mutable std::shared_ptr<QVString> m_defaultFamily;
+};
+
+}  // namespace Quivane
