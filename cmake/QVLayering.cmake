@@ -67,3 +67,7 @@ qv_check_include(raster_draw HIDES platform/gl/QVOpenGLGraphicContext.h)
 # The model store lies beneath the 3D render service that holds it.
 qv_check_include(db_models HIDES raster/offscreen3d/QVOpenGLOffscreen.h)
 qv_check_include(raster_offscreen3d SEES services/gl/SOffscreenGLContext.h)
+# The controls stand on the view base; the view base and the value store beneath know none of them.
+qv_check_include(gui_controls SEES gui/view/QVView.h)
+qv_check_include(gui_view HIDES gui/controls/QVStaticIcon.h)
+qv_check_include(appcore HIDES gui/view/ViewValueAccessors.h)
