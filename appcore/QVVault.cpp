@@ -49,6 +49,11 @@ bool QVVault::SetFlag(uint32_t key, bool flag) {
   return true;
 }
 
+bool QVVault::SetBool(const View& view, uint32_t key, bool value, bool redraw) {
+  const auto sameTruth = [](uint32_t stored, uint32_t wanted) { return (stored != 0) == (wanted != 0); };
+  return SetTyped(view, key, static_cast<uint32_t>(value ? 1 : 0), redraw, sameTruth);
+}
+
 void ThrowInvalidStateException() { ThrowQVException(2); }
 
 }  // namespace Quivane

@@ -2,8 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "appcore/QVEncyclopedia.h"
+#include "appcore/QVViewInterface.h"
+#include "appcore/SPoint.h"
+#include "appcore/SRect.h"
+#include "appcore/SSize.h"
+#include "foundation/QVString.h"
+#include "foundation/SRange.h"
 
 namespace Quivane {
 
@@ -37,6 +45,68 @@ class QVVault {
 
   // The vault's own store, which the owner's default value operations work on.
   QVEncyclopedia& GetStore() { return m_store; }
+
+  // ---- Typed access to a view's store ----
+  // Every access goes through the view's value store, so the view's own value operations
+  // see it. A read answers true and the value only when the stored value is exactly of the
+  // type asked for; otherwise, and for a null view, false and the type's default. A write
+  // compares first: an equal value of the same type is left alone and answers false;
+  // otherwise the value is stored, the view redrawn when asked, and the answer is true. A
+  // null view stores nothing.
+  using View = std::shared_ptr<QVViewInterface>;
+
+  template <class T>
+  static bool GetTyped(const View& view, uint32_t key, T& out) {
+    const T* stored = view ? view->GetValueStore().GetValue(key).template Get<T>() : nullptr;
+    out = stored ? *stored : T{};
+    return stored != nullptr;
+  }
+  template <class T, class Same = std::equal_to<T>>
+  static bool SetTyped(const View& view, uint32_t key, const T& value, bool redraw = true,
+                       Same same = Same{}) {
+    if (!view) return false;
+    QVVault& store = view->GetValueStore();
+    if (const T* stored = store.GetValue(key).template Get<T>(); stored && same(*stored, value)) return false;
+    store.SetValue(key, value);
+    if (redraw) view->InvalidateRect(view->GetBounds());
+    return true;
+  }
+
+  static bool GetInt(const View& view, uint32_t key, int32_t& out) { return GetTyped(view, key, out); }
+  static bool SetInt(const View& view, uint32_t key, int32_t value) { return SetTyped(view, key, value); }
+  // Booleans are kept as unsigned 0 or 1, so this reads them as well.
+  static bool GetUInt(const View& view, uint32_t key, uint32_t& out) { return GetTyped(view, key, out); }
+  static bool SetUInt(const View& view, uint32_t key, uint32_t value) { return SetTyped(view, key, value); }
+  // Stores 0 or 1 only when the truth value differs from the stored one (or none is stored).
+  static bool SetBool(const View& view, uint32_t key, bool value, bool redraw);
+  static bool GetInt64(const View& view, uint32_t key, int64_t& out) { return GetTyped(view, key, out); }
+  static bool SetInt64(const View& view, uint32_t key, int64_t value) { return SetTyped(view, key, value); }
+  static bool GetPoint(const View& view, uint32_t key, SPoint& out) { return GetTyped(view, key, out); }
+  static bool SetPoint(const View& view, uint32_t key, const SPoint& value) {
+    return SetTyped(view, key, value);
+  }
+  static bool GetSize(const View& view, uint32_t key, SSize& out) { return GetTyped(view, key, out); }
+  static bool SetSize(const View& view, uint32_t key, const SSize& value) {
+    return SetTyped(view, key, value);
+  }
+  static bool GetRect(const View& view, uint32_t key, SRect& out) { return GetTyped(view, key, out); }
+  static bool SetRect(const View& view, uint32_t key, const SRect& value) {
+    return SetTyped(view, key, value);
+  }
+  static bool GetRange(const View& view, uint32_t key, SRange& out) { return GetTyped(view, key, out); }
+  static bool SetRange(const View& view, uint32_t key, const SRange& value) {
+    return SetTyped(view, key, value);
+  }
+  static bool GetString(const View& view, uint32_t key, QVString& out) { return GetTyped(view, key, out); }
+  static bool SetString(const View& view, uint32_t key, const QVString& value) {
+    return SetTyped(view, key, value);
+  }
+  static bool GetIntVector(const View& view, uint32_t key, std::vector<int32_t>& out) {
+    return GetTyped(view, key, out);
+  }
+  static bool SetIntVector(const View& view, uint32_t key, const std::vector<int32_t>& value) {
+    return SetTyped(view, key, value);
+  }
 
  private:
   QVEncyclopedia m_store;

@@ -78,3 +78,7 @@ qv_check_include(raster_warp SEES appcore/geometry/ProjectiveTransform.h)
 qv_check_include(text SEES platform/fonts/SystemFonts.h)
 qv_check_include(text HIDES document/QVCanvas.h)
 qv_check_include(text HIDES gui/view/QVCursorTable.h)
+# The controls stand on the view base; the view base and the value store beneath know none of them.
+qv_check_include(gui_controls SEES gui/view/QVView.h)
+qv_check_include(gui_view HIDES gui/controls/QVStaticIcon.h)
+qv_check_include(appcore HIDES gui/view/ViewValueAccessors.h)

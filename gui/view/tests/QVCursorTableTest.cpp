@@ -26,8 +26,7 @@ TEST_F(QVCursorTableTest, UseBeforeCreationThrowsOne) {
 
 TEST_F(QVCursorTableTest, ReplacedCursorServesLaterCallersWhileEarlierOnesKeepTheOld) {
   QVCursorTable::Destroy();
-  // The framework's resource file holds no cursors yet, so the table is filled by hand
-  // with the system kinds that need no resources.
+  // The table is filled by hand with a system kind, which needs no resources.
   auto table = std::make_unique<QVCursorTable>();
   QVCursorTable& own = *table;
   own.Register(kStandardArrowCursor, 1, 0x90002);
