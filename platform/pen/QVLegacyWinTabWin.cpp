@@ -70,6 +70,8 @@ void QVLegacyWinTabWin::DestroyInstance() { g_instance.reset(); }
 
 void QVLegacyWinTabWin::SetDeviceSource(QVPenDeviceSource* source) { g_source = source; }
 
+QVPenDeviceSource* QVLegacyWinTabWin::GetDeviceSource() { return g_source; }
+
 int32_t QVLegacyWinTabWin::Open() {
   if (m_open != 0) return 0;
   if (m_source == nullptr) {

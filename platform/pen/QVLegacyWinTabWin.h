@@ -68,6 +68,7 @@ class QVLegacyWinTabWin : public QVLegacyDigitizerContextWin {
   static void DestroyInstance();
   // The source the next instance reads; null leaves the program without pen input.
   static void SetDeviceSource(QVPenDeviceSource* source);
+  static QVPenDeviceSource* GetDeviceSource();
 
   int32_t Open() override;
   int32_t Close() override;

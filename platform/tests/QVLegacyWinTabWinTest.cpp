@@ -6,6 +6,7 @@
 
 #include "appcore/input/PenSinkState.h"
 #include "platform/pen/QVLegacyWinTabWin.h"
+#include "platform/pen/TabletInput.h"
 
 namespace Quivane::Legacy {
 namespace {
@@ -295,6 +296,36 @@ TEST(WinTabPacketBuildTest, TiltAndWheelBecomeTenthsOfADegree) {
   EXPECT_EQ(p.orTwist, 900);
   EXPECT_EQ(p.pkNormalPressure, 512u);
   EXPECT_EQ(p.pkCursor, 2u);
+}
+
+TEST(TabletInputTest, StartOpensTheInstalledDevicesAndAStrokeArrives) {
+  ResetTabletInputState();
+  ScriptedPenDevices devices;
+  devices.devices = {Tablet(21, "Wacom Pen")};
+  QVLegacyWinTabWin::SetDeviceSource(&devices);
+  InitializeTabletInput();
+  ASSERT_NE(GetPenSink(), nullptr);
+  ASSERT_NE(GetDigitizerPacketQueue(), nullptr);
+  ASSERT_EQ(GetTabletContext(), QVLegacyWinTabWin::GetInstance());
+  EXPECT_EQ(QVLegacyWinTabWin::GetInstance()->GetContexts().size(), 1u);
+  std::vector<uint32_t> kinds;
+  SetPenPacketWindowHook([&](uint32_t kind, const SQVDigitizerPacket&, const SDigitizerPacketQueueExtraParameter&) {
+    kinds.push_back(kind);
+  });
+  QVLegacyWinTabWin::GetInstance()->HandleDeviceRecord({SPenDeviceRecord::kProximityIn, 21});
+  ForwardTabletApplicationState(0);
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{kPenPacketProximityEnter, kPenPacketProximityLeave}));
+  EXPECT_FALSE(devices.selected[21]);
+  // A second device appears; the refresh opens it too.
+  devices.devices.push_back(Tablet(22, "Wacom Pen eraser"));
+  RefreshTabletContext(0);
+  EXPECT_EQ(QVLegacyWinTabWin::GetInstance()->GetContexts().size(), 2u);
+  ShutdownTabletInput();
+  EXPECT_EQ(GetPenSink(), nullptr);
+  EXPECT_EQ(GetTabletContext(), nullptr);
+  EXPECT_FALSE(devices.selected[21]);
+  SetPenPacketWindowHook({});
+  ResetTabletInputState();
 }
 
 }  // namespace
