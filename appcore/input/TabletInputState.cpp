@@ -1,5 +1,7 @@
 #include "appcore/input/TabletInputState.h"
 
+#include <atomic>
+
 #include "appcore/input/QVMouseEventParameter.h"
 
 namespace Quivane {
@@ -9,7 +11,8 @@ int32_t g_contextKind = kTabletContextWinTab;
 int32_t g_mouseMode = 0;
 int32_t g_areaEffective = 0;
 STabletAreaSettings g_area;
-int32_t g_penSuppressed = 0;
+// Set from the ink platform's thread as a pen comes into range.
+std::atomic<int32_t> g_penSuppressed{0};
 int32_t g_cursorEraser = 0;
 int32_t g_inProximity = 0;
 
