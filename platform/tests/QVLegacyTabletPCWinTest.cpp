@@ -9,7 +9,10 @@
 
 #include "appcore/input/PenSinkState.h"
 #include "appcore/input/TabletInputState.h"
+#include "platform/pen/DigitizerContexts.h"
 #include "platform/pen/QVLegacyTabletPCWin.h"
+#include "platform/pen/QVLegacyWinTabWin.h"
+#include "platform/pen/TabletInput.h"
 
 namespace Quivane::Legacy {
 namespace {
@@ -188,6 +191,36 @@ TEST(TabletPCConversionTest, AnglesRoundAndTheInvertedCursorIsTheEraser) {
   EXPECT_EQ(out.cursorType, 3);
   EXPECT_EQ(out.buttons, 0u);
   EXPECT_EQ(out.screenX, 7);
+}
+
+TEST(DigitizerContextChoiceTest, TheContextKindPicksTheBackEnd) {
+  struct NoTabletPC : ScriptedInk {
+    bool IsTabletPC() const override { return false; }
+  };
+  struct SCase {
+    int32_t kind;
+    bool tabletPC;
+    int expected;  // 0 none, 1 the input extension's devices, 2 ink
+    int32_t storedKind;
+  };
+  const SCase cases[] = {{1000, true, 1, 1000}, {1001, true, 2, 1001}, {1001, false, 1, 1001},
+                         {0, true, 0, 0},       {7, true, 0, 0},        {0, false, 1, 0}};
+  for (const SCase& c : cases) {
+    ResetTabletInputState();
+    ScriptedInk tabletPC;
+    NoTabletPC plain;
+    SetInkEventSource(c.tabletPC ? static_cast<QVInkEventSource*>(&tabletPC) : &plain, {});
+    SetTabletContextKind(c.kind);
+    InitializeTabletInput();
+    QVLegacyDigitizerContextWin* context = GetTabletContext();
+    if (c.expected == 0) EXPECT_EQ(context, nullptr) << c.kind;
+    if (c.expected == 1) EXPECT_NE(dynamic_cast<QVLegacyWinTabWin*>(context), nullptr) << c.kind;
+    if (c.expected == 2) EXPECT_NE(dynamic_cast<QVLegacyTabletPCWin*>(context), nullptr) << c.kind;
+    EXPECT_EQ(GetTabletContextKind(), c.storedKind) << c.kind;
+    ShutdownTabletInput();
+    SetInkEventSource(nullptr, {});
+  }
+  ResetTabletInputState();
 }
 
 }  // namespace
