@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "appcore/QVJoyPadMessenger.h"
+#include "platform/joypad/DeviceFolderWatch.h"
 #include "platform/posix/HeldKeys.h"
 #include "platform/x11/QVX11BackEnd.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 SHandControllerProduct g_product;
 std::unique_ptr<QVJoyPadReader> g_reader;
+std::unique_ptr<DeviceFolderWatch> g_watch;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ void StartInputDeviceService() {
       [](const SQVJoyPadDeviceInformation& information) { return QVJoyPadMessenger::RegisterDevice(information); },
       [](const SQVJoyPadPacket& packet) { QVJoyPadMessenger::ProcessPacket(packet); });
   g_reader->Start();
+  g_watch = std::make_unique<DeviceFolderWatch>("/dev/input", [] { g_reader->RequestRescan(); });
 }
 
 void RequestInputDeviceRescan() {
@@ -34,6 +37,7 @@ void RequestInputDeviceRescan() {
 
 void StopInputDeviceService() {
   if (!g_reader) return;
+  g_watch.reset();
   g_reader->Stop();
   g_reader.reset();
 }

@@ -2,10 +2,14 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
+#include "platform/joypad/DeviceFolderWatch.h"
 #include "platform/joypad/InputDeviceService.h"
 #include "platform/joypad/QVJoyPadReader.h"
 
@@ -164,6 +168,22 @@ TEST(InputDeviceServiceTest, RescanAndStopBeforeStartDoNothing) {
   EXPECT_FALSE(IsInputDeviceServiceStarted());
   PlaySystemBeep(0);
   PlaySystemBeep(4);
+}
+
+TEST(DeviceFolderWatchTest, ANewEntryAsksForARescan) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("devices " + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::atomic<int> changes{0};
+  {
+    DeviceFolderWatch watch(folder.string(), [&] { ++changes; });
+    ASSERT_TRUE(watch.IsWatching());
+    std::ofstream(folder / "event7") << "";
+    while (changes.load() == 0) std::this_thread::yield();
+  }
+  fs::remove_all(folder);
+  DeviceFolderWatch absent((folder / "none").string(), [] {});
+  EXPECT_FALSE(absent.IsWatching());
 }
 
 }  // namespace
