@@ -7,7 +7,8 @@
 namespace Quivane {
 
 // The attributes that select a material set, as far as the material query reads them; it
-// turns each set one into a condition. -1 means "no condition" for the catalogue values, 0 "none" for the ids.
+// turns each set one into a condition. -1 means "no condition" for the catalogue values, 0 "none" for the
+// ids.
 class QVMaterialSetAttribute {
  public:
   QVString& GetName(QVString& out) const {

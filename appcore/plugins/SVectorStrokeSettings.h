@@ -10,7 +10,7 @@ namespace Quivane {
 // object gives these defaults.
 struct SVectorStrokeSettings {
   uint32_t size = sizeof(SVectorStrokeSettings);  // never changed
-  int32_t kind = 0;                                 // 0 to 3
+  int32_t kind = 0;                               // 0 to 3
   uint32_t flags = 0;
   int32_t antiAlias = 2;  // 0 to 3
   double lineWidth = 1.0;

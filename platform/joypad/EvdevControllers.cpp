@@ -13,13 +13,16 @@ namespace {
 
 constexpr size_t kLongBits = sizeof(unsigned long) * 8;
 
-bool TestBit(const unsigned long* bits, unsigned bit) { return (bits[bit / kLongBits] >> (bit % kLongBits)) & 1; }
+bool TestBit(const unsigned long* bits, unsigned bit) {
+  return (bits[bit / kLongBits] >> (bit % kLongBits)) & 1;
+}
 
 // A joystick has an X axis and a joystick or gamepad button.
 bool IsJoystick(int fd) {
   unsigned long abs[ABS_MAX / kLongBits + 1] = {};
   unsigned long keys[KEY_MAX / kLongBits + 1] = {};
-  if (ioctl(fd, EVIOCGBIT(EV_ABS, sizeof(abs)), abs) < 0 || ioctl(fd, EVIOCGBIT(EV_KEY, sizeof(keys)), keys) < 0)
+  if (ioctl(fd, EVIOCGBIT(EV_ABS, sizeof(abs)), abs) < 0 ||
+      ioctl(fd, EVIOCGBIT(EV_KEY, sizeof(keys)), keys) < 0)
     return false;
   return TestBit(abs, ABS_X) && (TestBit(keys, BTN_JOYSTICK) || TestBit(keys, BTN_GAMEPAD));
 }

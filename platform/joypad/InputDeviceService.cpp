@@ -25,7 +25,9 @@ void StartInputDeviceService() {
   const SHandControllerProduct product = g_product;
   g_reader = std::make_unique<QVJoyPadReader>(
       [product] { return FindHandControllers("/dev/input", product); },
-      [](const SQVJoyPadDeviceInformation& information) { return QVJoyPadMessenger::RegisterDevice(information); },
+      [](const SQVJoyPadDeviceInformation& information) {
+        return QVJoyPadMessenger::RegisterDevice(information);
+      },
       [](const SQVJoyPadPacket& packet) { QVJoyPadMessenger::ProcessPacket(packet); });
   g_reader->Start();
   g_watch = std::make_unique<DeviceFolderWatch>("/dev/input", [] { g_reader->RequestRescan(); });

@@ -1,7 +1,7 @@
 #include "platform/joypad/QVJoyPadReader.h"
 
-#include <linux/input.h>
 #include <fcntl.h>
+#include <linux/input.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ uint16_t Scale(int32_t value, const SJoyPadCapabilities::SRange& range) {
 
 }  // namespace
 
-QVJoyPadReader::QVJoyPadReader(Enumerator enumerator, Registrar registrar, Sender sender, SJoyPadReaderPacing pacing)
+QVJoyPadReader::QVJoyPadReader(Enumerator enumerator, Registrar registrar, Sender sender,
+                               SJoyPadReaderPacing pacing)
     : m_enumerator(std::move(enumerator)),
       m_registrar(std::move(registrar)),
       m_sender(std::move(sender)),
@@ -145,7 +146,8 @@ void QVJoyPadReader::PollDevices() {
   const auto end = std::chrono::steady_clock::now() + m_pacing.pollWindow;
   while (m_running && !m_rescan && std::chrono::steady_clock::now() < end) {
     std::unique_lock lock(m_mutex);
-    auto device = std::find_if(m_devices.begin(), m_devices.end(), [](const SDevice& d) { return d.fd >= 0; });
+    auto device =
+        std::find_if(m_devices.begin(), m_devices.end(), [](const SDevice& d) { return d.fd >= 0; });
     if (device == m_devices.end()) {
       // Nothing to wait on: the window passes asleep.
       m_wake.wait_until(lock, end, [this] { return !m_running || m_rescan; });

@@ -8,9 +8,9 @@ namespace Quivane::Legacy {
 namespace {
 
 uint64_t NowMilliseconds() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ void QVLegacyInkEvents::NewInAirPackets(bool inverted, const std::vector<int32_t
   PostPackets(inverted, data, count, true);
 }
 
-void QVLegacyInkEvents::PostPackets(bool inverted, const std::vector<int32_t>& data, int32_t count, bool inAir) {
+void QVLegacyInkEvents::PostPackets(bool inverted, const std::vector<int32_t>& data, int32_t count,
+                                    bool inAir) {
   const int32_t tablet = m_currentTablet;
   if (tablet < 0 || count <= 0 || data.empty()) return;
   const auto stride = static_cast<size_t>(data.size() / static_cast<size_t>(count));

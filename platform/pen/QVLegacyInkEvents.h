@@ -57,7 +57,8 @@ class QVLegacyInkEvents {
   Poster m_post;
   std::atomic<int32_t> m_ready{0};
   std::atomic<int32_t> m_penDown{0};
-  std::atomic<int32_t> m_strokeState{0};  // 0 idle, 1 down without packet, 2 drawing, 3 down on an unusable tablet
+  std::atomic<int32_t> m_strokeState{
+      0};  // 0 idle, 1 down without packet, 2 drawing, 3 down on an unusable tablet
   std::atomic<int32_t> m_currentTablet{-1};
   std::mutex m_tabletsMutex;
   std::vector<SInkTablet> m_tablets;  // every opening appends; a lookup takes the first match

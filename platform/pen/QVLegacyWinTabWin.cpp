@@ -161,7 +161,8 @@ int32_t QVLegacyWinTabWin::DetectVendor(const std::string& deviceName) {
   return kVendorUnknown;
 }
 
-SWinTabPacket QVLegacyWinTabWin::BuildPacket(const SPenDeviceRecord& record, const WinTabContextRecord& context) {
+SWinTabPacket QVLegacyWinTabWin::BuildPacket(const SPenDeviceRecord& record,
+                                             const WinTabContextRecord& context) {
   SWinTabPacket p;
   p.pkTime = record.time;
   p.pkCursor = context.cursor;
@@ -184,17 +185,21 @@ SWinTabPacket QVLegacyWinTabWin::BuildPacket(const SPenDeviceRecord& record, con
   return p;
 }
 
-SQVDigitizerPacket QVLegacyWinTabWin::ConvertPacket(const SWinTabPacket& packet, const WinTabContextRecord& context,
-                                                    double pointerX, double pointerY) {
+SQVDigitizerPacket QVLegacyWinTabWin::ConvertPacket(const SWinTabPacket& packet,
+                                                    const WinTabContextRecord& context, double pointerX,
+                                                    double pointerY) {
   SQVDigitizerPacket out;
   out.modifierKeys = ModifierFlags();
   out.x = pointerX;
   out.y = pointerY;
   // A tablet of zero extent cannot be mapped; the system's pointer stands in for it.
-  const bool degenerate = context.tablet.right == context.tablet.left || context.tablet.bottom == context.tablet.top;
+  const bool degenerate =
+      context.tablet.right == context.tablet.left || context.tablet.bottom == context.tablet.top;
   if (IsTabletMouseMode() == 0 && context.mapped && !degenerate) {
-    out.x = MapAxis(context.screen.left, context.screen.right, packet.pkX, context.tablet.left, context.tablet.right);
-    out.y = MapAxis(context.screen.top, context.screen.bottom, packet.pkY, context.tablet.top, context.tablet.bottom);
+    out.x = MapAxis(context.screen.left, context.screen.right, packet.pkX, context.tablet.left,
+                    context.tablet.right);
+    out.y = MapAxis(context.screen.top, context.screen.bottom, packet.pkY, context.tablet.top,
+                    context.tablet.bottom);
   }
   out.screenX = static_cast<int32_t>(FloorWithTolerance(out.x));
   out.screenY = static_cast<int32_t>(FloorWithTolerance(out.y));
@@ -207,8 +212,9 @@ SQVDigitizerPacket QVLegacyWinTabWin::ConvertPacket(const SWinTabPacket& packet,
   out.azimuth = context.azimuthMaximum == context.azimuthMinimum
                     ? 0
                     : (RoundToInt(packet.orAzimuth / 10.0) + 180) % 360;
-  out.altitude = context.altitudeMaximum == context.altitudeMinimum ? 90
-                                                                    : std::abs(RoundToInt(packet.orAltitude / 10.0));
+  out.altitude = context.altitudeMaximum == context.altitudeMinimum
+                     ? 90
+                     : std::abs(RoundToInt(packet.orAltitude / 10.0));
   out.rotation =
       context.twistMaximum == context.twistMinimum ? 0 : (360 - RoundToInt(packet.orTwist / 10.0)) % 360;
   out.cursorType = static_cast<int32_t>(packet.pkCursor % 3) + 1;
@@ -217,12 +223,12 @@ SQVDigitizerPacket QVLegacyWinTabWin::ConvertPacket(const SWinTabPacket& packet,
   return out;
 }
 
-void QVLegacyWinTabWin::ComputeMapping(const STabletAreaSettings& settings, const std::vector<SMonitor>& monitors,
-                                       SRect& screen, SRect& tablet) {
+void QVLegacyWinTabWin::ComputeMapping(const STabletAreaSettings& settings,
+                                       const std::vector<SMonitor>& monitors, SRect& screen, SRect& tablet) {
   if (settings.outputAreaMode == 1 && !monitors.empty()) {
     const auto index = static_cast<size_t>(settings.outputMonitorIndex);
     screen = settings.outputMonitorIndex >= 0 && index < monitors.size() ? monitors[index].frame
-                                                                           : monitors.front().frame;
+                                                                         : monitors.front().frame;
   } else {
     screen = VirtualScreen(monitors);
   }
@@ -240,8 +246,9 @@ void QVLegacyWinTabWin::ComputeMapping(const STabletAreaSettings& settings, cons
 void QVLegacyWinTabWin::HandleDeviceRecord(const SPenDeviceRecord& record) {
   if (record.kind == SPenDeviceRecord::kProximityIn) return HandOver(kTabletProximityEnter, {});
   if (record.kind == SPenDeviceRecord::kProximityOut) return HandOver(kTabletProximityLeave, {});
-  const auto context = std::find_if(m_contexts.begin(), m_contexts.end(),
-                                    [&](const WinTabContextRecord& c) { return c.deviceId == record.deviceId; });
+  const auto context = std::find_if(m_contexts.begin(), m_contexts.end(), [&](const WinTabContextRecord& c) {
+    return c.deviceId == record.deviceId;
+  });
   if (context == m_contexts.end()) return;
   const SWinTabPacket packet = BuildPacket(record, *context);
   // Only Wacom drivers announce proximity reliably; others come into range with pressure.

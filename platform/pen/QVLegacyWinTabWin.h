@@ -48,9 +48,9 @@ struct WinTabContextRecord {
   int32_t twistMinimum = 0;
   double wheelMinimum = 0.0;  // the range the twist is scaled from
   double wheelMaximum = 0.0;
-  SRect tablet;          // device units
-  SRect screen;          // screen pixels
-  bool mapped = false;   // the area settings map the tablet; else the system's pointer position
+  SRect tablet;         // device units
+  SRect screen;         // screen pixels
+  bool mapped = false;  // the area settings map the tablet; else the system's pointer position
 };
 
 // The pen back end over the X input extension: one context per pressure-reporting device (at

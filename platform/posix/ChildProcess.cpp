@@ -60,7 +60,8 @@ void ReapLater(pid_t pid) {
   }).detach();
 }
 
-std::vector<std::string> CommandLine(const QVString& folder, const QVString& name, const QVChildArguments& arguments) {
+std::vector<std::string> CommandLine(const QVString& folder, const QVString& name,
+                                     const QVChildArguments& arguments) {
   std::string path = Utf8(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   std::vector<std::string> argv{path + Utf8(name)};
@@ -103,8 +104,8 @@ SChildProcess* Start(const std::vector<std::string>& argv, int32_t options) {
 
 }  // namespace
 
-SChildProcess* StartChildProcess(const QVString& folder, const QVString& name, const QVChildArguments& arguments,
-                                 int32_t options) {
+SChildProcess* StartChildProcess(const QVString& folder, const QVString& name,
+                                 const QVChildArguments& arguments, int32_t options) {
   SChildProcess* child = Start(CommandLine(folder, name, arguments), options);
   if (child == nullptr) return nullptr;
   SNativeWindow* window = GetApplicationWindowRecord();
@@ -165,7 +166,8 @@ void ShellOpenWithStartFlags(const QVString& path, int32_t mode) {
   std::vector<std::string> argv{Utf8(path), kNoDocumentsSwitch};
   if (mode == 2) argv.emplace_back(kStayBehindSwitch);
   struct stat info {};
-  const bool program = stat(argv[0].c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(argv[0].c_str(), X_OK) == 0;
+  const bool program =
+      stat(argv[0].c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(argv[0].c_str(), X_OK) == 0;
   if (!program) return ShellOpen(path);
   ReapLater(Spawn(argv, false));
 }

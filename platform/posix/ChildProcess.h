@@ -11,9 +11,9 @@
 namespace Quivane::Legacy {
 
 // Options of a child start.
-constexpr int32_t kChildThroughShell = 1;      // hand the path to the desktop's opener, do not wait
-constexpr int32_t kChildMinimizeWindow = 2;    // minimise the application window while it runs
-constexpr int32_t kChildElevated = 4;          // no elevation here: started as any other child
+constexpr int32_t kChildThroughShell = 1;    // hand the path to the desktop's opener, do not wait
+constexpr int32_t kChildMinimizeWindow = 2;  // minimise the application window while it runs
+constexpr int32_t kChildElevated = 4;        // no elevation here: started as any other child
 
 // A started companion program, waited for once.
 struct SChildProcess {
@@ -28,8 +28,8 @@ using QVChildArguments = std::vector<std::shared_ptr<QVString>>;
 
 // Starts folder/name with each present argument as one whole argument of its own, so blanks
 // and switch-like texts stay inside it. Null when the program does not start.
-SChildProcess* StartChildProcess(const QVString& folder, const QVString& name, const QVChildArguments& arguments,
-                                 int32_t options);
+SChildProcess* StartChildProcess(const QVString& folder, const QVString& name,
+                                 const QVChildArguments& arguments, int32_t options);
 // Waits once for the child to end. With an application window the wait keeps its windows
 // painted and drops every other message; it sleeps in poll, not spinning.
 void WaitChildProcess(SChildProcess* child);

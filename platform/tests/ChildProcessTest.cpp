@@ -34,8 +34,9 @@ class ChildProcessTest : public ::testing::Test {
     folder = fs::temp_directory_path() / ("child process " + std::to_string(getpid()));
     fs::create_directories(folder);
     record = folder / "record.txt";
-    WriteProgram(folder / "recorder", "printf '%s\\n' \"$0\" \"$@\" > \"" + record.string() + ".part\"; mv \"" +
-                                          record.string() + ".part\" \"" + record.string() + "\"");
+    WriteProgram(folder / "recorder", "printf '%s\\n' \"$0\" \"$@\" > \"" + record.string() +
+                                          ".part\"; mv \"" + record.string() + ".part\" \"" +
+                                          record.string() + "\"");
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -65,11 +66,12 @@ QVChildArguments Arguments(std::initializer_list<const char*> texts) {
 }
 
 TEST_F(ChildProcessTest, ArgumentsWithBlanksArriveWhole) {
-  SChildProcess* child =
-      StartChildProcess(Folder(), QVString("recorder"), Arguments({"KEY=a value", nullptr, "--x; rm -rf ~"}), 0);
+  SChildProcess* child = StartChildProcess(Folder(), QVString("recorder"),
+                                           Arguments({"KEY=a value", nullptr, "--x; rm -rf ~"}), 0);
   ASSERT_NE(child, nullptr);
   ReleaseChildProcess(child);
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{(folder / "recorder").string(), "KEY=a value", "--x; rm -rf ~"}));
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{(folder / "recorder").string(), "KEY=a value", "--x; rm -rf ~"}));
 }
 
 TEST_F(ChildProcessTest, AMissingProgramGivesNothing) {
@@ -100,7 +102,8 @@ TEST_F(ChildProcessTest, TheShellOpenerGetsThePathAlone) {
   ShellOpen(QVString("https://example.org/a b"));
   const std::vector<std::string> opened = Recorded(true);
   fs::remove(record);
-  EXPECT_EQ(RunChildProcess(Folder(), QVString("document.txt"), Arguments({"ignored"}), kChildThroughShell), 1);
+  EXPECT_EQ(RunChildProcess(Folder(), QVString("document.txt"), Arguments({"ignored"}), kChildThroughShell),
+            1);
   const std::vector<std::string> run = Recorded(true);
   setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(opened.size(), 2u);
@@ -116,9 +119,11 @@ TEST_F(ChildProcessTest, StartFlagsFollowTheMode) {
   fs::remove(record);
   ShellOpenWithStartFlags(program, 1);
   const std::vector<std::string> first = Recorded(true);
-  EXPECT_EQ(second, (std::vector<std::string>{(folder / "recorder").string(), "8EC3836A-E062-409B-B99E-8D6B8295B2EA",
-                                              "3062CC6E-DA88-4749-B91B-8EDA6BDAF78F"}));
-  EXPECT_EQ(first, (std::vector<std::string>{(folder / "recorder").string(), "8EC3836A-E062-409B-B99E-8D6B8295B2EA"}));
+  EXPECT_EQ(second,
+            (std::vector<std::string>{(folder / "recorder").string(), "8EC3836A-E062-409B-B99E-8D6B8295B2EA",
+                                      "3062CC6E-DA88-4749-B91B-8EDA6BDAF78F"}));
+  EXPECT_EQ(first, (std::vector<std::string>{(folder / "recorder").string(),
+                                             "8EC3836A-E062-409B-B99E-8D6B8295B2EA"}));
 }
 
 TEST_F(ChildProcessTest, OptionTwoMinimisesTheApplicationWindowWhileTheChildRuns) {

@@ -82,7 +82,8 @@ TEST_F(JoyPadPipe, ButtonsPastSixteenAndUnknownKeysStopTheRead) {
   Write(fds[1], EV_KEY, 0x120 + 16, 1);
   Write(fds[1], EV_KEY, 0x120, 1);
   SQVJoyPadPacket packet;
-  EXPECT_TRUE(QVJoyPadReader::ReadEvents(fds[0], caps, packet, [&](const SQVJoyPadPacket& p) { sent.push_back(p); }));
+  EXPECT_TRUE(
+      QVJoyPadReader::ReadEvents(fds[0], caps, packet, [&](const SQVJoyPadPacket& p) { sent.push_back(p); }));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].buttons, 1u << 15);
 }
@@ -130,7 +131,7 @@ TEST_F(JoyPadPipe, WorkerReadsTheFirstControllerOnly) {
   Write(second[1], EV_KEY, BTN_SOUTH, 1);
   ASSERT_TRUE(r.WaitFor([](Recorder& x) { return !x.packets.empty(); }));
   reader.RequestRescan();  // the list is filled: nothing changes
-  close(fds[1]);  // unplugged: the controller leaves the list
+  close(fds[1]);           // unplugged: the controller leaves the list
   fds[1] = -1;
   while (reader.GetDeviceCount() != 1) std::this_thread::yield();
   reader.Stop();
@@ -146,13 +147,14 @@ TEST_F(JoyPadPipe, WorkerReadsTheFirstControllerOnly) {
 
 TEST(JoyPadReaderTest, WithoutControllerItIdlesUntilARescan) {
   std::atomic<int> listed{0};
-  QVJoyPadReader reader([&] {
-    ++listed;
-    return std::vector<SJoyPadCandidate>{};
-  },
-                        [](const SQVJoyPadDeviceInformation&) { return 0; }, [](const SQVJoyPadPacket&) {},
-                        {std::chrono::milliseconds(1), std::chrono::milliseconds(5), std::chrono::milliseconds(50),
-                         std::chrono::milliseconds(5)});
+  QVJoyPadReader reader(
+      [&] {
+        ++listed;
+        return std::vector<SJoyPadCandidate>{};
+      },
+      [](const SQVJoyPadDeviceInformation&) { return 0; }, [](const SQVJoyPadPacket&) {},
+      {std::chrono::milliseconds(1), std::chrono::milliseconds(5), std::chrono::milliseconds(50),
+       std::chrono::milliseconds(5)});
   reader.Start();
   while (reader.GetIdleRoundCount() < 3) std::this_thread::yield();
   EXPECT_EQ(reader.GetEnumerationCount(), 1);

@@ -124,11 +124,12 @@ class QVLegacyTabletPCWinTest : public ::testing::Test {
     CreatePenSink();
     CreateDigitizerPacketQueue();
     GetDigitizerPacketQueue()->SetCorrection(0, 0, 0, 0);
-    SetPenPacketWindowHook([this](uint32_t kind, const SQVDigitizerPacket& p, const SDigitizerPacketQueueExtraParameter&) {
-      kinds.push_back(kind);
-      cursors.push_back(p.cursorType);
-      threads.push_back(std::this_thread::get_id());
-    });
+    SetPenPacketWindowHook(
+        [this](uint32_t kind, const SQVDigitizerPacket& p, const SDigitizerPacketQueueExtraParameter&) {
+          kinds.push_back(kind);
+          cursors.push_back(p.cursorType);
+          threads.push_back(std::this_thread::get_id());
+        });
   }
   void TearDown() override {
     SetPenPacketWindowHook({});
@@ -204,7 +205,7 @@ TEST(DigitizerContextChoiceTest, TheContextKindPicksTheBackEnd) {
     int32_t storedKind;
   };
   const SCase cases[] = {{1000, true, 1, 1000}, {1001, true, 2, 1001}, {1001, false, 1, 1001},
-                         {0, true, 0, 0},       {7, true, 0, 0},        {0, false, 1, 0}};
+                         {0, true, 0, 0},       {7, true, 0, 0},       {0, false, 1, 0}};
   for (const SCase& c : cases) {
     ResetTabletInputState();
     ScriptedInk tabletPC;

@@ -48,10 +48,11 @@ class QVLegacyWinTabWinTest : public ::testing::Test {
     CreatePenSink();
     CreateDigitizerPacketQueue();
     GetDigitizerPacketQueue()->SetCorrection(0, 0, 0, 0);
-    SetPenPacketWindowHook([this](uint32_t kind, const SQVDigitizerPacket& p, const SDigitizerPacketQueueExtraParameter&) {
-      kinds.push_back(kind);
-      packets.push_back(p);
-    });
+    SetPenPacketWindowHook(
+        [this](uint32_t kind, const SQVDigitizerPacket& p, const SDigitizerPacketQueueExtraParameter&) {
+          kinds.push_back(kind);
+          packets.push_back(p);
+        });
   }
   void TearDown() override {
     SetPenPacketWindowHook({});
@@ -96,7 +97,8 @@ TEST_F(QVLegacyWinTabWinTest, DeviceRecordsReachTheWindowAsAStroke) {
 }
 
 TEST_F(QVLegacyWinTabWinTest, OnlyNonWacomDevicesGetProximityFromPressure) {
-  devices.devices = {Tablet(11, "WALTOP International Corp. Slim Tablet Pen"), Tablet(12, "WACOM Bamboo Pen")};
+  devices.devices = {Tablet(11, "WALTOP International Corp. Slim Tablet Pen"),
+                     Tablet(12, "WACOM Bamboo Pen")};
   QVLegacyWinTabWin pen(&devices);
   pen.Open();
   ASSERT_EQ(pen.GetContexts().size(), 2u);
@@ -309,9 +311,8 @@ TEST(TabletInputTest, StartOpensTheInstalledDevicesAndAStrokeArrives) {
   ASSERT_EQ(GetTabletContext(), QVLegacyWinTabWin::GetInstance());
   EXPECT_EQ(QVLegacyWinTabWin::GetInstance()->GetContexts().size(), 1u);
   std::vector<uint32_t> kinds;
-  SetPenPacketWindowHook([&](uint32_t kind, const SQVDigitizerPacket&, const SDigitizerPacketQueueExtraParameter&) {
-    kinds.push_back(kind);
-  });
+  SetPenPacketWindowHook([&](uint32_t kind, const SQVDigitizerPacket&,
+                             const SDigitizerPacketQueueExtraParameter&) { kinds.push_back(kind); });
   QVLegacyWinTabWin::GetInstance()->HandleDeviceRecord({SPenDeviceRecord::kProximityIn, 21});
   ForwardTabletApplicationState(0);
   EXPECT_EQ(kinds, (std::vector<uint32_t>{kPenPacketProximityEnter, kPenPacketProximityLeave}));

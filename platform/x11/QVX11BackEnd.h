@@ -72,7 +72,9 @@ class QVX11BackEnd : public QVWindowBackEnd {
   static constexpr int kTipMargin = 3;  // between the frame and the text
   X11Clipboard& GetClipboard() { return *m_transfer; }
   // Receives the input-extension device events (the pen's) with their data fetched.
-  void SetDeviceEventSink(std::function<void(const XGenericEventCookie&)> sink) { m_deviceEventSink = std::move(sink); }
+  void SetDeviceEventSink(std::function<void(const XGenericEventCookie&)> sink) {
+    m_deviceEventSink = std::move(sink);
+  }
 
  private:
   struct SSurface {

@@ -25,7 +25,8 @@ double Value(const std::vector<double>& values, int slot) {
 
 std::unique_ptr<X11PenDevices> X11PenDevices::Open(Display* display) {
   int opcode = 0, event = 0, error = 0;
-  if (display == nullptr || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return nullptr;
+  if (display == nullptr || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
+    return nullptr;
   int major = 2, minor = 2;
   if (XIQueryVersion(display, &major, &minor) != Success) return nullptr;
   return std::unique_ptr<X11PenDevices>(new X11PenDevices(display, opcode));
@@ -65,7 +66,8 @@ std::vector<SPenDevice> X11PenDevices::ListPenDevices() {
         *k.axis = axis;
         *k.slot = v->number;
       }
-      if (static_cast<size_t>(v->number) >= state.values.size()) state.values.resize(static_cast<size_t>(v->number) + 1);
+      if (static_cast<size_t>(v->number) >= state.values.size())
+        state.values.resize(static_cast<size_t>(v->number) + 1);
     }
     if (!pen.pressure.present) continue;
     m_devices[pen.id] = state;

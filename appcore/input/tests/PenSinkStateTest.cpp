@@ -17,10 +17,8 @@ class PenSinkStateTest : public ::testing::Test {
     ResetTabletInputState();
     CreateDigitizerPacketQueue();
     GetDigitizerPacketQueue()->SetCorrection(0, 0, 0, 0);
-    SetPenPacketWindowHook(
-        [this](uint32_t kind, const SQVDigitizerPacket&, const SDigitizerPacketQueueExtraParameter&) {
-          kinds.push_back(kind);
-        });
+    SetPenPacketWindowHook([this](uint32_t kind, const SQVDigitizerPacket&,
+                                  const SDigitizerPacketQueueExtraParameter&) { kinds.push_back(kind); });
   }
   void TearDown() override {
     SetPenPacketWindowHook({});
@@ -53,7 +51,7 @@ TEST_F(PenSinkStateTest, AStrokeBecomesEnterDownMovesUpLeave) {
   Send(kTabletPacket, 0.0);
   Send(kTabletProximityLeave, 0.0);
   EXPECT_EQ(kinds, (std::vector<uint32_t>{kPenPacketProximityEnter, kPenPacketTipDown, kPenPacketMove,
-                                           kPenPacketTipUp, kPenPacketProximityLeave}));
+                                          kPenPacketTipUp, kPenPacketProximityLeave}));
   EXPECT_EQ(IsPenActive(), 0);
 }
 
