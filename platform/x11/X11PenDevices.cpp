@@ -27,8 +27,9 @@ std::unique_ptr<X11PenDevices> X11PenDevices::Open(Display* display) {
   int opcode = 0, event = 0, error = 0;
   if (display == nullptr || !XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
     return nullptr;
-  int major = 2, minor = 2;
-  if (XIQueryVersion(display, &major, &minor) != Success) return nullptr;
+  // The same version the window back end asks for: a server may refuse a second, lower one.
+  int major = 2, minor = 4;
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) return nullptr;
   return std::unique_ptr<X11PenDevices>(new X11PenDevices(display, opcode));
 }
 
