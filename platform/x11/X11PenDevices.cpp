@@ -29,7 +29,8 @@ std::unique_ptr<X11PenDevices> X11PenDevices::Open(Display* display) {
     return nullptr;
   // The same version the window back end asks for: a server may refuse a second, lower one.
   int major = 2, minor = 4;
-  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) return nullptr;
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2))
+    return nullptr;
   return std::unique_ptr<X11PenDevices>(new X11PenDevices(display, opcode));
 }
 
