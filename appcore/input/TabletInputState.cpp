@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "appcore/QVVault.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/QVMouseEventParameter.h"
 
 namespace Quivane {
@@ -13,6 +15,7 @@ int32_t g_areaEffective = 0;
 STabletAreaSettings g_area;
 // Set from the ink platform's thread as a pen comes into range.
 std::atomic<int32_t> g_penSuppressed{0};
+QVNamedIdentifier ViewPenInputKey{"", "", 0};
 int32_t g_cursorEraser = 0;
 int32_t g_inProximity = 0;
 
@@ -41,6 +44,16 @@ int32_t IsPenActive() { return g_penSuppressed != 0 && g_cursorEraser == 0 ? 0 :
 bool IsPenPointerEvent(int32_t eventId) {
   return eventId == MouseMoveEvent.GetID() || eventId == MouseLeftDownEvent.GetID() ||
          eventId == MouseLeftUpEvent.GetID();
+}
+
+bool GetViewPenInput(QVViewInterface& view) {
+  const bool* on =
+      view.GetValueStore().GetStore().Find(static_cast<uint32_t>(ViewPenInputKey.GetID())).Get<bool>();
+  return on != nullptr && *on;
+}
+
+void SetViewPenInput(QVViewInterface& view, bool on) {
+  view.GetValueStore().GetStore().SetValue(static_cast<uint32_t>(ViewPenInputKey.GetID()), on);
 }
 
 void ResetTabletInputState() {

@@ -4,6 +4,8 @@
 
 namespace Quivane {
 
+class QVViewInterface;
+
 // The tablet settings and the pen flags the window's event handling, the tool manager, the
 // pen sink and the tablet back ends consult. All of it lives on the user-interface thread.
 
@@ -41,6 +43,11 @@ void SetPenInProximity(int32_t on);
 int32_t IsPenActive();
 // Pointer move, left press and left release: the events pen packets stand in for.
 bool IsPenPointerEvent(int32_t eventId);
+
+// Whether the view takes pen packets directly (canvas views); false until set. Kept in the
+// view's own value store, without notifying anyone.
+bool GetViewPenInput(QVViewInterface& view);
+void SetViewPenInput(QVViewInterface& view, bool on);
 
 // Back to the values of a fresh process.
 void ResetTabletInputState();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "appcore/QVVault.h"
+#include "appcore/QVViewInterface.h"
 #include "appcore/input/PenSinkState.h"
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/TabletInputState.h"
@@ -124,6 +126,34 @@ TEST(TabletInputStateTest, PenPointerEventsAreMoveAndLeftButton) {
   EXPECT_TRUE(IsPenPointerEvent(MouseLeftDownEvent.GetID()));
   EXPECT_TRUE(IsPenPointerEvent(MouseLeftUpEvent.GetID()));
   EXPECT_FALSE(IsPenPointerEvent(MouseRightDownEvent.GetID()));
+  QVIdentifierRegistry::Destroy();
+}
+
+// A view with only its value store; the store's set hook counts notifications.
+class StoreOnlyView : public QVViewInterface {
+ public:
+  StoreOnlyView() {
+    vault.SetHooks([this](uint32_t, QVAnyValue&) { ++notified; }, nullptr, nullptr);
+  }
+  uint32_t DispatchEvent(QVEvent&) override { return 0; }
+  void LoadFromResource(QVResourceRecord&, const std::shared_ptr<QVResourceLookup>&) override {}
+  QVVault& GetValueStore() override { return vault; }
+
+  QVVault vault;
+  int notified = 0;
+};
+
+TEST(TabletInputStateTest, ViewPenInputIsOffUntilSetAndNotifiesNobody) {
+  QVIdentifierRegistry::Create();
+  StoreOnlyView view;
+  StoreOnlyView other;
+  EXPECT_FALSE(GetViewPenInput(view));
+  SetViewPenInput(view, true);
+  EXPECT_TRUE(GetViewPenInput(view));
+  EXPECT_FALSE(GetViewPenInput(other));
+  SetViewPenInput(view, false);
+  EXPECT_FALSE(GetViewPenInput(view));
+  EXPECT_EQ(view.notified, 0);
   QVIdentifierRegistry::Destroy();
 }
 
