@@ -177,7 +177,11 @@ bool QVX11BackEnd::TranslateSystemEvent(XEvent& event) {
   }
   if (m_inputOpcode >= 0 && event.type == GenericEvent && event.xcookie.extension == m_inputOpcode) {
     if (XGetEventData(m_display, &event.xcookie)) {
-      if (event.xcookie.evtype == XI_HierarchyChanged) PostToAnyWindow(kMessageDeviceChange, 0, 0);
+      if (event.xcookie.evtype == XI_HierarchyChanged) {
+        PostToAnyWindow(kMessageDeviceChange, 0, 0);
+      } else if (m_deviceEventSink) {
+        m_deviceEventSink(event.xcookie);
+      }
       XFreeEventData(m_display, &event.xcookie);
     }
     return true;

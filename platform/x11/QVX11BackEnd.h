@@ -4,8 +4,10 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/api/QVWindowBackEnd.h"
@@ -69,6 +71,10 @@ class QVX11BackEnd : public QVWindowBackEnd {
   static constexpr unsigned long kTipInk = 0x000000;
   static constexpr int kTipMargin = 3;  // between the frame and the text
   X11Clipboard& GetClipboard() { return *m_transfer; }
+  // Receives the input-extension device events (the pen's) with their data fetched.
+  void SetDeviceEventSink(std::function<void(const XGenericEventCookie&)> sink) {
+    m_deviceEventSink = std::move(sink);
+  }
 
  private:
   struct SSurface {
@@ -145,6 +151,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
   std::unique_ptr<X11DropTarget> m_dropTarget;
   std::shared_ptr<X11DragLoop> m_dragLoop;
   XIM m_im = nullptr;
+  std::function<void(const XGenericEventCookie&)> m_deviceEventSink;
   std::map<uint64_t, std::unique_ptr<X11InputContext>> m_inputContexts;  // of top-level surfaces
 };
 

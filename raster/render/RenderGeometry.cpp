@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "foundation/PixelRounding.h"
+
 namespace Quivane {
 namespace {
 
 constexpr double kTolerance = 1e-8;
-
-int32_t RoundHalfAway(double value) {
-  return static_cast<int32_t>(value + (value < 0 ? -0.50000001 : 0.50000001));
-}
 
 bool IsUnit(double value) { return std::fabs(value) >= 1 - kTolerance && std::fabs(value) <= 1 + kTolerance; }
 bool IsZero(double value) { return value >= -kTolerance && value <= kTolerance; }
@@ -21,8 +19,8 @@ SRenderSize GetRoundedSize(const SRectD& bounds, bool enclosing) {
     const SRect rect = bounds.GetEnclosingRect();
     return SRenderSize{rect.GetWidth(), rect.GetHeight()};
   }
-  return SRenderSize{RoundHalfAway(bounds.rightBottom.x - bounds.leftTop.x),
-                     RoundHalfAway(bounds.rightBottom.y - bounds.leftTop.y)};
+  return SRenderSize{RoundToInt(bounds.rightBottom.x - bounds.leftTop.x),
+                     RoundToInt(bounds.rightBottom.y - bounds.leftTop.y)};
 }
 
 bool IsAxisAlignedMatrix(const SAffineMatrix& m) {
