@@ -166,12 +166,15 @@ void NativeWindowReleaseRelations(SNativeWindow* window, int32_t activateNext) {
     window->modalLoop->done = 1;
     window->modalLoop->result = 0;
   }
+  bool activeIsOurs = false;
+  for (SNativeWindow* w = window; w; w = w->child) activeIsOurs = activeIsOurs || w->handle == active;
   SNativeWindow* formerParent = window->parent;
   if (formerParent) formerParent->child = nullptr;
   window->parent = nullptr;
+  // A child may outlive this window's record: it must not keep pointing at it.
+  if (window->child) window->child->parent = nullptr;
+  window->child = nullptr;
   if (!activateNext || window->handle == state.applicationWindow || active == 0) return;
-  bool activeIsOurs = false;
-  for (SNativeWindow* w = window; w; w = w->child) activeIsOurs = activeIsOurs || w->handle == active;
   if (!activeIsOurs) return;
   state.activeWindow = 0;
   if (formerParent) {

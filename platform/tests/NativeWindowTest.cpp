@@ -286,6 +286,16 @@ TEST_F(NativeWindowTest, RelationsAreCheckedBeforeAnyWindowIsMade) {
   NativeWindowDelete(parent);
 }
 
+TEST_F(NativeWindowTest, AChildOutlivingItsParentKeepsNoLinkToIt) {
+  SSeen a, b;
+  SNativeWindow* parent = Make(a, 1);
+  SNativeWindow* child = NativeWindowCreate(Callbacks(), 1, 0, 1, 0, parent, &b);
+  ASSERT_EQ(child->parent, parent);
+  NativeWindowDelete(parent);
+  EXPECT_EQ(child->parent, nullptr);
+  NativeWindowDelete(child);  // reads no freed record (the sanitizer build checks)
+}
+
 TEST_F(NativeWindowTest, DropDispatchConvertsThePointAndAnswersOnlyAnAllowedEffect) {
   SSeen seen;
   SNativeWindow* w = Make(seen);  // frame (50, 50)-(690, 530)
