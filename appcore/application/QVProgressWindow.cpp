@@ -95,7 +95,7 @@ uint32_t QVProgressWindow::HandleEvent(QVEvent& event) {
   if (request.kind == kOpen) {
     const auto view = GetOrCreateView(request.id);
     uint32_t enabled = 0;
-    if (ReadValue(event, enabled)) view->SetCancelEnabled(enabled != 0);
+    if (view && ReadValue(event, enabled)) view->SetCancelEnabled(enabled != 0);
     return 1;
   }
   if (request.kind == kClose) {
@@ -151,7 +151,7 @@ std::shared_ptr<QVProgressEntryView> QVProgressWindow::FindView(int32_t id) cons
 std::shared_ptr<QVProgressEntryView> QVProgressWindow::GetOrCreateView(int32_t id) {
   if (auto view = FindView(id)) return view;
   auto view = m_host->CreateEntryView(id);
-  assert(view);
+  if (!view) return nullptr;  // the layout could not be made: the entry runs without a view
   m_views.emplace_back(id, view);
   if (m_windowShown) {
     m_host->AddView(view);

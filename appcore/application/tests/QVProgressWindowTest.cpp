@@ -41,6 +41,7 @@ class RecordingEntryView : public QVProgressEntryView {
 class RecordingHost : public QVProgressWindowHost {
  public:
   std::shared_ptr<QVProgressEntryView> CreateEntryView(int32_t id) override {
+    if (failViews) return nullptr;
     // Entries differ in size so that the stacking shows.
     auto view = std::make_shared<RecordingEntryView>(SRect{5, 7, 200 - id % 2 * 50, 37 + id % 2 * 10});
     views[id] = view;
@@ -65,6 +66,7 @@ class RecordingHost : public QVProgressWindowHost {
   int created = 0;
   int showCount = 0;
   int closed = 0;
+  bool failViews = false;
 };
 
 class QVProgressWindowTest : public ::testing::Test {
@@ -238,6 +240,22 @@ TEST_F(QVProgressWindowTest, RequestsWithoutAnEntryOrRecordChangeNothing) {
   Drain();
   EXPECT_TRUE(View(id).positions.empty());
   EXPECT_EQ(View(id).text, QVString());
+}
+
+TEST_F(QVProgressWindowTest, EntryWithoutAViewStillRunsAndFreesItsId) {
+  host->failViews = true;
+  const int32_t id = OpenProgress(1);
+  SetProgressPosition(id, 5);
+  Drain();
+  EXPECT_EQ(host->created, 0);
+  EXPECT_EQ(busyBegins, 0);
+  QVProgressWindow::Get().ExecuteCancel(id);
+  EXPECT_EQ(IsProgressCancelled(id), 1);
+  CloseProgress(id);
+  Drain();
+  EXPECT_EQ(IsProgressCancelled(id), 0);
+  EXPECT_EQ(busyEnds, 0);
+  EXPECT_EQ(OpenProgress(0), id);
 }
 
 TEST_F(QVProgressWindowTest, NoInstanceThrowsCode1AndConnectsNothing) {
