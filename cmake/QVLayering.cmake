@@ -67,3 +67,8 @@ qv_check_include(raster_draw HIDES platform/gl/QVOpenGLGraphicContext.h)
 # The model store lies beneath the 3D render service that holds it.
 qv_check_include(db_models HIDES raster/offscreen3d/QVOpenGLOffscreen.h)
 qv_check_include(raster_offscreen3d SEES services/gl/SOffscreenGLContext.h)
+# The application's progress, shelves and start-up lists reach windows only through their
+# narrow interfaces; the tool bar access sits above the view base.
+qv_check_include(appcore_application HIDES gui/view/QVView.h)
+qv_check_include(appcore_application HIDES platform/x11/QVX11BackEnd.h)
+qv_check_include(gui_controls SEES gui/view/QVView.h)
