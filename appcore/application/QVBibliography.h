@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -17,10 +18,12 @@ class QVBibliography {
   QVBibliography& operator=(const QVBibliography&) = delete;
   virtual ~QVBibliography() = default;
 
-  // True when the model was not kept yet.
-  bool Insert(const std::shared_ptr<QVModel>& model) { return m_models.insert(model).second; }
-  // True when the model was kept.
-  bool Erase(const std::shared_ptr<QVModel>& model) { return m_models.erase(model) != 0; }
+  // 1 when the model was not kept yet; an empty pointer gives 0.
+  int32_t Put(const std::shared_ptr<QVModel>& model) {
+    return model && m_models.insert(model).second ? 1 : 0;
+  }
+  // 1 when the model was kept; an empty pointer gives 0.
+  int32_t Take(const std::shared_ptr<QVModel>& model) { return model && m_models.erase(model) != 0 ? 1 : 0; }
   bool Contains(const std::shared_ptr<QVModel>& model) const { return m_models.contains(model); }
   size_t GetCount() const { return m_models.size(); }
   // Closes every kept model in order, then lets them all go.

@@ -33,6 +33,8 @@ TEST(QVShelfTest, PutAndTakeAnswerOneThenZero) {
   EXPECT_EQ(registry->GetCount(), 0u);
   EXPECT_EQ(shelf.Put(nullptr), 0);
   EXPECT_EQ(shelf.Take(nullptr), 0);
+  EXPECT_EQ(registry->Put(nullptr), 0);
+  EXPECT_EQ(registry->GetCount(), 0u);
 }
 
 TEST(QVShelfTest, ShelfOutlivingItsRegistryAnswersZero) {
