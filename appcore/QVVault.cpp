@@ -40,6 +40,15 @@ bool QVVault::GetUInt(uint32_t key, uint32_t& out) {
   return stored != nullptr;
 }
 
+void QVVault::SetByte(uint32_t key, uint8_t value) { SetValue(key, value); }
+
+bool QVVault::GetByte(uint32_t key, uint8_t& out) {
+  const uint8_t* stored = GetValue(key).Get<uint8_t>();
+  if (stored == nullptr) return false;
+  out = *stored;
+  return true;
+}
+
 bool QVVault::SetFlag(uint32_t key, bool flag) {
   const uint32_t* stored = (GetValue(key).Get<uint32_t>());
   if (stored && (*stored != 0) == flag) {

@@ -42,6 +42,11 @@ class QVVault {
   // Writes 1 or 0 unless the key already holds an unsigned value of the same truth;
   // returns whether it wrote.
   bool SetFlag(uint32_t key, bool flag);
+  // Byte entries: an unsigned 8-bit value, replacing whatever the key held. GetByte answers
+  // false and leaves out unchanged when the key holds nothing or a value of another type
+  // (a signed byte or a 32-bit number included).
+  void SetByte(uint32_t key, uint8_t value);
+  bool GetByte(uint32_t key, uint8_t& out);
 
   // The vault's own store, which the owner's default value operations work on.
   QVEncyclopedia& GetStore() { return m_store; }

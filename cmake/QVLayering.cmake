@@ -86,3 +86,7 @@ qv_check_include(text HIDES gui/view/QVCursorTable.h)
 qv_check_include(gui_controls SEES gui/view/QVView.h)
 qv_check_include(gui_view HIDES gui/controls/QVStaticIcon.h)
 qv_check_include(appcore HIDES gui/view/ViewValueAccessors.h)
+# The application's progress, shelves and start-up lists reach windows only through their
+# narrow interfaces; the tool bar access sits above the view base.
+qv_check_include(appcore_application HIDES gui/view/QVView.h)
+qv_check_include(appcore_application HIDES platform/x11/QVX11BackEnd.h)
