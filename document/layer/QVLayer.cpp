@@ -1,0 +1,365 @@
+#include "document/layer/QVLayer.h"
+
+#include <cassert>
+#include <limits>
+
+#include "db/QVElementScheme.h"
+#include "db/QVElementSchemeArray.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/mipmap/QVMipmap.h"
+
+namespace Quivane {
+namespace {
+
+std::shared_ptr<QVElementScheme> FindSchemeOf(const std::shared_ptr<QVElement>& owner, const char16_t* name) {
+  const std::shared_ptr<QVElementScheme> ownerScheme = owner ? owner->GetScheme() : nullptr;
+  const std::shared_ptr<QVElementSchemeArray> schemes = ownerScheme ? ownerScheme->GetSchemeArray() : nullptr;
+  return schemes ? schemes->Find(QVString(name)) : nullptr;
+}
+
+// Sums of stored offsets and sizes, computed wide: a result outside 32 bits is no position.
+bool FitsInt32(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+SRect BoundsAt(int64_t x, int64_t y, const QVVOffscreen* offscreen) {
+  if (!offscreen) return {};
+  const int64_t right = x + offscreen->GetWidth();
+  const int64_t bottom = y + offscreen->GetHeight();
+  if (!FitsInt32(x) || !FitsInt32(y) || !FitsInt32(right) || !FitsInt32(bottom)) return {};
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(right),
+          static_cast<int32_t>(bottom)};
+}
+
+// Point sums wrap like the 32-bit arithmetic they stand for, without undefined behaviour.
+SPoint Add(SPoint a, SPoint b) {
+  return {static_cast<int32_t>(static_cast<uint32_t>(a.x) + static_cast<uint32_t>(b.x)),
+          static_cast<int32_t>(static_cast<uint32_t>(a.y) + static_cast<uint32_t>(b.y))};
+}
+SPoint Sub(SPoint a, SPoint b) {
+  return {static_cast<int32_t>(static_cast<uint32_t>(a.x) - static_cast<uint32_t>(b.x)),
+          static_cast<int32_t>(static_cast<uint32_t>(a.y) - static_cast<uint32_t>(b.y))};
+}
+
+}  // namespace
+
+QVLayer::QVLayer(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+                 int32_t index)
+    : QVElement(scheme, owner, index) {}
+
+QVLayer::~QVLayer() = default;
+
+QVLayer::Pointer QVLayer::Make(const std::shared_ptr<QVElementScheme>& scheme,
+                               const std::shared_ptr<QVElement>& owner, int32_t index) {
+  auto layer = std::make_shared<QVLayer>(scheme, owner, index);
+  layer->m_self = layer;
+  return layer;
+}
+
+QVLayer::Pointer QVLayer::Create(const std::shared_ptr<QVElement>& owner) {
+  return Make(FindSchemeOf(owner, u"Layer"), owner, 0);
+}
+
+QVLayer::Pointer QVLayer::CreateRasterLayer(const std::shared_ptr<QVElement>& owner, int32_t width,
+                                            int32_t height, const SLayerColorType& colorType,
+                                            int32_t channelBytes) {
+  Pointer layer = Create(owner);
+  OffscreenPointer offscreen = layer->NewOffscreen();
+  int32_t format = QVVOffscreen::kFourChannel;
+  if (colorType.kind != 0)
+    format = colorType.flag1 != 0 && colorType.flag2 != 0 ? QVVOffscreen::kGrayAlpha : QVVOffscreen::kSingleChannel;
+  const auto w = static_cast<uint32_t>(width);
+  const auto h = static_cast<uint32_t>(height);
+  if (colorType.kind == 2)
+    offscreen->CreateBitPacked(w, h, format);
+  else
+    offscreen->Create(w, h, channelBytes, format);
+  layer->SetRenderOffscreen(offscreen, 1);
+  layer->SetParameter(kBlockColorType, colorType);
+  return layer;
+}
+
+QVLayer::Pointer QVLayer::CreateFolder(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
+                                       int32_t channelBytes) {
+  Pointer layer = Create(owner);
+  layer->m_folder |= 0x1;
+  layer->m_masking |= 0x20;
+  if (width != 0 && height != 0) {
+    OffscreenPointer cache = layer->NewOffscreen();
+    cache->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), channelBytes,
+                  QVVOffscreen::kFourChannel);
+    layer->SetRenderOffscreen(cache, 0);
+  }
+  return layer;
+}
+
+QVLayer::OffscreenPointer QVLayer::NewOffscreen() {
+  const std::shared_ptr<QVElement> self = GetSharedThis();
+  return QVVOffscreen::CreateShared(FindSchemeOf(GetModel(), u"Offscreen"), self, 0);
+}
+
+void QVLayer::RecordDeletion() {
+  for (const Pointer& child : m_children) child->RecordDeletion();
+  m_status |= kStatusRemoved;
+  QVElement::RecordDeletion();
+}
+
+void QVLayer::CancelDeletion() {
+  for (const Pointer& child : m_children) child->CancelDeletion();
+  m_status &= ~kStatusRemoved;
+  QVElement::CancelDeletion();
+}
+
+void QVLayer::NotifyModified() {
+  ++m_changeCount;
+  if (const std::shared_ptr<QVElement> owner = GetModel()) owner->NotifyModified();
+}
+
+int QVLayer::IsLocked() {
+  for (const QVLayer* layer = this; layer;) {
+    if (layer->IsLockedHere()) return 1;
+    const Pointer parent = layer->GetParent();
+    layer = parent.get();
+  }
+  return QVElement::IsLocked();
+}
+
+void QVLayer::RemoveParameter(int32_t id) {
+  if (m_parameters.erase(id) != 0) m_removedParameters.insert(id);
+}
+
+void QVLayer::CopyPropertiesFrom(const QVLayer& source) {
+  m_name = source.m_name;
+  m_layerType = source.m_layerType;
+  m_status = source.m_status;
+  m_select = source.m_select;
+  m_visibility = source.m_visibility;
+  m_lock = source.m_lock;
+  m_clip = source.m_clip;
+  m_masking = source.m_masking;
+  CopyOffsetsFrom(source);
+  m_opacity = source.m_opacity;
+  m_composite = source.m_composite;
+  m_usePaletteColor = source.m_usePaletteColor;
+  m_paletteColor = source.m_paletteColor;
+  m_folder = source.m_folder;
+  m_layerClass = source.m_layerClass;
+}
+
+void QVLayer::CopyOffsetsFrom(const QVLayer& source) {
+  m_offset = source.m_offset;
+  m_renderOffset = source.m_renderOffset;
+  m_maskOffset = source.m_maskOffset;
+  m_maskOffscreenOffset = source.m_maskOffscreenOffset;
+}
+
+int QVLayer::SetLockBit(uint32_t bit, int32_t on) {
+  if (const int locked = IsLocked()) return locked;
+  SetBits(m_lock, bit, on);
+  return 0;
+}
+
+void QVLayer::SetFolderClosed(int32_t on) {
+  if (IsFolder()) SetBits(m_folder, 0x10, on);
+}
+
+int32_t QVLayer::GetEditTargetKind() const {
+  if (m_select & 0x2) return 1;
+  return (m_select & 0x4) ? 2 : 0;
+}
+
+uint32_t QVLayer::IsTargetLinked() const {
+  if (m_select & 0x2) return m_select & 0x100;
+  if (m_select & 0x4) return m_select & 0x200;
+  return 1;
+}
+
+uint32_t QVLayer::MaskMovesWithTarget() const {
+  if (m_select & 0x2) return 1;
+  if ((m_select & 0x4) == 0) return m_select & 0x100;
+  return (m_select & 0x300) == 0x300 ? 1 : 0;
+}
+
+uint32_t QVLayer::RulerMovesWithTarget() const {
+  if (m_select & 0x2) return (m_select & 0x300) == 0x300 ? 1 : 0;
+  if ((m_select & 0x4) == 0) return m_select & 0x200;
+  return 1;
+}
+
+void QVLayer::GetCompositeList(int32_t folder, std::vector<int32_t>& list) {
+  if (folder) list.push_back(kCompositePassThrough);
+  for (int32_t code : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21}) list.push_back(code);
+}
+
+int32_t QVLayer::IsPassThrough() const {
+  // Effects are hooks their kind installs; a folder with one composes on its own.
+  if (m_composite != kCompositePassThrough) return 0;
+  return HasParameter(kHookEffect1) || HasParameter(kHookEffect2) ? 0 : 1;
+}
+
+SLayerColorType QVLayer::GetColorType() const {
+  if (const SLayerColorType* stored = FindParameter<SLayerColorType>(kBlockColorType)) return *stored;
+  SLayerColorType type;
+  if (!m_renderOffscreen) return type;
+  const int32_t format = m_renderOffscreen->GetPixelFormat();
+  if (format & 0x20)
+    type = {0, 1, 1};
+  else if (format & 0x10)
+    type = {1, 1, 1};
+  else if (format & 0x1)
+    type = {1, 1, 0};
+  if (m_renderOffscreen->IsBitPacked()) type.kind = 2;
+  const QVRGBColor* color = FindParameter<QVRGBColor>(kParamThumbnailColor1);
+  if (format == QVVOffscreen::kSingleChannel && IntegerParameter(kParamThumbnailColorSwitch) != 0 && color &&
+      color->GetRed8() == 255 && color->GetGreen8() == 255 && color->GetBlue8() == 255) {
+    type.flag1 = 0;
+    type.flag2 = 1;
+  }
+  return type;
+}
+
+QVLayer::OffscreenPointer QVLayer::GetEditTarget(SPoint& origin) {
+  if (!IsEditableInTree()) return nullptr;
+  if (m_select & 0x6) {
+    if ((m_select & 0x2) && (m_layerType & 0x2) && (m_visibility & 0x2) && m_maskOffscreen) {
+      origin = GetMaskOrigin();
+      return m_maskOffscreen;
+    }
+    return nullptr;
+  }
+  if ((m_layerType & 0x1) == 0 || !m_renderOffscreen) return nullptr;
+  origin = GetRenderOrigin();
+  return m_renderOffscreen;
+}
+
+int32_t QVLayer::IntegerParameter(int32_t id) const {
+  const int32_t* value = FindParameter<int32_t>(id);
+  return value ? *value : 0;
+}
+
+SPoint QVLayer::GetRenderOrigin() const { return Add(m_offset, m_renderOffset); }
+SPoint QVLayer::GetMaskPosition() const { return Add(m_offset, m_maskOffset); }
+SPoint QVLayer::GetMaskOrigin() const { return Add(GetMaskPosition(), m_maskOffscreenOffset); }
+SPoint QVLayer::GetMaskOriginInPixelOffscreen() const {
+  return Sub(Add(m_maskOffset, m_maskOffscreenOffset), m_renderOffset);
+}
+
+SRect QVLayer::GetRenderBounds() const {
+  return BoundsAt(int64_t{m_offset.x} + m_renderOffset.x, int64_t{m_offset.y} + m_renderOffset.y,
+                  m_renderOffscreen.get());
+}
+
+SRect QVLayer::GetMaskBounds() const {
+  return BoundsAt(int64_t{m_offset.x} + m_maskOffset.x + m_maskOffscreenOffset.x,
+                  int64_t{m_offset.y} + m_maskOffset.y + m_maskOffscreenOffset.y, m_maskOffscreen.get());
+}
+
+void QVLayer::SetOffset(SPoint point) {
+  if (!IsFolder()) m_offset = point;
+}
+
+void QVLayer::MoveBy(SPoint delta) {
+  if (!IsFolder()) m_offset = Add(m_offset, delta);
+}
+
+void QVLayer::SetRenderOffscreenOffset(SPoint point) {
+  if (!IsFolder()) m_renderOffset = point;
+}
+
+void QVLayer::MoveRenderOffscreenBy(SPoint delta) {
+  if (!IsFolder()) m_renderOffset = Add(m_renderOffset, delta);
+}
+
+void QVLayer::MoveMaskBy(SPoint delta) { m_maskOffset = Add(m_maskOffset, delta); }
+
+void QVLayer::MoveMaskOffscreenBy(SPoint delta) { m_maskOffscreenOffset = Add(m_maskOffscreenOffset, delta); }
+
+int32_t QVLayer::GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
+                               SRect& result) {
+  int32_t touched = 0;
+  if (const MoveBoundsHook* hook = FindParameter<MoveBoundsHook>(kHookMoveBounds)) {
+    touched = (*hook)(*this, a, b, origin, rect, delta, result);
+  } else if (!rect.IsEmpty()) {
+    result = rect;
+    result.Offset(origin.x, origin.y);
+    (delta.x < 0 ? result.left : result.right) += delta.x;
+    (delta.y < 0 ? result.top : result.bottom) += delta.y;
+    touched = 1;
+  }
+  if (m_status & 0x100)
+    if (const WidenBoundsHook* widen = FindParameter<WidenBoundsHook>(kHookWidenBounds)) (*widen)(*this, result);
+  return touched;
+}
+
+int32_t QVLayer::GetPixelFormat() const { return m_renderOffscreen ? m_renderOffscreen->GetPixelFormat() : 0; }
+
+void QVLayer::SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content) {
+  m_renderOffscreen = offscreen;
+  if (offscreen) {
+    SetBits(m_layerType, 0x1, content);
+    m_renderMipmap = QVMipmap::Create(GetSharedThis());
+    m_renderMipmap->SetBaseOffscreen(offscreen);
+  } else {
+    m_layerType &= ~0x1u;
+    if (m_renderMipmap) m_renderMipmap->RecordDeletion();
+    m_renderMipmap.reset();
+  }
+}
+
+void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content) {
+  m_maskOffscreen = offscreen;
+  if (offscreen) {
+    SetBits(m_layerType, 0x2, content);
+    m_visibility |= 0x2;
+    m_maskMipmap = QVMipmap::Create(GetSharedThis());
+    m_maskMipmap->SetBaseOffscreen(offscreen);
+  } else {
+    m_layerType &= ~0x2u;
+    m_visibility &= ~0x2u;
+    if (m_maskMipmap) m_maskMipmap->RecordDeletion();
+    m_maskMipmap.reset();
+  }
+}
+
+void QVLayer::CopyRaster(const QVVOffscreen& source, bool mask, bool contents) {
+  OffscreenPointer copy = NewOffscreen();
+  if (contents) {
+    copy->CopyFrom(source);
+  } else {
+    copy->CopyLayoutAndSize(source);
+    copy->CopyInitColorFrom(source);
+  }
+  MipmapPointer mipmap = QVMipmap::Create(GetSharedThis());
+  mipmap->SetBaseOffscreen(copy);
+  (mask ? m_maskOffscreen : m_renderOffscreen) = copy;
+  (mask ? m_maskMipmap : m_renderMipmap) = mipmap;
+}
+
+QVLayer::Pointer QVLayer::CreateCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
+                                     int32_t keepIndex) {
+  Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
+  layer->CopyPropertiesFrom(source);
+  if (keepIndex) layer->CopyUnknownData(source);
+  if (source.m_renderOffscreen) layer->CopyRaster(*source.m_renderOffscreen, false, true);
+  if (source.m_maskOffscreen) layer->CopyRaster(*source.m_maskOffscreen, true, true);
+  layer->m_parameters = source.m_parameters;
+  return layer;
+}
+
+QVLayer::Pointer QVLayer::CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
+                                          int32_t keepIndex, int32_t withMask) {
+  Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
+  layer->CopyPropertiesFrom(source);
+  if (keepIndex) layer->CopyUnknownData(source);
+  if (source.m_renderOffscreen) layer->CopyRaster(*source.m_renderOffscreen, false, false);
+  if (!withMask) {
+    layer->SetMaskOffscreen(nullptr, 0);
+    if (layer->m_select & 0x2) layer->m_select &= ~0x6u;
+  } else if (source.m_maskOffscreen) {
+    layer->CopyRaster(*source.m_maskOffscreen, true, false);
+  }
+  layer->m_parameters = source.m_parameters;
+  return layer;
+}
+
+}  // namespace Quivane
