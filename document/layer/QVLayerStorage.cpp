@@ -233,10 +233,10 @@ void QVLayer::ReadModelData(const QVLayer& layer, QVDB& database, std::vector<st
   QVDBTableRow row;
   const std::shared_ptr<QVElement> owner = layer.GetModel();
   if (!SelectElementRow(table, row, layer.GetScheme(), layer.GetIndex(), owner.get())) return;
-  std::shared_ptr<QVData> blob;
+  auto blob = std::make_shared<QVData>();
   row.Recv(kModelColumn, QVDBRecvVariant(&blob));
   row.ExecuteRecv();
-  if (!blob) return;
+  if (row.GetRecvResult(kModelColumn) != 1) return;
   int32_t position = 0;
   const int32_t count = TakeBigEndian(*blob, position);
   for (int32_t i = 0; i < count; ++i) {
