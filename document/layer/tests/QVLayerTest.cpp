@@ -1,1 +1,148 @@
+#include "document/layer/QVLayer.h"
+
 #include <gtest/gtest.h>
+
+#include "document/layer/tests/LayerTestDocument.h"
+#include "raster/QVVOffscreen.h"
+#include "raster/mipmap/QVMipmap.h"
+#include "raster/tests/PixelPoke.h"
+#include "raster/tests/PixelProbe.h"
+
+namespace Quivane {
+namespace {
+
+using QVLayerTest = Testing::LayerDocumentTest;
+
+TEST_F(QVLayerTest, ANewLayerHasTheDefaults) {
+  const QVLayer::Pointer layer = QVLayer::Create(canvas);
+  EXPECT_EQ(layer->GetVisibilityFlags(), 1u);
+  EXPECT_EQ(layer->GetOpacity(), 256);
+  EXPECT_EQ(layer->GetComposite(), 0);
+  EXPECT_EQ(layer->GetPaletteColor().GetRed(), 0u);
+  EXPECT_EQ(layer->GetOffset(), SPoint{});
+  EXPECT_EQ(layer->IsFolder(), 0u);
+  EXPECT_EQ(layer->GetChangeCount(), 0);
+  EXPECT_EQ(layer->GetScheme(), layerScheme);
+  EXPECT_FALSE(QVLayer::Create(nullptr)->GetScheme());
+}
+
+TEST_F(QVLayerTest, RasterLayersTakeTheirFormatFromTheColourType) {
+  const struct {
+    SLayerColorType type;
+    int32_t format;
+    bool bitPacked;
+  } cases[] = {{{0, 0, 0}, 0x21, false}, {{1, 1, 1}, 0x11, false}, {{1, 1, 0}, 0x01, false},
+               {{2, 0, 0}, 0x01, true}};
+  for (const auto& c : cases) {
+    const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 10, 10, c.type, 1);
+    EXPECT_EQ(layer->GetPixelFormat(), c.format);
+    EXPECT_EQ(layer->GetRenderOffscreen()->IsBitPacked(), c.bitPacked);
+    EXPECT_NE(layer->TestLayerType(0x1), 0u);
+    EXPECT_EQ(layer->GetRenderMipmap()->GetBaseOffscreen(), layer->GetRenderOffscreen());
+    EXPECT_EQ(layer->GetColorType(), c.type);
+  }
+}
+
+TEST_F(QVLayerTest, FoldersHaveACacheOnlyWithASize) {
+  EXPECT_FALSE(QVLayer::CreateFolder(canvas, 0, 10, 1)->GetRenderOffscreen());
+  const QVLayer::Pointer folder = QVLayer::CreateFolder(canvas, 10, 10, 1);
+  EXPECT_EQ(folder->GetPixelFormat(), 0x21);
+  EXPECT_EQ(folder->TestLayerType(0x1), 0u);
+  EXPECT_NE(folder->IsMaskingFlag20(), 0u);
+}
+
+TEST_F(QVLayerTest, ColourTypeFromPixelsWithoutTheStoredBlock) {
+  const QVLayer::Pointer layer = QVLayer::Create(canvas);
+  EXPECT_EQ(layer->GetColorType(), (SLayerColorType{-1, 0, 0}));
+  auto cmyk = layer->NewOffscreen();
+  cmyk->Create(8, 8, 1, QVVOffscreen::kCMYK);
+  layer->SetRenderOffscreen(cmyk, 1);
+  EXPECT_EQ(layer->GetColorType(), (SLayerColorType{1, 1, 0}));
+  auto gray = layer->NewOffscreen();
+  gray->Create(8, 8, 1, QVVOffscreen::kSingleChannel);
+  layer->SetRenderOffscreen(gray, 1);
+  layer->SetParameter<int32_t>(QVLayer::kParamThumbnailColorSwitch, 1);
+  layer->SetParameter(QVLayer::kParamThumbnailColor1, QVRGBColor::From8(255, 255, 255));
+  EXPECT_EQ(layer->GetColorType(), (SLayerColorType{1, 0, 1}));
+}
+
+TEST_F(QVLayerTest, FlagAccessorsKeepTheirRules) {
+  const QVLayer::Pointer layer = QVLayer::Create(canvas);
+  layer->SetFolderClosed(1);
+  EXPECT_EQ(layer->GetFolderFlags(), 0u);
+  layer->SelectMaskTarget();
+  layer->SelectRulerTarget();
+  EXPECT_EQ(layer->GetSelectFlags() & 0x6, 0x4u);
+  EXPECT_EQ(layer->GetEditTargetKind(), 2);
+  layer->SelectPixelTarget();
+  EXPECT_EQ(layer->IsUnselected(), 1);
+  std::vector<int32_t> list;
+  QVLayer::GetCompositeList(0, list);
+  EXPECT_EQ(list.size(), 16u);
+  EXPECT_EQ(list.front(), 0);
+  list.clear();
+  QVLayer::GetCompositeList(1, list);
+  EXPECT_EQ(list.size(), 17u);
+  EXPECT_EQ(list.front(), 30);
+}
+
+TEST_F(QVLayerTest, GeometryAndBounds) {
+  const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 100, 50, {0, 1, 1}, 1);
+  layer->SetOffset({10, 20});
+  layer->SetRenderOffscreenOffset({-5, 0});
+  EXPECT_EQ(layer->GetRenderBounds(), (SRect{5, 20, 105, 70}));
+  layer->SetOffset({INT32_MAX - 10, 0});
+  EXPECT_EQ(layer->GetRenderBounds(), SRect{});
+  SRect moved;
+  EXPECT_EQ(layer->GetMoveBounds(0, 0, {0, 0}, {0, 0, 10, 10}, {-3, 4}, moved), 1);
+  EXPECT_EQ(moved, (SRect{-3, 0, 10, 14}));
+  const QVLayer::Pointer folder = QVLayer::CreateFolder(canvas, 0, 0, 1);
+  folder->SetOffset({3, 3});
+  folder->SetMaskOffset({4, 4});
+  EXPECT_EQ(folder->GetOffset(), SPoint{});
+  EXPECT_EQ(folder->GetMaskOffset(), (SPoint{4, 4}));
+}
+
+TEST_F(QVLayerTest, InstallingAndDroppingAMask) {
+  const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 8, 8, {0, 1, 1}, 1);
+  auto mask = layer->NewOffscreen();
+  mask->Create(8, 8, 1, QVVOffscreen::kSingleChannel);
+  layer->SetMaskOffscreen(mask, 1);
+  EXPECT_NE(layer->IsVisibleFlag2(), 0u);
+  layer->SelectMaskTarget();
+  SPoint origin;
+  EXPECT_EQ(layer->GetEditTarget(origin), mask);
+  layer->SetMaskShown(0);
+  EXPECT_FALSE(layer->GetEditTarget(origin));
+  layer->SetMaskOffscreen(nullptr, 0);
+  EXPECT_EQ(layer->IsVisibleFlag2(), 0u);
+  EXPECT_FALSE(layer->GetMaskMipmap());
+}
+
+TEST_F(QVLayerTest, CopiesKeepPixelsBlankCopiesOnlyTheLayout) {
+  const QVLayer::Pointer source = QVLayer::CreateRasterLayer(canvas, 300, 40, {0, 1, 1}, 1);
+  PokePixel(*source->GetRenderOffscreen(), 290, 3, 99, {1, 2, 3});
+  auto mask = source->NewOffscreen();
+  mask->Create(300, 40, 1, QVVOffscreen::kSingleChannel);
+  source->SetMaskOffscreen(mask, 1);
+  source->SelectMaskTarget();
+  source->SetName(QVString("S"));
+
+  const QVLayer::Pointer copy = QVLayer::CreateCopy(canvas, *source, 0);
+  EXPECT_NE(copy->GetIndex(), source->GetIndex());
+  EXPECT_EQ(copy->GetName(), QVString("S"));
+  EXPECT_NE(copy->GetRenderOffscreen(), source->GetRenderOffscreen());
+  EXPECT_EQ(PixelProbe(*copy->GetRenderOffscreen()).Alpha(290, 3), 99u);
+  EXPECT_TRUE(copy->GetMaskOffscreen());
+  EXPECT_EQ(QVLayer::CreateCopy(canvas, *source, 1)->GetIndex(), source->GetIndex());
+
+  const QVLayer::Pointer blank = QVLayer::CreateBlankCopy(canvas, *source, 0, 0);
+  EXPECT_EQ(blank->GetRenderOffscreen()->GetWidth(), 300u);
+  EXPECT_EQ(blank->GetPixelFormat(), 0x21);
+  EXPECT_EQ(PixelProbe(*blank->GetRenderOffscreen()).BlocksWithMemory(), 0);
+  EXPECT_FALSE(blank->GetMaskOffscreen());
+  EXPECT_EQ(blank->GetSelectFlags() & 0x6, 0u);
+}
+
+}  // namespace
+}  // namespace Quivane
