@@ -174,6 +174,8 @@ TEST_F(QVLayerStorageTest, AMissingRowGivesNoLayer) {
   EXPECT_FALSE(QVLayer::CreateFromRow(db, table, canvas, layerScheme, 9999, next, first));
 }
 
+// The program's SQLite connection runs no triggers (a hostile file could carry some), so
+// the columns a save leaves alone are seen by their stored values.
 TEST_F(QVLayerStorageTest, AnUnchangedLayerWritesOnlyTheAlwaysWrittenColumns) {
   SaveAll();
   Sql("UPDATE Layer SET LayerName = 'Renamed', LayerOpacity = 7 WHERE MainId = " + Id(a) + ";");
