@@ -1,6 +1,7 @@
 #include "document/layer/QVLayer.h"
 
 #include <cassert>
+#include <cmath>
 #include <limits>
 
 #include "db/QVElementScheme.h"
@@ -292,6 +293,29 @@ int32_t QVLayer::GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect&
 }
 
 int32_t QVLayer::GetPixelFormat() const { return m_renderOffscreen ? m_renderOffscreen->GetPixelFormat() : 0; }
+
+void QVLayer::RemoveDependentMipmap(const QVMipmap* mipmap) {
+  std::erase_if(m_dependents, [mipmap](const std::weak_ptr<QVMipmap>& d) { return d.lock().get() == mipmap; });
+}
+
+void QVLayer::PruneDependentMipmaps() {
+  std::erase_if(m_dependents, [](const std::weak_ptr<QVMipmap>& d) { return d.expired(); });
+}
+
+void QVLayer::UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) {
+  if (!m_renderMipmap) return;
+  const int32_t level = m_renderMipmap->GetLevelForScale(zoomPercent);
+  if (level <= 0) return;
+  // The origin rarely falls on a whole pixel of a reduced level: one more pixel on the far
+  // sides covers the rounding (only dirty blocks are recomputed anyway).
+  const SPoint origin = GetRenderOrigin();
+  const double scale = GetLevelScale(level);
+  SRect rect = levelRect;
+  rect.Offset(-static_cast<int32_t>(std::floor(origin.x * scale)), -static_cast<int32_t>(std::floor(origin.y * scale)));
+  rect.right += 1;
+  rect.bottom += 1;
+  m_renderMipmap->UpdateLevel(rect, level);
+}
 
 void QVLayer::SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content) {
   m_renderOffscreen = offscreen;

@@ -14,6 +14,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
 #include "raster/QVRGBColor.h"
+#include "raster/render/QVRenderLayer.h"
 
 namespace Quivane {
 
@@ -28,7 +29,7 @@ class QVVOffscreen;
 // folder holding further layers, or a layer of a special kind whose data lives in the
 // parameter map. A folder owns its children (index 0 is the bottom of the stack); a child
 // refers to its folder weakly. Always held by a shared pointer (made by the Create family).
-class QVLayer : public QVElement {
+class QVLayer : public QVElement, public QVRenderLayer {
  public:
   using Pointer = std::shared_ptr<QVLayer>;
   using OffscreenPointer = std::shared_ptr<QVVOffscreen>;
@@ -237,11 +238,19 @@ class QVLayer : public QVElement {
   // Rasters. A mip-map's level 0 is the matching offscreen itself.
   OffscreenPointer GetRenderOffscreen() const { return m_renderOffscreen; }
   OffscreenPointer GetMaskOffscreen() const { return m_maskOffscreen; }
-  MipmapPointer GetRenderMipmap() const { return m_renderMipmap; }
+  MipmapPointer GetRenderMipmap() const override { return m_renderMipmap; }
   MipmapPointer GetMaskMipmap() const { return m_maskMipmap; }
   int32_t GetPixelFormat() const;
   void SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content);
   void SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content);
+  // Mip-maps of other objects that follow this layer's pixels; held weakly.
+  void AddDependentMipmap(const MipmapPointer& mipmap) override { m_dependents.push_back(mipmap); }
+  void RemoveDependentMipmap(const QVMipmap* mipmap) override;
+  void PruneDependentMipmaps() override;
+  size_t GetDependentCount() const { return m_dependents.size(); }
+  // Recomputes the dirty blocks of the level for the zoom over a rectangle in canvas
+  // coordinates of that level.
+  void UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) override;
   // A new offscreen of the document's "Offscreen" scheme owned by this layer.
   OffscreenPointer NewOffscreen();
 
@@ -281,6 +290,7 @@ class QVLayer : public QVElement {
   OffscreenPointer m_maskOffscreen;
   MipmapPointer m_renderMipmap;
   MipmapPointer m_maskMipmap;
+  std::vector<std::weak_ptr<QVMipmap>> m_dependents;
   QVString m_name;
   uint32_t m_layerType = 0;
   int32_t m_layerClass = 0;

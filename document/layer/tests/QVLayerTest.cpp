@@ -146,3 +146,43 @@ TEST_F(QVLayerTest, CopiesKeepPixelsBlankCopiesOnlyTheLayout) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTest, TheRenderMipmapIsUpdatedWhereTheCanvasRectangleFallsOnTheLayer) {
+  const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 512, 512, {0, 1, 1}, 1);
+  QVVOffscreen& base = *layer->GetRenderOffscreen();
+  PokePixel(base, 300, 300, 255, {0, 0, 0});
+  layer->GetRenderMipmap()->BuildLevels(0, 0, 0);
+  PokePixel(base, 2, 2, 255, {9, 9, 9});
+  layer->GetRenderMipmap()->InvalidateRect({2, 2, 3, 3}, false);
+  layer->SetOffset({600, 0});
+  // Level 1 of the canvas at x 300 is the layer's level-1 pixel 0.
+  layer->UpdateRenderMipmap({400, 0, 410, 10}, 50);
+  EXPECT_EQ(PixelProbe(*layer->GetRenderMipmap()->GetLevelOffscreen(1)).Alpha(1, 1), 0u);
+  layer->UpdateRenderMipmap({300, 0, 310, 10}, 50);
+  // The reference: the same base reduced by a mip-map built from scratch.
+  const QVMipmap::Pointer reference = QVMipmap::Create(nullptr);
+  reference->SetBaseOffscreen(QVVOffscreen::CloneWithContents(layer->GetRenderOffscreen()));
+  reference->BuildLevels(0, 0, 0);
+  const uint32_t expected = PixelProbe(*reference->GetLevelOffscreen(1)).Alpha(1, 1);
+  EXPECT_NE(expected, 0u);
+  EXPECT_EQ(PixelProbe(*layer->GetRenderMipmap()->GetLevelOffscreen(1)).Alpha(1, 1), expected);
+}
+
+TEST_F(QVLayerTest, DependentMipmapsAreHeldWeakly) {
+  const QVLayer::Pointer layer = QVLayer::Create(canvas);
+  QVMipmap::Pointer kept = QVMipmap::Create(nullptr);
+  QVMipmap::Pointer dropped = QVMipmap::Create(nullptr);
+  layer->AddDependentMipmap(kept);
+  layer->AddDependentMipmap(dropped);
+  dropped.reset();
+  layer->PruneDependentMipmaps();
+  EXPECT_EQ(layer->GetDependentCount(), 1u);
+  layer->RemoveDependentMipmap(kept.get());
+  EXPECT_EQ(layer->GetDependentCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Quivane
