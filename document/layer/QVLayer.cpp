@@ -63,7 +63,8 @@ QVLayer::Pointer QVLayer::Create(const std::shared_ptr<QVElement>& owner) {
 
 QVLayer::Pointer QVLayer::CreateRasterLayer(const std::shared_ptr<QVElement>& owner, int32_t width,
                                             int32_t height, const SLayerColorType& colorType,
-                                            int32_t channelBytes) {
+                                            int32_t channelBytes, int32_t thumbnailWidth,
+                                            int32_t thumbnailHeight) {
   Pointer layer = Create(owner);
   OffscreenPointer offscreen = layer->NewOffscreen();
   int32_t format = QVVOffscreen::kFourChannel;
@@ -76,12 +77,14 @@ QVLayer::Pointer QVLayer::CreateRasterLayer(const std::shared_ptr<QVElement>& ow
   else
     offscreen->Create(w, h, channelBytes, format);
   layer->SetRenderOffscreen(offscreen, 1);
+  layer->SetThumbnailCanvasSize(thumbnailWidth, thumbnailHeight);
   layer->SetParameter(kBlockColorType, colorType);
+  if (layer->m_renderThumbnail) layer->m_renderThumbnail->SetColorType(colorType);
   return layer;
 }
 
 QVLayer::Pointer QVLayer::CreateFolder(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
-                                       int32_t channelBytes) {
+                                       int32_t channelBytes, int32_t thumbnailWidth, int32_t thumbnailHeight) {
   Pointer layer = Create(owner);
   layer->m_folder |= 0x1;
   layer->m_masking |= 0x20;
@@ -90,6 +93,7 @@ QVLayer::Pointer QVLayer::CreateFolder(const std::shared_ptr<QVElement>& owner, 
     cache->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), channelBytes,
                   QVVOffscreen::kFourChannel);
     layer->SetRenderOffscreen(cache, 0);
+    layer->SetThumbnailCanvasSize(thumbnailWidth, thumbnailHeight);
   }
   return layer;
 }
@@ -260,20 +264,47 @@ void QVLayer::SetOffset(SPoint point) {
 }
 
 void QVLayer::MoveBy(SPoint delta) {
-  if (!IsFolder()) m_offset = Add(m_offset, delta);
+  if (IsFolder()) return;
+  m_offset = Add(m_offset, delta);
+  InvalidateRenderThumbnail(-1);
+  InvalidateMaskThumbnail();
 }
 
 void QVLayer::SetRenderOffscreenOffset(SPoint point) {
-  if (!IsFolder()) m_renderOffset = point;
+  if (IsFolder()) return;
+  m_renderOffset = point;
+  InvalidateRenderThumbnail(-1);
 }
 
 void QVLayer::MoveRenderOffscreenBy(SPoint delta) {
-  if (!IsFolder()) m_renderOffset = Add(m_renderOffset, delta);
+  if (IsFolder()) return;
+  m_renderOffset = Add(m_renderOffset, delta);
+  InvalidateRenderThumbnail(-1);
 }
 
-void QVLayer::MoveMaskBy(SPoint delta) { m_maskOffset = Add(m_maskOffset, delta); }
+void QVLayer::SetMaskOffset(SPoint point) {
+  m_maskOffset = point;
+  InvalidateMaskThumbnail();
+}
 
-void QVLayer::MoveMaskOffscreenBy(SPoint delta) { m_maskOffscreenOffset = Add(m_maskOffscreenOffset, delta); }
+void QVLayer::MoveMaskBy(SPoint delta) {
+  m_maskOffset = Add(m_maskOffset, delta);
+  InvalidateMaskThumbnail();
+}
+
+void QVLayer::MoveMaskOffscreenBy(SPoint delta) {
+  m_maskOffscreenOffset = Add(m_maskOffscreenOffset, delta);
+  InvalidateMaskThumbnail();
+}
+
+void QVLayer::SetMaskOffscreenOffset(SPoint point) {
+  m_maskOffscreenOffset = point;
+  InvalidateMaskThumbnail();
+}
+
+void QVLayer::InvalidateMaskThumbnail() {
+  if (m_maskThumbnail) m_maskThumbnail->Invalidate(-1);
+}
 
 int32_t QVLayer::GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
                                SRect& result) {
@@ -328,6 +359,7 @@ void QVLayer::SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t cont
     if (m_renderMipmap) m_renderMipmap->RecordDeletion();
     m_renderMipmap.reset();
   }
+  SetupRenderThumbnail();
 }
 
 void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content) {
@@ -343,6 +375,54 @@ void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t conten
     if (m_maskMipmap) m_maskMipmap->RecordDeletion();
     m_maskMipmap.reset();
   }
+  SetupMaskThumbnail();
+}
+
+void QVLayer::SetupThumbnail(ThumbnailPointer& thumbnail, const OffscreenPointer& offscreen,
+                             const MipmapPointer& mipmap, int32_t hook) {
+  if (const ThumbnailSetupHook* setup = FindParameter<ThumbnailSetupHook>(hook)) {
+    (*setup)(*this);
+    return;
+  }
+  if (!offscreen) {
+    thumbnail.reset();
+    return;
+  }
+  const QVLayerThumbnail::SMakers& makers = QVLayerThumbnail::GetMakers();
+  if (!thumbnail && makers.create) thumbnail = makers.create(*this);
+  if (!thumbnail) return;
+  thumbnail->Bind(mipmap, m_self.lock());
+  thumbnail->Invalidate(-1);
+}
+
+void QVLayer::SetupRenderThumbnail() {
+  SetupThumbnail(m_renderThumbnail, m_renderOffscreen, m_renderMipmap, kHookSetupRenderThumbnail);
+}
+
+void QVLayer::SetupMaskThumbnail() {
+  SetupThumbnail(m_maskThumbnail, m_maskOffscreen, m_maskMipmap, kHookSetupMaskThumbnail);
+}
+
+void QVLayer::InvalidateRenderThumbnail(int32_t kind) {
+  if (m_renderThumbnail) m_renderThumbnail->Invalidate(kind);
+}
+
+void QVLayer::SetThumbnailCanvasSize(int32_t width, int32_t height) {
+  if (m_renderThumbnail) m_renderThumbnail->SetCanvasSize(width, height);
+  if (m_maskThumbnail) m_maskThumbnail->SetCanvasSize(width, height);
+}
+
+void QVLayer::ApplyThumbnailColors() {
+  if (!m_renderThumbnail) return;
+  if (const int32_t* on = FindParameter<int32_t>(kParamThumbnailColorSwitch)) m_renderThumbnail->SetColorSwitch(*on);
+  if (const QVRGBColor* first = FindParameter<QVRGBColor>(kParamThumbnailColor1))
+    m_renderThumbnail->SetFirstColor(*first);
+  if (const QVRGBColor* second = FindParameter<QVRGBColor>(kParamThumbnailColor2))
+    m_renderThumbnail->SetSecondColor(*second);
+}
+
+void QVLayer::CopyThumbnailSize(const ThumbnailPointer& from, const ThumbnailPointer& to) {
+  if (from && to) to->SetCanvasSize(from->GetCanvasWidth(), from->GetCanvasHeight());
 }
 
 void QVLayer::CopyRaster(const QVVOffscreen& source, bool mask, bool contents) {
@@ -364,9 +444,20 @@ QVLayer::Pointer QVLayer::CreateCopy(const std::shared_ptr<QVElement>& owner, co
   Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
   layer->CopyPropertiesFrom(source);
   if (keepIndex) layer->CopyUnknownData(source);
-  if (source.m_renderOffscreen) layer->CopyRaster(*source.m_renderOffscreen, false, true);
-  if (source.m_maskOffscreen) layer->CopyRaster(*source.m_maskOffscreen, true, true);
+  if (source.m_renderOffscreen) {
+    layer->CopyRaster(*source.m_renderOffscreen, false, true);
+    layer->SetupRenderThumbnail();
+    CopyThumbnailSize(source.m_renderThumbnail, layer->m_renderThumbnail);
+  }
+  if (source.m_maskOffscreen) {
+    layer->CopyRaster(*source.m_maskOffscreen, true, true);
+    layer->SetupMaskThumbnail();
+    CopyThumbnailSize(source.m_maskThumbnail, layer->m_maskThumbnail);
+  }
   layer->m_parameters = source.m_parameters;
+  // The kind's parameters may bring their own thumbnail set-up.
+  if (source.m_renderOffscreen) layer->SetupRenderThumbnail();
+  if (source.m_maskOffscreen) layer->SetupMaskThumbnail();
   return layer;
 }
 
@@ -375,12 +466,18 @@ QVLayer::Pointer QVLayer::CreateBlankCopy(const std::shared_ptr<QVElement>& owne
   Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
   layer->CopyPropertiesFrom(source);
   if (keepIndex) layer->CopyUnknownData(source);
-  if (source.m_renderOffscreen) layer->CopyRaster(*source.m_renderOffscreen, false, false);
+  if (source.m_renderOffscreen) {
+    layer->CopyRaster(*source.m_renderOffscreen, false, false);
+    layer->SetupRenderThumbnail();
+    CopyThumbnailSize(source.m_renderThumbnail, layer->m_renderThumbnail);
+  }
   if (!withMask) {
     layer->SetMaskOffscreen(nullptr, 0);
     if (layer->m_select & 0x2) layer->m_select &= ~0x6u;
   } else if (source.m_maskOffscreen) {
     layer->CopyRaster(*source.m_maskOffscreen, true, false);
+    layer->SetupMaskThumbnail();
+    CopyThumbnailSize(source.m_maskThumbnail, layer->m_maskThumbnail);
   }
   layer->m_parameters = source.m_parameters;
   return layer;

@@ -10,6 +10,7 @@
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "db/QVElement.h"
+#include "document/layer/QVLayerThumbnail.h"
 #include "document/layer/SLayerColorType.h"
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
@@ -45,6 +46,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static constexpr int32_t kHookEffect1 = 70;
   static constexpr int32_t kHookEffect2 = 80;
   static constexpr int32_t kHookWidenBounds = 82;
+  static constexpr int32_t kHookSetupRenderThumbnail = 90;
+  static constexpr int32_t kHookSetupMaskThumbnail = 92;
   static constexpr int32_t kBlock3D = 400;
   static constexpr int32_t kBlockSelection = 1200;
   static constexpr int32_t kBlockColorType = 1501;
@@ -54,6 +57,9 @@ class QVLayer : public QVElement, public QVRenderLayer {
                                      SPoint delta, SRect& result);
   // Hook 82: widens move bounds by what the layer's effects reach.
   using WidenBoundsHook = void (*)(QVLayer& layer, SRect& bounds);
+  // Hooks 90 and 92: a kind that draws its own thumbnails sets them up instead of the layer.
+  using ThumbnailSetupHook = void (*)(QVLayer& layer);
+  using ThumbnailPointer = QVLayerThumbnail::Pointer;
 
   static constexpr uint32_t kStatusLocked = 0x1;
   static constexpr uint32_t kStatusDetached = 0x2;
@@ -66,10 +72,12 @@ class QVLayer : public QVElement, public QVRenderLayer {
   // Creation. The "Layer" scheme is found through the owner's scheme array; without one the
   // layer has no scheme (and cannot be stored).
   static Pointer Create(const std::shared_ptr<QVElement>& owner);
+  // The thumbnail size is the size of the canvas the thumbnails picture.
   static Pointer CreateRasterLayer(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
-                                   const SLayerColorType& colorType, int32_t channelBytes);
+                                   const SLayerColorType& colorType, int32_t channelBytes,
+                                   int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
   static Pointer CreateFolder(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
-                              int32_t channelBytes);
+                              int32_t channelBytes, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
   static Pointer CreateCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source, int32_t keepIndex);
   static Pointer CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
                                  int32_t keepIndex, int32_t withMask);
@@ -229,10 +237,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
   void MoveBy(SPoint delta);
   void SetRenderOffscreenOffset(SPoint point);
   void MoveRenderOffscreenBy(SPoint delta);
-  void SetMaskOffset(SPoint point) { m_maskOffset = point; }
+  void SetMaskOffset(SPoint point);
   void MoveMaskBy(SPoint delta);
   void MoveMaskOffscreenBy(SPoint delta);
-  void SetMaskOffscreenOffset(SPoint point) { m_maskOffscreenOffset = point; }
+  void SetMaskOffscreenOffset(SPoint point);
   int32_t GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
 
   // Rasters. A mip-map's level 0 is the matching offscreen itself.
@@ -243,6 +251,20 @@ class QVLayer : public QVElement, public QVRenderLayer {
   int32_t GetPixelFormat() const;
   void SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content);
   void SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content);
+  // Thumbnails.
+  ThumbnailPointer GetRenderThumbnail() const { return m_renderThumbnail; }
+  ThumbnailPointer GetMaskThumbnail() const { return m_maskThumbnail; }
+  void SetRenderThumbnail(const ThumbnailPointer& thumbnail) { m_renderThumbnail = thumbnail; }
+  void DropRenderThumbnail() { m_renderThumbnail.reset(); }
+  // A thumbnail bound to the raster's mip-map while the raster exists, none without it;
+  // a kind's hook takes the set-up over.
+  void SetupRenderThumbnail();
+  void SetupMaskThumbnail();
+  void InvalidateRenderThumbnail(int32_t kind);
+  void SetThumbnailCanvasSize(int32_t width, int32_t height);
+  // Passes the kind's colour parameters (12, 10 and 11) to the render thumbnail.
+  void ApplyThumbnailColors();
+
   // Mip-maps of other objects that follow this layer's pixels; held weakly.
   void AddDependentMipmap(const MipmapPointer& mipmap) override { m_dependents.push_back(mipmap); }
   void RemoveDependentMipmap(const QVMipmap* mipmap) override;
@@ -260,7 +282,7 @@ class QVLayer : public QVElement, public QVRenderLayer {
   void Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t nextIndex, uint32_t firstChildIndex);
   static Pointer CreateFromRow(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
                                const std::shared_ptr<QVElementScheme>& scheme, int32_t index, uint32_t& nextIndex,
-                               uint32_t& firstChildIndex);
+                               uint32_t& firstChildIndex, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
   // Replaces the whole "ModelData3D" table by this layer's one row of entries (none for an
   // empty list).
   void WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries);
@@ -272,12 +294,19 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static Pointer Make(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
                       int32_t index);
   int SetLockBit(uint32_t bit, int32_t on);
+  void InvalidateMaskThumbnail();
   int32_t IsStatusLockedOnPath() const;
   int32_t TakesPartInClipping() const;
   int32_t IntegerParameter(int32_t id) const;
   void Serialize(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool full, uint32_t nextIndex,
                  uint32_t firstChildIndex, int32_t keep);
-  void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex, uint32_t& firstChildIndex);
+  void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex, uint32_t& firstChildIndex,
+            int32_t thumbnailWidth, int32_t thumbnailHeight);
+  ThumbnailPointer LoadThumbnail(QVDB& database, uint32_t link, const MipmapPointer& mipmap);
+  void SetupThumbnail(ThumbnailPointer& thumbnail, const OffscreenPointer& offscreen, const MipmapPointer& mipmap,
+                      int32_t hook);
+  // Gives this layer's thumbnail of the raster the size of the source's.
+  static void CopyThumbnailSize(const ThumbnailPointer& from, const ThumbnailPointer& to);
   MipmapPointer LoadMipmap(QVDB& database, uint32_t link);
   // Installs a copy of `source` (contents too, or layout only) as pixels or mask.
   void CopyRaster(const QVVOffscreen& source, bool mask, bool contents);
@@ -290,6 +319,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   OffscreenPointer m_maskOffscreen;
   MipmapPointer m_renderMipmap;
   MipmapPointer m_maskMipmap;
+  ThumbnailPointer m_renderThumbnail;
+  ThumbnailPointer m_maskThumbnail;
   std::vector<std::weak_ptr<QVMipmap>> m_dependents;
   QVString m_name;
   uint32_t m_layerType = 0;

@@ -73,6 +73,10 @@ uint32_t LinkOf(const std::shared_ptr<QVMipmap>& mipmap) {
   return mipmap ? static_cast<uint32_t>(mipmap->GetIndex()) : 0;
 }
 
+uint32_t LinkOf(const QVLayerThumbnail::Pointer& thumbnail) {
+  return thumbnail ? static_cast<uint32_t>(thumbnail->GetElementIndex()) : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes) {
@@ -138,13 +142,22 @@ void QVLayer::Serialize(QVDB& database, QVDBTable& table, QVDBTableRow& row, boo
   row.Send(Q(u"LayerFirstChildIndex"), QVDBVariant(firstChildIndex));
   row.Send(Q(u"LayerRenderMipmap"), QVDBVariant(LinkOf(m_renderMipmap)));
   row.Send(Q(u"LayerLayerMaskMipmap"), QVDBVariant(LinkOf(m_maskMipmap)));
-  // Thumbnails are drawn again from the mip-maps after loading until their kind stores them.
-  row.Send(Q(u"LayerRenderThumbnail"), QVDBVariant(uint32_t{0}));
-  row.Send(Q(u"LayerLayerMaskThumbnail"), QVDBVariant(uint32_t{0}));
+  row.Send(Q(u"LayerRenderThumbnail"), QVDBVariant(LinkOf(m_renderThumbnail)));
+  row.Send(Q(u"LayerLayerMaskThumbnail"), QVDBVariant(LinkOf(m_maskThumbnail)));
   WriteParameters(database, table, row, full);
   const bool force = keep != 0;
   if (m_renderMipmap) m_renderMipmap->Write(database, force);
   if (m_maskMipmap) m_maskMipmap->Write(database, force);
+  if (m_renderThumbnail) m_renderThumbnail->Write(database, force);
+  if (m_maskThumbnail) m_maskThumbnail->Write(database, force);
+}
+
+QVLayer::ThumbnailPointer QVLayer::LoadThumbnail(QVDB& database, uint32_t link, const MipmapPointer& mipmap) {
+  const QVLayerThumbnail::SMakers& makers = QVLayerThumbnail::GetMakers();
+  if (link == 0 || !makers.read) return nullptr;
+  ThumbnailPointer thumbnail = makers.read(database, *this, static_cast<int32_t>(link));
+  if (thumbnail) thumbnail->Bind(mipmap, m_self.lock());
+  return thumbnail;
 }
 
 QVLayer::MipmapPointer QVLayer::LoadMipmap(QVDB& database, uint32_t link) {
@@ -153,7 +166,7 @@ QVLayer::MipmapPointer QVLayer::LoadMipmap(QVDB& database, uint32_t link) {
 }
 
 void QVLayer::Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex,
-                   uint32_t& firstChildIndex) {
+                   uint32_t& firstChildIndex, int32_t thumbnailWidth, int32_t thumbnailHeight) {
   uint32_t red = 0, green = 0, blue = 0, renderLink = 0, maskLink = 0, renderThumb = 0, maskThumb = 0;
   row.Recv(Q(u"LayerName"), QVDBRecvVariant(&m_name));
   row.Recv(Q(u"LayerType"), QVDBRecvVariant(&m_layerType));
@@ -191,17 +204,24 @@ void QVLayer::Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t
   m_renderOffscreen = m_renderMipmap ? m_renderMipmap->GetBaseOffscreen() : nullptr;
   m_maskMipmap = LoadMipmap(database, maskLink);
   m_maskOffscreen = m_maskMipmap ? m_maskMipmap->GetBaseOffscreen() : nullptr;
+  m_renderThumbnail = LoadThumbnail(database, renderThumb, m_renderMipmap);
+  if (!m_renderThumbnail) SetupRenderThumbnail();
+  m_maskThumbnail = LoadThumbnail(database, maskThumb, m_maskMipmap);
+  if (!m_maskThumbnail) SetupMaskThumbnail();
+  SetThumbnailCanvasSize(thumbnailWidth, thumbnailHeight);
   const bool colorPixels = (m_layerType & 0x1) && (GetPixelFormat() & 0x70);
   if (!colorPixels) m_lock &= ~0x10u;
 }
 
 QVLayer::Pointer QVLayer::CreateFromRow(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
                                         const std::shared_ptr<QVElementScheme>& scheme, int32_t index,
-                                        uint32_t& nextIndex, uint32_t& firstChildIndex) {
+                                        uint32_t& nextIndex, uint32_t& firstChildIndex, int32_t thumbnailWidth,
+                                        int32_t thumbnailHeight) {
   QVDBTableRow row;
   if (!SelectElementRow(table, row, scheme, index, owner.get())) return nullptr;
   Pointer layer = Make(scheme, owner, index);
-  layer->Load(database, table, row, nextIndex, firstChildIndex);
+  layer->Load(database, table, row, nextIndex, firstChildIndex, thumbnailWidth, thumbnailHeight);
+  layer->ApplyThumbnailColors();
   layer->m_changeCount = 0;
   layer->m_removedParameters.clear();
   return layer;
