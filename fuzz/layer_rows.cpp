@@ -21,6 +21,7 @@
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenStorage.h"
+#include "raster/layerparams/QVProjectParameterManager.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int initialized = [] {
     const int result = InitializeSwapMemory();
     if (result == 1) std::atexit(TerminateSwapMemory);
+    // No layer kinds: their blocks are read by none.
+    QVProjectParameterManager::Create();
     return result;
   }();
   if (initialized != 1 || size > (1u << 20)) return 0;

@@ -7,6 +7,7 @@
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/layerparams/QVProjectParameterManager.h"
 #include "raster/mipmap/QVMipmap.h"
 
 namespace Quivane {
@@ -194,6 +195,10 @@ uint32_t QVLayer::RulerMovesWithTarget() const {
 void QVLayer::GetCompositeList(int32_t folder, std::vector<int32_t>& list) {
   if (folder) list.push_back(kCompositePassThrough);
   for (int32_t code : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 14, 15, 16, 21}) list.push_back(code);
+}
+
+void QVLayer::GetAvailableComposites(std::vector<int32_t>& list) {
+  if (QVProjectParameterManager::AllFactoriesAccept(m_self.lock())) GetCompositeList(IsFolder() ? 1 : 0, list);
 }
 
 int32_t QVLayer::IsPassThrough() const {
@@ -439,8 +444,9 @@ void QVLayer::CopyRaster(const QVVOffscreen& source, bool mask, bool contents) {
   (mask ? m_maskMipmap : m_renderMipmap) = mipmap;
 }
 
-QVLayer::Pointer QVLayer::CreateCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
+QVLayer::Pointer QVLayer::CreateCopy(const std::shared_ptr<QVElement>& owner, const Pointer& sourceLayer,
                                      int32_t keepIndex) {
+  const QVLayer& source = *sourceLayer;
   Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
   layer->CopyPropertiesFrom(source);
   if (keepIndex) layer->CopyUnknownData(source);
@@ -454,15 +460,16 @@ QVLayer::Pointer QVLayer::CreateCopy(const std::shared_ptr<QVElement>& owner, co
     layer->SetupMaskThumbnail();
     CopyThumbnailSize(source.m_maskThumbnail, layer->m_maskThumbnail);
   }
-  layer->m_parameters = source.m_parameters;
+  QVProjectParameterManager::CopyLayerParameters(layer, sourceLayer, 0);
   // The kind's parameters may bring their own thumbnail set-up.
   if (source.m_renderOffscreen) layer->SetupRenderThumbnail();
   if (source.m_maskOffscreen) layer->SetupMaskThumbnail();
   return layer;
 }
 
-QVLayer::Pointer QVLayer::CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
+QVLayer::Pointer QVLayer::CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const Pointer& sourceLayer,
                                           int32_t keepIndex, int32_t withMask) {
+  const QVLayer& source = *sourceLayer;
   Pointer layer = Make(FindSchemeOf(owner, u"Layer"), owner, keepIndex ? source.GetIndex() : 0);
   layer->CopyPropertiesFrom(source);
   if (keepIndex) layer->CopyUnknownData(source);
@@ -479,7 +486,7 @@ QVLayer::Pointer QVLayer::CreateBlankCopy(const std::shared_ptr<QVElement>& owne
     layer->SetupMaskThumbnail();
     CopyThumbnailSize(source.m_maskThumbnail, layer->m_maskThumbnail);
   }
-  layer->m_parameters = source.m_parameters;
+  QVProjectParameterManager::CopyLayerParameters(layer, sourceLayer, 0);
   return layer;
 }
 

@@ -78,8 +78,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
                                    int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
   static Pointer CreateFolder(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
                               int32_t channelBytes, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
-  static Pointer CreateCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source, int32_t keepIndex);
-  static Pointer CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const QVLayer& source,
+  // Copies have no parent and no children; the kinds' parameter blocks are copied by
+  // their factories.
+  static Pointer CreateCopy(const std::shared_ptr<QVElement>& owner, const Pointer& source, int32_t keepIndex);
+  static Pointer CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const Pointer& source,
                                  int32_t keepIndex, int32_t withMask);
 
   // Element overrides: removal and restoring reach every descendant first.
@@ -188,6 +190,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   QVRGBColor GetPaletteColor() const { return m_paletteColor; }
   void SetPaletteColor(const QVRGBColor& color) { m_paletteColor = color; }
   static void GetCompositeList(int32_t folder, std::vector<int32_t>& list);
+  // The list for this layer; untouched when a layer kind refuses blend modes for it.
+  void GetAvailableComposites(std::vector<int32_t>& list);
   // A pass-through folder blends its children straight onto what lies below it.
   int32_t IsPassThrough() const;
   SLayerColorType GetColorType() const;
@@ -280,9 +284,12 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static std::shared_ptr<QVElementScheme> RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes);
   // Writes the row; with keep 0 the layer counts as saved afterwards.
   void Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t nextIndex, uint32_t firstChildIndex);
+  // Reads the row of the index with the kinds' parameter blocks; empty when there is none.
   static Pointer CreateFromRow(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
                                const std::shared_ptr<QVElementScheme>& scheme, int32_t index, uint32_t& nextIndex,
                                uint32_t& firstChildIndex, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
+  // One step for the layer and what its kinds report, for the progress of a save.
+  int32_t CountProgressSteps();
   // Replaces the whole "ModelData3D" table by this layer's one row of entries (none for an
   // empty list).
   void WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries);

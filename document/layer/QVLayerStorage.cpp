@@ -13,6 +13,7 @@
 #include "document/layer/QVLayer.h"
 #include "foundation/QVException.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/layerparams/QVProjectParameterManager.h"
 #include "raster/mipmap/QVMipmap.h"
 
 namespace Quivane {
@@ -98,6 +99,7 @@ std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(const std::shared_ptr<Q
   layer->AddLinkParameter(Q(u"LayerLayerMaskMipmap"), mipmap, 1, 0);
   layer->AddLinkParameter(Q(u"LayerRenderThumbnail"), thumbnail, 1, 0);
   layer->AddLinkParameter(Q(u"LayerLayerMaskThumbnail"), thumbnail, 1, 0);
+  QVProjectParameterManager::DefineLayerColumns(layer);
   return layer;
 }
 
@@ -106,6 +108,8 @@ void QVLayer::Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t next
   bool isNew = false;
   SetRowCondition(table, row, isNew);
   Serialize(database, table, row, isNew, nextIndex, firstChildIndex, keep);
+  if (m_changeCount != 0 || isNew || HasParameter(kBlock3D))
+    QVProjectParameterManager::WriteLayerParameters(m_self.lock(), database, &row, keep);
   if (keep == 0) {
     m_changeCount = 0;
     m_removedParameters.clear();
@@ -221,11 +225,14 @@ QVLayer::Pointer QVLayer::CreateFromRow(QVDB& database, QVDBTable& table, const 
   if (!SelectElementRow(table, row, scheme, index, owner.get())) return nullptr;
   Pointer layer = Make(scheme, owner, index);
   layer->Load(database, table, row, nextIndex, firstChildIndex, thumbnailWidth, thumbnailHeight);
+  QVProjectParameterManager::ReadLayerParameters(layer, database, &row);
   layer->ApplyThumbnailColors();
   layer->m_changeCount = 0;
   layer->m_removedParameters.clear();
   return layer;
 }
+
+int32_t QVLayer::CountProgressSteps() { return 1 + QVProjectParameterManager::SumLayerValues(m_self.lock()); }
 
 void QVLayer::WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries) {
   QVDBTable table;

@@ -7,6 +7,7 @@
 #include "db/tests/ElementTestDocument.h"
 #include "document/layer/QVLayer.h"
 #include "raster/QVVOffscreenStorage.h"
+#include "raster/layerparams/QVProjectParameterManager.h"
 #include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane::Testing {
@@ -16,12 +17,18 @@ class LayerDocumentTest : public SwapMemoryTest {
  protected:
   void SetUp() override {
     SwapMemoryTest::SetUp();
+    QVProjectParameterManager::Create();
     schemes->FindOrCreate(QVString("Project"), 0x1);
     const auto canvasScheme = schemes->FindOrCreate(QVString("Canvas"), 0x2);
     canvasScheme->SetOwnerFlags(0x1);
     QVVOffscreenStorage::DefineSchemes(*schemes);
     layerScheme = QVLayer::RegisterScheme(schemes);
     canvas = TestElement::Create(canvasScheme, nullptr, 1);
+  }
+
+  void TearDown() override {
+    QVProjectParameterManager::Destroy();
+    SwapMemoryTest::TearDown();
   }
 
   // A folder holding `children` in order (index 0 at the bottom).

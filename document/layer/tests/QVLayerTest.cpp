@@ -128,15 +128,15 @@ TEST_F(QVLayerTest, CopiesKeepPixelsBlankCopiesOnlyTheLayout) {
   source->SelectMaskTarget();
   source->SetName(QVString("S"));
 
-  const QVLayer::Pointer copy = QVLayer::CreateCopy(canvas, *source, 0);
+  const QVLayer::Pointer copy = QVLayer::CreateCopy(canvas, source, 0);
   EXPECT_NE(copy->GetIndex(), source->GetIndex());
   EXPECT_EQ(copy->GetName(), QVString("S"));
   EXPECT_NE(copy->GetRenderOffscreen(), source->GetRenderOffscreen());
   EXPECT_EQ(PixelProbe(*copy->GetRenderOffscreen()).Alpha(290, 3), 99u);
   EXPECT_TRUE(copy->GetMaskOffscreen());
-  EXPECT_EQ(QVLayer::CreateCopy(canvas, *source, 1)->GetIndex(), source->GetIndex());
+  EXPECT_EQ(QVLayer::CreateCopy(canvas, source, 1)->GetIndex(), source->GetIndex());
 
-  const QVLayer::Pointer blank = QVLayer::CreateBlankCopy(canvas, *source, 0, 0);
+  const QVLayer::Pointer blank = QVLayer::CreateBlankCopy(canvas, source, 0, 0);
   EXPECT_EQ(blank->GetRenderOffscreen()->GetWidth(), 300u);
   EXPECT_EQ(blank->GetPixelFormat(), 0x21);
   EXPECT_EQ(PixelProbe(*blank->GetRenderOffscreen()).BlocksWithMemory(), 0);
