@@ -6,6 +6,7 @@
 
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
+#include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/layerparams/QVProjectParameterManager.h"
 #include "raster/mipmap/QVMipmap.h"
@@ -428,6 +429,90 @@ void QVLayer::ApplyThumbnailColors() {
 
 void QVLayer::CopyThumbnailSize(const ThumbnailPointer& from, const ThumbnailPointer& to) {
   if (from && to) to->SetCanvasSize(from->GetCanvasWidth(), from->GetCanvasHeight());
+}
+
+void QVLayer::CreateLayerMask(int32_t width, int32_t height, int32_t channelBytes, int32_t oneBit,
+                              int32_t fillLeft, int32_t band, int32_t reducedLevels) {
+  if (m_maskOffscreen) return;
+  OffscreenPointer mask = NewOffscreen();
+  const auto w = static_cast<uint32_t>(width);
+  const auto h = static_cast<uint32_t>(height);
+  if (oneBit)
+    mask->CreateBitPacked(w, h, QVVOffscreen::kSingleChannel);
+  else
+    mask->Create(w, h, channelBytes, QVVOffscreen::kSingleChannel);
+  const SRect blackBand = fillLeft ? SRect{0, 0, width - band, height} : SRect{width - band, 0, width, height};
+  if (!blackBand.IsEmpty()) FillOffscreenRect(*mask, blackBand, QVRGBColor(), nullptr);
+  SetMaskOffscreen(mask, 1);
+  m_select |= 0x100;
+  SetMaskShown(1);
+  m_masking = (m_masking | 0x2) & ~0x1u;
+  SetThumbnailCanvasSize(width, height);
+  if (reducedLevels)
+    ReduceMipmaps(width, height);
+  else
+    UpdateMipmaps(width, height);
+}
+
+void QVLayer::CreateClipGroupOffscreen(int32_t width, int32_t height, int32_t channelBytes) {
+  m_clipGroupOffscreen = NewOffscreen();
+  m_clipGroupOffscreen->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), channelBytes,
+                               QVVOffscreen::kFourChannel);
+  m_clipGroupMipmap = QVMipmap::Create(GetSharedThis());
+  m_clipGroupMipmap->SetBaseOffscreen(m_clipGroupOffscreen);
+  ResetMipmap(m_clipGroupMipmap, width, height);
+}
+
+void QVLayer::DropClipGroupOffscreen() {
+  m_clipGroupOffscreen.reset();
+  m_clipGroupMipmap.reset();
+}
+
+void QVLayer::ResizeClipGroupOffscreen(int32_t width, int32_t height) {
+  if (!m_clipGroupOffscreen) return;
+  m_clipGroupOffscreen->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                               m_clipGroupOffscreen->GetChannelBytes(), m_clipGroupOffscreen->GetPixelFormat());
+  ResetMipmap(m_clipGroupMipmap, width, height);
+}
+
+void QVLayer::ShareRasterOf(const QVLayer& source, int32_t fromMask) {
+  const MipmapPointer& shared = fromMask ? source.m_maskMipmap : source.m_renderMipmap;
+  if (!shared) return;
+  m_offset = fromMask ? Add(source.m_offset, source.m_maskOffset) : source.m_offset;
+  m_renderOffset = fromMask ? source.m_maskOffscreenOffset : source.m_renderOffset;
+  m_renderMipmap = shared;
+  m_renderOffscreen = shared->GetBaseOffscreen();
+}
+
+void QVLayer::ShareMaskOf(const QVLayer& source, int32_t fromMask) {
+  const MipmapPointer& shared = fromMask ? source.m_maskMipmap : source.m_renderMipmap;
+  if (!shared) return;
+  m_maskOffset = fromMask ? source.m_maskOffset : source.m_offset;
+  m_maskOffscreenOffset = fromMask ? source.m_maskOffscreenOffset : source.m_renderOffset;
+  m_maskMipmap = shared;
+  m_maskOffscreen = shared->GetBaseOffscreen();
+}
+
+void QVLayer::ResetMipmap(const MipmapPointer& mipmap, int32_t width, int32_t height) {
+  ResetMipmapLevels(mipmap, width, height, 0);
+}
+
+void QVLayer::ResetMipmapLevels(const MipmapPointer& mipmap, int32_t width, int32_t height, int32_t reduced) {
+  if (!mipmap) return;
+  mipmap->ClearReducedLevels();
+  mipmap->BuildLevels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), reduced ? 1 : 0);
+}
+
+void QVLayer::UpdateMipmaps(int32_t width, int32_t height) {
+  for (const MipmapPointer& mipmap : {m_renderMipmap, m_maskMipmap})
+    if (mipmap) mipmap->BuildLevels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0);
+}
+
+void QVLayer::ReduceMipmaps(int32_t width, int32_t height) {
+  for (const MipmapPointer& mipmap : {m_renderMipmap, m_maskMipmap})
+    if (mipmap) mipmap->BuildLevels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1);
+  InvalidateRenderThumbnail(-1);
+  InvalidateMaskThumbnail();
 }
 
 void QVLayer::CopyRaster(const QVVOffscreen& source, bool mask, bool contents) {

@@ -213,6 +213,9 @@ class QVLayer : public QVElement, public QVRenderLayer {
   Pointer GetParent() const { return m_parent.lock(); }
   int32_t IsRoot() const { return m_parent.expired() ? 1 : 0; }
   int32_t IsStatusLockedInTree();
+  int32_t IsStatusFlag1InTree();
+  int32_t IsStatusFlag2InTree();
+  int32_t IsTypeFlag400Clear();
   int32_t IsEditableInTree();
   int32_t IsSelectedInTree() const;
   int32_t IsAncestorSelected(int32_t all) const;
@@ -224,6 +227,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static Pointer GetNextRowUp(const Pointer& layer);
   static Pointer GetLowestRow(Pointer layer);
   Pointer GetClippingBase() const;
+  // Asked of the layer just below an insertion point: the new layer joins the clipping group
+  // that runs across the point (1), or not (0).
+  int32_t InheritClipping(QVLayer& newLayer) const;
+  int32_t InheritClippingAt(int32_t index, QVLayer& newLayer) const;
 
   // Geometry (canvas pixels). Offsets of the layer and its pixels do not move folders.
   SPoint GetOffset() const { return m_offset; }
@@ -277,6 +284,24 @@ class QVLayer : public QVElement, public QVRenderLayer {
   // Recomputes the dirty blocks of the level for the zoom over a rectangle in canvas
   // coordinates of that level.
   void UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) override;
+  // A single-channel mask of the size with a black band (the columns from 0 to width - band
+  // with fillLeft, else the last band columns); nothing when the layer has a mask.
+  void CreateLayerMask(int32_t width, int32_t height, int32_t channelBytes, int32_t oneBit, int32_t fillLeft,
+                       int32_t band, int32_t reducedLevels);
+  // The composition buffer kept while this layer is the base of a clipping group.
+  OffscreenPointer GetClipGroupOffscreen() const { return m_clipGroupOffscreen; }
+  MipmapPointer GetClipGroupMipmap() const { return m_clipGroupMipmap; }
+  void CreateClipGroupOffscreen(int32_t width, int32_t height, int32_t channelBytes);
+  void DropClipGroupOffscreen();
+  void ResizeClipGroupOffscreen(int32_t width, int32_t height);
+  // Shows another layer's pixels (or, with fromMask, its mask) without copying them.
+  void ShareRasterOf(const QVLayer& source, int32_t fromMask);
+  void ShareMaskOf(const QVLayer& source, int32_t fromMask);
+  // Mip-map upkeep for a canvas size; each acts only on the mip-maps present.
+  static void ResetMipmap(const MipmapPointer& mipmap, int32_t width, int32_t height);
+  static void ResetMipmapLevels(const MipmapPointer& mipmap, int32_t width, int32_t height, int32_t reduced);
+  void UpdateMipmaps(int32_t width, int32_t height);
+  void ReduceMipmaps(int32_t width, int32_t height);
   // A new offscreen of the document's "Offscreen" scheme owned by this layer.
   OffscreenPointer NewOffscreen();
 
@@ -326,6 +351,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   OffscreenPointer m_maskOffscreen;
   MipmapPointer m_renderMipmap;
   MipmapPointer m_maskMipmap;
+  OffscreenPointer m_clipGroupOffscreen;
+  MipmapPointer m_clipGroupMipmap;
   ThumbnailPointer m_renderThumbnail;
   ThumbnailPointer m_maskThumbnail;
   std::vector<std::weak_ptr<QVMipmap>> m_dependents;

@@ -64,6 +64,23 @@ int32_t QVLayer::IsStatusLockedInTree() {
   return QVElement::IsLocked() ? 1 : 0;
 }
 
+int32_t QVLayer::IsStatusFlag1InTree() {
+  for (Pointer layer = m_self.lock(); layer; layer = layer->GetParent())
+    if (layer->m_status & kStatusLocked) return 1;
+  return QVElement::IsLocked() ? 1 : 0;
+}
+
+int32_t QVLayer::IsStatusFlag2InTree() {
+  for (Pointer layer = m_self.lock(); layer; layer = layer->GetParent())
+    if (layer->m_status & kStatusDetached) return 1;
+  return QVElement::IsLocked() ? 1 : 0;
+}
+
+int32_t QVLayer::IsTypeFlag400Clear() {
+  if ((m_layerType & 0x100) || IsStatusLockedInTree()) return 0;
+  return (m_layerType & 0x400) == 0 ? 1 : 0;
+}
+
 void QVLayer::SetLocked(int32_t on) {
   if (!IsStatusLockedOnPath()) SetBits(m_lock, 0x1, on);
 }
@@ -156,6 +173,26 @@ QVLayer::Pointer QVLayer::GetClippingBase() const {
     return sameGroup && below->TakesPartInClipping() ? below : nullptr;
   }
   return nullptr;
+}
+
+}  // namespace Quivane
+
+namespace Quivane {
+
+int32_t QVLayer::InheritClipping(QVLayer& newLayer) const {
+  if (!newLayer.TakesPartInClipping()) return 0;
+  const Pointer parent = GetParent();
+  if (!parent) return 0;
+  const int32_t above = parent->IndexOfChild(this) + 1;
+  if (above >= parent->GetChildCount() || !parent->GetChild(above)->IsClipping()) return 0;
+  if (IsFolder() && !HasFolderFlag10InTree() && !newLayer.IsFolder()) return 0;
+  newLayer.SetClipping(1);
+  return 1;
+}
+
+int32_t QVLayer::InheritClippingAt(int32_t index, QVLayer& newLayer) const {
+  if (index <= 0 || index > GetChildCount()) return 0;
+  return GetChild(index - 1)->InheritClipping(newLayer);
 }
 
 }  // namespace Quivane

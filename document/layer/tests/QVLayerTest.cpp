@@ -186,3 +186,64 @@ TEST_F(QVLayerTest, DependentMipmapsAreHeldWeakly) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTest, LayerMasksAreFilledInTheirBand) {
+  const struct {
+    int32_t fillLeft;
+    int32_t band;
+    const char* row;  // one row of the 8-pixel-wide mask, '#' where filled
+  } cases[] = {{0, 0, "........"}, {1, 0, "########"}, {0, 3, ".....###"}, {1, 3, "#####..."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 8, 2, {0, 1, 1}, 1);
+    layer->CreateLayerMask(8, 2, 1, 0, c.fillLeft, c.band, 0);
+    ASSERT_TRUE(layer->GetMaskOffscreen());
+    EXPECT_EQ(PixelProbe(*layer->GetMaskOffscreen()).Mask({0, 1, 8, 2}), std::vector<std::string>{c.row});
+    EXPECT_NE(layer->IsSelectFlag100(), 0u);
+    EXPECT_NE(layer->IsVisibleFlag2(), 0u);
+    EXPECT_EQ(layer->GetMaskingFlags() & 0x3, 0x2u);
+    EXPECT_NE(layer->TestLayerType(0x2), 0u);
+    const auto before = layer->GetMaskOffscreen();
+    layer->CreateLayerMask(8, 2, 1, 0, 1, 0, 0);
+    EXPECT_EQ(layer->GetMaskOffscreen(), before);
+  }
+}
+
+TEST_F(QVLayerTest, SharingShowsAnotherLayersRasterWithoutCopying) {
+  const QVLayer::Pointer source = QVLayer::CreateRasterLayer(canvas, 8, 8, {0, 1, 1}, 1);
+  source->CreateLayerMask(8, 8, 1, 0, 1, 0, 0);
+  source->SetOffset({10, 20});
+  source->SetRenderOffscreenOffset({1, 2});
+  source->SetMaskOffset({3, 4});
+  source->SetMaskOffscreenOffset({5, 6});
+  const QVLayer::Pointer view = QVLayer::Create(canvas);
+  view->ShareRasterOf(*source, 1);
+  EXPECT_EQ(view->GetRenderOffscreen(), source->GetMaskOffscreen());
+  EXPECT_EQ(view->GetOffset(), (SPoint{13, 24}));
+  EXPECT_EQ(view->GetRenderOffscreenOffset(), (SPoint{5, 6}));
+  view->ShareMaskOf(*source, 0);
+  EXPECT_EQ(view->GetMaskOffscreen(), source->GetRenderOffscreen());
+  EXPECT_EQ(view->GetMaskOrigin(), (SPoint{13 + 10 + 1, 24 + 20 + 2}));
+  const QVLayer::Pointer empty = QVLayer::Create(canvas);
+  view->ShareRasterOf(*empty, 0);
+  EXPECT_EQ(view->GetRenderOffscreen(), source->GetMaskOffscreen());
+}
+
+TEST_F(QVLayerTest, ClipGroupBuffersFollowTheCanvasSize) {
+  const QVLayer::Pointer base = QVLayer::Create(canvas);
+  base->CreateClipGroupOffscreen(300, 200, 1);
+  EXPECT_EQ(base->GetClipGroupOffscreen()->GetPixelFormat(), 0x21);
+  EXPECT_EQ(base->GetClipGroupMipmap()->GetBaseOffscreen(), base->GetClipGroupOffscreen());
+  base->ResizeClipGroupOffscreen(600, 100);
+  EXPECT_EQ(base->GetClipGroupOffscreen()->GetWidth(), 600u);
+  EXPECT_EQ(base->GetClipGroupMipmap()->GetLevelOffscreen(1)->GetWidth(), 300u);
+  base->DropClipGroupOffscreen();
+  EXPECT_FALSE(base->GetClipGroupOffscreen());
+  EXPECT_FALSE(base->GetClipGroupMipmap());
+}
+
+}  // namespace
+}  // namespace Quivane

@@ -80,3 +80,37 @@ TEST_F(QVLayerTreeTest, ClippingBases) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTreeTest, ALayerInsertedIntoAClippingGroupJoinsIt) {
+  const QVLayer::Pointer base = Leaf(), clipped = Leaf();
+  clipped->SetClipping(1);
+  const QVLayer::Pointer root = Folder({base, clipped});
+  const QVLayer::Pointer inserted = Leaf();
+  EXPECT_EQ(root->InheritClippingAt(1, *inserted), 1);
+  EXPECT_NE(inserted->IsClipping(), 0u);
+  const QVLayer::Pointer onTop = Leaf();
+  EXPECT_EQ(root->InheritClippingAt(2, *onTop), 0);
+  EXPECT_EQ(root->InheritClippingAt(0, *onTop), 0);
+  EXPECT_EQ(root->InheritClippingAt(3, *onTop), 0);
+  const QVLayer::Pointer drafted = Leaf();
+  drafted->SetParameter<int32_t>(QVLayer::kParamNoClipping, 1);
+  EXPECT_EQ(root->InheritClippingAt(1, *drafted), 0);
+  EXPECT_EQ(onTop->IsClipping() | drafted->IsClipping(), 0u);
+}
+
+TEST_F(QVLayerTreeTest, StatusBitsAreFoundAnywhereAbove) {
+  const QVLayer::Pointer layer = Leaf();
+  const QVLayer::Pointer root = Folder({Folder({layer})});
+  EXPECT_EQ(layer->IsTypeFlag400Clear(), 1);
+  root->SetStatusFlags(QVLayer::kStatusDetached, 1);
+  EXPECT_EQ(layer->IsStatusFlag2InTree(), 1);
+  EXPECT_EQ(layer->IsStatusFlag1InTree(), 0);
+  EXPECT_EQ(layer->IsTypeFlag400Clear(), 0);
+  EXPECT_EQ(layer->IsStatusLockedInTree(), 1);
+}
+
+}  // namespace
+}  // namespace Quivane
