@@ -357,6 +357,7 @@ void QVLayer::UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) {
 void QVLayer::SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content) {
   m_renderOffscreen = offscreen;
   if (offscreen) {
+    TakeOver(*offscreen);
     SetBits(m_layerType, 0x1, content);
     m_renderMipmap = QVMipmap::Create(GetSharedThis());
     m_renderMipmap->SetBaseOffscreen(offscreen);
@@ -371,6 +372,7 @@ void QVLayer::SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t cont
 void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content) {
   m_maskOffscreen = offscreen;
   if (offscreen) {
+    TakeOver(*offscreen);
     SetBits(m_layerType, 0x2, content);
     m_visibility |= 0x2;
     m_maskMipmap = QVMipmap::Create(GetSharedThis());
@@ -382,6 +384,42 @@ void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t conten
     m_maskMipmap.reset();
   }
   SetupMaskThumbnail();
+}
+
+void QVLayer::TakeOver(QVVOffscreen& offscreen) {
+  const std::shared_ptr<QVElement> owner = offscreen.GetModel();
+  if (owner && owner.get() != this) offscreen.MoveInto(FindSchemeOf(GetModel(), u"Offscreen"), GetSharedThis());
+}
+
+void QVLayer::CopyFrom(const Pointer& sourceLayer) {
+  const QVLayer& source = *sourceLayer;
+  CopyPropertiesFrom(source);
+  CopyRasterFrom(source.m_renderOffscreen, false);
+  SetupRenderThumbnail();
+  CopyThumbnailSize(source.m_renderThumbnail, m_renderThumbnail);
+  CopyRasterFrom(source.m_maskOffscreen, true);
+  SetupMaskThumbnail();
+  CopyThumbnailSize(source.m_maskThumbnail, m_maskThumbnail);
+  QVProjectParameterManager::CopyLayerParameters(m_self.lock(), sourceLayer, 1);
+}
+
+void QVLayer::CopyRasterFrom(const OffscreenPointer& source, bool mask) {
+  OffscreenPointer& offscreen = mask ? m_maskOffscreen : m_renderOffscreen;
+  MipmapPointer& mipmap = mask ? m_maskMipmap : m_renderMipmap;
+  if (!source) {
+    if (offscreen && mipmap) mipmap->RecordDeletion();
+    offscreen.reset();
+    mipmap.reset();
+    return;
+  }
+  if (offscreen && mipmap) {
+    mipmap->ClearReducedLevels();
+  } else {
+    offscreen = NewOffscreen();
+    mipmap = QVMipmap::Create(GetSharedThis());
+    mipmap->SetBaseOffscreen(offscreen);
+  }
+  offscreen->CopyFrom(*source);
 }
 
 void QVLayer::SetupThumbnail(ThumbnailPointer& thumbnail, const OffscreenPointer& offscreen,

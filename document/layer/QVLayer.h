@@ -113,6 +113,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   // Properties.
   void CopyPropertiesFrom(const QVLayer& source);
   void CopyOffsetsFrom(const QVLayer& source);
+  // Makes this layer a copy of the source with its rasters (contents too); the tree stays.
+  void CopyFrom(const Pointer& source);
   const QVString& GetName() const { return m_name; }
   void SetName(const QVString& name) { m_name = name; }
   int32_t GetLayerClass() const { return m_layerClass; }
@@ -327,6 +329,11 @@ class QVLayer : public QVElement, public QVRenderLayer {
                       int32_t index);
   int SetLockBit(uint32_t bit, int32_t on);
   void InvalidateMaskThumbnail();
+  // An offscreen another element owns becomes this layer's element of the "Offscreen" scheme.
+  void TakeOver(QVVOffscreen& offscreen);
+  // Copies the source raster into the pixels or mask, keeping an offscreen already there;
+  // without a source the raster and its mip-map go.
+  void CopyRasterFrom(const OffscreenPointer& source, bool mask);
   int32_t IsStatusLockedOnPath() const;
   int32_t TakesPartInClipping() const;
   int32_t IntegerParameter(int32_t id) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/layer/tests/LayerTestDocument.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
@@ -243,6 +245,40 @@ TEST_F(QVLayerTest, ClipGroupBuffersFollowTheCanvasSize) {
   base->DropClipGroupOffscreen();
   EXPECT_FALSE(base->GetClipGroupOffscreen());
   EXPECT_FALSE(base->GetClipGroupMipmap());
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTest, CopyingFromALayerWithoutAMaskDropsTheMask) {
+  const QVLayer::Pointer source = QVLayer::CreateRasterLayer(canvas, 300, 8, {0, 1, 1}, 1);
+  PokePixel(*source->GetRenderOffscreen(), 299, 7, 50, {1, 1, 1});
+  const QVLayer::Pointer target = QVLayer::CreateRasterLayer(canvas, 8, 8, {1, 1, 0}, 1);
+  target->CreateLayerMask(8, 8, 1, 0, 1, 0, 0);
+  const int32_t maskMipmap = target->GetMaskMipmap()->GetIndex();
+  const auto pixels = target->GetRenderOffscreen();
+  target->CopyFrom(source);
+  EXPECT_FALSE(target->GetMaskOffscreen());
+  EXPECT_FALSE(target->GetMaskMipmap());
+  const auto mipmaps = schemes->Find(QVString("Mipmap"))->GetDeletions();
+  EXPECT_TRUE(std::any_of(mipmaps.begin(), mipmaps.end(),
+                          [&](const SElementDeletion& d) { return d.index == static_cast<uint32_t>(maskMipmap); }));
+  // The pixels are copied into the offscreen the layer had.
+  EXPECT_EQ(target->GetRenderOffscreen(), pixels);
+  EXPECT_EQ(target->GetPixelFormat(), 0x21);
+  EXPECT_EQ(PixelProbe(*target->GetRenderOffscreen()).Alpha(299, 7), 50u);
+}
+
+TEST_F(QVLayerTest, AnOffscreenOfAnotherLayerMovesIntoTheLayer) {
+  const QVLayer::Pointer first = QVLayer::CreateRasterLayer(canvas, 8, 8, {0, 1, 1}, 1);
+  const QVLayer::Pointer second = QVLayer::Create(canvas);
+  const auto pixels = first->GetRenderOffscreen();
+  second->SetRenderOffscreen(pixels, 1);
+  EXPECT_EQ(pixels->GetModel(), second);
+  EXPECT_EQ(pixels->GetScheme(), schemes->Find(QVString("Offscreen")));
 }
 
 }  // namespace
