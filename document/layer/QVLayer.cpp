@@ -312,21 +312,53 @@ void QVLayer::InvalidateMaskThumbnail() {
   if (m_maskThumbnail) m_maskThumbnail->Invalidate(-1);
 }
 
+int32_t QVLayer::SweptBounds(SPoint origin, const SRect& rect, SPoint delta, SRect& result) {
+  if (rect.IsEmpty()) return 0;
+  result = rect;
+  result.Offset(origin.x, origin.y);
+  (delta.x < 0 ? result.left : result.right) += delta.x;
+  (delta.y < 0 ? result.top : result.bottom) += delta.y;
+  return 1;
+}
+
 int32_t QVLayer::GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
                                SRect& result) {
-  int32_t touched = 0;
-  if (const MoveBoundsHook* hook = FindParameter<MoveBoundsHook>(kHookMoveBounds)) {
-    touched = (*hook)(*this, a, b, origin, rect, delta, result);
-  } else if (!rect.IsEmpty()) {
-    result = rect;
-    result.Offset(origin.x, origin.y);
-    (delta.x < 0 ? result.left : result.right) += delta.x;
-    (delta.y < 0 ? result.top : result.bottom) += delta.y;
-    touched = 1;
-  }
+  const MoveBoundsHook* hook = FindParameter<MoveBoundsHook>(kHookMoveBounds);
+  const int32_t touched = hook ? (*hook)(*this, a, b, origin, rect, delta, result)
+                               : SweptBounds(origin, rect, delta, result);
   if (m_status & 0x100)
     if (const WidenBoundsHook* widen = FindParameter<WidenBoundsHook>(kHookWidenBounds)) (*widen)(*this, result);
   return touched;
+}
+
+int32_t QVLayer::GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
+                                   SRect& result) {
+  // Effects reach beyond a mask only through the effect code, which comes with the layer
+  // kinds: until then a mask moves its own pixels alone.
+  if (const MoveBoundsHook* hook = FindParameter<MoveBoundsHook>(kHookMaskMoveBounds))
+    return (*hook)(*this, a, b, origin, rect, delta, result);
+  return SweptBounds(origin, rect, delta, result);
+}
+
+void QVLayer::ClipRectToOwnMask(SRect& rect, double scale) const {
+  if (!m_maskOffscreen || !(m_visibility & 0x2) || (m_status & 0x400) || (m_masking & 0x1)) return;
+  if (!(m_layerType & 0x2)) return;
+  SRect area;
+  if (!m_maskOffscreen->GetContentBounds(area, nullptr)) {
+    rect = {};
+    return;
+  }
+  const SPoint origin = GetMaskOrigin();
+  area.Offset(origin.x, origin.y);
+  const auto scaled = [scale](int32_t v) { return static_cast<int32_t>(v * scale); };
+  const SRect scaledArea{scaled(area.left), scaled(area.top), scaled(area.right), scaled(area.bottom)};
+  rect.Intersect(scaledArea);
+}
+
+int32_t QVLayer::ClipRectToMasks(SRect& rect, double scale) {
+  for (Pointer layer = m_self.lock(); layer && !rect.IsEmpty(); layer = layer->GetParent())
+    layer->ClipRectToOwnMask(rect, scale);
+  return rect.IsEmpty() ? 0 : 1;
 }
 
 int32_t QVLayer::GetPixelFormat() const { return m_renderOffscreen ? m_renderOffscreen->GetPixelFormat() : 0; }

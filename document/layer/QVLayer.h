@@ -43,6 +43,7 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static constexpr int32_t kParamClipGroup = 45;
   static constexpr int32_t kParamNoClipping = 46;
   static constexpr int32_t kHookMoveBounds = 64;
+  static constexpr int32_t kHookMaskMoveBounds = 66;
   static constexpr int32_t kHookEffect1 = 70;
   static constexpr int32_t kHookEffect2 = 80;
   static constexpr int32_t kHookWidenBounds = 82;
@@ -255,6 +256,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
   void MoveMaskOffscreenBy(SPoint delta);
   void SetMaskOffscreenOffset(SPoint point);
   int32_t GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
+  int32_t GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
+  // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its
+  // folders let through; 1 when something is left.
+  int32_t ClipRectToMasks(SRect& rect, double scale);
 
   // Rasters. A mip-map's level 0 is the matching offscreen itself.
   OffscreenPointer GetRenderOffscreen() const { return m_renderOffscreen; }
@@ -328,6 +333,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static Pointer Make(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
                       int32_t index);
   int SetLockBit(uint32_t bit, int32_t on);
+  // The rectangle shifted by the origin and widened towards the delta; 0 for an empty one.
+  static int32_t SweptBounds(SPoint origin, const SRect& rect, SPoint delta, SRect& result);
+  // Narrows the rectangle by this layer's own mask, when it is in effect.
+  void ClipRectToOwnMask(SRect& rect, double scale) const;
   void InvalidateMaskThumbnail();
   // An offscreen another element owns becomes this layer's element of the "Offscreen" scheme.
   void TakeOver(QVVOffscreen& offscreen);

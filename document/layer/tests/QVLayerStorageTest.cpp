@@ -206,6 +206,9 @@ TEST_F(QVLayerStorageTest, UnknownColumnsSurviveALoadAndAFullSave) {
       "LinkTable) VALUES('Layer', 'FutureColumn', 1, 0, 0, 0, 0, '');");
   const QVLayer::Pointer read = Load(b);
   ASSERT_FALSE(read->GetUnknownData().empty());
+  EXPECT_FALSE(QVLayer::CreateCopy(canvas, read, 1)->GetUnknownData().empty());
+  EXPECT_TRUE(QVLayer::CreateCopy(canvas, read, 0)->GetUnknownData().empty());
+  EXPECT_FALSE(QVLayer::CreateBlankCopy(canvas, read, 1, 1)->GetUnknownData().empty());
   Sql("DELETE FROM Layer WHERE MainId = " + Id(b) + ";");
   QVDB db;
   Open(db);

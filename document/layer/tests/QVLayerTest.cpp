@@ -283,3 +283,36 @@ TEST_F(QVLayerTest, AnOffscreenOfAnotherLayerMovesIntoTheLayer) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTest, MasksOfTheLayerAndItsFoldersNarrowARectangle) {
+  // Masks filled over their last three columns: the content the mask lets through.
+  const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 8, 4, {0, 1, 1}, 1);
+  layer->CreateLayerMask(8, 4, 1, 0, 0, 3, 0);
+  layer->SetOffset({10, 0});
+  SRect rect{0, 0, 100, 100};
+  EXPECT_EQ(layer->ClipRectToMasks(rect, 1.0), 1);
+  EXPECT_EQ(rect, (SRect{15, 0, 18, 4}));
+  rect = {0, 0, 100, 100};
+  layer->ClipRectToMasks(rect, 0.5);
+  EXPECT_EQ(rect, (SRect{7, 0, 9, 2}));
+  layer->SetMasking(1);  // the mask no longer narrows
+  rect = {0, 0, 100, 100};
+  layer->ClipRectToMasks(rect, 1.0);
+  EXPECT_EQ(rect, (SRect{0, 0, 100, 100}));
+
+  const QVLayer::Pointer folder = QVLayer::CreateFolder(canvas, 0, 0, 1);
+  folder->AppendChild(layer);
+  folder->CreateLayerMask(8, 4, 1, 0, 1, 4, 0);  // the first four columns
+  rect = {0, 0, 100, 100};
+  EXPECT_EQ(layer->ClipRectToMasks(rect, 1.0), 1);
+  EXPECT_EQ(rect, (SRect{0, 0, 4, 4}));
+  layer->SetMasking(0);
+  rect = {0, 0, 100, 100};
+  EXPECT_EQ(layer->ClipRectToMasks(rect, 1.0), 0);
+}
+
+}  // namespace
+}  // namespace Quivane
