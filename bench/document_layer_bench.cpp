@@ -1,6 +1,7 @@
 // Re-saving 1,000 unchanged layers into their rows (only the always-written columns go out)
 // beside the baseline of saving the same layers into a new document (every column of every
-// row), each in the transaction the database runs while open. Layers without pixels, so that the rows alone are timed.
+// row), each in the transaction the database runs while open. Layers without pixels, so that the rows alone
+// are timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -71,7 +71,8 @@ QVLayer::Pointer QVLayer::CreateRasterLayer(const std::shared_ptr<QVElement>& ow
   OffscreenPointer offscreen = layer->NewOffscreen();
   int32_t format = QVVOffscreen::kFourChannel;
   if (colorType.kind != 0)
-    format = colorType.flag1 != 0 && colorType.flag2 != 0 ? QVVOffscreen::kGrayAlpha : QVVOffscreen::kSingleChannel;
+    format = colorType.flag1 != 0 && colorType.flag2 != 0 ? QVVOffscreen::kGrayAlpha
+                                                          : QVVOffscreen::kSingleChannel;
   const auto w = static_cast<uint32_t>(width);
   const auto h = static_cast<uint32_t>(height);
   if (colorType.kind == 2)
@@ -86,7 +87,8 @@ QVLayer::Pointer QVLayer::CreateRasterLayer(const std::shared_ptr<QVElement>& ow
 }
 
 QVLayer::Pointer QVLayer::CreateFolder(const std::shared_ptr<QVElement>& owner, int32_t width, int32_t height,
-                                       int32_t channelBytes, int32_t thumbnailWidth, int32_t thumbnailHeight) {
+                                       int32_t channelBytes, int32_t thumbnailWidth,
+                                       int32_t thumbnailHeight) {
   Pointer layer = Create(owner);
   layer->m_folder |= 0x1;
   layer->m_masking |= 0x20;
@@ -199,7 +201,8 @@ void QVLayer::GetCompositeList(int32_t folder, std::vector<int32_t>& list) {
 }
 
 void QVLayer::GetAvailableComposites(std::vector<int32_t>& list) {
-  if (QVProjectParameterManager::AllFactoriesAccept(m_self.lock())) GetCompositeList(IsFolder() ? 1 : 0, list);
+  if (QVProjectParameterManager::AllFactoriesAccept(m_self.lock()))
+    GetCompositeList(IsFolder() ? 1 : 0, list);
 }
 
 int32_t QVLayer::IsPassThrough() const {
@@ -324,10 +327,11 @@ int32_t QVLayer::SweptBounds(SPoint origin, const SRect& rect, SPoint delta, SRe
 int32_t QVLayer::GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
                                SRect& result) {
   const MoveBoundsHook* hook = FindParameter<MoveBoundsHook>(kHookMoveBounds);
-  const int32_t touched = hook ? (*hook)(*this, a, b, origin, rect, delta, result)
-                               : SweptBounds(origin, rect, delta, result);
+  const int32_t touched =
+      hook ? (*hook)(*this, a, b, origin, rect, delta, result) : SweptBounds(origin, rect, delta, result);
   if (m_status & 0x100)
-    if (const WidenBoundsHook* widen = FindParameter<WidenBoundsHook>(kHookWidenBounds)) (*widen)(*this, result);
+    if (const WidenBoundsHook* widen = FindParameter<WidenBoundsHook>(kHookWidenBounds))
+      (*widen)(*this, result);
   return touched;
 }
 
@@ -361,10 +365,13 @@ int32_t QVLayer::ClipRectToMasks(SRect& rect, double scale) {
   return rect.IsEmpty() ? 0 : 1;
 }
 
-int32_t QVLayer::GetPixelFormat() const { return m_renderOffscreen ? m_renderOffscreen->GetPixelFormat() : 0; }
+int32_t QVLayer::GetPixelFormat() const {
+  return m_renderOffscreen ? m_renderOffscreen->GetPixelFormat() : 0;
+}
 
 void QVLayer::RemoveDependentMipmap(const QVMipmap* mipmap) {
-  std::erase_if(m_dependents, [mipmap](const std::weak_ptr<QVMipmap>& d) { return d.lock().get() == mipmap; });
+  std::erase_if(m_dependents,
+                [mipmap](const std::weak_ptr<QVMipmap>& d) { return d.lock().get() == mipmap; });
 }
 
 void QVLayer::PruneDependentMipmaps() {
@@ -380,7 +387,8 @@ void QVLayer::UpdateRenderMipmap(const SRect& levelRect, double zoomPercent) {
   const SPoint origin = GetRenderOrigin();
   const double scale = GetLevelScale(level);
   SRect rect = levelRect;
-  rect.Offset(-static_cast<int32_t>(std::floor(origin.x * scale)), -static_cast<int32_t>(std::floor(origin.y * scale)));
+  rect.Offset(-static_cast<int32_t>(std::floor(origin.x * scale)),
+              -static_cast<int32_t>(std::floor(origin.y * scale)));
   rect.right += 1;
   rect.bottom += 1;
   m_renderMipmap->UpdateLevel(rect, level);
@@ -420,7 +428,8 @@ void QVLayer::SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t conten
 
 void QVLayer::TakeOver(QVVOffscreen& offscreen) {
   const std::shared_ptr<QVElement> owner = offscreen.GetModel();
-  if (owner && owner.get() != this) offscreen.MoveInto(FindSchemeOf(GetModel(), u"Offscreen"), GetSharedThis());
+  if (owner && owner.get() != this)
+    offscreen.MoveInto(FindSchemeOf(GetModel(), u"Offscreen"), GetSharedThis());
 }
 
 void QVLayer::CopyFrom(const Pointer& sourceLayer) {
@@ -490,7 +499,8 @@ void QVLayer::SetThumbnailCanvasSize(int32_t width, int32_t height) {
 
 void QVLayer::ApplyThumbnailColors() {
   if (!m_renderThumbnail) return;
-  if (const int32_t* on = FindParameter<int32_t>(kParamThumbnailColorSwitch)) m_renderThumbnail->SetColorSwitch(*on);
+  if (const int32_t* on = FindParameter<int32_t>(kParamThumbnailColorSwitch))
+    m_renderThumbnail->SetColorSwitch(*on);
   if (const QVRGBColor* first = FindParameter<QVRGBColor>(kParamThumbnailColor1))
     m_renderThumbnail->SetFirstColor(*first);
   if (const QVRGBColor* second = FindParameter<QVRGBColor>(kParamThumbnailColor2))
@@ -511,7 +521,8 @@ void QVLayer::CreateLayerMask(int32_t width, int32_t height, int32_t channelByte
     mask->CreateBitPacked(w, h, QVVOffscreen::kSingleChannel);
   else
     mask->Create(w, h, channelBytes, QVVOffscreen::kSingleChannel);
-  const SRect blackBand = fillLeft ? SRect{0, 0, width - band, height} : SRect{width - band, 0, width, height};
+  const SRect blackBand =
+      fillLeft ? SRect{0, 0, width - band, height} : SRect{width - band, 0, width, height};
   if (!blackBand.IsEmpty()) FillOffscreenRect(*mask, blackBand, QVRGBColor(), nullptr);
   SetMaskOffscreen(mask, 1);
   m_select |= 0x100;
@@ -541,7 +552,8 @@ void QVLayer::DropClipGroupOffscreen() {
 void QVLayer::ResizeClipGroupOffscreen(int32_t width, int32_t height) {
   if (!m_clipGroupOffscreen) return;
   m_clipGroupOffscreen->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                               m_clipGroupOffscreen->GetChannelBytes(), m_clipGroupOffscreen->GetPixelFormat());
+                               m_clipGroupOffscreen->GetChannelBytes(),
+                               m_clipGroupOffscreen->GetPixelFormat());
   ResetMipmap(m_clipGroupMipmap, width, height);
 }
 

@@ -67,7 +67,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static constexpr uint32_t kStatusRemoved = 0x10000000;
   static constexpr int32_t kCompositePassThrough = 30;
 
-  QVLayer(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner, int32_t index);
+  QVLayer(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
+          int32_t index);
   ~QVLayer() override;
 
   // Creation. The "Layer" scheme is found through the owner's scheme array; without one the
@@ -81,7 +82,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
                               int32_t channelBytes, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
   // Copies have no parent and no children; the kinds' parameter blocks are copied by
   // their factories.
-  static Pointer CreateCopy(const std::shared_ptr<QVElement>& owner, const Pointer& source, int32_t keepIndex);
+  static Pointer CreateCopy(const std::shared_ptr<QVElement>& owner, const Pointer& source,
+                            int32_t keepIndex);
   static Pointer CreateBlankCopy(const std::shared_ptr<QVElement>& owner, const Pointer& source,
                                  int32_t keepIndex, int32_t withMask);
 
@@ -256,7 +258,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   void MoveMaskOffscreenBy(SPoint delta);
   void SetMaskOffscreenOffset(SPoint point);
   int32_t GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
-  int32_t GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
+  int32_t GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
+                            SRect& result);
   // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its
   // folders let through; 1 when something is left.
   int32_t ClipRectToMasks(SRect& rect, double scale);
@@ -313,13 +316,15 @@ class QVLayer : public QVElement, public QVRenderLayer {
   OffscreenPointer NewOffscreen();
 
   // Storage.
-  static std::shared_ptr<QVElementScheme> RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes);
+  static std::shared_ptr<QVElementScheme> RegisterScheme(
+      const std::shared_ptr<QVElementSchemeArray>& schemes);
   // Writes the row; with keep 0 the layer counts as saved afterwards.
   void Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t nextIndex, uint32_t firstChildIndex);
   // Reads the row of the index with the kinds' parameter blocks; empty when there is none.
   static Pointer CreateFromRow(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
-                               const std::shared_ptr<QVElementScheme>& scheme, int32_t index, uint32_t& nextIndex,
-                               uint32_t& firstChildIndex, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
+                               const std::shared_ptr<QVElementScheme>& scheme, int32_t index,
+                               uint32_t& nextIndex, uint32_t& firstChildIndex, int32_t thumbnailWidth = 0,
+                               int32_t thumbnailHeight = 0);
   // One step for the layer and what its kinds report, for the progress of a save.
   int32_t CountProgressSteps();
   // Replaces the whole "ModelData3D" table by this layer's one row of entries (none for an
@@ -329,7 +334,9 @@ class QVLayer : public QVElement, public QVRenderLayer {
   static void ReadModelData(const QVLayer& layer, QVDB& database, std::vector<std::shared_ptr<QVData>>& list);
 
  private:
-  static void SetBits(uint32_t& word, uint32_t mask, int32_t on) { word = on ? (word | mask) : (word & ~mask); }
+  static void SetBits(uint32_t& word, uint32_t mask, int32_t on) {
+    word = on ? (word | mask) : (word & ~mask);
+  }
   static Pointer Make(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner,
                       int32_t index);
   int SetLockBit(uint32_t bit, int32_t on);
@@ -348,11 +355,11 @@ class QVLayer : public QVElement, public QVRenderLayer {
   int32_t IntegerParameter(int32_t id) const;
   void Serialize(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool full, uint32_t nextIndex,
                  uint32_t firstChildIndex, int32_t keep);
-  void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex, uint32_t& firstChildIndex,
-            int32_t thumbnailWidth, int32_t thumbnailHeight);
+  void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex,
+            uint32_t& firstChildIndex, int32_t thumbnailWidth, int32_t thumbnailHeight);
   ThumbnailPointer LoadThumbnail(QVDB& database, uint32_t link, const MipmapPointer& mipmap);
-  void SetupThumbnail(ThumbnailPointer& thumbnail, const OffscreenPointer& offscreen, const MipmapPointer& mipmap,
-                      int32_t hook);
+  void SetupThumbnail(ThumbnailPointer& thumbnail, const OffscreenPointer& offscreen,
+                      const MipmapPointer& mipmap, int32_t hook);
   // Gives this layer's thumbnail of the raster the size of the source's.
   static void CopyThumbnailSize(const ThumbnailPointer& from, const ThumbnailPointer& to);
   MipmapPointer LoadMipmap(QVDB& database, uint32_t link);

@@ -80,7 +80,8 @@ uint32_t LinkOf(const QVLayerThumbnail::Pointer& thumbnail) {
 
 }  // namespace
 
-std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(const std::shared_ptr<QVElementSchemeArray>& schemes) {
+std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(
+    const std::shared_ptr<QVElementSchemeArray>& schemes) {
   std::shared_ptr<QVElementScheme> mipmap = schemes->Find(Q(u"Mipmap"));
   if (!mipmap) mipmap = QVMipmap::RegisterScheme(schemes);
   // The thumbnail kind declares its own columns; the links only need its table.
@@ -89,8 +90,8 @@ std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(const std::shared_ptr<Q
   if (layer->GetParameterCount() != 0) return layer;
   layer->SetOwnerFlags(3);
   for (const SColumn& column : kPlainColumns) {
-    const int32_t type = column.name == kPlainColumns[0].name ? QVParameterScheme::kDataText
-                                                              : QVParameterScheme::kDataInteger;
+    const int32_t type =
+        column.name == kPlainColumns[0].name ? QVParameterScheme::kDataText : QVParameterScheme::kDataInteger;
     layer->AddParameter(Q(column.name), type, 0, column.lockType, 0);
   }
   layer->AddParameter(Q(u"LayerNextIndex"), QVParameterScheme::kDataInteger, 6, 4, 2);
@@ -103,7 +104,8 @@ std::shared_ptr<QVElementScheme> QVLayer::RegisterScheme(const std::shared_ptr<Q
   return layer;
 }
 
-void QVLayer::Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t nextIndex, uint32_t firstChildIndex) {
+void QVLayer::Save(QVDB& database, QVDBTable& table, int32_t keep, uint32_t nextIndex,
+                   uint32_t firstChildIndex) {
   QVDBTableRow row;
   bool isNew = false;
   SetRowCondition(table, row, isNew);
@@ -217,10 +219,11 @@ void QVLayer::Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t
   if (!colorPixels) m_lock &= ~0x10u;
 }
 
-QVLayer::Pointer QVLayer::CreateFromRow(QVDB& database, QVDBTable& table, const std::shared_ptr<QVElement>& owner,
+QVLayer::Pointer QVLayer::CreateFromRow(QVDB& database, QVDBTable& table,
+                                        const std::shared_ptr<QVElement>& owner,
                                         const std::shared_ptr<QVElementScheme>& scheme, int32_t index,
-                                        uint32_t& nextIndex, uint32_t& firstChildIndex, int32_t thumbnailWidth,
-                                        int32_t thumbnailHeight) {
+                                        uint32_t& nextIndex, uint32_t& firstChildIndex,
+                                        int32_t thumbnailWidth, int32_t thumbnailHeight) {
   QVDBTableRow row;
   if (!SelectElementRow(table, row, scheme, index, owner.get())) return nullptr;
   Pointer layer = Make(scheme, owner, index);
@@ -253,7 +256,8 @@ void QVLayer::WriteModelData(QVDB& database, const std::vector<std::shared_ptr<Q
   WriteParameters(database, table, row, false);
 }
 
-void QVLayer::ReadModelData(const QVLayer& layer, QVDB& database, std::vector<std::shared_ptr<QVData>>& list) {
+void QVLayer::ReadModelData(const QVLayer& layer, QVDB& database,
+                            std::vector<std::shared_ptr<QVData>>& list) {
   if (!database.IsTableExist(kModelTable)) return;
   QVDBTable table;
   table.Bind(database, kModelTable);

@@ -154,7 +154,8 @@ QVLayer::Pointer QVLayer::GetNextRowUp(const Pointer& layer) {
 }
 
 QVLayer::Pointer QVLayer::GetLowestRow(Pointer layer) {
-  while (layer->IsFolder() && !layer->IsFolderClosed() && layer->GetChildCount() > 0) layer = layer->GetChild(0);
+  while (layer->IsFolder() && !layer->IsFolderClosed() && layer->GetChildCount() > 0)
+    layer = layer->GetChild(0);
   return layer;
 }
 

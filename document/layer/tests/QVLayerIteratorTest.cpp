@@ -1,9 +1,8 @@
-#include "document/layer/QVLayerIterator.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "document/layer/QVLayerIterator.h"
 #include "document/layer/tests/LayerTestDocument.h"
 
 namespace Quivane {

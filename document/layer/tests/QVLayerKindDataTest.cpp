@@ -26,7 +26,9 @@ class RecordingFactory : public QVProjectParameterFactory {
     reads.push_back(layer && row != nullptr);
   }
   int32_t GetLayerValue(LayerPointer) override { return 4; }
-  void DefineLayerColumns(std::shared_ptr<QVElementScheme> scheme) override { columnsOf = scheme->GetTableName(); }
+  void DefineLayerColumns(std::shared_ptr<QVElementScheme> scheme) override {
+    columnsOf = scheme->GetTableName();
+  }
   int32_t AcceptsLayer(LayerPointer) override { return accept; }
 
   struct SWrite {

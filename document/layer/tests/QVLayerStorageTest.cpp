@@ -48,8 +48,10 @@ class QVLayerStorageTest : public Testing::LayerDocumentTest {
   static std::string Id(const QVLayer::Pointer& layer) { return std::to_string(layer->GetIndex()); }
 
   // Saves a tree depth first, as the layer manager does.
-  static void SaveTree(QVDB& db, QVDBTable& table, const QVLayer::Pointer& layer, uint32_t next, int32_t keep) {
-    const uint32_t first = layer->GetChildCount() > 0 ? static_cast<uint32_t>(layer->GetChild(0)->GetIndex()) : 0;
+  static void SaveTree(QVDB& db, QVDBTable& table, const QVLayer::Pointer& layer, uint32_t next,
+                       int32_t keep) {
+    const uint32_t first =
+        layer->GetChildCount() > 0 ? static_cast<uint32_t>(layer->GetChild(0)->GetIndex()) : 0;
     layer->Save(db, table, keep, next, first);
     for (int32_t i = 0; i < layer->GetChildCount(); ++i) {
       const uint32_t after =
@@ -76,7 +78,8 @@ class QVLayerStorageTest : public Testing::LayerDocumentTest {
     table.Bind(db, QVString("Layer"));
     schemes->LoadSchemes(db);
     uint32_t next = 99, first = 99;
-    QVLayer::Pointer loaded = QVLayer::CreateFromRow(db, table, canvas, layerScheme, layer->GetIndex(), next, first);
+    QVLayer::Pointer loaded =
+        QVLayer::CreateFromRow(db, table, canvas, layerScheme, layer->GetIndex(), next, first);
     db.Close();
     return loaded;
   }
@@ -112,10 +115,11 @@ TEST_F(QVLayerStorageTest, TheColumnsAreDeclaredInTheSchemeTable) {
   const std::string expected =
       "LayerName|3|0|0|0\nLayerType|1|0|1|0\nLayerOpacity|1|0|0|0\nLayerVisibility|1|0|0|0\n"
       "LayerNextIndex|1|6|4|2\nLayerFirstChildIndex|1|6|4|2\nLayerRenderMipmap|1|0|1|0\n";
-  EXPECT_EQ(Sql("SELECT LabelName, DataType, Flag, LockType, LockSpecified FROM ParamScheme WHERE TableName = "
-                "'Layer' AND LabelName IN ('LayerName', 'LayerType', 'LayerOpacity', 'LayerVisibility', "
-                "'LayerNextIndex', 'LayerFirstChildIndex', 'LayerRenderMipmap') ORDER BY _QV_ID;"),
-            expected);
+  EXPECT_EQ(
+      Sql("SELECT LabelName, DataType, Flag, LockType, LockSpecified FROM ParamScheme WHERE TableName = "
+          "'Layer' AND LabelName IN ('LayerName', 'LayerType', 'LayerOpacity', 'LayerVisibility', "
+          "'LayerNextIndex', 'LayerFirstChildIndex', 'LayerRenderMipmap') ORDER BY _QV_ID;"),
+      expected);
   EXPECT_EQ(Sql("SELECT LinkTable FROM ParamScheme WHERE TableName = 'Layer' AND LabelName IN "
                 "('LayerLayerMaskMipmap', 'LayerRenderThumbnail') ORDER BY _QV_ID;"),
             "Mipmap\nLayerThumbnail\n");
@@ -200,7 +204,8 @@ TEST_F(QVLayerStorageTest, TheKeepFlagDecidesWhetherTheChangeCountResets) {
 
 TEST_F(QVLayerStorageTest, UnknownColumnsSurviveALoadAndAFullSave) {
   SaveAll();
-  Sql("ALTER TABLE Layer ADD COLUMN FutureColumn INTEGER; UPDATE Layer SET FutureColumn = 4242 WHERE MainId = " +
+  Sql("ALTER TABLE Layer ADD COLUMN FutureColumn INTEGER; UPDATE Layer SET FutureColumn = 4242 WHERE MainId "
+      "= " +
       Id(b) +
       "; INSERT INTO ParamScheme(TableName, LabelName, DataType, Flag, OwnerType, LockType, LockSpecified, "
       "LinkTable) VALUES('Layer', 'FutureColumn', 1, 0, 0, 0, 0, '');");
@@ -245,7 +250,7 @@ TEST_F(QVLayerStorageTest, DamagedModelDataKeepsTheEntriesReadBeforeTheDamage) {
     size_t entries;
     bool throws;
   } cases[] = {
-      {"FFFFFFFF", 0, false},                  // a negative count reads nothing
+      {"FFFFFFFF", 0, false},                   // a negative count reads nothing
       {"00000002000000010A7FFFFFFF", 1, true},  // a length beyond the blob is refused
       {"0000000100000001", 0, true},            // bytes missing
       {"000000", 0, true},                      // no count

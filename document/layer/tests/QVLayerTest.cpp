@@ -1,9 +1,8 @@
-#include "document/layer/QVLayer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "document/layer/QVLayer.h"
 #include "document/layer/tests/LayerTestDocument.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
@@ -33,8 +32,8 @@ TEST_F(QVLayerTest, RasterLayersTakeTheirFormatFromTheColourType) {
     SLayerColorType type;
     int32_t format;
     bool bitPacked;
-  } cases[] = {{{0, 0, 0}, 0x21, false}, {{1, 1, 1}, 0x11, false}, {{1, 1, 0}, 0x01, false},
-               {{2, 0, 0}, 0x01, true}};
+  } cases[] = {
+      {{0, 0, 0}, 0x21, false}, {{1, 1, 1}, 0x11, false}, {{1, 1, 0}, 0x01, false}, {{2, 0, 0}, 0x01, true}};
   for (const auto& c : cases) {
     const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 10, 10, c.type, 1);
     EXPECT_EQ(layer->GetPixelFormat(), c.format);
@@ -264,8 +263,9 @@ TEST_F(QVLayerTest, CopyingFromALayerWithoutAMaskDropsTheMask) {
   EXPECT_FALSE(target->GetMaskOffscreen());
   EXPECT_FALSE(target->GetMaskMipmap());
   const auto mipmaps = schemes->Find(QVString("Mipmap"))->GetDeletions();
-  EXPECT_TRUE(std::any_of(mipmaps.begin(), mipmaps.end(),
-                          [&](const SElementDeletion& d) { return d.index == static_cast<uint32_t>(maskMipmap); }));
+  EXPECT_TRUE(std::any_of(mipmaps.begin(), mipmaps.end(), [&](const SElementDeletion& d) {
+    return d.index == static_cast<uint32_t>(maskMipmap);
+  }));
   // The pixels are copied into the offscreen the layer had.
   EXPECT_EQ(target->GetRenderOffscreen(), pixels);
   EXPECT_EQ(target->GetPixelFormat(), 0x21);

@@ -1,5 +1,3 @@
-#include "document/layer/QVLayerThumbnail.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
+#include "document/layer/QVLayerThumbnail.h"
 #include "document/layer/tests/LayerTestDocument.h"
 #include "raster/mipmap/QVMipmap.h"
 
