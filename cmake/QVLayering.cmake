@@ -62,3 +62,8 @@ qv_check_include(raster_mipmap SEES raster/mipmap/QVMipmap.h)
 qv_check_include(raster_bitmap HIDES platform/gl/QVOpenGLTexture.h)
 qv_check_include(raster_warp HIDES raster/bitmap/QVBitmap.h)
 qv_check_include(platform_gl SEES raster/bitmap/QVBitmap.h)
+# Layers stand on the mip-maps, the renderer's layer interface and the kinds' registry.
+qv_check_include(document_layer SEES raster/mipmap/QVMipmap.h)
+qv_check_include(document_layer SEES raster/layerparams/QVProjectParameterManager.h)
+qv_check_include(raster_mipmap HIDES document/layer/QVLayer.h)
+qv_check_include(document HIDES document/layer/QVLayer.h)
