@@ -94,7 +94,8 @@ class QVLayer : public QVElement, public QVRenderLayer {
   void NotifyModified() override;
   // Status bit 0 or 1 or lock bit 0 here or on a folder above; else the owner's answer.
   int IsLocked() override;
-  void OnDetach() { m_status |= kStatusDetached; }
+  // Unknown stored values whose rules lock layers, and detaching, refuse every change.
+  void Lock() override { m_status |= kStatusDetached; }
   int32_t GetChangeCount() const { return m_changeCount; }
 
   // Parameter map.

@@ -224,6 +224,17 @@ TEST_F(QVLayerStorageTest, UnknownColumnsSurviveALoadAndAFullSave) {
   EXPECT_EQ(Sql("SELECT FutureColumn FROM Layer WHERE MainId = " + Id(b) + ";"), "4242\n");
 }
 
+TEST_F(QVLayerStorageTest, AnUnknownColumnWhoseRuleLocksLayersLocksTheLoadedLayer) {
+  SaveAll();
+  Sql("ALTER TABLE Layer ADD COLUMN Guard INTEGER; UPDATE Layer SET Guard = 1 WHERE MainId = " + Id(f) +
+      "; INSERT INTO ParamScheme(TableName, LabelName, DataType, Flag, OwnerType, LockType, LockSpecified, "
+      "LinkTable) VALUES('Layer', 'Guard', 1, 0, 0, 3, 4, '');");
+  const QVLayer::Pointer guarded = Load(f);
+  EXPECT_NE(guarded->TestStatusFlags(QVLayer::kStatusDetached), 0u);
+  EXPECT_EQ(guarded->AddChild(Leaf()), 0);
+  EXPECT_EQ(Load(b)->TestStatusFlags(QVLayer::kStatusDetached), 0u);
+}
+
 TEST_F(QVLayerStorageTest, ModelDataIsOneBigEndianBlobReadBackInOrder) {
   const auto three = std::make_shared<QVData>("\xAB\xCD\xEF", 3);
   const auto empty = std::make_shared<QVData>();

@@ -11,7 +11,7 @@ using QVLayerTreeTest = Testing::LayerDocumentTest;
 TEST_F(QVLayerTreeTest, RefusalsComeFromStatusBitsNotTheUserLock) {
   EXPECT_EQ(Leaf()->AddChild(Leaf()), 0);
   const QVLayer::Pointer detached = Folder({});
-  detached->OnDetach();
+  detached->Lock();
   EXPECT_EQ(detached->AddChild(Leaf()), 0);
   detached->AppendChild(Leaf());
   EXPECT_EQ(detached->GetChildCount(), 1);
