@@ -268,7 +268,7 @@ SRect QVLayer::GetMaskBounds() const {
                   int64_t{m_offset.y} + m_maskOffset.y + m_maskOffscreenOffset.y, m_maskOffscreen.get());
 }
 
-void QVLayer::SetOffset(SPoint point) {
+void QVLayer::SetOffset(const SPoint& point) {
   if (!IsFolder()) m_offset = point;
 }
 
@@ -279,7 +279,7 @@ void QVLayer::MoveBy(SPoint delta) {
   InvalidateMaskThumbnail();
 }
 
-void QVLayer::SetRenderOffscreenOffset(SPoint point) {
+void QVLayer::SetRenderOffscreenOffset(const SPoint& point) {
   if (IsFolder()) return;
   m_renderOffset = point;
   InvalidateRenderThumbnail(-1);
@@ -291,7 +291,7 @@ void QVLayer::MoveRenderOffscreenBy(SPoint delta) {
   InvalidateRenderThumbnail(-1);
 }
 
-void QVLayer::SetMaskOffset(SPoint point) {
+void QVLayer::SetMaskOffset(const SPoint& point) {
   m_maskOffset = point;
   InvalidateMaskThumbnail();
 }
@@ -306,7 +306,7 @@ void QVLayer::MoveMaskOffscreenBy(SPoint delta) {
   InvalidateMaskThumbnail();
 }
 
-void QVLayer::SetMaskOffscreenOffset(SPoint point) {
+void QVLayer::SetMaskOffscreenOffset(const SPoint& point) {
   m_maskOffscreenOffset = point;
   InvalidateMaskThumbnail();
 }

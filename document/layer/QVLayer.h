@@ -15,6 +15,7 @@
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
 #include "raster/QVRGBColor.h"
+#include "raster/layertransfer/QVMipmapLayer.h"
 #include "raster/render/QVRenderLayer.h"
 
 namespace Quivane {
@@ -30,7 +31,7 @@ class QVVOffscreen;
 // folder holding further layers, or a layer of a special kind whose data lives in the
 // parameter map. A folder owns its children (index 0 is the bottom of the stack); a child
 // refers to its folder weakly. Always held by a shared pointer (made by the Create family).
-class QVLayer : public QVElement, public QVRenderLayer {
+class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
  public:
   using Pointer = std::shared_ptr<QVLayer>;
   using OffscreenPointer = std::shared_ptr<QVVOffscreen>;
@@ -239,10 +240,10 @@ class QVLayer : public QVElement, public QVRenderLayer {
   int32_t InheritClippingAt(int32_t index, QVLayer& newLayer) const;
 
   // Geometry (canvas pixels). Offsets of the layer and its pixels do not move folders.
-  SPoint GetOffset() const { return m_offset; }
-  SPoint GetRenderOffscreenOffset() const { return m_renderOffset; }
-  SPoint GetMaskOffset() const { return m_maskOffset; }
-  SPoint GetMaskOffscreenOffset() const { return m_maskOffscreenOffset; }
+  SPoint GetOffset() const override { return m_offset; }
+  SPoint GetRenderOffscreenOffset() const override { return m_renderOffset; }
+  SPoint GetMaskOffset() const override { return m_maskOffset; }
+  SPoint GetMaskOffscreenOffset() const override { return m_maskOffscreenOffset; }
   SPoint GetRenderOrigin() const;
   SPoint GetMaskPosition() const;
   SPoint GetMaskOrigin() const;
@@ -250,14 +251,14 @@ class QVLayer : public QVElement, public QVRenderLayer {
   // Empty without the offscreen, and when the bounds would not fit 32 bits.
   SRect GetRenderBounds() const;
   SRect GetMaskBounds() const;
-  void SetOffset(SPoint point);
+  void SetOffset(const SPoint& point) override;
   void MoveBy(SPoint delta);
-  void SetRenderOffscreenOffset(SPoint point);
+  void SetRenderOffscreenOffset(const SPoint& point) override;
   void MoveRenderOffscreenBy(SPoint delta);
-  void SetMaskOffset(SPoint point);
+  void SetMaskOffset(const SPoint& point) override;
   void MoveMaskBy(SPoint delta);
   void MoveMaskOffscreenBy(SPoint delta);
-  void SetMaskOffscreenOffset(SPoint point);
+  void SetMaskOffscreenOffset(const SPoint& point) override;
   int32_t GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
   int32_t GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
                             SRect& result);
@@ -269,7 +270,7 @@ class QVLayer : public QVElement, public QVRenderLayer {
   OffscreenPointer GetRenderOffscreen() const { return m_renderOffscreen; }
   OffscreenPointer GetMaskOffscreen() const { return m_maskOffscreen; }
   MipmapPointer GetRenderMipmap() const override { return m_renderMipmap; }
-  MipmapPointer GetMaskMipmap() const { return m_maskMipmap; }
+  MipmapPointer GetMaskMipmap() const override { return m_maskMipmap; }
   int32_t GetPixelFormat() const;
   void SetRenderOffscreen(const OffscreenPointer& offscreen, int32_t content);
   void SetMaskOffscreen(const OffscreenPointer& offscreen, int32_t content);

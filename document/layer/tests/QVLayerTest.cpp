@@ -5,6 +5,7 @@
 #include "document/layer/QVLayer.h"
 #include "document/layer/tests/LayerTestDocument.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/layertransfer/LayerContentTransfer.h"
 #include "raster/mipmap/QVMipmap.h"
 #include "raster/tests/PixelPoke.h"
 #include "raster/tests/PixelProbe.h"
@@ -312,6 +313,23 @@ TEST_F(QVLayerTest, MasksOfTheLayerAndItsFoldersNarrowARectangle) {
   layer->SetMasking(0);
   rect = {0, 0, 100, 100};
   EXPECT_EQ(layer->ClipRectToMasks(rect, 1.0), 0);
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST_F(QVLayerTest, LayersServeTheContentTransferBetweenLayers) {
+  const QVLayer::Pointer source = QVLayer::CreateRasterLayer(canvas, 16, 16, {0, 1, 1}, 1);
+  PokePixel(*source->GetRenderOffscreen(), 5, 6, 180, {4, 5, 6});
+  source->SetOffset({7, 8});
+  source->SetRenderOffscreenOffset({-1, 2});
+  const QVLayer::Pointer target = QVLayer::CreateRasterLayer(canvas, 16, 16, {0, 1, 1}, 1);
+  CopyLayerContent(target, source, true, false);
+  EXPECT_EQ(target->GetRenderOrigin(), source->GetRenderOrigin());
+  EXPECT_EQ(PixelProbe(*target->GetRenderOffscreen()).Alpha(5, 6), 180u);
 }
 
 }  // namespace
