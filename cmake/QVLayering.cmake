@@ -90,3 +90,8 @@ qv_check_include(appcore HIDES gui/view/ViewValueAccessors.h)
 # narrow interfaces; the tool bar access sits above the view base.
 qv_check_include(appcore_application HIDES gui/view/QVView.h)
 qv_check_include(appcore_application HIDES platform/x11/QVX11BackEnd.h)
+# Layers stand on the mip-maps, the renderer's layer interface and the kinds' registry.
+qv_check_include(document_layer SEES raster/mipmap/QVMipmap.h)
+qv_check_include(document_layer SEES raster/layerparams/QVProjectParameterManager.h)
+qv_check_include(raster_mipmap HIDES document/layer/QVLayer.h)
+qv_check_include(document HIDES document/layer/QVLayer.h)

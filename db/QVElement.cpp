@@ -80,6 +80,13 @@ bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr
   return found;
 }
 
+void QVElement::MoveInto(const std::shared_ptr<QVElementScheme>& scheme,
+                         const std::shared_ptr<QVElement>& owner) {
+  if (scheme && scheme != m_scheme.lock()) m_index = static_cast<int32_t>(scheme->NextIndex());
+  m_scheme = scheme;
+  m_owner = owner;
+}
+
 void QVElement::SetRowCondition(QVDBTable& table, QVDBTableRow& row, bool& isNew) {
   table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual,
                                      QVDBVariant(static_cast<uint32_t>(m_index))));

@@ -77,6 +77,9 @@ class QVElement {
   static void ApplyLock(QVElement& element, uint32_t bits);
   // Appends copies of the other element's unknown data; the copies share its linked children.
   void CopyUnknownData(const QVElement& from);
+  // Hands the element to another owner within `scheme`; an element coming from another
+  // scheme takes that scheme's next index, so that it cannot meet a row already there.
+  void MoveInto(const std::shared_ptr<QVElementScheme>& scheme, const std::shared_ptr<QVElement>& owner);
 
   static constexpr int kMaxLinkDepth = 256;
 

@@ -398,3 +398,25 @@ TEST(QVElementKeysTest, OwnerKeysComeFromTheChainOuterElementsLast) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+TEST(QVElementMoveTest, AnElementMovedIntoAnotherSchemeTakesAFreshIndex) {
+  Testing::DeclaredDocument doc;
+  const auto canvas = Testing::TestElement::Create(doc.canvas, nullptr, 1);
+  const auto first = Testing::TestElement::Create(doc.layer, canvas, 0);
+  const auto second = Testing::TestElement::Create(doc.layer, canvas, 0);
+  const auto image = Testing::TestElement::Create(doc.offscreen, first, 0);
+  const auto loose = Testing::TestElement::Create(doc.layer, nullptr, 0);
+  const int32_t index = image->GetIndex();
+  image->MoveInto(doc.offscreen, second);
+  EXPECT_EQ(image->GetModel(), second);
+  EXPECT_EQ(image->GetIndex(), index);
+  loose->MoveInto(doc.offscreen, second);
+  EXPECT_EQ(loose->GetScheme(), doc.offscreen);
+  EXPECT_EQ(loose->GetIndex(), index + 1);
+}
+
+}  // namespace
+}  // namespace Quivane
