@@ -33,10 +33,11 @@ class GLContextTest : public SwapMemoryTest {
     SwapMemoryTest::TearDown();
   }
 
+  // The first value of a query; room for the four that box queries such as GL_VIEWPORT write.
   static GLint GetInteger(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
+    GLint values[4] = {};
+    glGetIntegerv(name, values);
+    return values[0];
   }
 
   // RGBA bytes of a texture's level 0, read through a frame buffer of the test's own, the

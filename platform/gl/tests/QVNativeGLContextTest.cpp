@@ -50,10 +50,11 @@ class QVNativeGLContextTest : public SwapMemoryTest {
     return rgba;
   }
 
+  // The first value of a query; room for the four that box queries such as GL_VIEWPORT write.
   static GLint Integer(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
+    GLint values[4] = {};
+    glGetIntegerv(name, values);
+    return values[0];
   }
 
   std::shared_ptr<QVVOffscreen> ColourImage(uint8_t alpha, uint8_t blue, uint8_t green, uint8_t red) {
