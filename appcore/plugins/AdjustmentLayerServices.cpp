@@ -5,9 +5,9 @@
 
 #include "appcore/plugins/AdjustmentRecords.h"
 #include "appcore/plugins/PlugInHandleSet.h"
-#include "appcore/plugins/QVCanvas.h"
+#include "appcore/plugins/QVCanvasInterface.h"
 #include "appcore/plugins/QVFilterLayerUtility.h"
-#include "appcore/plugins/QVLayer.h"
+#include "appcore/plugins/QVLayerInterface.h"
 #include "appcore/plugins/QVWrapLayer.h"
 
 namespace Quivane {
@@ -20,7 +20,7 @@ PlugInHandleSet& Layers() {
 
 // A copy of the handle's layer, so that it stays alive through the call; empty for a
 // handle the host did not make.
-std::shared_ptr<QVLayer> LayerOf(void* handle) {
+std::shared_ptr<QVLayerInterface> LayerOf(void* handle) {
   return Layers().Contains(handle) ? static_cast<QVWrapLayer*>(handle)->GetLayer() : nullptr;
 }
 
@@ -28,19 +28,19 @@ std::shared_ptr<QVLayer> LayerOf(void* handle) {
 template <class Setter>
 void SetOnLayer(void* handle, Setter setter) noexcept {
   try {
-    std::shared_ptr<QVLayer> layer = LayerOf(handle);
+    std::shared_ptr<QVLayerInterface> layer = LayerOf(handle);
     if (layer != nullptr) setter(layer);
   } catch (...) {
   }
 }
 
-std::shared_ptr<QVLayer> AddAdjustmentLayer(QVWrapLayer& folderHandle, int32_t index, int32_t kind,
-                                            const char16_t* name, int32_t nameLength) {
-  const std::shared_ptr<QVLayer>& folder = folderHandle.GetLayer();
+std::shared_ptr<QVLayerInterface> AddAdjustmentLayer(QVWrapLayer& folderHandle, int32_t index, int32_t kind,
+                                                     const char16_t* name, int32_t nameLength) {
+  const std::shared_ptr<QVLayerInterface>& folder = folderHandle.GetLayer();
   if (folder == nullptr || !folder->IsFolder()) return nullptr;
-  std::shared_ptr<QVCanvas> canvas = folderHandle.GetCanvas();
+  std::shared_ptr<QVCanvasInterface> canvas = folderHandle.GetCanvas();
   if (canvas == nullptr) return nullptr;
-  std::shared_ptr<QVLayer> layer = QVFilterLayerUtility::CreateAdjustmentLayer(*canvas, kind);
+  std::shared_ptr<QVLayerInterface> layer = QVFilterLayerUtility::CreateAdjustmentLayer(*canvas, kind);
   if (layer == nullptr) return nullptr;
   // A negative length from a plug-in cannot describe a name, so none is set.
   if (name != nullptr && nameLength >= 0) layer->SetName(QVString(name, nameLength));
@@ -55,7 +55,8 @@ void* AdjustmentSuiteCreateLayer(void* folder, int32_t index, int32_t kind, cons
   try {
     if (!Layers().Contains(folder)) return nullptr;
     auto* folderHandle = static_cast<QVWrapLayer*>(folder);
-    std::shared_ptr<QVLayer> layer = AddAdjustmentLayer(*folderHandle, index, kind, name, nameLength);
+    std::shared_ptr<QVLayerInterface> layer =
+        AddAdjustmentLayer(*folderHandle, index, kind, name, nameLength);
     return layer != nullptr ? MakePlugInLayerHandle(std::move(layer), folderHandle->GetCanvas()) : nullptr;
   } catch (...) {
     return nullptr;
@@ -63,48 +64,48 @@ void* AdjustmentSuiteCreateLayer(void* folder, int32_t index, int32_t kind, cons
 }
 
 void AdjustmentSuiteSetBrightnessContrast(void* handle, double brightness, double contrast) noexcept {
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetBrightnessContrast(layer, RoundPlugInValue(brightness * 100),
                                                 RoundPlugInValue(contrast * 100));
   });
 }
 
 void AdjustmentSuiteSetHSV(void* handle, double hue, double saturation, double value) noexcept {
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetHSV(layer, RoundPlugInValue(hue * 180), RoundPlugInValue(saturation * 100),
                                  RoundPlugInValue(value * 100));
   });
 }
 
 void AdjustmentSuiteSetPosterize(void* handle, int32_t levelCount) noexcept {
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetPosterize(layer, levelCount);
   });
 }
 
 void AdjustmentSuiteSetThreshold(void* handle, int32_t threshold) noexcept {
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetThreshold(layer, threshold);
   });
 }
 
 void AdjustmentSuiteSetLevels(void* handle, const uint8_t* record) noexcept {
   if (record == nullptr) return;
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetLevels(layer, ConvertPlugInLevels(record));
   });
 }
 
 void AdjustmentSuiteSetCurves(void* handle, const uint8_t* record) noexcept {
   if (record == nullptr) return;
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetCurves(layer, ConvertPlugInCurves(record));
   });
 }
 
 void AdjustmentSuiteSetColorBalance(void* handle, int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4,
                                     int32_t v5, int32_t v6, int32_t v7, int32_t v8) noexcept {
-  SetOnLayer(handle, [&](const std::shared_ptr<QVLayer>& layer) {
+  SetOnLayer(handle, [&](const std::shared_ptr<QVLayerInterface>& layer) {
     QVFilterLayerUtility::SetColorBalance(layer, {v0, v1, v2, v3, v4, v5, v6, v7, v8});
   });
 }
@@ -131,7 +132,8 @@ extern "C" SAdjustmentLayerServiceTable* GetAdjustmentLayerSuite() noexcept {
   return &table;
 }
 
-void* MakePlugInLayerHandle(std::shared_ptr<QVLayer> layer, std::weak_ptr<QVCanvas> canvas) {
+void* MakePlugInLayerHandle(std::shared_ptr<QVLayerInterface> layer,
+                            std::weak_ptr<QVCanvasInterface> canvas) {
   auto* handle = new QVWrapLayer(std::move(layer), std::move(canvas));
   Layers().Add(handle);
   return handle;

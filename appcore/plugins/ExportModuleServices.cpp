@@ -5,8 +5,8 @@
 #include <string>
 
 #include "appcore/SRect.h"
-#include "appcore/plugins/QVCanvas.h"
-#include "appcore/plugins/QVLayerModel.h"
+#include "appcore/plugins/QVCanvasInterface.h"
+#include "appcore/plugins/QVLayerModelInterface.h"
 #include "appcore/plugins/QVPlugInLayerList.h"
 #include "appcore/plugins/QVPlugInString.h"
 #include "appcore/plugins/SExtensionExportModuleExportInitializeHost.h"
@@ -207,15 +207,15 @@ int32_t RunGetExportKind(int32_t* out, void* host) noexcept {
 }
 
 int32_t RunGetWidth(int32_t* out, void* host) noexcept {
-  return DocumentValue(out, host, [](QVCanvas& canvas) { return canvas.GetWidthPixels(); });
+  return DocumentValue(out, host, [](QVCanvasInterface& canvas) { return canvas.GetWidthPixels(); });
 }
 
 int32_t RunGetHeight(int32_t* out, void* host) noexcept {
-  return DocumentValue(out, host, [](QVCanvas& canvas) { return canvas.GetHeightPixels(); });
+  return DocumentValue(out, host, [](QVCanvasInterface& canvas) { return canvas.GetHeightPixels(); });
 }
 
 int32_t RunGetResolution(double* out, void* host) noexcept {
-  return DocumentValue(out, host, [](QVCanvas& canvas) { return canvas.GetResolution(); });
+  return DocumentValue(out, host, [](QVCanvasInterface& canvas) { return canvas.GetResolution(); });
 }
 
 int32_t RunReadRGBProfile(void* buffer, int32_t* size, void* host, int32_t bufferSize) noexcept {

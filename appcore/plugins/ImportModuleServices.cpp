@@ -83,7 +83,7 @@ int32_t ImportRunHostGetRunMode(int32_t* out, void* host) noexcept {
 int32_t ImportRunHostCreateLayer(void** out, void* host, int32_t kind) noexcept {
   return GetFromRun(out, host, [&](RunHost& run) -> void* {
     if (!run.layerFactory) return nullptr;
-    std::shared_ptr<QVLayer> layer = run.layerFactory(kind);
+    std::shared_ptr<QVLayerInterface> layer = run.layerFactory(kind);
     if (layer == nullptr) return nullptr;
     run.createdLayers.push_back(std::make_unique<QVPlugInLayer>(std::move(layer), run.colors));
     return run.createdLayers.back().get();

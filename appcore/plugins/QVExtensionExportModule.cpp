@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "appcore/plugins/ExportModuleServices.h"
-#include "appcore/plugins/QVCanvas.h"
+#include "appcore/plugins/QVCanvasInterface.h"
 #include "appcore/plugins/QVColorSettings.h"
 #include "appcore/plugins/QVExtensionModule.h"
 #include "appcore/plugins/QVPlugInExportStream.h"
@@ -28,7 +28,7 @@ constexpr size_t kInitializeRecordSlot = 3;
 constexpr size_t kRunRecordSlot = 4;
 constexpr uint32_t kExportCaptionId = 0x270001;
 
-std::shared_ptr<QVColorManagement> MakeColorManagement(const std::shared_ptr<QVCanvas>& document,
+std::shared_ptr<QVColorManagement> MakeColorManagement(const std::shared_ptr<QVCanvasInterface>& document,
                                                        int32_t exportType,
                                                        const SColorProfileSettings& settings) {
   auto colors = std::make_shared<QVColorManagement>();
@@ -102,9 +102,9 @@ const QVString& QVExtensionExportModule::GetModuleID() const {
   return m_module ? m_module->GetModuleID() : empty;
 }
 
-int32_t QVExtensionExportModule::Export(const std::shared_ptr<QVCanvas>& document, const QVString& path,
-                                        int32_t exportType, const SColorProfileSettings& colorSettings,
-                                        int32_t offerProfiles) {
+int32_t QVExtensionExportModule::Export(const std::shared_ptr<QVCanvasInterface>& document,
+                                        const QVString& path, int32_t exportType,
+                                        const SColorProfileSettings& colorSettings, int32_t offerProfiles) {
   if (!m_module || !document) return -1;
   try {
     return Run(document, path, exportType, colorSettings, offerProfiles);
@@ -113,7 +113,7 @@ int32_t QVExtensionExportModule::Export(const std::shared_ptr<QVCanvas>& documen
   }
 }
 
-int32_t QVExtensionExportModule::Run(const std::shared_ptr<QVCanvas>& document, const QVString& path,
+int32_t QVExtensionExportModule::Run(const std::shared_ptr<QVCanvasInterface>& document, const QVString& path,
                                      int32_t exportType, const SColorProfileSettings& colorSettings,
                                      int32_t offerProfiles) {
   document->UpdateComposite(1);

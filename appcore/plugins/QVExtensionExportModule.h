@@ -8,7 +8,7 @@
 
 namespace Quivane {
 
-class QVCanvas;
+class QVCanvasInterface;
 class QVExtensionModule;
 class QVPlugInProperty;
 struct SColorProfileSettings;
@@ -28,7 +28,7 @@ class QVExtensionExportModule {
 
   // 0 done, -1 failed (no module, no document, no completion reported, any error), -2
   // stopped by the user. Export type 1 to 4 gives the module the kind 769 + type.
-  int32_t Export(const std::shared_ptr<QVCanvas>& document, const QVString& path, int32_t exportType,
+  int32_t Export(const std::shared_ptr<QVCanvasInterface>& document, const QVString& path, int32_t exportType,
                  const SColorProfileSettings& colorSettings, int32_t offerProfiles);
   void GetTypes(std::vector<int32_t>& types) const { types = m_types; }
 
@@ -41,7 +41,7 @@ class QVExtensionExportModule {
 
  private:
   void Initialize();
-  int32_t Run(const std::shared_ptr<QVCanvas>& document, const QVString& path, int32_t exportType,
+  int32_t Run(const std::shared_ptr<QVCanvasInterface>& document, const QVString& path, int32_t exportType,
               const SColorProfileSettings& colorSettings, int32_t offerProfiles);
 
   std::shared_ptr<QVExtensionModule> m_module;

@@ -14,8 +14,8 @@ constexpr uint32_t kExportItemViewFlags = 1;
 
 }  // namespace
 
-void QVExtensionExportModuleManager::GetExportFilterText(QVString& text,
-                                                         const std::shared_ptr<QVCanvas>& document) const {
+void QVExtensionExportModuleManager::GetExportFilterText(
+    QVString& text, const std::shared_ptr<QVCanvasInterface>& document) const {
   text.Empty();
   if (!document) return;
   for (const auto& [id, module] : GetModules())
@@ -34,7 +34,7 @@ std::shared_ptr<QVMenu> QVExtensionExportModuleManager::BuildExportMenu(const QV
   return menu->GetItems().empty() ? nullptr : menu;
 }
 
-int32_t QVExtensionExportModuleManager::ExportFile(const std::shared_ptr<QVCanvas>& document,
+int32_t QVExtensionExportModuleManager::ExportFile(const std::shared_ptr<QVCanvasInterface>& document,
                                                    const QVString& path, int32_t exportType,
                                                    const SColorProfileSettings& colorSettings,
                                                    int32_t offerProfiles) const {

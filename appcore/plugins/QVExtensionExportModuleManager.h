@@ -5,7 +5,7 @@
 
 namespace Quivane {
 
-class QVCanvas;
+class QVCanvasInterface;
 class QVMenu;
 struct SColorProfileSettings;
 
@@ -19,13 +19,14 @@ class QVExtensionExportModuleManager
     return FindByExtension(extension);
   }
   // Every module when a document is given, nothing without one.
-  void GetExportFilterText(QVString& text, const std::shared_ptr<QVCanvas>& document) const;
+  void GetExportFilterText(QVString& text, const std::shared_ptr<QVCanvasInterface>& document) const;
   // One item per module with a first extension, its text the format given the module's
   // name and first extension; empty when no module qualifies.
   std::shared_ptr<QVMenu> BuildExportMenu(const QVString& itemFormat) const;
   // -3 when no module writes the path's extension; otherwise the module's export result.
-  int32_t ExportFile(const std::shared_ptr<QVCanvas>& document, const QVString& path, int32_t exportType,
-                     const SColorProfileSettings& colorSettings, int32_t offerProfiles) const;
+  int32_t ExportFile(const std::shared_ptr<QVCanvasInterface>& document, const QVString& path,
+                     int32_t exportType, const SColorProfileSettings& colorSettings,
+                     int32_t offerProfiles) const;
 
  protected:
   std::shared_ptr<QVExtensionExportModule> Make(const std::shared_ptr<QVExtensionModule>& module) override {

@@ -1,7 +1,7 @@
 #include "appcore/plugins/QVExtensionImportModuleManager.h"
 
-#include "appcore/plugins/QVCanvas.h"
-#include "appcore/plugins/QVLayer.h"
+#include "appcore/plugins/QVCanvasInterface.h"
+#include "appcore/plugins/QVLayerInterface.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
 #include "raster/QVVOffscreen.h"
@@ -47,7 +47,7 @@ int32_t QVExtensionImportModuleManager::ImportFile(SExtensionImportResult& resul
     return status;
   }
   if (resultKind == 2 && result.document) {
-    if (std::shared_ptr<QVLayer> layer = result.document->GetCurrentLayer()) {
+    if (std::shared_ptr<QVLayerInterface> layer = result.document->GetCurrentLayer()) {
       layer->SetStoreValue(kImportedLayerKey, kImportedLayerValue);
     }
   }
@@ -59,12 +59,12 @@ int32_t QVExtensionImportModuleManager::ImportFileAsImage(SExtensionImportResult
                                                           const SColorProfileSettings& colorSettings,
                                                           int32_t& resultKind) {
   int32_t status = ImportFile(result, path, argument, 1, colorSettings, resultKind);
-  std::shared_ptr<QVCanvas> document = result.document;
+  std::shared_ptr<QVCanvasInterface> document = result.document;
   if (status != 0 || !document) {
     result.Empty();
     return status;
   }
-  std::shared_ptr<QVLayer> layer = document->GetCurrentLayer();
+  std::shared_ptr<QVLayerInterface> layer = document->GetCurrentLayer();
   std::shared_ptr<QVVOffscreen> image = layer ? layer->GetRenderOffscreen() : nullptr;
   result.Empty();
   if (!image) return -1;

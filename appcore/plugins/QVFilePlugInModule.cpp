@@ -205,7 +205,7 @@ int32_t QVFilePlugInModule::CallImport(SFilePlugInRecord& record, int32_t format
 }
 
 int32_t QVFilePlugInModule::ImportCanvas(int32_t formatIndex, const QVString& path,
-                                         const std::shared_ptr<QVCanvas>& canvas,
+                                         const std::shared_ptr<QVCanvasInterface>& canvas,
                                          const std::shared_ptr<QVProgress>& progress, int32_t& canvasResult) {
   QVWrapCanvas wrap(canvas);
   std::shared_ptr<QVProgress> holder = progress;
@@ -225,7 +225,8 @@ int32_t QVFilePlugInModule::ImportCanvas(int32_t formatIndex, const QVString& pa
 }
 
 int32_t QVFilePlugInModule::ImportCanvasWithText(int32_t formatIndex, const QVString& path,
-                                                 const std::shared_ptr<QVCanvas>& canvas, QVString& text) {
+                                                 const std::shared_ptr<QVCanvasInterface>& canvas,
+                                                 QVString& text) {
   QVWrapCanvas wrap(canvas);
   SFilePlugInRecord record;
   PrepareRecord(record);

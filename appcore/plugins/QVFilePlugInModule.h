@@ -10,7 +10,7 @@
 
 namespace Quivane {
 
-class QVCanvas;
+class QVCanvasInterface;
 class QVData;
 class QVModule;
 class QVProgress;
@@ -47,10 +47,11 @@ class QVFilePlugInModule {
   int32_t SetFormatOption(int32_t formatIndex, const QVString& name, int32_t* value);
   int32_t BeginImport(int32_t formatIndex);
   int32_t EndImport(int32_t formatIndex);
-  int32_t ImportCanvas(int32_t formatIndex, const QVString& path, const std::shared_ptr<QVCanvas>& canvas,
+  int32_t ImportCanvas(int32_t formatIndex, const QVString& path,
+                       const std::shared_ptr<QVCanvasInterface>& canvas,
                        const std::shared_ptr<QVProgress>& progress, int32_t& canvasResult);
   int32_t ImportCanvasWithText(int32_t formatIndex, const QVString& path,
-                               const std::shared_ptr<QVCanvas>& canvas, QVString& text);
+                               const std::shared_ptr<QVCanvasInterface>& canvas, QVString& text);
   int32_t ImportProject(int32_t formatIndex, const QVString& path, const std::shared_ptr<QVProject>& project);
   int32_t ImportData(int32_t formatIndex, const QVString& path, void* destination);
   int32_t ImportSecondary(const QVString& path, void* destination);

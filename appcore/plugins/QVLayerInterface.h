@@ -12,9 +12,9 @@ namespace Quivane {
 class QVVOffscreen;
 
 // What the plug-in host asks of a layer. The document model implements it.
-class QVLayer {
+class QVLayerInterface {
  public:
-  virtual ~QVLayer() = default;
+  virtual ~QVLayerInterface() = default;
 
   // Empty for layers without pixels.
   virtual std::shared_ptr<QVVOffscreen> GetRenderOffscreen() const = 0;
@@ -23,8 +23,8 @@ class QVLayer {
 
   virtual bool IsFolder() const = 0;
   // Both answer false when the folder refuses the child (locked folder, index past the end).
-  virtual bool AddChild(const std::shared_ptr<QVLayer>& child) = 0;
-  virtual bool InsertChild(const std::shared_ptr<QVLayer>& child, int32_t index) = 0;
+  virtual bool AddChild(const std::shared_ptr<QVLayerInterface>& child) = 0;
+  virtual bool InsertChild(const std::shared_ptr<QVLayerInterface>& child, int32_t index) = 0;
   virtual void SetName(const QVString& name) = 0;
 
   // The first value of one of the layer's parameter blocks; empty when the layer has none.

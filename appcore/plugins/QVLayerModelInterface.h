@@ -5,17 +5,17 @@
 
 namespace Quivane {
 
-class QVLayer;
+class QVLayerInterface;
 class QVVOffscreen;
 
 // A canvas's layers as the plug-in host reads them. The document model implements it.
-class QVLayerModel {
+class QVLayerModelInterface {
  public:
-  virtual ~QVLayerModel() = default;
+  virtual ~QVLayerModelInterface() = default;
 
   virtual int32_t GetLayerCount() const = 0;
   // Empty outside 0 to count - 1.
-  virtual std::shared_ptr<QVLayer> GetLayer(int32_t index) const = 0;
+  virtual std::shared_ptr<QVLayerInterface> GetLayer(int32_t index) const = 0;
   // The composite image of all layers; may be empty.
   virtual std::shared_ptr<QVVOffscreen> GetCompositeOffscreen() const = 0;
 };

@@ -10,7 +10,7 @@
 
 namespace Quivane {
 
-class QVCanvas;
+class QVCanvasInterface;
 class QVColorManagement;
 class QVPlugInExportStream;
 class QVPlugInLayer;
@@ -27,7 +27,7 @@ class SExtensionExportModuleExportRunHost : public _OrleskPlugInHost {
   QVPlugInProperty* property = nullptr;
   uint64_t callbacks[2] = {0, 0};
   int32_t exportKind = 769;
-  std::shared_ptr<QVCanvas> document;
+  std::shared_ptr<QVCanvasInterface> document;
   std::unique_ptr<QVPlugInLayerList> layerList;
   QVPlugInLayer* currentLayer = nullptr;
   std::shared_ptr<QVColorManagement> colors;

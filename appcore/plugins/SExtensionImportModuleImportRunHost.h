@@ -14,7 +14,7 @@
 namespace Quivane {
 
 class QVColorManagement;
-class QVLayer;
+class QVLayerInterface;
 class QVProgress;
 
 // Everything an import module reads and reports during one run. The record holds a
@@ -23,7 +23,7 @@ class SExtensionImportModuleImportRunHost : public _OrleskPlugInHost {
  public:
   static constexpr int32_t kRunMode = 513;
   // Makes a layer of a kind in the document being imported; empty when it cannot.
-  using LayerFactory = std::function<std::shared_ptr<QVLayer>(int32_t kind)>;
+  using LayerFactory = std::function<std::shared_ptr<QVLayerInterface>(int32_t kind)>;
 
   using _OrleskPlugInHost::_OrleskPlugInHost;
   // Copies would release the held references twice.

@@ -9,25 +9,25 @@
 #include <utility>
 #include <vector>
 
-#include "appcore/plugins/QVCanvas.h"
+#include "appcore/plugins/QVCanvasInterface.h"
 #include "appcore/plugins/QVColorSettings.h"
 #include "appcore/plugins/QVExtensionModule.h"
-#include "appcore/plugins/QVLayer.h"
-#include "appcore/plugins/QVLayerModel.h"
+#include "appcore/plugins/QVLayerInterface.h"
+#include "appcore/plugins/QVLayerModelInterface.h"
 #include "appcore/plugins/QVPlugInProperty.h"
 #include "raster/QVVOffscreen.h"
 
 namespace QuivanePlugInTests {
 
-class FakeLayer : public Quivane::QVLayer {
+class FakeLayer : public Quivane::QVLayerInterface {
  public:
   std::shared_ptr<Quivane::QVVOffscreen> GetRenderOffscreen() const override { return image; }
   void SetStoreValue(int32_t key, int32_t value) override { store[key] = value; }
   bool IsFolder() const override { return folder; }
-  bool AddChild(const std::shared_ptr<Quivane::QVLayer>& child) override {
+  bool AddChild(const std::shared_ptr<Quivane::QVLayerInterface>& child) override {
     return InsertChild(child, static_cast<int32_t>(children.size()));
   }
-  bool InsertChild(const std::shared_ptr<Quivane::QVLayer>& child, int32_t index) override {
+  bool InsertChild(const std::shared_ptr<Quivane::QVLayerInterface>& child, int32_t index) override {
     if (!folder || locked || index < 0 || static_cast<size_t>(index) > children.size()) return false;
     children.insert(children.begin() + index, child);
     return true;
@@ -46,17 +46,17 @@ class FakeLayer : public Quivane::QVLayer {
   std::map<int32_t, int32_t> store;
   bool folder = false;
   bool locked = false;
-  std::vector<std::shared_ptr<Quivane::QVLayer>> children;
+  std::vector<std::shared_ptr<Quivane::QVLayerInterface>> children;
   Quivane::QVString name;
   std::map<int32_t, int32_t> blockValues;
   std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> records;
   int32_t recordedChanges = 0;
 };
 
-class FakeLayerModel : public Quivane::QVLayerModel {
+class FakeLayerModel : public Quivane::QVLayerModelInterface {
  public:
   int32_t GetLayerCount() const override { return static_cast<int32_t>(layers.size()); }
-  std::shared_ptr<Quivane::QVLayer> GetLayer(int32_t index) const override {
+  std::shared_ptr<Quivane::QVLayerInterface> GetLayer(int32_t index) const override {
     return index >= 0 && index < GetLayerCount() ? layers[static_cast<size_t>(index)] : nullptr;
   }
   std::shared_ptr<Quivane::QVVOffscreen> GetCompositeOffscreen() const override { return composite; }
@@ -70,7 +70,7 @@ inline std::shared_ptr<Quivane::QVVOffscreen> MakeImage(uint32_t width, uint32_t
   return image;
 }
 
-class FakeCanvas : public Quivane::QVCanvas {
+class FakeCanvas : public Quivane::QVCanvasInterface {
  public:
   FakeCanvas() {
     model->layers = {std::make_shared<FakeLayer>(), std::make_shared<FakeLayer>()};
@@ -84,10 +84,10 @@ class FakeCanvas : public Quivane::QVCanvas {
   int32_t GetHeightPixels() const override { return 30; }
   double GetResolution() const override { return 350.0; }
   void UpdateComposite(int32_t fullDetail) override { compositeUpdates.push_back(fullDetail); }
-  std::shared_ptr<Quivane::QVLayerModel> GetLayerModel() const override { return model; }
-  std::shared_ptr<Quivane::QVLayer> GetCurrentLayer() const override { return current; }
+  std::shared_ptr<Quivane::QVLayerModelInterface> GetLayerModel() const override { return model; }
+  std::shared_ptr<Quivane::QVLayerInterface> GetCurrentLayer() const override { return current; }
   std::shared_ptr<Quivane::QVColorSettings> GetColorSettings() const override { return nullptr; }
-  std::shared_ptr<Quivane::QVLayer> CreateLayer(int32_t layerType, int32_t kind) override {
+  std::shared_ptr<Quivane::QVLayerInterface> CreateLayer(int32_t layerType, int32_t kind) override {
     createdLayers.push_back({layerType, kind});
     if (refuseLayers) return nullptr;
     auto layer = std::make_shared<FakeLayer>();

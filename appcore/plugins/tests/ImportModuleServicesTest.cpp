@@ -137,7 +137,7 @@ TEST(ImportModuleServicesTest, CreateLayerGivesAPlugInLayerOrFailsWithNull) {
 
   std::vector<int32_t> kinds;
   auto made = std::make_shared<FakeLayer>();
-  run.layerFactory = [&](int32_t kind) -> std::shared_ptr<QVLayer> {
+  run.layerFactory = [&](int32_t kind) -> std::shared_ptr<QVLayerInterface> {
     kinds.push_back(kind);
     if (kind == 99) throw std::runtime_error("unknown kind");
     return kind == 0 ? nullptr : made;
