@@ -649,6 +649,10 @@ void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
   if (m_client) m_client->AddChild(view);
 }
 
+void QVWindow::BindView(const std::shared_ptr<QVView>& view) {
+  if (!m_native && view) view->BindWindow(GetSharedThis());
+}
+
 // ---- Painting and events ----
 
 void QVWindow::InvalidateRect(const SRect& rect) {

@@ -247,6 +247,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   std::shared_ptr<QVSash> GetRootView() const { return m_root; }
   std::shared_ptr<QVView> GetClientView() const { return m_client; }
   void AddView(const std::shared_ptr<QVView>& view);
+  // Has the native window made at once, while it has none, as a modal popup tied to the
+  // view's window (owned by it when that window is a modal popup itself).
+  void BindView(const std::shared_ptr<QVView>& view);
 
   // ---- Painting and events ----
   // A rectangle in root coordinates waiting to be painted; one inside a listed rectangle
