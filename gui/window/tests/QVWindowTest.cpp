@@ -21,6 +21,7 @@
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeWindowOperations.h"
+#include "platform/posix/KeyStateTable.h"
 #include "raster/draw/QVGraphicContext.h"
 
 namespace Quivane {
@@ -345,6 +346,32 @@ TEST_F(QVWindowTest, CaptionDragOfAFramelessWindowSnapsToTheNextWindow) {
   m_backEnd->ReleaseButton(1);
   Drain();
   EXPECT_EQ((SRect{500, 100, 700, 200}), window->GetFrame());
+}
+
+TEST_F(QVWindowTest, CaptionDragWithCtrlHeldEndsWhereThePointerLeftIt) {
+  QVWindow::Pointer other = QVWindow::Create({1, 0, 1, 0});
+  other->SetFrame(SRect{700, 50, 900, 300});
+  other->SetVisible(true);
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, QVWindow::kBehaviourSnap});
+  window->SetFrame(SRect{100, 100, 300, 200});
+  window->SetVisible(true);
+  window->GetEventSender().ConnectEvent(HitTestEvent.GetID(), [](QVEvent&) { return 1u; });
+  auto caption = QVView::Create();
+  caption->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 2);
+  window->GetRootView()->AddChild(caption);
+  caption->Move(SRect{0, 0, 200, 20});
+  Drain();
+  constexpr uint32_t kLeftControl = 0xA2;
+  Legacy::KeyboardHook(kLeftControl, false);
+  m_backEnd->MovePointer(110, 105);
+  m_backEnd->PressButton(1);
+  Drain();
+  m_backEnd->MovePointer(505, 105);  // 5 pixels short of the other window: near enough to snap
+  Drain();
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  Legacy::KeyboardHook(kLeftControl, true);
+  EXPECT_EQ((SRect{495, 100, 695, 200}), window->GetFrame());
 }
 
 TEST_F(QVWindowTest, FollowingWindowKeepsTheOffsetItsOwnMoveLeft) {
