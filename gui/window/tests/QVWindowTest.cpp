@@ -666,6 +666,44 @@ TEST_F(QVWindowTest, FittingMovesAFrameBackIntoTheWorkArea) {
   }
 }
 
+TEST_F(QVWindowTest, KeepingTheTitleBarOnScreenMovesOnlyAsFarAsItMust) {
+  constexpr uint32_t kTitled = QVWindow::kStyleResizable | QVWindow::kStyleCaption;
+  struct SCase {
+    uint32_t style;
+    SRect frame;
+    SRect kept;
+  };
+  // The title bar is 24 pixels high; without one 30 pixels must stay reachable.
+  const SCase cases[] = {
+      {kTitled, SRect{100, -50, 500, 250}, SRect{100, 0, 500, 300}},        // top above the area
+      {kTitled, SRect{100, 1030, 500, 1330}, SRect{100, 1016, 500, 1316}},  // bar below the area
+      {kTitled, SRect{-350, 100, 50, 400}, SRect{-300, 100, 100, 400}},     // 100 pixels reach in
+      {kTitled, SRect{1850, 100, 2250, 400}, SRect{1820, 100, 2220, 400}},  // from the right
+      {kTitled, SRect{100, 100, 500, 400}, SRect{100, 100, 500, 400}},      // reachable already
+      {0, SRect{100, 1020, 500, 1320}, SRect{100, 1010, 500, 1310}},        // no title bar
+      {0, SRect{-50, 100, 10, 200}, SRect{0, 100, 60, 200}},                // narrower than 100
+  };
+  for (const SCase& c : cases) {
+    QVWindow::Pointer window = QVWindow::Create({1, c.style, 1, 0});
+    window->SetFrame(c.frame);
+    window->KeepTitleBarOnScreen();
+    EXPECT_EQ(c.kept, window->GetFrame()) << c.frame.left << "," << c.frame.top;
+  }
+}
+
+TEST_F(QVWindowTest, ContentViewSizesTheWindowAroundItsClientView) {
+  QVWindow::Pointer window = QVWindow::Create({1, QVWindow::kStyleResizable | QVWindow::kStyleCaption, 1, 0});
+  window->SetFrame(SRect{10, 20, 110, 120});
+  auto content = QVView::Create();
+  content->Move(SRect{7, 9, 307, 209});
+  window->SetContentView(content);
+  // Edges of 5 pixels at the sides and the bottom, the 24-pixel title bar at the top.
+  EXPECT_EQ((SRect{10, 20, 320, 249}), window->GetFrame());
+  EXPECT_EQ((SRect{0, 0, 300, 200}), window->GetClientView()->GetBounds());
+  EXPECT_EQ((SRect{0, 0, 300, 200}), content->GetFrame());
+  EXPECT_EQ(window->GetClientView(), content->GetParent());
+}
+
 }  // namespace
 }  // namespace Quivane
 
