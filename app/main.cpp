@@ -155,27 +155,23 @@ bool OpenApplicationWindow() {
   QVWindow::SetApplicationName(QVString(FENNIVALE_NAME));
   const uint32_t style = QVWindow::kStyleResizable | QVWindow::kStyleCaption | QVWindow::kStyleCloseButton |
                          QVWindow::kStyleMinimizeButton | QVWindow::kStyleMaximizeButton;
-  QVWindow::Pointer& window = g_window;
   try {
-    auto* created = new ApplicationWindow(SWindowStyle{1, style, QVWindow::kKindApplication, 0});
-    window = created->MakeShared();
+    auto* window = new ApplicationWindow(SWindowStyle{1, style, QVWindow::kKindApplication, 0});
+    g_window = window->MakeShared();
     window->SetTitle(QVString());
     auto canvas = QVView::MakeShared<CanvasView>();
-    canvas->SetAutoResizeFlags(15);
-    window->AddView(canvas);
-    // The frame is the canvas's size plus the decoration around the client view.
-    const SRect root = window->GetRootView()->GetBounds();
-    const SRect client = window->GetClientView()->GetFrame();
-    const int32_t width = kCanvasWidth + root.GetWidth() - client.GetWidth();
-    const int32_t height = kCanvasHeight + root.GetHeight() - client.GetHeight();
-    window->SetFrame(SRect{40, 40, 40 + width, 40 + height});
     canvas->Move(SRect{0, 0, kCanvasWidth, kCanvasHeight});
+    canvas->SetAutoResizeFlags(15);
+    window->SetContentView(canvas);
+    SRect frame = window->GetFrame();
+    frame.Offset(40, 40);
+    window->SetFrame(frame);
     window->SetVisible(true);
-    created->OpenCanvasContext();
+    window->OpenCanvasContext();
     NativeWindowActivate(window->GetNativeWindow());
   } catch (const QVException& e) {
     std::fprintf(stderr, "The window could not be opened (%d).\n", e.GetCode());
-    window.reset();
+    g_window.reset();
     return false;
   }
   return true;
