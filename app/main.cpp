@@ -4,14 +4,23 @@
 #include <vector>
 
 #include "FennivaleVersion.h"
+#include "appcore/QVEvent.h"
+#include "appcore/QVEventPool.h"
+#include "appcore/QVModalModeManager.h"
+#include "appcore/colors/QVApplicationColor.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
+#include "appcore/input/QVDrawEventParameter.h"
 #include "foundation/QVException.h"
+#include "foundation/QVIdentifierRegistry.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "gui/view/QVView.h"
+#include "gui/window/QVSash.h"
+#include "gui/window/QVWindow.h"
+#include "gui/window/QVWindowRegistry.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
-#include "platform/api/NativeWindowPresentation.h"
 #include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "platform/gl/QVNativeGLContext.h"
 #include "platform/gl/QVOpenGLCall.h"
@@ -32,15 +41,15 @@ namespace {
 
 const QVString kApplicationIdentifier(u"742DEA58-ED6B-4402-BC11-20DFC6D08040");
 constexpr uint32_t kSingleInstance = 1;
-constexpr int32_t kWindowWidth = 640;
-constexpr int32_t kWindowHeight = 480;
+constexpr int32_t kCanvasWidth = 640;
+constexpr int32_t kCanvasHeight = 480;
 
 // What the application window shows until the application object draws it: the program's
 // name in the interface font and a patch of screen tone on paper.
-QVVOffscreen& Canvas() {
-  static std::shared_ptr<QVVOffscreen> canvas = [] {
+const std::shared_ptr<QVVOffscreen>& Canvas() {
+  static const std::shared_ptr<QVVOffscreen> canvas = [] {
     auto offscreen = QVVOffscreen::CreateShared();
-    offscreen->SetupFourChannel(kWindowWidth, kWindowHeight, 1);
+    offscreen->SetupFourChannel(kCanvasWidth, kCanvasHeight, 1);
     FillOffscreenRect(*offscreen, offscreen->GetBounds(), QVRGBColor::From8(255, 255, 255), nullptr);
     const QVFont font(QVString(u"sans-serif"), 24.0, 0);
     font.DrawString(offscreen, 24, 24, QVString(FENNIVALE_NAME), 0, 0, QVRGBColor::From8(0, 0, 0),
@@ -52,64 +61,117 @@ QVVOffscreen& Canvas() {
     tone.Render(nullptr, offscreen.get(), SRect{24, 96, 264, 336}, request);
     return offscreen;
   }();
-  return *canvas;
+  return canvas;
 }
 
-// The OpenGL context of the child control that covers the window's content; null where
-// EGL cannot draw there, and the window then shows the canvas by itself.
-QVNativeGLContext* g_canvasContext = nullptr;
-
-void OpenCanvasContext(SNativeWindow* window) {
-  const uint32_t control = NativeWindowCreateBoard(window, nullptr);
-  if (control == 0) return;
-  NativeWindowMoveControl(window, control, SRect{0, 0, kWindowWidth, kWindowHeight});
-  NativeWindowShowControl(window, control, 1);
-  QVGLPixelFormatRequest request;
-  request.doubleBuffer = 1;
-  request.multisample = 1;
-  g_canvasContext = QVNativeGLContext::Create();
-  if (QVNativeGLContext::SetupOnChild(g_canvasContext, window, control, &request, nullptr) == 0) {
-    QVNativeGLContext::Delete(g_canvasContext);
-    g_canvasContext = nullptr;
-    NativeWindowRemoveControl(window, control);
+// The canvas in the software-drawn window, seen where EGL cannot draw over it.
+class CanvasView : public QVView {
+ public:
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter draw(event);
+    if (const auto& context = draw.GetGraphicContext())
+      context->DrawOffscreen(0, 0, Canvas(), 0, 0, kCanvasWidth, kCanvasHeight, QVChannel::From8(255), 1);
   }
-}
+};
 
-void DrawCanvasContext() {
-  if (QVNativeGLContext::MakeCurrent(g_canvasContext) == 0) return;
-  QVNativeGLContext::SetViewport(g_canvasContext, kWindowWidth, kWindowHeight);
-  QVOpenGLCall::glClearColor(0, 0, 0, 1);
-  QVOpenGLCall::glClear(GL_COLOR_BUFFER_BIT);
-  QVGraphicContext gc;
-  gc.SetClipRect(SRect{0, 0, kWindowWidth, kWindowHeight});
-  QVNativeGLContext::DrawOffscreen(g_canvasContext, gc, 0, 0, Canvas(), 0, 0, kWindowWidth, kWindowHeight);
-  QVNativeGLContext::SwapBuffers(g_canvasContext);
-}
+// The framework window the program shows: title bar and edges of its own, the canvas in its
+// client area drawn through an OpenGL child control that follows the client area's size.
+class ApplicationWindow : public QVWindow {
+ public:
+  using QVWindow::QVWindow;
+
+  // Null where EGL cannot draw on the window: the canvas view then shows by itself.
+  void OpenCanvasContext() {
+    SNativeWindow* window = GetNativeWindow();
+    m_control = NativeWindowCreateBoard(window, nullptr);
+    if (m_control == 0) return;
+    PlaceControl();
+    NativeWindowShowControl(window, m_control, 1);
+    QVGLPixelFormatRequest request;
+    request.doubleBuffer = 1;
+    request.multisample = 1;
+    m_context = QVNativeGLContext::Create();
+    if (QVNativeGLContext::SetupOnChild(m_context, window, m_control, &request, nullptr) == 0) {
+      QVNativeGLContext::Delete(m_context);
+      m_context = nullptr;
+      NativeWindowRemoveControl(window, m_control);
+      m_control = 0;
+    }
+  }
+
+ protected:
+  void OnPaint(SNativePaintParam& param) override {
+    if (param.kind == 1) QVWindow::OnPaint(param);
+    DrawCanvasContext();
+  }
+  void OnMoveSize(SNativeMoveSizeParam& param) override {
+    QVWindow::OnMoveSize(param);
+    if (param.kind == SNativeMoveSizeParam::kSized) PlaceControl();
+  }
+  void OnClose(SNativeCloseParam& param) override {
+    if (param.kind == SNativeCloseParam::kDestroyed) {
+      QVNativeGLContext::Delete(m_context);
+      m_context = nullptr;
+    }
+    QVWindow::OnClose(param);
+  }
+
+ private:
+  SRect ClientArea() const {
+    const auto client = GetClientView();
+    return client ? client->RectToRoot(client->GetBounds()) : SRect{};
+  }
+  void PlaceControl() {
+    if (m_control != 0) NativeWindowMoveControl(GetNativeWindow(), m_control, ClientArea());
+  }
+  void DrawCanvasContext() {
+    if (QVNativeGLContext::MakeCurrent(m_context) == 0) return;
+    const SRect area = ClientArea();
+    QVNativeGLContext::SetViewport(m_context, area.GetWidth(), area.GetHeight());
+    QVOpenGLCall::glClearColor(1, 1, 1, 1);
+    QVOpenGLCall::glClear(GL_COLOR_BUFFER_BIT);
+    QVGraphicContext gc;
+    gc.SetClipRect(SRect{0, 0, area.GetWidth(), area.GetHeight()});
+    QVNativeGLContext::DrawOffscreen(m_context, gc, 0, 0, *Canvas(), 0, 0, kCanvasWidth, kCanvasHeight);
+    QVNativeGLContext::SwapBuffers(m_context);
+  }
+
+  uint32_t m_control = 0;
+  QVNativeGLContext* m_context = nullptr;
+};
+
+QVWindow::Pointer g_window;
 
 // The application window on a display; closing it ends the program. False where there is
 // no display to show it on (the program then starts and quits).
 bool OpenApplicationWindow() {
   QVWindowBackEnd* backEnd = QVWindowBackEnd::Get();
   if (!backEnd || dynamic_cast<QVHeadlessBackEnd*>(backEnd)) return false;
-  SNativeWindowCallbacks callbacks;
-  callbacks.OnPaint = [](SNativeWindow*, SNativePaintParam* paint) {
-    NativeWindowDrawOffscreen(paint, 0, 0, Canvas(), 0, 0, kWindowWidth, kWindowHeight);
-    DrawCanvasContext();
-  };
-  callbacks.OnClose = [](SNativeWindow* window, SNativeCloseParam* close) {
-    if (close->kind != SNativeCloseParam::kDestroyed) return;
-    QVNativeGLContext::Delete(g_canvasContext);
-    g_canvasContext = nullptr;
-    NativeWindowDelete(window);
-  };
+  QVIdentifierRegistry::Create();
+  QVEventPool::Create();
+  QVApplicationColor::Create();
+  CreateModalModeManager();
+  QVWindowRegistry::Create();
+  QVWindow::SetApplicationName(QVString(FENNIVALE_NAME));
+  const uint32_t style = QVWindow::kStyleResizable | QVWindow::kStyleCaption | QVWindow::kStyleCloseButton |
+                         QVWindow::kStyleMinimizeButton | QVWindow::kStyleMaximizeButton;
   try {
-    SNativeWindow* window =
-        NativeWindowCreate(callbacks, 1, kWindowFlagFramed, kWindowTypeApplication, 0, nullptr, nullptr);
-    OpenCanvasContext(window);
-    NativeWindowShow(window, 1);
-    NativeWindowActivate(window);
+    auto* window = new ApplicationWindow(SWindowStyle{1, style, QVWindow::kKindApplication, 0});
+    g_window = window->MakeShared();
+    window->SetTitle(QVString());
+    auto canvas = QVView::MakeShared<CanvasView>();
+    canvas->Move(SRect{0, 0, kCanvasWidth, kCanvasHeight});
+    canvas->SetAutoResizeFlags(15);
+    window->SetContentView(canvas);
+    SRect frame = window->GetFrame();
+    frame.Offset(40, 40);
+    window->SetFrame(frame);
+    window->SetVisible(true);
+    window->OpenCanvasContext();
+    NativeWindowActivate(window->GetNativeWindow());
   } catch (const QVException& e) {
     std::fprintf(stderr, "The window could not be opened (%d).\n", e.GetCode());
+    g_window.reset();
     return false;
   }
   return true;
@@ -140,6 +202,9 @@ int main(int argc, char** argv) {
   QVNativeApplication* application =
       QVNativeApplication::Create(callbacks, kApplicationIdentifier, kSingleInstance, nullptr);
   // A launch handed over to the running instance ends here.
-  if (QVNativeApplication::Run(application) != 1) return -1;
+  const int32_t ran = QVNativeApplication::Run(application);
+  // Its native window is gone with the loop; the framework window goes while the layer lives.
+  g_window.reset();
+  if (ran != 1) return -1;
   return QVNativeApplication::GetExitCode();
 }

@@ -59,4 +59,20 @@ void QVSash::ReleaseMouse(const Pointer& view) {
   if (const auto window = GetWindow()) window->ReleaseMouse();
 }
 
+int32_t QVSash::SetKeyFocus(const Pointer& view) {
+  if (!view || view->GetRootView().get() != this) return 0;
+  m_focus = view;
+  return 1;
+}
+
+// Keys reach the root first and are handed on to the focus view when one below it has it.
+void QVSash::OnKeyboardEvent(QVEvent& event) {
+  const Pointer focus = m_focus.lock();
+  if (focus && focus.get() != this && focus->GetRootView().get() == this) {
+    focus->DispatchEvent(event);
+    return;
+  }
+  QVView::OnKeyboardEvent(event);
+}
+
 }  // namespace Quivane

@@ -26,6 +26,9 @@ class QVSash : public QVView {
   uint32_t RouteMouseEvent(QVEvent& event, int32_t mouseClass, int32_t blockingState);
 
   Pointer GetCaptureView() override { return m_capture.lock(); }
+  // The view the window's keys go to; the root itself when none took the focus.
+  Pointer GetFocusView() override { return m_focus.lock(); }
+  int32_t SetKeyFocus(const Pointer& view) override;
   // The window lost the capture: the view that held it is told (by the window), then forgotten.
   void ForgetCapture() { m_capture.reset(); }
   int32_t IsInActiveWindow() override;
@@ -36,10 +39,14 @@ class QVSash : public QVView {
   int32_t CaptureMouse(const Pointer& view) override;
   void ReleaseMouse(const Pointer& view) override;
 
+ protected:
+  void OnKeyboardEvent(QVEvent& event) override;
+
  private:
   std::weak_ptr<QVWindow> m_window;
   std::weak_ptr<QVView> m_client;
   std::weak_ptr<QVView> m_capture;
+  std::weak_ptr<QVView> m_focus;
 };
 
 }  // namespace Quivane

@@ -270,6 +270,34 @@ void QVWindow::FitIntoOwnerMonitor() {
   SetFrame(ClampInto(frame, NearestMonitor(frame).workArea));
 }
 
+void QVWindow::KeepTitleBarOnScreen() {
+  SRect frame = GetFrame();
+  int32_t band = ScaleToDisplayY(30);
+  SMonitor monitor;
+  if (m_titleBar && m_titleBar->IsShown()) {
+    const SRect bar = m_titleBar->RectToRoot(m_titleBar->GetBounds());
+    band = bar.bottom;
+    monitor = NearestMonitor(
+        SRect{frame.left + bar.left, frame.top + bar.top, frame.left + bar.right, frame.top + bar.bottom});
+  } else {
+    monitor = NearestMonitor(frame);
+  }
+  const SRect work = monitor.workArea;
+  int32_t dy = 0;
+  if (frame.top < work.top)
+    dy = work.top - frame.top;
+  else if (frame.top + band > work.bottom)
+    dy = work.bottom - band - frame.top;
+  const int32_t reach = std::min(frame.GetWidth(), ScaleToDisplayX(100));
+  int32_t dx = 0;
+  if (frame.right - work.left < reach)
+    dx = work.left + reach - frame.right;
+  else if (work.right - frame.left < reach)
+    dx = work.right - reach - frame.left;
+  frame.Offset(dx, dy);
+  SetFrame(frame);
+}
+
 void QVWindow::SetDecorationParts(uint32_t parts) {
   if (parts == m_decorationParts) return;
   m_decorationParts = parts;
@@ -647,6 +675,24 @@ void QVWindow::SetKeyboardCue(bool cue) {
 
 void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
   if (m_client) m_client->AddChild(view);
+}
+
+void QVWindow::SetContentView(const std::shared_ptr<QVView>& view) {
+  if (!view || !m_root || !m_client) return;
+  const SRect frame = GetFrame();
+  const SRect client = m_client->GetBounds();
+  const SRect viewFrame = view->GetFrame();
+  // The decoration around the client view stays as it is; the frame grows or shrinks by
+  // the difference alone.
+  const int32_t width = viewFrame.GetWidth() + frame.GetWidth() - client.GetWidth();
+  const int32_t height = viewFrame.GetHeight() + frame.GetHeight() - client.GetHeight();
+  SetFrame(SRect{frame.left, frame.top, frame.left + width, frame.top + height});
+  view->Move(SRect{0, 0, viewFrame.GetWidth(), viewFrame.GetHeight()});
+  AddView(view);
+}
+
+void QVWindow::BindView(const std::shared_ptr<QVView>& view) {
+  if (!m_native && view) view->BindWindow(GetSharedThis());
 }
 
 // ---- Painting and events ----

@@ -231,6 +231,10 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void CenterOnOwnerHigh();
   // Held inside the work area of the monitor nearest to the window.
   void FitIntoOwnerMonitor();
+  // Moves the window so that its title bar (30 base pixels without one) stays reachable on
+  // the work area: its top inside, and at least 100 base pixels of its width, or all of a
+  // narrower window, inside.
+  void KeepTitleBarOnScreen();
 
   // ---- Decoration ----
   // Bits: 1 edge frames, 2 title bar, 4 menu bar.
@@ -247,6 +251,12 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   std::shared_ptr<QVSash> GetRootView() const { return m_root; }
   std::shared_ptr<QVView> GetClientView() const { return m_client; }
   void AddView(const std::shared_ptr<QVView>& view);
+  // Sizes the window so that its client view takes the view's size, the top-left kept, and
+  // adds the view at the client view's origin.
+  void SetContentView(const std::shared_ptr<QVView>& view);
+  // Has the native window made at once, while it has none, as a modal popup tied to the
+  // view's window (owned by it when that window is a modal popup itself).
+  void BindView(const std::shared_ptr<QVView>& view);
 
   // ---- Painting and events ----
   // A rectangle in root coordinates waiting to be painted; one inside a listed rectangle

@@ -9,6 +9,7 @@
 #include "appcore/input/QVMouseEventParameter.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVWindow.h"
+#include "raster/draw/QVFont.h"
 #include "raster/draw/QVGraphicContext.h"
 
 namespace Quivane {
@@ -80,6 +81,10 @@ void QVWindowTitleBar::OnDraw(QVEvent& event) {
   context->FillRect(bounds.left, bounds.top, bounds.right, bounds.bottom, face, opaque);
   const uint32_t order[] = {kClose, kMaximize, kMinimize};
   int32_t slot = 0;
+  for (const uint32_t button : order)
+    if (m_buttons & button) ++slot;
+  DrawCaption(*context, slot == 0 ? bounds.right : ButtonRect(slot - 1).left, shades[0]);
+  slot = 0;
   for (const uint32_t button : order) {
     if (!(m_buttons & button)) continue;
     const SRect r = ButtonRect(slot++);
@@ -98,6 +103,22 @@ void QVWindowTitleBar::OnDraw(QVEvent& event) {
       context->DrawLine(l, b, rr, b, 1, ink, opaque);
     }
   }
+}
+
+// The caption sits at the left, centred on the bar's height below the edge the bar draws,
+// cut with an ellipsis before the buttons.
+void QVWindowTitleBar::DrawCaption(QVGraphicContext& context, int32_t right, const QVRGBColor& ink) const {
+  if (m_caption.GetLength() == 0) return;
+  const SRect bounds = GetBounds();
+  const int32_t height = bounds.GetHeight() - m_edgeHeight;
+  if (height <= 0) return;
+  constexpr int32_t kAlignLeftMiddle = 8;
+  constexpr int32_t kEllipsis = 0x1;
+  // Half the text height of the bar, in pixels: points at 72 per inch.
+  const QVFont font(QVString(u"sans-serif"), height * 0.5 * 72.0 / 96.0, 0, 96.0);
+  const int32_t inset = height / 4;
+  context.DrawTextInRect(bounds.left + inset, bounds.top + m_edgeHeight, right - inset, bounds.bottom,
+                         m_caption, font, kAlignLeftMiddle, kEllipsis, ink, QVChannel::From8(255));
 }
 
 void QVWindowTitleBar::OnLeftButton(QVEvent& event) {

@@ -9,6 +9,8 @@
 
 namespace Quivane {
 
+class QVGraphicContext;
+class QVRGBColor;
 class QVWindow;
 
 // The framework-drawn caption of a window: a bar the window is moved by, with its close,
@@ -41,6 +43,7 @@ class QVWindowTitleBar : public QVView {
  private:
   // The button rectangles from the right end: close, maximise, minimise.
   SRect ButtonRect(int32_t index) const;
+  void DrawCaption(QVGraphicContext& context, int32_t right, const QVRGBColor& ink) const;
 
   std::weak_ptr<QVWindow> m_window;
   QVConnection m_hitTestConnection;

@@ -541,9 +541,9 @@ TEST_F(X11WindowKeysTest, AMoveCommandFollowsArrowKeysTypedOnTheServer) {
   NativeWindowDelete(w);
 }
 
-// The program itself on the display: it opens the application window and ends with 0 when
-// the window manager's close request reaches it.
-TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
+// The program itself on the display: it opens the application window with its own title
+// bar and edges, moves by the bar, sizes by an edge, and ends with 0 from its close button.
+TEST_F(X11WindowTest, TheProgramShowsItsFrameworkWindowAndEndsFromItsCloseButton) {
   ::Window root = DefaultRootWindow(D());
   auto topLevels = [&] {
     ::Window r, parent, *children = nullptr;
@@ -561,6 +561,17 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, FENNIVALE_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   unsetenv("QV_INTERPROCESS_DIR");
+  const auto finish = [&] {
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    if (!WIFEXITED(status)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    rmdir(folder);
+    return status;
+  };
   ::Window shown = 0;
   for (int i = 0; i < 10000 && !shown; ++i) {
     for (::Window candidate : topLevels()) {
@@ -571,36 +582,52 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
     }
     if (!shown) usleep(1000);
   }
+  if (!shown) finish();
   ASSERT_NE(shown, 0u);
-  // Its content is drawn through an OpenGL child control covering the client area.
-  const auto hasCanvasChild = [&] {
+  // The canvas is drawn through an OpenGL child control over the client area, inside the
+  // window's edges and below its title bar.
+  const auto canvasChild = [&] {
     ::Window r, parent, *children = nullptr;
     unsigned int count = 0;
     XQueryTree(D(), shown, &r, &parent, &children, &count);
-    bool found = false;
+    XWindowAttributes found{};
     for (unsigned int i = 0; i < count; ++i) {
       XWindowAttributes a;
-      found = found || (XGetWindowAttributes(D(), children[i], &a) && a.width == 640 && a.height == 480 &&
-                        a.map_state == IsViewable);
+      if (XGetWindowAttributes(D(), children[i], &a) && a.map_state == IsViewable) found = a;
     }
     XFree(children);
     return found;
   };
-  for (int i = 0; i < 5000 && !hasCanvasChild(); ++i) usleep(1000);
-  EXPECT_TRUE(hasCanvasChild());
-  // Its window shows paper with a line of text and a tone patch: some ink, mostly white. The
+  const auto frame = [&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(D(), shown, &a);
+    return a;
+  };
+  for (int i = 0; i < 5000 && canvasChild().width != 640; ++i) usleep(1000);
+  const XWindowAttributes canvas = canvasChild();
+  XWindowAttributes a = frame();
+  EXPECT_EQ(canvas.width, 640);
+  EXPECT_EQ(canvas.height, 480);
+  const int edge = canvas.x;
+  const int bar = canvas.y;
+  EXPECT_GT(edge, 0);
+  EXPECT_GT(bar, edge);
+  EXPECT_EQ(a.width, 640 + 2 * edge);
+  EXPECT_EQ(a.height, bar + 480 + edge);
+  const auto image = [&](int x, int y, int w, int h) {
+    return XGetImage(D(), shown, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                     ZPixmap);
+  };
+  // The canvas shows paper with a line of text and a tone patch: some ink, mostly white. The
   // program paints in its own time, so the picture is awaited.
   auto inkShare = [&] {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(D(), shown, &a) || a.width < 1 || a.height < 1) return -1.0;
-    XImage* image = XGetImage(D(), shown, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!image) return -1.0;
+    XImage* picture = image(edge, bar, 640, 480);
+    if (!picture) return -1.0;
     int64_t dark = 0;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) dark += (XGetPixel(image, x, y) & 0xFF) < 128 ? 1 : 0;
-    XDestroyImage(image);
-    return static_cast<double>(dark) / (static_cast<double>(a.width) * a.height);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) dark += (XGetPixel(picture, x, y) & 0xFF) < 128 ? 1 : 0;
+    XDestroyImage(picture);
+    return static_cast<double>(dark) / (640.0 * 480.0);
   };
   double share = -1.0;
   for (int i = 0; i < 5000 && !(share > 0.03 && share < 0.3); ++i) {
@@ -609,20 +636,57 @@ TEST_F(X11WindowTest, TheProgramOpensItsWindowAndEndsWhenItIsClosed) {
   }
   EXPECT_GT(share, 0.03);
   EXPECT_LT(share, 0.3);
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = shown;
-  close.xclient.message_type = XInternAtom(D(), "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(D(), "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(D(), shown, False, NoEventMask, &close);
+  // The caption is written at the bar's left end: pixels other than the bar's face there.
+  auto captionInk = [&] {
+    XImage* picture = image(edge, edge, 150, bar - edge);
+    if (!picture) return 0;
+    const unsigned long face = XGetPixel(picture, 1, 1);
+    int ink = 0;
+    for (int y = 0; y < bar - edge; ++y)
+      for (int x = 0; x < 150; ++x) ink += XGetPixel(picture, x, y) != face ? 1 : 0;
+    XDestroyImage(picture);
+    return ink;
+  };
+  int ink = 0;
+  for (int i = 0; i < 2000 && ink <= 20; ++i) {
+    ink = captionInk();
+    usleep(1000);
+  }
+  EXPECT_GT(ink, 20);
+  const auto drag = [&](int x, int y, int dx, int dy) {
+    XTestFakeMotionEvent(D(), 0, x, y, CurrentTime);
+    XTestFakeButtonEvent(D(), 1, True, CurrentTime);
+    for (int step = 1; step <= 4; ++step) {
+      XSync(D(), False);
+      usleep(20000);
+      XTestFakeMotionEvent(D(), 0, x + dx * step / 4, y + dy * step / 4, CurrentTime);
+    }
+    XSync(D(), False);
+    usleep(20000);
+    XTestFakeButtonEvent(D(), 1, False, CurrentTime);
+    XSync(D(), False);
+  };
+  const auto awaitFrame = [&](auto done) {
+    for (int i = 0; i < 5000 && !done(frame()); ++i) usleep(1000);
+    return done(frame());
+  };
+  // Dragged by its title bar, the window moves by the drag.
+  drag(a.x + edge + 100, a.y + bar / 2, 30, 20);
+  EXPECT_TRUE(awaitFrame([&](const XWindowAttributes& f) { return f.x == a.x + 30 && f.y == a.y + 20; }));
+  a = frame();
+  // Dragged by its right edge, it grows by the drag and the canvas control with it.
+  drag(a.x + a.width - 1 - edge / 2, a.y + a.height / 2, 40, 0);
+  EXPECT_TRUE(awaitFrame([&](const XWindowAttributes& f) { return f.width == a.width + 40 && f.x == a.x; }));
+  for (int i = 0; i < 5000 && canvasChild().width != 680; ++i) usleep(1000);
+  EXPECT_EQ(canvasChild().width, 680);
+  a = frame();
+  // The close button is the bar's rightmost square, below the top edge the bar draws.
+  const int button = bar - edge;
+  XTestFakeMotionEvent(D(), 0, a.x + a.width - edge - button / 2, a.y + edge + button / 2, CurrentTime);
+  XTestFakeButtonEvent(D(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(D(), 1, False, CurrentTime);
   XFlush(D());
-  int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
-  if (!WIFEXITED(status)) kill(pid, SIGKILL);
-  rmdir(folder);
+  const int status = finish();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -21,6 +21,7 @@
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeWindowOperations.h"
+#include "platform/posix/KeyStateTable.h"
 #include "raster/draw/QVGraphicContext.h"
 
 namespace Quivane {
@@ -347,6 +348,32 @@ TEST_F(QVWindowTest, CaptionDragOfAFramelessWindowSnapsToTheNextWindow) {
   EXPECT_EQ((SRect{500, 100, 700, 200}), window->GetFrame());
 }
 
+TEST_F(QVWindowTest, CaptionDragWithCtrlHeldEndsWhereThePointerLeftIt) {
+  QVWindow::Pointer other = QVWindow::Create({1, 0, 1, 0});
+  other->SetFrame(SRect{700, 50, 900, 300});
+  other->SetVisible(true);
+  QVWindow::Pointer window = QVWindow::Create({1, 0, 1, QVWindow::kBehaviourSnap});
+  window->SetFrame(SRect{100, 100, 300, 200});
+  window->SetVisible(true);
+  window->GetEventSender().ConnectEvent(HitTestEvent.GetID(), [](QVEvent&) { return 1u; });
+  auto caption = QVView::Create();
+  caption->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 2);
+  window->GetRootView()->AddChild(caption);
+  caption->Move(SRect{0, 0, 200, 20});
+  Drain();
+  constexpr uint32_t kLeftControl = 0xA2;
+  Legacy::KeyboardHook(kLeftControl, false);
+  m_backEnd->MovePointer(110, 105);
+  m_backEnd->PressButton(1);
+  Drain();
+  m_backEnd->MovePointer(505, 105);  // 5 pixels short of the other window: near enough to snap
+  Drain();
+  m_backEnd->ReleaseButton(1);
+  Drain();
+  Legacy::KeyboardHook(kLeftControl, true);
+  EXPECT_EQ((SRect{495, 100, 695, 200}), window->GetFrame());
+}
+
 TEST_F(QVWindowTest, FollowingWindowKeepsTheOffsetItsOwnMoveLeft) {
   QVWindow::Pointer owner = QVWindow::Create({1, 0, 1, 0});
   owner->SetFrame(SRect{100, 100, 500, 400});
@@ -637,6 +664,44 @@ TEST_F(QVWindowTest, FittingMovesAFrameBackIntoTheWorkArea) {
     window->FitIntoOwnerMonitor();
     EXPECT_EQ(c.fitted, window->GetFrame());
   }
+}
+
+TEST_F(QVWindowTest, KeepingTheTitleBarOnScreenMovesOnlyAsFarAsItMust) {
+  constexpr uint32_t kTitled = QVWindow::kStyleResizable | QVWindow::kStyleCaption;
+  struct SCase {
+    uint32_t style;
+    SRect frame;
+    SRect kept;
+  };
+  // The title bar is 24 pixels high; without one 30 pixels must stay reachable.
+  const SCase cases[] = {
+      {kTitled, SRect{100, -50, 500, 250}, SRect{100, 0, 500, 300}},        // top above the area
+      {kTitled, SRect{100, 1030, 500, 1330}, SRect{100, 1016, 500, 1316}},  // bar below the area
+      {kTitled, SRect{-350, 100, 50, 400}, SRect{-300, 100, 100, 400}},     // 100 pixels reach in
+      {kTitled, SRect{1850, 100, 2250, 400}, SRect{1820, 100, 2220, 400}},  // from the right
+      {kTitled, SRect{100, 100, 500, 400}, SRect{100, 100, 500, 400}},      // reachable already
+      {0, SRect{100, 1020, 500, 1320}, SRect{100, 1010, 500, 1310}},        // no title bar
+      {0, SRect{-50, 100, 10, 200}, SRect{0, 100, 60, 200}},                // narrower than 100
+  };
+  for (const SCase& c : cases) {
+    QVWindow::Pointer window = QVWindow::Create({1, c.style, 1, 0});
+    window->SetFrame(c.frame);
+    window->KeepTitleBarOnScreen();
+    EXPECT_EQ(c.kept, window->GetFrame()) << c.frame.left << "," << c.frame.top;
+  }
+}
+
+TEST_F(QVWindowTest, ContentViewSizesTheWindowAroundItsClientView) {
+  QVWindow::Pointer window = QVWindow::Create({1, QVWindow::kStyleResizable | QVWindow::kStyleCaption, 1, 0});
+  window->SetFrame(SRect{10, 20, 110, 120});
+  auto content = QVView::Create();
+  content->Move(SRect{7, 9, 307, 209});
+  window->SetContentView(content);
+  // Edges of 5 pixels at the sides and the bottom, the 24-pixel title bar at the top.
+  EXPECT_EQ((SRect{10, 20, 320, 249}), window->GetFrame());
+  EXPECT_EQ((SRect{0, 0, 300, 200}), window->GetClientView()->GetBounds());
+  EXPECT_EQ((SRect{0, 0, 300, 200}), content->GetFrame());
+  EXPECT_EQ(window->GetClientView(), content->GetParent());
 }
 
 }  // namespace
