@@ -11,7 +11,9 @@
 #include "appcore/QVTimeSecond.h"
 #include "appcore/QVWindowInterface.h"
 #include "appcore/SPoint.h"
+#include "appcore/SPointD.h"
 #include "appcore/SRect.h"
+#include "appcore/input/SQVDigitizerPacket.h"
 #include "foundation/QVNamedIdentifier.h"
 #include "foundation/QVString.h"
 #include "foundation/SpinLockGuard.h"
@@ -214,6 +216,14 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // The root's tree is told the focus changed and the root gets focus gained or lost.
   void SendKeyFocus(bool gained);
 
+  // ---- Pen ----
+  // Where the digitizer packet queue sends what it releases (installed while the registry
+  // lives). Proximity sets the pen-in-proximity flag; tip and eraser packets reach the
+  // window under the pen (or holding the capture) as left-button mouse events, but only
+  // where a view takes pen input.
+  static void DispatchPenPacket(uint32_t kind, const SQVDigitizerPacket& packet,
+                                const SDigitizerPacketQueueExtraParameter& smoothed);
+
   // ---- Timer ----
   // The native window has one timer; the view timer dispatches its ticks to the root view,
   // the timer callback (the application timer) gets them too and keeps the native timer
@@ -292,6 +302,10 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
 
  private:
   int32_t AskHitArea(const SPoint& point);
+  void DeliverPenPacket(int32_t mouseKind, const SQVDigitizerPacket& packet,
+                        const SDigitizerPacketQueueExtraParameter& smoothed);
+  // A screen position in root view coordinates, keeping its fraction.
+  SPointD ScreenToRoot(double x, double y) const;
   void LayoutViews(int32_t width, int32_t height);
   void BuildDecoration();
   void CenterOnReference(int32_t verticalDivisor);

@@ -1,6 +1,7 @@
 // How the window answers its native record's callbacks.
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "appcore/QVBusyCounter.h"
 #include "appcore/QVEvent.h"
@@ -13,6 +14,7 @@
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
+#include "appcore/input/TabletInputState.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -99,6 +101,26 @@ const QVNamedIdentifier* MouseEventOf(int32_t kind) {
 int32_t MouseClassOf(int32_t kind) {
   if (kind >= 4 && kind <= 12) return 2;
   return kind == 13 ? 3 : 1;
+}
+
+// The mouse event kind a pen packet stands in for; 0 for proximity and unknown kinds. The
+// eraser presses the left button as the tip does.
+int32_t MouseKindOfPenPacket(uint32_t kind) {
+  switch (kind) {
+    case kPenPacketMove:
+      return 1;
+    case kPenPacketTipDown:
+    case kPenPacketEraserDown:
+      return 4;
+    case kPenPacketTipDoubleTap:
+    case kPenPacketEraserDoubleTap:
+      return 5;
+    case kPenPacketTipUp:
+    case kPenPacketEraserUp:
+      return 6;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -556,6 +578,68 @@ void QVWindow::OnPostedCall(uint64_t key) {
     if (found != m_posted.end()) m_posted.erase(found);
   }
   if (event) SendEvent(*event);
+}
+
+void QVWindow::DispatchPenPacket(uint32_t kind, const SQVDigitizerPacket& packet,
+                                 const SDigitizerPacketQueueExtraParameter& smoothed) {
+  if (kind == kPenPacketProximityEnter || kind == kPenPacketProximityLeave) {
+    SetPenInProximity(kind == kPenPacketProximityEnter ? 1 : 0);
+    return;
+  }
+  const int32_t mouseKind = MouseKindOfPenPacket(kind);
+  if (mouseKind == 0 || QVWindowRegistry::IsSystemDialogOpen()) return;
+  SNativeWindow* record = GetCaptureWindowRecord();
+  if (!record) record = WindowRecordFromPoint(packet.screenX, packet.screenY);
+  const Pointer window = Owner(record);
+  if (window && window->IsVisible() && !window->IsMinimized())
+    window->DeliverPenPacket(mouseKind, packet, smoothed);
+}
+
+SPointD QVWindow::ScreenToRoot(double x, double y) const {
+  const double wholeX = std::floor(x);
+  const double wholeY = std::floor(y);
+  int32_t clientX = 0;
+  int32_t clientY = 0;
+  NativeWindowScreenToClient(m_native, clientX, clientY, static_cast<int32_t>(wholeX),
+                             static_cast<int32_t>(wholeY));
+  return SPointD{clientX + (x - wholeX), clientY + (y - wholeY)};
+}
+
+void QVWindow::DeliverPenPacket(int32_t mouseKind, const SQVDigitizerPacket& packet,
+                                const SDigitizerPacketQueueExtraParameter& smoothed) {
+  if (!m_root) return;
+  const SPointD position = ScreenToRoot(packet.x, packet.y);
+  if (!GetViewPenInput(*m_root)) {
+    QVView::Pointer target = m_root->GetCaptureView();
+    if (!target)
+      target = m_root->HitTestView(
+          SPoint{static_cast<int32_t>(std::floor(position.x)), static_cast<int32_t>(std::floor(position.y))});
+    if (!target || !GetViewPenInput(*target)) return;
+  }
+  QVMouseEventParameter mouse(MouseEventOf(mouseKind)->GetID());
+  mouse.SetWindowPosition(position);
+  mouse.SetButtons(packet.pressure > 0.0 ? 1u : 0u);
+  mouse.SetPressure(packet.pressure);
+  mouse.SetTime(static_cast<uint64_t>(packet.time));
+  mouse.SetAzimuth(packet.azimuth);
+  mouse.SetAltitude(packet.altitude);
+  mouse.SetRotation(packet.rotation);
+  mouse.SetCursorType(packet.cursorType);
+  mouse.SetPenButtons(packet.buttons);
+  mouse.SetModifierKeys(packet.modifierKeys);
+  mouse.SetSmoothedPosition(ScreenToRoot(smoothed.x, smoothed.y));
+  mouse.SetSmoothedPressure(smoothed.pressure);
+  const int32_t blocking = QVWindowRegistry::GetBlockingState(*this);
+  mouse.SetWindowState1(blocking == 2 ? 1 : 0);
+  mouse.SetWindowState2(blocking == 3 ? 1 : 0);
+  mouse.SetWindowState3(blocking == 4 ? 1 : 0);
+  QVEvent event;
+  mouse.WriteToEvent(event);
+  try {
+    m_root->RouteMouseEvent(event, MouseClassOf(mouseKind), blocking);
+  } catch (...) {
+    // A stroke a view fails on is lost; the window goes on.
+  }
 }
 
 }  // namespace Quivane

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "appcore/QVModalModeManager.h"
+#include "appcore/input/PenSinkState.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
 #include "gui/window/QVWindowTitleBar.h"
@@ -122,10 +123,12 @@ void QVWindowRegistry::Create() {
   if (Instance()) return;
   InitializeNativeWindowing();
   Instance().reset(new QVWindowRegistry());
+  SetPenPacketWindowHook(&QVWindow::DispatchPenPacket);
 }
 
 void QVWindowRegistry::Destroy() {
   if (!Instance()) return;
+  SetPenPacketWindowHook({});
   Instance().reset();
   ShutdownNativeWindowing();
 }
