@@ -15,13 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "bench/X11BenchSession.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/NativeWindowPresentation.h"
 #include "platform/posix/QVNativeApplication.h"
-#include "platform/tests/XvfbServer.h"
-#include "platform/x11/QVX11BackEnd.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/SBlockLayout.h"
 
@@ -33,54 +31,16 @@ using namespace Quivane::Legacy;
 constexpr int32_t kWidth = 3840;
 constexpr int32_t kHeight = 2160;
 
-// The server, the back end, windowing and an application for the loops, once per run.
-struct Session {
-  Session() {
-    InitializeSwapMemory();
-    if (!server.Start()) return;
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
-    InitializeNativeWindowing();
-    application = QVNativeApplication::Create(QVNativeApplicationCallbacks{},
-                                              QVString(u"6F1D2C84-93B7-4E5A-A0C2-5D8E7F1B3A96"), 0, nullptr);
-  }
-  // Everything that talks to the server goes before it.
-  ~Session() {
-    if (x11) {
-      QVNativeApplication::Destroy(application);
-      ShutdownNativeWindowing();
-      QVWindowBackEnd::Install(nullptr);
-    }
-    server.Stop();
-    TerminateSwapMemory();
-  }
-  bool Ready() const { return x11 && application; }
-
-  XvfbServer server;
-  QVX11BackEnd* x11 = nullptr;
-  QVNativeApplication* application = nullptr;
-};
-
-Session& GetSession() {
-  static Session session;
+X11BenchSession& GetSession() {
+  static X11BenchSession session;
   return session;
-}
-
-void WaitViewable(Display* display, ::Window window) {
-  XWindowAttributes a;
-  for (int i = 0; i < 5000; ++i) {
-    QVNativeApplication::DrainMessages();
-    if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable) return;
-    usleep(1000);
-  }
 }
 
 SNativeWindow* ShownWindow(const SNativeWindowCallbacks& callbacks, const SRect& frame, void* owner) {
   SNativeWindow* w = NativeWindowCreate(callbacks, 1, 0, 1, 0, nullptr, owner);
   NativeWindowSetFrame(w, frame);
   NativeWindowShow(w, 1);
-  Session& session = GetSession();
+  X11BenchSession& session = GetSession();
   WaitViewable(session.x11->GetDisplay(), session.x11->GetXWindow(w->surface));
   return w;
 }
@@ -172,7 +132,7 @@ struct SMotionTarget {
 };
 
 void Motion_NativeWindow(benchmark::State& state) {
-  Session& session = GetSession();
+  X11BenchSession& session = GetSession();
   if (!session.Ready()) return state.SkipWithError("no X server");
   Display* injector = XOpenDisplay(nullptr);
   SMotionTarget target;
