@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FuzzElement.h"
+#include "FuzzTemporaryFile.h"
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
 #include "db/QVDBTableRow.h"
@@ -56,18 +57,7 @@ void LoadDocument(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char path[] = "/tmp/fuzz-element-rows-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
-  close(fd);
-  if (written) {
-    try {
-      LoadDocument(path);
-    } catch (const QVException&) {
-      // QVDBException and the element readers' code 1 are the expected answers to bad files.
-    }
-  }
-  unlink(path);
+  // QVDBException and the element readers' code 1 are the expected answers to bad files.
+  ReadThroughTemporaryFile("element-rows", data, size, LoadDocument);
   return 0;
 }

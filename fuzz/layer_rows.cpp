@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzElement.h"
+#include "FuzzTemporaryFile.h"
 #include "db/QVDB.h"
 #include "db/QVDBTable.h"
 #include "db/QVElementScheme.h"
@@ -76,18 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return result;
   }();
   if (initialized != 1 || size > (1u << 20)) return 0;
-  char path[] = "/tmp/fuzz-layer-rows-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
-  close(fd);
-  if (written) {
-    try {
-      ReadLayers(path);
-    } catch (const QVException&) {
-      // Damaged databases, rows, images and model data are refused with the framework's exception.
-    }
-  }
-  unlink(path);
+  // Damaged databases, rows, images and model data are refused with the framework's exception.
+  ReadThroughTemporaryFile("layer-rows", data, size, ReadLayers);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FuzzElement.h"
+#include "FuzzTemporaryFile.h"
 #include "db/QVDB.h"
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
@@ -70,18 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return result;
   }();
   if (initialized != 1 || size > (1u << 20)) return 0;
-  char path[] = "/tmp/fuzz-mipmap-rows-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
-  close(fd);
-  if (written) {
-    try {
-      ReadMipmaps(path);
-    } catch (const QVException&) {
-      // Damaged databases, rows and images are refused with the framework's exception.
-    }
-  }
-  unlink(path);
+  // Damaged databases, rows and images are refused with the framework's exception.
+  ReadThroughTemporaryFile("mipmap-rows", data, size, ReadMipmaps);
   return 0;
 }

@@ -58,17 +58,35 @@ void ColorAtDepth(const QVRGBColor& color, uint64_t& blue, uint64_t& green, uint
   }
 }
 
+// The colour at the image's depth and the channels the format writes.
+template <typename T>
+struct SGlyphInk {
+  SGlyphInk(const QVRGBColor& color, int32_t format)
+      : hasAlpha((format & 0x1) != 0),
+        hasColor((format & 0x20) != 0),
+        hasGrey(!hasColor && (format & 0x10) != 0) {
+    ColorAtDepth<T>(color, blue, green, red);
+  }
+  // The colour channels of the pixel under the accessor, where the image has them.
+  void PaintColor(QVVOffscreenAccessor& access) const {
+    if (access.GetPixel() == nullptr) return;
+    if (hasColor) SGlyphKernels<T>::SetColor(access.GetPixel(), blue, green, red);
+    if (hasGrey) SGlyphKernels<T>::SetGrey(access.GetPixel(), red);
+  }
+
+  const bool hasAlpha;
+  const bool hasColor;
+  const bool hasGrey;
+  uint64_t blue = 0;
+  uint64_t green = 0;
+  uint64_t red = 0;
+};
+
 template <typename T>
 void CopyWithKernels(QVVOffscreenAccessor& access, const SRect& destination, int32_t dx, int32_t dy,
                      const QVBitmap& bitmap, const QVRGBColor& color, int32_t format, bool channelTable) {
   using Kernels = SGlyphKernels<T>;
-  uint64_t blue = 0;
-  uint64_t green = 0;
-  uint64_t red = 0;
-  ColorAtDepth<T>(color, blue, green, red);
-  const bool hasAlpha = (format & 0x1) != 0;
-  const bool hasColor = (format & 0x20) != 0;
-  const bool hasGrey = !hasColor && (format & 0x10) != 0;
+  const SGlyphInk<T> ink(color, format);
   // Block by block in row order, so each block is locked once.
   QVVBlockGetter blocks(access, destination);
   SRect part;
@@ -79,16 +97,14 @@ void CopyWithKernels(QVVOffscreenAccessor& access, const SRect& destination, int
       for (int32_t x = part.left; x < part.right; ++x, access.MoveNext()) {
         const uint8_t coverage = coverageRow[x - dx];
         if (coverage == 0) continue;
-        if (hasAlpha && access.GetAlpha() != nullptr) {
+        if (ink.hasAlpha && access.GetAlpha() != nullptr) {
           if (channelTable) {
             Kernels::SetAlphaFull(access.GetAlpha());
           } else {
             Kernels::AddAlpha(access.GetAlpha(), coverage);
           }
         }
-        if (access.GetPixel() == nullptr) continue;
-        if (hasColor) Kernels::SetColor(access.GetPixel(), blue, green, red);
-        if (hasGrey) Kernels::SetGrey(access.GetPixel(), red);
+        ink.PaintColor(access);
       }
     }
   }
@@ -109,13 +125,7 @@ template <typename T>
 void DrawBandWithKernels(QVVOffscreenAccessor& access, const SRect& area, double top, double bottom,
                          const QVRGBColor& color, int32_t format, bool channelTable) {
   using Kernels = SGlyphKernels<T>;
-  uint64_t blue = 0;
-  uint64_t green = 0;
-  uint64_t red = 0;
-  ColorAtDepth<T>(color, blue, green, red);
-  const bool hasAlpha = (format & 0x1) != 0;
-  const bool hasColor = (format & 0x20) != 0;
-  const bool hasGrey = !hasColor && (format & 0x10) != 0;
+  const SGlyphInk<T> ink(color, format);
   QVVBlockGetter blocks(access, area);
   SRect part;
   while (blocks.Next(part) != 0) {
@@ -123,16 +133,14 @@ void DrawBandWithKernels(QVVOffscreenAccessor& access, const SRect& area, double
       if (access.MoveTo(part.left, y) == 0) continue;
       const uint8_t coverage = BandRowCoverage(y, top, bottom);
       for (int32_t x = part.left; x < part.right; ++x, access.MoveNext()) {
-        if (hasAlpha && access.GetAlpha() != nullptr) {
+        if (ink.hasAlpha && access.GetAlpha() != nullptr) {
           if (channelTable) {
             Kernels::SetAlphaFull(access.GetAlpha());
           } else {
             Kernels::SetAlpha(access.GetAlpha(), coverage);
           }
         }
-        if (access.GetPixel() == nullptr) continue;
-        if (hasColor) Kernels::SetColor(access.GetPixel(), blue, green, red);
-        if (hasGrey) Kernels::SetGrey(access.GetPixel(), red);
+        ink.PaintColor(access);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "appcore/geometry/PolygonGeometry.h"
 #include "appcore/geometry/PolynomialRoots.h"
@@ -152,17 +153,8 @@ double QVSplineSegment::RoughLength(const SSplineWindow& w) {
 }
 
 double QVSplineSegment::PolylineLength(const SSplineWindow& w, int32_t n) {
-  const double step = 1.0 / n;
-  double length = 0;
-  double t = 0;
-  SPointD previous = w.p[2];
-  for (int32_t i = 1; i <= n; ++i) {
-    t += step;
-    const SPointD next = PointAt(w, t);
-    length += Distance2D(previous, next);
-    previous = next;
-  }
-  return length;
+  // No end short of the last sample: every step is taken, at exactly the same parameters.
+  return PolylineLengthTo(w, n, std::numeric_limits<double>::infinity());
 }
 
 double QVSplineSegment::PolylineLengthTo(const SSplineWindow& w, int32_t n, double tEnd) {

@@ -5,7 +5,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
-#include "platform/tests/XvfbServer.h"
+#include "platform/tests/XvfbEnvironment.h"
 #include "platform/x11/X11PenDevices.h"
 // clang-format on
 
@@ -14,16 +14,8 @@ namespace {
 
 class X11PenDevicesTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    s_server = new XvfbServer();
-    s_running = s_server->Start();
-  }
-  static void TearDownTestSuite() {
-    delete s_server;
-    s_server = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(s_running) << "Xvfb did not start";
+    ASSERT_TRUE(XvfbEnvironment::Running()) << "Xvfb did not start";
     m_display = XOpenDisplay(nullptr);
     ASSERT_NE(m_display, nullptr);
   }
@@ -31,13 +23,11 @@ class X11PenDevicesTest : public ::testing::Test {
     if (m_display != nullptr) XCloseDisplay(m_display);
   }
 
-  static XvfbServer* s_server;
-  static bool s_running;
   Display* m_display = nullptr;
 };
 
-XvfbServer* X11PenDevicesTest::s_server = nullptr;
-bool X11PenDevicesTest::s_running = false;
+// The test program's own X server, up for the whole run.
+const ::testing::Environment* const g_xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 TEST_F(X11PenDevicesTest, XTestPointerStaysOnTheMousePath) {
   auto pens = X11PenDevices::Open(m_display);

@@ -17,6 +17,7 @@
 #include "gui/controls/RunPopupEditBox.h"
 #include "gui/window/QVWindow.h"
 #include "gui/window/QVWindowRegistry.h"
+#include "gui/window/tests/X11WindowTestFixture.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/posix/QVNativeApplication.h"
@@ -38,7 +39,7 @@ using namespace Legacy;
 
 const QVNamedIdentifier kProbeEvent(nullptr, nullptr, 0);
 
-class RunPopupEditBoxX11Test : public SwapMemoryTest {
+class RunPopupEditBoxX11Test : public X11WindowTest {
  protected:
   void SetUp() override {
     if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
@@ -50,30 +51,17 @@ class RunPopupEditBoxX11Test : public SwapMemoryTest {
     XChangeProperty(setup, DefaultRootWindow(setup), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(resources), sizeof(resources) - 1);
     XCloseDisplay(setup);
-    QVIdentifierRegistry::Create();
-    QVEventPool::Create();
-    QVApplicationColor::Create();
-    CreateModalModeManager();
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    ASSERT_NE(backEnd, nullptr);
-    m_x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
     SetScreenResolutionProbe(&GetScreenResolution);
-    QVWindowRegistry::Create();
+    ASSERT_NO_FATAL_FAILURE(StartWindowing());
     m_application =
         QVNativeApplication::Create({}, QVString("0C7E5D1A-93B4-4F2E-8A61-2B7C9E4D5F30"), 0, nullptr);
   }
   void TearDown() override {
     if (!m_x11) return;
     QVNativeApplication::Destroy(m_application);
-    QVWindowRegistry::Destroy();
-    QVWindowBackEnd::Install(nullptr);
-    DestroyModalModeManager();
-    QVApplicationColor::Destroy();
-    QVEventPool::Destroy();
+    StopWindowing();
     SwapMemoryTest::TearDown();
   }
-  Display* D() { return m_x11->GetDisplay(); }
   void Key(KeySym symbol) {
     const KeyCode code = XKeysymToKeycode(D(), symbol);
     XTestFakeKeyEvent(D(), code, True, CurrentTime);
@@ -125,7 +113,6 @@ class RunPopupEditBoxX11Test : public SwapMemoryTest {
     return answer;
   }
 
-  QVX11BackEnd* m_x11 = nullptr;
   QVNativeApplication* m_application = nullptr;
   SRect monitor;
   SRect shown;

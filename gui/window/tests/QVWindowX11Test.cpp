@@ -13,6 +13,7 @@
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
 #include "gui/window/QVWindowRegistry.h"
+#include "gui/window/tests/X11WindowTestFixture.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/posix/QVNativeApplication.h"
@@ -31,33 +32,20 @@ namespace {
 
 using namespace Legacy;
 
-class QVWindowX11Test : public SwapMemoryTest {
+class QVWindowX11Test : public X11WindowTest {
  protected:
   void SetUp() override {
     if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
     SwapMemoryTest::SetUp();
-    QVIdentifierRegistry::Create();
-    QVEventPool::Create();
-    QVApplicationColor::Create();
-    CreateModalModeManager();
-    auto backEnd = QVX11BackEnd::Open(nullptr);
-    ASSERT_NE(backEnd, nullptr);
-    m_x11 = backEnd.get();
-    QVWindowBackEnd::Install(std::move(backEnd));
-    QVWindowRegistry::Create();
+    ASSERT_NO_FATAL_FAILURE(StartWindowing());
     QVPointerInput::SetDoubleClickTime(60000);  // the test's pace never decides
   }
   void TearDown() override {
     if (!m_x11) return;
-    QVWindowRegistry::Destroy();
-    QVWindowBackEnd::Install(nullptr);
+    StopWindowing();
     QVPointerInput::SetDoubleClickTime(500);
-    DestroyModalModeManager();
-    QVApplicationColor::Destroy();
-    QVEventPool::Destroy();
     SwapMemoryTest::TearDown();
   }
-  Display* D() { return m_x11->GetDisplay(); }
   Window XWindowOf(const QVWindow& window) { return m_x11->GetXWindow(window.GetNativeWindow()->surface); }
   template <typename F>
   bool PumpUntil(F done) {
@@ -90,8 +78,6 @@ class QVWindowX11Test : public SwapMemoryTest {
     XDestroyImage(image);
     return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
   }
-
-  QVX11BackEnd* m_x11 = nullptr;
 };
 
 class ClickView : public QVView {
