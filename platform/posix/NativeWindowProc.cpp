@@ -23,11 +23,6 @@ int64_t NowMilliseconds() {
       .count();
 }
 
-int32_t ButtonsFromPointer(uint64_t w) {
-  return ((w & kPointerLeft) ? 1 : 0) | ((w & kPointerRight) ? 2 : 0) | ((w & kPointerMiddle) ? 4 : 0) |
-         ((w & kPointerExtra1) ? 8 : 0) | ((w & kPointerExtra2) ? 0x10 : 0);
-}
-
 int32_t ModifiersFromPointer(uint64_t w) {
   return ((w & kPointerAlt) ? 1 : 0) | ((w & kPointerShift) ? 2 : 0) | ((w & kPointerControl) ? 4 : 0);
 }
