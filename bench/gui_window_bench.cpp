@@ -14,6 +14,8 @@
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
+#include "bench/BareMotionLoop.h"
+#include "bench/BareShmWindow.h"
 #include "bench/X11BenchSession.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/view/QVView.h"
@@ -22,11 +24,8 @@
 #include "raster/draw/QVGraphicContext.h"
 // clang-format off
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 namespace {
 
@@ -98,37 +97,14 @@ class FlatView : public QVView {
 
 void Repaint_Baseline(benchmark::State& state) {
   if (!GetSession().x11.Ready()) return state.SkipWithError("no X server");
-  Display* d = XOpenDisplay(nullptr);
-  const int screen = DefaultScreen(d);
-  ::Window window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XMapWindow(d, window);
-  WaitViewable(d, window);
-  XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
-                                  ZPixmap, nullptr, &segment, kWidth, kHeight);
-  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * kHeight;
-  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  XShmAttach(d, &segment);
-  XSync(d, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  GC gc = XCreateGC(d, window, 0, nullptr);
-  auto* pixels = reinterpret_cast<uint32_t*>(image->data);
+  BareShmWindow bare(kWidth, kHeight);
+  auto* pixels = reinterpret_cast<uint32_t*>(bare.GetPixels());
   uint32_t colour = 0x336699;
   for (auto _ : state) {
-    std::fill(pixels, pixels + bytes / 4, colour++);
-    XShmPutImage(d, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
-    XSync(d, False);
+    std::fill(pixels, pixels + bare.GetByteCount() / 4, colour++);
+    bare.Put();
   }
   state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
-  XShmDetach(d, &segment);
-  XSync(d, False);
-  shmdt(segment.shmaddr);
-  image->data = nullptr;
-  XDestroyImage(image);
-  XFreeGC(d, gc);
-  XDestroyWindow(d, window);
-  XCloseDisplay(d);
 }
 
 void Repaint_Window(benchmark::State& state) {
@@ -154,29 +130,9 @@ void Repaint_Window(benchmark::State& state) {
   CloseWindow(window);
 }
 
-// Motions alternate between two points near the window's corner.
-int32_t NextX(int64_t iteration) { return iteration % 2 ? 40 : 60; }
-
 void Motion_Baseline(benchmark::State& state) {
   if (!GetSession().x11.Ready()) return state.SkipWithError("no X server");
-  Display* d = XOpenDisplay(nullptr);
-  Display* injector = XOpenDisplay(nullptr);
-  ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 400, 400, 0, 0, 0);
-  XSelectInput(d, window, PointerMotionMask);
-  XMapWindow(d, window);
-  WaitViewable(d, window);
-  int64_t iteration = 0;
-  XEvent event;
-  for (auto _ : state) {
-    const int32_t x = NextX(++iteration);
-    XTestFakeMotionEvent(injector, 0, x, 50, CurrentTime);
-    XFlush(injector);
-    do XNextEvent(d, &event);
-    while (event.type != MotionNotify || event.xmotion.x != x);
-  }
-  XDestroyWindow(d, window);
-  XCloseDisplay(injector);
-  XCloseDisplay(d);
+  RunBareMotionLoop(state, 400);
 }
 
 // The innermost view: notes when a motion arrives at the awaited window position.
@@ -215,14 +171,14 @@ void Motion_Window(benchmark::State& state) {
     XFlush(injector);
   };
   // A motion that never arrives would leave the loop below waiting for ever.
-  moveTo(NextX(++iteration));
+  moveTo(NextMotionX(++iteration));
   for (int i = 0; i < 5000 && !target->reached; ++i) {
     QVNativeApplication::DrainMessages();
     usleep(1000);
   }
   if (!target->reached) state.SkipWithError("the motion did not reach the view");
   for (auto _ : state) {
-    moveTo(NextX(++iteration));
+    moveTo(NextMotionX(++iteration));
     QVNativeApplication::RunNestedLoop(session.x11.application, target->reached);
   }
   CloseWindow(window);

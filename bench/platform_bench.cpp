@@ -5,16 +5,15 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/BareMotionLoop.h"
+#include "bench/BareShmWindow.h"
 #include "bench/X11BenchSession.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
@@ -50,35 +49,10 @@ uint8_t Sample(size_t index) { return static_cast<uint8_t>(index * 7 + index / 4
 
 void Present_Baseline(benchmark::State& state) {
   if (!GetSession().Ready()) return state.SkipWithError("no X server");
-  Display* d = XOpenDisplay(nullptr);
-  int screen = DefaultScreen(d);
-  ::Window window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XMapWindow(d, window);
-  WaitViewable(d, window);
-  XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
-                                  ZPixmap, nullptr, &segment, kWidth, kHeight);
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  XShmAttach(d, &segment);
-  XSync(d, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  const size_t bytes = static_cast<size_t>(image->bytes_per_line) * kHeight;
-  for (size_t i = 0; i < bytes; ++i) image->data[i] = static_cast<char>(Sample(i));
-  GC gc = XCreateGC(d, window, 0, nullptr);
-  for (auto _ : state) {
-    XShmPutImage(d, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
-    XSync(d, False);
-  }
+  BareShmWindow bare(kWidth, kHeight);
+  for (size_t i = 0; i < bare.GetByteCount(); ++i) bare.GetPixels()[i] = static_cast<char>(Sample(i));
+  for (auto _ : state) bare.Put();
   state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 4);
-  XShmDetach(d, &segment);
-  XSync(d, False);
-  shmdt(segment.shmaddr);
-  image->data = nullptr;
-  XDestroyImage(image);
-  XFreeGC(d, gc);
-  XDestroyWindow(d, window);
-  XCloseDisplay(d);
 }
 
 void Present_NativeWindow(benchmark::State& state) {
@@ -101,29 +75,9 @@ void Present_NativeWindow(benchmark::State& state) {
   QVNativeApplication::DrainMessages();
 }
 
-// Motions alternate between two points of a window at the screen's corner.
-int32_t NextX(int64_t iteration) { return iteration % 2 ? 40 : 60; }
-
 void Motion_Baseline(benchmark::State& state) {
   if (!GetSession().Ready()) return state.SkipWithError("no X server");
-  Display* d = XOpenDisplay(nullptr);
-  Display* injector = XOpenDisplay(nullptr);
-  ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
-  XSelectInput(d, window, PointerMotionMask);
-  XMapWindow(d, window);
-  WaitViewable(d, window);
-  int64_t iteration = 0;
-  XEvent event;
-  for (auto _ : state) {
-    int32_t x = NextX(++iteration);
-    XTestFakeMotionEvent(injector, 0, x, 50, CurrentTime);
-    XFlush(injector);
-    do XNextEvent(d, &event);
-    while (event.type != MotionNotify || event.xmotion.x != x);
-  }
-  XDestroyWindow(d, window);
-  XCloseDisplay(injector);
-  XCloseDisplay(d);
+  RunBareMotionLoop(state, 100);
 }
 
 struct SMotionTarget {
@@ -145,7 +99,7 @@ void Motion_NativeWindow(benchmark::State& state) {
   SNativeWindow* w = ShownWindow(callbacks, SRect{0, 0, 100, 100}, &target);
   int64_t iteration = 0;
   for (auto _ : state) {
-    target.x = NextX(++iteration);
+    target.x = NextMotionX(++iteration);
     target.reached = 0;
     XTestFakeMotionEvent(injector, 0, target.x, 50, CurrentTime);
     XFlush(injector);
