@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTeardown.h"
+
 namespace {
 
 struct Figure {
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (auto teardown = BenchTeardowns().rbegin(); teardown != BenchTeardowns().rend(); ++teardown)
+    (*teardown)();
   benchmark::Shutdown();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "appcore/input/QVMouseEventParameter.h"
 #include "bench/BareMotionLoop.h"
 #include "bench/BareShmWindow.h"
+#include "bench/BenchTeardown.h"
 #include "bench/X11BenchSession.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/view/QVView.h"
@@ -62,10 +63,7 @@ struct Session {
   X11BenchSession x11;
 };
 
-Session& GetSession() {
-  static Session session;
-  return session;
-}
+Session& GetSession() { return BenchSingleton<Session>(); }
 
 // A frameless window at the screen's corner, mapped.
 QVWindow::Pointer ShownWindow(int32_t width, int32_t height) {

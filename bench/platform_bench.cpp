@@ -14,6 +14,7 @@
 
 #include "bench/BareMotionLoop.h"
 #include "bench/BareShmWindow.h"
+#include "bench/BenchTeardown.h"
 #include "bench/X11BenchSession.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowOperations.h"
@@ -30,10 +31,7 @@ using namespace Quivane::Legacy;
 constexpr int32_t kWidth = 3840;
 constexpr int32_t kHeight = 2160;
 
-X11BenchSession& GetSession() {
-  static X11BenchSession session;
-  return session;
-}
+X11BenchSession& GetSession() { return BenchSingleton<X11BenchSession>(); }
 
 SNativeWindow* ShownWindow(const SNativeWindowCallbacks& callbacks, const SRect& frame, void* owner) {
   SNativeWindow* w = NativeWindowCreate(callbacks, 1, 0, 1, 0, nullptr, owner);
