@@ -11,9 +11,15 @@
 #include "appcore/QVFrameworkCommands.h"
 #include "appcore/QVVault.h"
 #include "appcore/display/DisplayScale.h"
+#include "appcore/input/QVDropTargetEventParameter.h"
+#include "appcore/input/QVKeyboardDispatcher.h"
 #include "appcore/records/QVResourceLookup.h"
 #include "appcore/records/QVResourceRecord.h"
+#include "appcore/resources/QVCursor.h"
+#include "foundation/QVException.h"
+#include "gui/view/QVCursorTable.h"
 #include "gui/window/QVSash.h"
+#include "gui/window/QVWindowCursorService.h"
 #include "gui/window/QVWindowFrame.h"
 #include "gui/window/QVWindowRegistry.h"
 #include "gui/window/QVWindowTitleBar.h"
@@ -32,6 +38,7 @@ const QVNamedIdentifier kWindowMoveSizeBeginEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowMoveSizeEndEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowActivatedEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowShownChangedEvent(nullptr, nullptr, 0);
+const QVNamedIdentifier kKeyReleaseEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier kWindowRoleKey(nullptr, nullptr, 0);
 
 namespace {
@@ -82,6 +89,7 @@ QVWindow::Pointer QVWindow::MakeShared() {
 void QVWindow::BuildViewTree() {
   const Pointer self = m_self.lock();
   if (!self) return;
+  SetCursor(nullptr);
   m_root = QVView::MakeShared<QVSash>(self);
   m_frame = SRect{0, 0, ScaleToDisplayX(640), ScaleToDisplayY(480)};
   m_root->Move(SRect{0, 0, m_frame.GetWidth(), m_frame.GetHeight()});
@@ -306,6 +314,12 @@ void QVWindow::SetDecorationParts(uint32_t parts) {
 
 uint32_t QVWindow::OnEvent(QVEvent& event) {
   const int32_t id = event.GetEventID();
+  if (QVDropTargetEventParameter::IsDropTargetEvent(id)) return m_root ? m_root->DispatchEvent(event) : 0;
+  if (kKeyReleaseEvent == id) {
+    // Key-ups for the keys the dispatchers saw down and nobody holds any more.
+    SyncFrontKeys();
+    return 1;
+  }
   if (id != CommandQueryEvent.GetID() && id != CommandExecuteEvent.GetID()) return 0;
   QVCommandEventParameter command(event);
   const auto commandId = static_cast<int32_t>(command.GetCommandID());
@@ -447,14 +461,106 @@ void QVWindow::SetFrame(const SRect& frame) {
     NativeWindowSetFrame(m_native, frame);
     return;
   }
-  LayoutViews(frame.GetWidth(), frame.GetHeight());
+  const SRect client = GetNativeClientRect();
+  LayoutViews(client.GetWidth(), client.GetHeight());
+}
+
+void QVWindow::MoveTo(const SPoint& topLeft) {
+  const SRect frame = GetFrame();
+  SetFrame(SRect{topLeft.x, topLeft.y, topLeft.x + frame.GetWidth(), topLeft.y + frame.GetHeight()});
+}
+
+SRect QVWindow::GetNativeClientRect() const {
+  if (m_native) {
+    SRect rect;
+    NativeWindowGetClientRect(m_native, rect);
+    return rect;
+  }
+  SRect client = m_frame;
+  if (m_style.flags & kStyleNativeFrame)
+    ClientFromFrameForFlags(client, m_frame, m_style.flags, m_style.kind);
+  return SRect{0, 0, client.GetWidth(), client.GetHeight()};
 }
 
 SRect QVWindow::GetClientRect() const {
-  if (!m_native) return SRect{0, 0, m_frame.GetWidth(), m_frame.GetHeight()};
-  SRect rect;
-  NativeWindowGetClientRect(m_native, rect);
-  return rect;
+  const SRect client = ClientFromFrame(GetFrame());
+  return SRect{0, 0, client.GetWidth(), client.GetHeight()};
+}
+
+SRect QVWindow::ClientFromFrame(const SRect& frame) const {
+  SRect client = frame;
+  if (GetStyleFlags() & kStyleNativeFrame) {
+    ClientFromFrameForFlags(client, frame, GetStyleFlags(), GetKind());
+  } else if (m_root && m_client) {
+    const SRect root = m_root->GetBounds();
+    const SRect inner = m_client->GetFrame();
+    client = SRect{frame.left + inner.left - root.left, frame.top + inner.top - root.top,
+                   frame.right - (root.right - inner.right), frame.bottom - (root.bottom - inner.bottom)};
+  }
+  return client;
+}
+
+SRect QVWindow::FrameFromClient(const SRect& client) const {
+  SRect frame = client;
+  if (GetStyleFlags() & kStyleNativeFrame) {
+    FrameFromClientForFlags(frame, client, GetStyleFlags(), GetKind());
+  } else if (m_root && m_client) {
+    const SRect root = m_root->GetBounds();
+    const SRect inner = m_client->GetFrame();
+    frame = SRect{client.left - (inner.left - root.left), client.top - (inner.top - root.top),
+                  client.right + root.right - inner.right, client.bottom + root.bottom - inner.bottom};
+  }
+  return frame;
+}
+
+void QVWindow::SetFrameFromClient(const SRect& client) { SetFrame(FrameFromClient(client)); }
+
+SPoint QVWindow::ClientToScreen(const SPoint& point) const {
+  SPoint out{point.x + m_frame.left, point.y + m_frame.top};
+  if (m_native) NativeWindowClientToScreen(m_native, out.x, out.y, point.x, point.y);
+  return out;
+}
+
+SPoint QVWindow::ScreenToClient(const SPoint& point) const {
+  SPoint out{point.x - m_frame.left, point.y - m_frame.top};
+  if (m_native) NativeWindowScreenToClient(m_native, out.x, out.y, point.x, point.y);
+  return out;
+}
+
+SPointD QVWindow::ClientToScreen(const SPointD& point) const {
+  SPointD out{point.x + m_frame.left, point.y + m_frame.top};
+  if (m_native) NativeWindowClientToScreenD(m_native, out.x, out.y, point.x, point.y);
+  return out;
+}
+
+SPointD QVWindow::ScreenToClient(const SPointD& point) const {
+  SPointD out{point.x - m_frame.left, point.y - m_frame.top};
+  if (m_native) NativeWindowScreenToClientD(m_native, out.x, out.y, point.x, point.y);
+  return out;
+}
+
+SRect QVWindow::GetNormalFrame() const {
+  SRect frame = GetFrame();
+  if (IsRolledUp()) {
+    frame.bottom = frame.top + m_rolledUpHeight;
+  } else if (m_native && (IsMaximized() || IsMinimized())) {
+    NativeWindowGetRestoredFrame(m_native, frame);
+  }
+  return frame;
+}
+
+void QVWindow::SetNormalFrame(const SRect& frame) {
+  if (IsRolledUp()) {
+    m_rolledUpHeight = frame.GetHeight();
+  } else if (m_native && (IsMaximized() || IsMinimized())) {
+    NativeWindowSetRestoredFrame(m_native, frame);
+  } else {
+    SetFrame(frame);
+  }
+}
+
+void QVWindow::SetMaximizedFrame(const SRect& frame) {
+  if (!m_native) m_maximizedFrame = frame;
 }
 
 void QVWindow::SetStoredSize(int32_t width, int32_t height) {
@@ -508,7 +614,12 @@ void QVWindow::Minimize() {
   SetShowRequest(2);
 }
 
-void QVWindow::Maximize() { SetShowRequest(3); }
+void QVWindow::Maximize() {
+  SetShowRequest(3);
+  if (!m_native && m_maximizedFrame.left < m_maximizedFrame.right &&
+      m_maximizedFrame.top < m_maximizedFrame.bottom)
+    SetFrame(m_maximizedFrame);
+}
 
 void QVWindow::Restore() {
   if (m_rolledUp) {
@@ -613,17 +724,40 @@ void QVWindow::SetMouseTransparent(int32_t value) {
   NativeWindowSetMouseTransparent(m_native, value);
 }
 
+void QVWindow::SetCursor(const std::shared_ptr<QVCursor>& cursor) {
+  m_cursor = cursor;
+  if (!m_cursor) {
+    // Without a cursor table (a process that loaded no resources) the system's arrow stands in.
+    try {
+      m_cursor = GetCursorByID(kStandardArrowCursor);
+    } catch (const QVException&) {
+    }
+  }
+  NativeWindowSetCursor(m_native, QVWindowCursorService::NativeOf(m_cursor.get()));
+}
+
 int32_t QVWindow::CaptureMouse() {
   if (!m_native) {
     m_pendingCapture = 1;
     return 0;
   }
   if (!NativeWindowSetCapture(m_native)) return 0;
+  RaiseCaptureCount();
+  return 1;
+}
+
+void QVWindow::RaiseCaptureCount() {
   if (m_captureCount++ == 0) {
     SetBusy(true);
     m_busyHeld = 1;
   }
-  return 1;
+}
+
+void QVWindow::LowerCaptureCount() {
+  if (m_captureCount > 0 && --m_captureCount == 0 && m_busyHeld) {
+    m_busyHeld = 0;
+    SetBusy(false);
+  }
 }
 
 void QVWindow::ReleaseMouse() {
@@ -675,6 +809,14 @@ void QVWindow::SetKeyboardCue(bool cue) {
 
 void QVWindow::AddView(const std::shared_ptr<QVView>& view) {
   if (m_client) m_client->AddChild(view);
+}
+
+std::shared_ptr<QVView> QVWindow::FindView(int32_t id) const {
+  return m_client ? m_client->FindView(id) : nullptr;
+}
+
+std::vector<std::shared_ptr<QVView>> QVWindow::GetClientChildren() const {
+  return m_client ? m_client->GetChildren() : std::vector<std::shared_ptr<QVView>>{};
 }
 
 void QVWindow::SetContentView(const std::shared_ptr<QVView>& view) {

@@ -33,8 +33,12 @@ struct SNativeShowActivateParam;
 struct SNativeTimerParam;
 struct SNativeKeyParam;
 struct SNativeToolTipParam;
+struct SNativeDropParam;
+struct SNativeImeParam;
+struct SNativeGestureParam;
 }  // namespace Legacy
 
+class QVCursor;
 class QVEvent;
 class QVEventSender;
 class QVSash;
@@ -50,6 +54,9 @@ extern const QVNamedIdentifier kWindowMoveSizeBeginEvent;
 extern const QVNamedIdentifier kWindowMoveSizeEndEvent;
 extern const QVNamedIdentifier kWindowActivatedEvent;
 extern const QVNamedIdentifier kWindowShownChangedEvent;
+// Posted to the application window when keys may have been released unseen (a capture
+// lost, a window gone): the keyboard dispatchers then let go of the keys they saw down.
+extern const QVNamedIdentifier kKeyReleaseEvent;
 // The role a decoration or client view plays for hit testing, kept in its value store:
 // 1 client (also when absent), 2 caption, 3 frame edge.
 extern const QVNamedIdentifier kWindowRoleKey;
@@ -171,7 +178,28 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // ---- Geometry and state ----
   SRect GetFrame() const;
   void SetFrame(const SRect& frame);
+  // Keeps the size.
+  void MoveTo(const SPoint& topLeft);
+  // The client view's area, at the origin.
   SRect GetClientRect() const;
+  // Between a frame and the client area inside it, both in screen points: through the
+  // native margins for a native frame, else around the framework's decoration.
+  SRect ClientFromFrame(const SRect& frame) const;
+  SRect FrameFromClient(const SRect& client) const;
+  void SetFrameFromClient(const SRect& client);
+  // Between the root view's coordinates and the screen; before creation by the frame's
+  // top-left corner.
+  SPoint ClientToScreen(const SPoint& point) const;
+  SPoint ScreenToClient(const SPoint& point) const;
+  SPointD ClientToScreen(const SPointD& point) const;
+  SPointD ScreenToClient(const SPointD& point) const;
+  // The frame of the normal state: the unrolled height while rolled up, the frame a restore
+  // returns to while minimised or maximised.
+  SRect GetNormalFrame() const;
+  void SetNormalFrame(const SRect& frame);
+  // Before creation only: the frame a maximise asked before creation applies; creation
+  // discards it.
+  void SetMaximizedFrame(const SRect& frame);
   // The minimum and maximum frame sizes; a size counts only when both values are above 0.
   void SetStoredSize(int32_t width, int32_t height);
   void SetMaximumSize(int32_t width, int32_t height);
@@ -189,6 +217,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void SetOpacity(uint8_t opacity);
   uint8_t GetOpacity() const { return m_opacity; }
   void SetMouseTransparent(int32_t value);
+  // Empty means the window's default cursor, the registered arrow.
+  void SetCursor(const std::shared_ptr<QVCursor>& cursor);
+  const std::shared_ptr<QVCursor>& GetCursor() const { return m_cursor; }
   int32_t CaptureMouse();
   void ReleaseMouse();
   int32_t GetCaptureCount() const { return m_captureCount; }
@@ -215,6 +246,10 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void DispatchKeyEvent(QVEvent& event);
   // The root's tree is told the focus changed and the root gets focus gained or lost.
   void SendKeyFocus(bool gained);
+  // A key of the virtual key table (keys held through other devices): it carries the
+  // application window's modifiers and goes to the key window, the keyboard dispatchers or
+  // the window with the keyboard focus as a key of the keyboard would.
+  static void DispatchVirtualKey(QVEvent& event);
 
   // ---- Pen ----
   // Where the digitizer packet queue sends what it releases (installed while the registry
@@ -261,6 +296,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   std::shared_ptr<QVSash> GetRootView() const { return m_root; }
   std::shared_ptr<QVView> GetClientView() const { return m_client; }
   void AddView(const std::shared_ptr<QVView>& view);
+  // Under the client view; empty for id 0 or without client view.
+  std::shared_ptr<QVView> FindView(int32_t id) const;
+  std::vector<std::shared_ptr<QVView>> GetClientChildren() const;
   // Sizes the window so that its client view takes the view's size, the top-left kept, and
   // adds the view at the client view's origin.
   void SetContentView(const std::shared_ptr<QVView>& view);
@@ -295,13 +333,32 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   virtual void OnHitTest(Legacy::SNativeHitTestParam& param);
   virtual void OnPaint(Legacy::SNativePaintParam& param);
   virtual int32_t OnMouse(Legacy::SNativeMouseParam& param);
+  virtual void OnDrop(Legacy::SNativeDropParam& param);
   virtual void OnKey(Legacy::SNativeKeyParam& param);
+  virtual void OnInputMethod(Legacy::SNativeImeParam& param);
+  virtual void OnGesture(Legacy::SNativeGestureParam& param);
   virtual void OnTimer(Legacy::SNativeTimerParam& param);
   virtual void OnToolTipText(Legacy::SNativeToolTipParam& param);
   virtual void OnPostedCall(uint64_t key);
 
  private:
   int32_t AskHitArea(const SPoint& point);
+  // The cursor a pointer over the framework hit-test code asks for.
+  std::shared_ptr<QVCursor> CursorForHitCode(int32_t code, const SPoint& point);
+  // Whether the pen path delivers this pointer event instead (the pen is near and the view
+  // under it takes pen input); a move may also give the window the focus.
+  bool IsLeftToThePen(int32_t eventId, int32_t mouseKind, const SPoint& point, int32_t blocking);
+  // Where keys and input-method requests go: the root, or the view holding the capture
+  // when it takes keys; null when the captured view takes none.
+  std::shared_ptr<QVView> KeyTarget() const;
+  void HandleInputMethod(Legacy::SNativeImeParam& param);
+  // Gestures and mouse captures share the count; the first raises the busy counter.
+  void RaiseCaptureCount();
+  void LowerCaptureCount();
+  // The frame's native client area, at the origin: where the root view lies.
+  SRect GetNativeClientRect() const;
+  // Tells the application window that keys may have been released unseen.
+  static void PostKeyRelease();
   void DeliverPenPacket(int32_t mouseKind, const SQVDigitizerPacket& packet,
                         const SDigitizerPacketQueueExtraParameter& smoothed);
   // A screen position in root view coordinates, keeping its fraction.
@@ -335,6 +392,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t m_maxWidth = 0;
   int32_t m_maxHeight = 0;
   SRect m_restoreFrame;
+  SRect m_maximizedFrame;
   int32_t m_rolledUp = 0;
   int32_t m_rolledUpHeight = 0;
   uint32_t m_decorationParts = 7;
@@ -348,6 +406,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   std::shared_ptr<QVVOffscreen> m_backingImage;
   std::shared_ptr<QVSash> m_root;
   std::shared_ptr<QVView> m_client;
+  std::shared_ptr<QVCursor> m_cursor;
   int32_t m_activeLook = 0;
   int32_t m_keyboardCue = 0;
   std::shared_ptr<QVEventSender> m_eventSender;

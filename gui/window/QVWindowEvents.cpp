@@ -15,6 +15,7 @@
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
 #include "appcore/input/TabletInputState.h"
+#include "appcore/input/VirtualModifierFlags.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -161,6 +162,16 @@ const SNativeWindowCallbacks& QVWindow::Callbacks() {
     c.OnKey = [](SNativeWindow* record, SNativeKeyParam* param) {
       if (const Pointer window = Owner(record)) window->OnKey(*param);
     };
+    c.OnDrop = [](SNativeWindow* record, SNativeDropParam* param) {
+      if (const Pointer window = Owner(record)) window->OnDrop(*param);
+    };
+    c.OnInputMethod = [](SNativeWindow* record, SNativeImeParam* param) {
+      if (const Pointer window = Owner(record)) window->OnInputMethod(*param);
+    };
+    c.OnGesture = [](SNativeWindow* record, SNativeGestureParam* param) -> int {
+      if (const Pointer window = Owner(record)) window->OnGesture(*param);
+      return param->handled;
+    };
     c.OnTimer = [](SNativeWindow* record, SNativeTimerParam* param) {
       if (const Pointer window = Owner(record)) window->OnTimer(*param);
     };
@@ -176,7 +187,7 @@ const SNativeWindowCallbacks& QVWindow::Callbacks() {
 }
 
 int32_t QVWindow::OnCreate() {
-  const SRect client = GetClientRect();
+  const SRect client = GetNativeClientRect();
   m_backingImage->SetupFourChannel(std::max(client.GetWidth(), 1), std::max(client.GetHeight(), 1), 1);
   if (m_style.kind == kKindModalPopup) m_activeLook = 1;
   QVWindowRegistry::Register(GetSharedThis());
@@ -191,6 +202,7 @@ void QVWindow::ApplyRemembered() {
   if (HasSize(m_minWidth, m_minHeight)) NativeWindowSetMinTrackSize(m_native, m_minWidth, m_minHeight);
   if (HasSize(m_maxWidth, m_maxHeight)) NativeWindowSetMaxTrackSize(m_native, m_maxWidth, m_maxHeight);
   if (!m_frame.IsEmpty()) NativeWindowSetFrame(m_native, m_frame);
+  m_maximizedFrame = SRect{};
   if (m_showRequest == 2 || m_showRequest == 3) {
     m_restoreFrame = GetFrame();
     m_ownShowChange = 1;
@@ -210,7 +222,7 @@ void QVWindow::ApplyRemembered() {
   }
   if (m_mouseTransparent) NativeWindowSetMouseTransparent(m_native, m_mouseTransparent);
   if (m_root) {
-    const SRect client = GetClientRect();
+    const SRect client = GetNativeClientRect();
     LayoutViews(client.GetWidth(), client.GetHeight());
     InvalidateRect(m_root->GetBounds());
   }
@@ -360,45 +372,6 @@ void QVWindow::OnShowActivate(SNativeShowActivateParam& param) {
   }
 }
 
-void QVWindow::OnKey(SNativeKeyParam& param) {
-  static const QVNamedIdentifier* const kEvents[] = {nullptr,       &KeyDownEvent, &KeyUpEvent,
-                                                     &KeyCharEvent, &FocusInEvent, &FocusOutEvent};
-  if (param.kind < 1 || param.kind > 5) return;
-  const Pointer keyWindow = QVWindowRegistry::FindKeyWindow(true);
-  // The key window has its own focus; this window's focus change means nothing to it.
-  if (keyWindow && (param.kind == 4 || param.kind == 5)) return;
-  QVKeyboardEventParameter key(kEvents[param.kind]->GetID());
-  key.SetKeyCode(static_cast<uint32_t>(param.kind == 3 ? 0 : param.keyCode));
-  key.SetCharacter(static_cast<uint32_t>(param.character));
-  key.SetModifierKeys(static_cast<uint32_t>(param.modifiers));
-  key.SetRepeat(param.repeat);
-  QVEvent event;
-  key.WriteToEvent(event);
-  (keyWindow ? *keyWindow : *this).DispatchKeyEvent(event);
-}
-
-void QVWindow::DispatchKeyEvent(QVEvent& event) {
-  if (!m_root) return;
-  const int32_t id = event.GetEventID();
-  const bool focus = FocusInEvent == id || FocusOutEvent == id;
-  SNativeWindow* capture = GetCaptureWindowRecord();
-  if (!focus && capture && capture != m_native) return;
-  QVKeyboardEventParameter key(event);
-  if (KeyUpEvent == id && (key.GetKeyCode() == 103 || key.GetKeyCode() == 104) &&
-      (GetBehaviour() & kBehaviourKeyboardCue))
-    SetKeyboardCue(false);
-  QVView::Pointer target = m_root;
-  const QVView::Pointer captured = m_root->GetCaptureView();
-  if (captured) target = captured->AcceptsKey(8) ? captured : nullptr;
-  if (!target) return;
-  if (focus) target->NotifyFocusChanged();
-  try {
-    if (!captured || captured->AcceptsKey(key.GetKeyCategory())) target->DispatchEvent(event);
-  } catch (...) {
-    // A view failing on a key loses that key only.
-  }
-}
-
 void QVWindow::SendKeyFocus(bool gained) {
   if (!m_root) return;
   m_root->NotifyFocusChanged();
@@ -482,7 +455,7 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
   rects.swap(m_invalid);
   const SRect frame = GetFrame();
   if (frame.GetWidth() < 1 || frame.GetHeight() < 1 || !m_root) return;
-  const SRect client = GetClientRect();
+  const SRect client = GetNativeClientRect();
   const int32_t width = std::max(client.GetWidth(), 1);
   const int32_t height = std::max(client.GetHeight(), 1);
   if (static_cast<int32_t>(m_backingImage->GetWidth()) != width ||
@@ -520,13 +493,16 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
 }
 
 int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
-  if (param.kind == 14 && m_captureCount > 0 && --m_captureCount == 0 && m_busyHeld) {
-    m_busyHeld = 0;
-    SetBusy(false);
+  if (param.kind == 14) LowerCaptureCount();
+  if (!m_root) return 1;
+  const SPoint point{param.x, param.y};
+  if (param.kind == 15) {
+    SetCursor(CursorForHitCode(param.hitCode, point));
+    return 1;
   }
-  if (param.kind == 15) return 1;
   const QVNamedIdentifier* id = MouseEventOf(param.kind);
-  if (!id || !m_root) return 1;
+  const int32_t blocking = QVWindowRegistry::GetBlockingState(*this);
+  if (!id || IsLeftToThePen(id->GetID(), param.kind, point, blocking)) return 1;
   QVMouseEventParameter mouse(id->GetID());
   const SPointD position{static_cast<double>(param.x), static_cast<double>(param.y)};
   mouse.SetWindowPosition(position);
@@ -541,8 +517,7 @@ int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
   mouse.SetTime(static_cast<uint64_t>(param.time));
   mouse.SetAltitude(90);
   mouse.SetCursorType(1);
-  mouse.SetModifierKeys(static_cast<uint32_t>(param.modifiers));
-  const int32_t blocking = QVWindowRegistry::GetBlockingState(*this);
+  mouse.SetModifierKeys(static_cast<uint32_t>(param.modifiers) | GetVirtualModifierFlags());
   mouse.SetWindowState1(blocking == 2 ? 1 : 0);
   mouse.SetWindowState2(blocking == 3 ? 1 : 0);
   mouse.SetWindowState3(blocking == 4 ? 1 : 0);
@@ -553,7 +528,11 @@ int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
   } catch (...) {
     // Input a view fails on is lost; the window goes on.
   }
-  if (param.kind == 14) m_root->ForgetCapture();
+  if (param.kind == 14) {
+    m_root->ForgetCapture();
+    // Keys released while the capture held elsewhere were never seen by the dispatchers.
+    if (!QVWindowRegistry::FindKeyWindow(true)) PostKeyRelease();
+  }
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "appcore/input/PenSinkState.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
+#include "gui/window/QVWindowCursorService.h"
 #include "gui/window/QVWindowTitleBar.h"
 #include "platform/api/NativeMonitors.h"
 #include "platform/api/NativeWindow.h"
@@ -124,11 +125,13 @@ void QVWindowRegistry::Create() {
   InitializeNativeWindowing();
   Instance().reset(new QVWindowRegistry());
   SetPenPacketWindowHook(&QVWindow::DispatchPenPacket);
+  QVCursorService::Install(std::make_shared<QVWindowCursorService>());
 }
 
 void QVWindowRegistry::Destroy() {
   if (!Instance()) return;
   SetPenPacketWindowHook({});
+  QVCursorService::Install(nullptr);
   Instance().reset();
   ShutdownNativeWindowing();
 }

@@ -52,7 +52,15 @@ int32_t NativeWindowClientToScreen(SNativeWindow* window, int32_t& outX, int32_t
 int32_t NativeWindowScreenToClient(SNativeWindow* window, int32_t& outX, int32_t& outY, int32_t x, int32_t y);
 int32_t NativeWindowClientToScreenD(SNativeWindow* window, double& outX, double& outY, double x, double y);
 int32_t NativeWindowScreenToClientD(SNativeWindow* window, double& outX, double& outY, double x, double y);
+// Between a window's frame and its client rectangle, both in screen points, for windows of
+// the given flags and type. The layer's windows have no non-client area: a window manager
+// draws its frame outside the window, so the two rectangles are the same for every style.
+void FrameFromClientForFlags(SRect& out, const SRect& client, uint32_t flags, uint32_t type);
+void ClientFromFrameForFlags(SRect& out, const SRect& frame, uint32_t flags, uint32_t type);
 int32_t NativeWindowSetFocus(SNativeWindow* window);
+bool NativeWindowHasFocus(SNativeWindow* window);
+// The record of the window of ours holding the keyboard focus, or null.
+SNativeWindow* GetFocusWindowRecord();
 // Taking the capture from another window tells that one (mouse kind 14), as does releasing it.
 int32_t NativeWindowSetCapture(SNativeWindow* window);
 void NativeWindowReleaseCapture(SNativeWindow* window);

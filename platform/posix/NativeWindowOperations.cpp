@@ -221,10 +221,28 @@ int32_t NativeWindowScreenToClientD(SNativeWindow* window, double& outX, double&
   return 1;
 }
 
+void FrameFromClientForFlags(SRect& out, const SRect& client, uint32_t, uint32_t) { out = client; }
+
+void ClientFromFrameForFlags(SRect& out, const SRect& frame, uint32_t, uint32_t) { out = frame; }
+
 int32_t NativeWindowSetFocus(SNativeWindow* window) {
   if (!Live(window)) return 0;
   BackEnd().SetInputFocus(window->surface);
   return 1;
+}
+
+bool NativeWindowHasFocus(SNativeWindow* window) {
+  return Live(window) && BackEnd().GetFocusSurface() == window->surface;
+}
+
+SNativeWindow* GetFocusWindowRecord() {
+  SNativeWindowingState& state = WindowingState();
+  if (!state.backEnd) return nullptr;
+  const uint64_t surface = state.backEnd->GetFocusSurface();
+  if (!surface) return nullptr;
+  for (auto& [handle, entry] : state.handles)
+    if (entry.surface == surface) return entry.record;
+  return nullptr;
 }
 
 int32_t NativeWindowSetCapture(SNativeWindow* window) {
