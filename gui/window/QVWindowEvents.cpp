@@ -250,7 +250,7 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   }
   if (param.kind != SNativeCloseParam::kDestroyed) return;
   const uint32_t kind = GetKind();
-  QVWindowRegistry::ReleaseKeyWindow(*this);
+  const bool wasKeyWindow = QVWindowRegistry::ReleaseKeyWindow(*this);
   if (m_root) m_root->Close();
   QVEvent closed(CloseEvent.GetID());
   QVCloseEventParameter closedParam(CloseEvent.GetID());
@@ -269,6 +269,8 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
     QVWindowRegistry::DecrementModalCounter();
   }
   DropPostedEvents();
+  // The keys held while this window took them are released where nobody sees it.
+  if (wasKeyWindow && kind != kKindApplication && !QVWindowRegistry::FindKeyWindow(true)) PostKeyRelease();
   if (kind == kKindDialog || kind == kKindModalPopup) QVWindowRegistry::UpdateEnabledState();
   m_destroyed = 1;
 }
