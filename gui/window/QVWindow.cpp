@@ -736,6 +736,8 @@ void QVWindow::SetCursor(const std::shared_ptr<QVCursor>& cursor) {
   NativeWindowSetCursor(m_native, QVWindowCursorService::NativeOf(m_cursor.get()));
 }
 
+void QVWindow::RefreshCursor(const SRect& rect) { NativeWindowRefreshCursor(m_native, rect); }
+
 int32_t QVWindow::CaptureMouse() {
   if (!m_native) {
     m_pendingCapture = 1;

@@ -220,6 +220,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // Empty means the window's default cursor, the registered arrow.
   void SetCursor(const std::shared_ptr<QVCursor>& cursor);
   const std::shared_ptr<QVCursor>& GetCursor() const { return m_cursor; }
+  // Has the native window ask for the cursor again when the pointer lies in the rectangle
+  // (root coordinates) or the window holds the capture.
+  void RefreshCursor(const SRect& rect);
   int32_t CaptureMouse();
   void ReleaseMouse();
   int32_t GetCaptureCount() const { return m_captureCount; }
