@@ -6,9 +6,14 @@
 
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventPool.h"
+#include "appcore/QVEventSender.h"
 #include "appcore/QVModalModeManager.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/input/QVKeyboardDispatcher.h"
+#include "appcore/input/QVKeyboardEventParameter.h"
+#include "appcore/input/QVMouseEventParameter.h"
+#include "appcore/resources/QVCursor.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -24,7 +29,10 @@
 #include "raster/tests/OffscreenTestSupport.h"
 // clang-format off
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 // clang-format on
 
 namespace Quivane {
@@ -160,6 +168,141 @@ TEST_F(QVWindowX11Test, OverlappingInvalidationsReachTheServerInOnePaint) {
   EXPECT_TRUE(PumpUntil([&] { return Pixel(*window, 120, 120) == std::vector<int>{0, 0, 255}; }));
   EXPECT_EQ((std::vector<int>{255, 0, 0}), Pixel(*window, 10, 10));
   EXPECT_TRUE(window->GetInvalidRects().empty());
+}
+
+class PointView : public QVView {
+ public:
+  void OnLeftButton(QVEvent& event) override {
+    const QVMouseEventParameter mouse(event);
+    if (mouse.GetEventID() == MouseLeftDownEvent.GetID()) downs.push_back(mouse.GetViewPosition());
+  }
+  std::vector<SPointD> downs;
+};
+
+TEST_F(QVWindowX11Test, AWindowMovedToAPointTakesClicksWhereItsClientPointsLieOnScreen) {
+  QVWindow::Pointer window =
+      ShowAt({1, QVWindow::kStyleResizable | QVWindow::kStyleCaption, 1, 0}, SRect{0, 0, 300, 200});
+  auto view = QVView::MakeShared<PointView>();
+  window->AddView(view);
+  view->Move(SRect{10, 10, 110, 110});
+  // The layer learns a frame once the server confirms it.
+  ASSERT_TRUE(PumpUntil([&] { return window->GetFrame() == SRect{0, 0, 300, 200}; }));
+  window->MoveTo(SPoint{240, 170});
+  ASSERT_TRUE(PumpUntil([&] { return window->GetFrame() == SRect{240, 170, 540, 370}; }));
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(D(), XWindowOf(*window), &a));
+  EXPECT_EQ((std::vector<int>{240, 170, 300, 200}), (std::vector<int>{a.x, a.y, a.width, a.height}));
+  // A point of the client view, in root coordinates, to the screen and back.
+  const SPoint inRoot = view->PointToRoot(SPoint{25, 35});
+  const SPoint onScreen = window->ClientToScreen(inRoot);
+  EXPECT_EQ((SPoint{240 + inRoot.x, 170 + inRoot.y}), onScreen);
+  ClickAt(onScreen.x, onScreen.y);
+  ASSERT_TRUE(PumpUntil([&] { return !view->downs.empty(); }));
+  EXPECT_DOUBLE_EQ(25.0, view->downs[0].x);
+  EXPECT_DOUBLE_EQ(35.0, view->downs[0].y);
+  Window root, child;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(D(), DefaultRootWindow(D()), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  EXPECT_EQ(inRoot, window->ScreenToClient(SPoint{rootX, rootY}));
+}
+
+TEST_F(QVWindowX11Test, TypedKeysReachTheKeyWindowsViewsElseTheKeyboardDispatchers) {
+  QVWindow::Pointer keyWindow = ShowAt({1, 0, 1, 0}, SRect{0, 0, 200, 200});
+  QVWindow::Pointer other = ShowAt({1, 0, 1, QVWindow::kBehaviourNotActivatable}, SRect{300, 0, 500, 200});
+  std::vector<uint32_t> viewKeys;
+  auto viewConnection =
+      keyWindow->GetRootView()->GetEventSender().ConnectEvent(KeyDownEvent.GetID(), [&](QVEvent& e) {
+        viewKeys.push_back(QVKeyboardEventParameter(e).GetKeyCode());
+        return 1u;
+      });
+  int32_t otherKeys = 0;
+  auto otherConnection =
+      other->GetRootView()->GetEventSender().ConnectEvent(KeyDownEvent.GetID(), [&](QVEvent&) {
+        ++otherKeys;
+        return 1u;
+      });
+  const KeyCode a = XKeysymToKeycode(D(), XK_a);
+  const auto type = [&] {
+    XTestFakeKeyEvent(D(), a, True, CurrentTime);
+    XTestFakeKeyEvent(D(), a, False, CurrentTime);
+    XFlush(D());
+  };
+  NativeWindowActivate(keyWindow->GetNativeWindow());
+  ASSERT_TRUE(PumpUntil([&] { return QVWindowRegistry::FindKeyWindow(true) == keyWindow; }));
+  type();
+  ASSERT_TRUE(PumpUntil([&] { return !viewKeys.empty(); }));
+  ASSERT_NE(0u, viewKeys[0]);
+
+  // The window that takes the keyboard now is no key window: its keys go to the dispatchers.
+  keyWindow->Close();
+  ASSERT_TRUE(PumpUntil([&] { return keyWindow->IsDestroyed(); }));
+  ASSERT_EQ(nullptr, QVWindowRegistry::FindKeyWindow(true));
+  QVKeyboardDispatcher dispatcher(0, 1, 0);
+  std::vector<uint32_t> dispatched;
+  auto connection = dispatcher.Connect(KeyDownEvent.GetID(), [&](QVEvent& e) {
+    dispatched.push_back(QVKeyboardEventParameter(e).GetKeyCode());
+    return 1u;
+  });
+  other->SetFocus();
+  Window focus = 0;
+  int revert = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    XGetInputFocus(D(), &focus, &revert);
+    return focus == XWindowOf(*other);
+  }));
+  type();
+  ASSERT_TRUE(PumpUntil([&] { return !dispatched.empty(); }));
+  EXPECT_EQ(viewKeys[0], dispatched[0]);
+  EXPECT_EQ(0, otherKeys);
+}
+
+// The server's current cursor image, compared by size, hot spot and pixels.
+struct SCursorImage {
+  int width = 0, height = 0, xhot = 0, yhot = 0;
+  std::vector<unsigned long> pixels;
+  bool operator==(const SCursorImage&) const = default;
+};
+
+SCursorImage CurrentCursor(Display* display) {
+  SCursorImage out;
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) return out;
+  out = {image->width, image->height, image->xhot, image->yhot,
+         std::vector<unsigned long>(image->pixels, image->pixels + image->width * image->height)};
+  XFree(image);
+  return out;
+}
+
+TEST_F(QVWindowX11Test, PointerOverAViewShowsTheCursorTheViewNames) {
+  int eventBase = 0, errorBase = 0;
+  if (!XFixesQueryExtension(D(), &eventBase, &errorBase)) GTEST_SKIP() << "no XFixes";
+  // The reference: the same system shape on a bare window of the server.
+  const Window bare = XCreateSimpleWindow(D(), DefaultRootWindow(D()), 600, 400, 50, 50, 0, 0, 0);
+  const Cursor crosshair = XCreateFontCursor(D(), XC_crosshair);
+  XDefineCursor(D(), bare, crosshair);
+  XMapWindow(D(), bare);
+  XSync(D(), False);
+  XTestFakeMotionEvent(D(), 0, 620, 420, CurrentTime);
+  SCursorImage reference;
+  ASSERT_TRUE(PumpUntil([&] {
+    reference = CurrentCursor(D());
+    return reference.width > 0 && !(reference == SCursorImage{});
+  }));
+
+  QVWindow::Pointer window = ShowAt({1, QVWindow::kStyleNoEdges, 1, 0}, SRect{0, 0, 300, 200});
+  auto view = QVView::Create();
+  window->AddView(view);
+  view->Move(SRect{0, 0, 100, 100});
+  view->SetCursor(std::make_shared<QVCursor>(QVCursor::kCross));
+  XTestFakeMotionEvent(D(), 0, 200, 150, CurrentTime);  // beside the view: the window's arrow
+  XFlush(D());
+  EXPECT_TRUE(PumpUntil([&] { return !(CurrentCursor(D()) == reference) && CurrentCursor(D()).width > 0; }));
+  XTestFakeMotionEvent(D(), 0, 50, 50, CurrentTime);
+  XFlush(D());
+  EXPECT_TRUE(PumpUntil([&] { return CurrentCursor(D()) == reference; }));
+  XDestroyWindow(D(), bare);
+  XFreeCursor(D(), crosshair);
 }
 
 }  // namespace
