@@ -16,6 +16,7 @@
 #include "appcore/input/QVToolTipEventParameter.h"
 #include "appcore/input/TabletInputState.h"
 #include "appcore/input/VirtualModifierFlags.h"
+#include "gui/transfer/QVDragDrop.h"
 #include "gui/view/QVHitTestEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
@@ -568,7 +569,8 @@ void QVWindow::DispatchPenPacket(uint32_t kind, const SQVDigitizerPacket& packet
     return;
   }
   const int32_t mouseKind = MouseKindOfPenPacket(kind);
-  if (mouseKind == 0 || QVWindowRegistry::IsSystemDialogOpen()) return;
+  // During the program's own drag the pointer belongs to the drag.
+  if (mouseKind == 0 || QVWindowRegistry::IsSystemDialogOpen() || IsDragInProgress()) return;
   SNativeWindow* record = GetCaptureWindowRecord();
   if (!record) record = WindowRecordFromPoint(packet.screenX, packet.screenY);
   const Pointer window = Owner(record);

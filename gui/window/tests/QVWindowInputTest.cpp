@@ -19,6 +19,9 @@
 #include "appcore/input/QVMouseEventParameter.h"
 #include "appcore/input/TabletInputState.h"
 #include "appcore/resources/QVCursor.h"
+#include "foundation/services/DataFormatRegistry.h"
+#include "gui/transfer/QVDragDrop.h"
+#include "gui/transfer/QVFreeFormData.h"
 #include "gui/view/QVGestureEventParameter.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindowCursorService.h"
@@ -27,6 +30,7 @@
 #include "platform/api/NativeWindowOperations.h"
 #include "platform/api/QVDropData.h"
 #include "platform/api/QVNativeCursor.h"
+#include "platform/headless/QVScriptedDragLoop.h"
 #include "platform/posix/KeyStateTable.h"
 
 namespace Quivane {
@@ -130,6 +134,46 @@ TEST_F(QVWindowInputTest, PenNearAViewWithoutPenInputLeavesItsMouseInput) {
   Mouse(*window, 6, 50, 50);
   EXPECT_EQ(1, counter.Count(MouseLeftDownEvent));
   EXPECT_EQ(1, counter.Count(MouseLeftUpEvent));
+}
+
+// While the program drags, its pointer belongs to the drag: the system's left button is
+// delivered as it comes and pen packets are not.
+TEST_F(QVWindowInputTest, DuringTheProgramsOwnDragThePenStandsAside) {
+  CreateDataFormatRegistry();
+  QVView::Pointer penView;
+  QVWindow::Pointer window = WindowWithView(0, 0, penView);
+  SetViewPenInput(*penView, true);
+  EventCounter counter;
+  counter.Listen(penView->GetEventSender());
+  SetPenInProximity(1);
+  SQVDigitizerPacket tip;
+  tip.screenX = 60;
+  tip.screenY = 60;
+  tip.x = 60.0;
+  tip.y = 60.0;
+  tip.pressure = 0.5;
+  tip.cursorType = 1;
+  const SDigitizerPacketQueueExtraParameter smoothed{60.0, 60.0, 0.5};
+  const auto systemAndPenDowns = [&] {
+    counter.ids.clear();
+    Mouse(*window, 4, 50, 50);
+    const int32_t system = counter.Count(MouseLeftDownEvent);
+    QVWindow::DispatchPenPacket(kPenPacketTipDown, tip, smoothed);
+    return std::pair<int32_t, int32_t>{system, counter.Count(MouseLeftDownEvent) - system};
+  };
+  SDragPointerState held;
+  held.buttons = 1;
+  SetDragLoop(std::make_shared<QVScriptedDragLoop>(std::vector<QVScriptedDragLoop::SStep>{{held, 0}}));
+  std::pair<int32_t, int32_t> duringDrag{-1, -1};
+  const QVNamedIdentifier kind(nullptr, nullptr, 0);
+  StartDragDrop({std::make_shared<QVFreeFormData>(kind.GetID(), std::make_shared<int>(1))}, 1, [&](QVEvent&) {
+    if (duringDrag.first < 0) duringDrag = systemAndPenDowns();
+    return 0u;
+  });
+  EXPECT_EQ((std::pair<int32_t, int32_t>{1, 0}), duringDrag);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{0, 1}), systemAndPenDowns());
+  SetDragLoop(nullptr);
+  DestroyDataFormatRegistry();
 }
 
 TEST_F(QVWindowInputTest, UnderTabletPcInputTheFocusFollowsThePointerOntoPenViews) {
