@@ -362,7 +362,8 @@ const QVAnyValue& QVWindow::GetValue(uint32_t key) { return m_valueStore->GetSto
 void QVWindow::RemoveValue(uint32_t key) { m_valueStore->GetStore().Erase(key); }
 
 // The window's section of a layout: its id, its title and its client rectangle in base
-// pixels (the size scaled to the display, the top-left as it stands).
+// pixels (the size scaled to the display and grown by the decoration, the top-left as it
+// stands).
 void QVWindow::LoadFromResource(QVResourceRecord& record,
                                 const std::shared_ptr<QVResourceLookup>& resources) {
   if (!record.IsTypeName(QVString("QVWindow"))) return;
@@ -375,9 +376,11 @@ void QVWindow::LoadFromResource(QVResourceRecord& record,
   }
   SRect rect;
   properties->ReadRect(3, rect);
-  if (!rect.IsEmpty())
-    SetFrame(SRect{rect.left, rect.top, rect.left + ScaleToDisplayX(rect.GetWidth()),
-                   rect.top + ScaleToDisplayY(rect.GetHeight())});
+  if (rect.IsEmpty()) return;
+  // The client area's size, scaled, gives the frame's; the place is taken as it stands.
+  const SRect frame =
+      FrameFromClient(SRect{0, 0, ScaleToDisplayX(rect.GetWidth()), ScaleToDisplayY(rect.GetHeight())});
+  SetFrame(SRect{rect.left, rect.top, rect.left + frame.GetWidth(), rect.top + frame.GetHeight()});
 }
 
 // ---- Native window ----
@@ -824,13 +827,9 @@ std::vector<std::shared_ptr<QVView>> QVWindow::GetClientChildren() const {
 void QVWindow::SetContentView(const std::shared_ptr<QVView>& view) {
   if (!view || !m_root || !m_client) return;
   const SRect frame = GetFrame();
-  const SRect client = m_client->GetBounds();
   const SRect viewFrame = view->GetFrame();
-  // The decoration around the client view stays as it is; the frame grows or shrinks by
-  // the difference alone.
-  const int32_t width = viewFrame.GetWidth() + frame.GetWidth() - client.GetWidth();
-  const int32_t height = viewFrame.GetHeight() + frame.GetHeight() - client.GetHeight();
-  SetFrame(SRect{frame.left, frame.top, frame.left + width, frame.top + height});
+  const SRect sized = FrameFromClient(SRect{0, 0, viewFrame.GetWidth(), viewFrame.GetHeight()});
+  SetFrame(SRect{frame.left, frame.top, frame.left + sized.GetWidth(), frame.top + sized.GetHeight()});
   view->Move(SRect{0, 0, viewFrame.GetWidth(), viewFrame.GetHeight()});
   AddView(view);
 }

@@ -727,7 +727,9 @@ TEST_F(QVWindowTest, LayoutSectionGivesIdTitleAndScaledClientRectangle) {
   window->LoadFromResource(section, std::make_shared<TitleLookup>());
   EXPECT_EQ(7, window->GetResourceID());
   EXPECT_EQ(QVString("Brushes"), window->GetTitle());
-  EXPECT_EQ((SRect{10, 20, 10 + ScaleToDisplayX(100), 20 + ScaleToDisplayY(50)}), window->GetFrame());
+  // The client area takes the scaled size inside the one-pixel edges of the frame.
+  EXPECT_EQ((SRect{10, 20, 10 + ScaleToDisplayX(100) + 2, 20 + ScaleToDisplayY(50) + 2}), window->GetFrame());
+  EXPECT_EQ((SRect{0, 0, ScaleToDisplayX(100), ScaleToDisplayY(50)}), window->GetClientRect());
 
   QVWindow::Pointer untouched = QVWindow::Create({1, 0, 1, 0});
   const SRect before = untouched->GetFrame();
