@@ -68,6 +68,8 @@ void QVCursorTable::Create() {
 
 void QVCursorTable::Destroy() { g_table.reset(); }
 
+bool QVCursorTable::Exists() { return g_table != nullptr; }
+
 QVCursorTable& QVCursorTable::Instance() {
   if (!g_table) ThrowQVException(1);
   return *g_table;

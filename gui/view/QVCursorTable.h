@@ -47,6 +47,7 @@ class QVCursorTable {
   // 2) leaves no table behind.
   static void Create();
   static void Destroy();
+  static bool Exists();
   // QVException 1 without a table.
   static QVCursorTable& Instance();
 

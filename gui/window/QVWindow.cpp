@@ -729,13 +729,8 @@ void QVWindow::SetMouseTransparent(int32_t value) {
 
 void QVWindow::SetCursor(const std::shared_ptr<QVCursor>& cursor) {
   m_cursor = cursor;
-  if (!m_cursor) {
-    // Without a cursor table (a process that loaded no resources) the system's arrow stands in.
-    try {
-      m_cursor = GetCursorByID(kStandardArrowCursor);
-    } catch (const QVException&) {
-    }
-  }
+  // Without a cursor table (a process that loaded no resources) the system's arrow stands in.
+  if (!m_cursor && QVCursorTable::Exists()) m_cursor = GetCursorByID(kStandardArrowCursor);
   NativeWindowSetCursor(m_native, QVWindowCursorService::NativeOf(m_cursor.get()));
 }
 

@@ -30,11 +30,7 @@ namespace {
 
 // The registered cursor of an identifier; none without a cursor table.
 std::shared_ptr<QVCursor> RegisteredCursor(const QVNamedIdentifier& id) {
-  try {
-    return GetCursorByID(id);
-  } catch (const QVException&) {
-    return nullptr;
-  }
+  return QVCursorTable::Exists() ? GetCursorByID(id) : nullptr;
 }
 
 // Offers a key or input-method event to the application's keyboard dispatchers; answers
@@ -99,7 +95,12 @@ void QVWindow::PostKeyRelease() {
 std::shared_ptr<QVCursor> QVWindow::CursorForHitCode(int32_t code, const SPoint& point) {
   switch (code) {
     case 1:
-      return m_root->GetCursorAt(point);
+      try {
+        return m_root->GetCursorAt(point);
+      } catch (const QVException&) {
+        // A view falls back on the registered arrow, which a process without resources lacks.
+        return nullptr;
+      }
     case 6:
     case 11:
       return RegisteredCursor(kSizeNSCursor);

@@ -625,14 +625,19 @@ uint64_t QVX11BackEnd::CreateImageCursor(const SSurfacePixels& pixels, int32_t h
 }
 
 void QVX11BackEnd::DeleteCursor(uint64_t cursor) {
-  if (cursor) XFreeCursor(m_display, static_cast<Cursor>(cursor));
+  if (!cursor) return;
+  // The server may give a later cursor the freed id: no surface may take that for its own.
+  for (auto& entry : m_surfaces)
+    if (entry.second.cursor == cursor) entry.second.cursor = 0;
+  XFreeCursor(m_display, static_cast<Cursor>(cursor));
 }
 
 void QVX11BackEnd::SetSurfaceCursor(uint64_t id, uint64_t cursor) {
-  if (const SSurface* surface = FindSurface(id)) {
-    XDefineCursor(m_display, surface->xid, static_cast<Cursor>(cursor));
-    XFlush(m_display);
-  }
+  SSurface* surface = FindSurface(id);
+  if (!surface || surface->cursor == cursor) return;
+  surface->cursor = cursor;
+  XDefineCursor(m_display, surface->xid, static_cast<Cursor>(cursor));
+  XFlush(m_display);
 }
 
 int32_t QVX11BackEnd::GetCursorSize() const {

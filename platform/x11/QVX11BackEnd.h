@@ -90,6 +90,7 @@ class QVX11BackEnd : public QVWindowBackEnd {
     uint64_t parent = 0;      // the surface a child control lies in
     XImage* image = nullptr;  // the shared-memory image frames pass through
     XShmSegmentInfo segment{};
+    uint64_t cursor = 0;  // the cursor defined last; the pointer asks for it on every move
   };
 
   // The tip: an override-redirect window drawn with the server's own fonts.
