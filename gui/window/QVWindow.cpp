@@ -16,7 +16,6 @@
 #include "appcore/records/QVResourceLookup.h"
 #include "appcore/records/QVResourceRecord.h"
 #include "appcore/resources/QVCursor.h"
-#include "foundation/QVException.h"
 #include "gui/view/QVCursorTable.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindowCursorService.h"
