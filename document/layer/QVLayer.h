@@ -25,6 +25,7 @@ class QVDBTable;
 class QVDBTableRow;
 class QVElementSchemeArray;
 class QVMipmap;
+class QVProgress;
 class QVVOffscreen;
 
 // One layer of a canvas and one row of the document's "Layer" table: a raster layer, a
@@ -329,6 +330,10 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
                                int32_t thumbnailHeight = 0);
   // One step for the layer and what its kinds report, for the progress of a save.
   int32_t CountProgressSteps();
+  // The kinds' own per-layer steps of a document save and load, beside the row: each kind
+  // receives this layer, the database as its writer or reader and the save's progress.
+  void SaveKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress);
+  void LoadKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress);
   // Replaces the whole "ModelData3D" table by this layer's one row of entries (none for an
   // empty list).
   void WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries);
