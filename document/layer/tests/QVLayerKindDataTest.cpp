@@ -130,7 +130,7 @@ TEST_F(QVLayerKindDataTest, KindsGetTheirOwnSaveAndLoadStepsWithTheDatabaseAndPr
   other->LoadKindData(db, nullptr);
   db.Close();
   const std::vector<RecordingFactory::SStep> expected{{"save", layer.get(), &db, progress.get()},
-                                                       {"load", other.get(), &db, nullptr}};
+                                                      {"load", other.get(), &db, nullptr}};
   EXPECT_EQ(factory->steps, expected);
   EXPECT_EQ(progress.use_count(), 1);  // the kinds hold it for the call only
 }
