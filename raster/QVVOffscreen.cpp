@@ -280,7 +280,8 @@ int32_t QVVOffscreen::TrimToRect(const SRect& rect, int32_t& changed, SPoint& sh
   kept.Intersect(GetBounds());  // all zeros when nothing is inside
   const int32_t dropColumns = kept.left >> m_blockData.HorizontalBlockShift;
   const int32_t dropRows = kept.top >> m_blockData.VerticalBlockShift;
-  const SPoint origin{dropColumns * m_blockData.HorizontalBlockWide, dropRows * m_blockData.VerticalBlockWide};
+  const SPoint origin{dropColumns * m_blockData.HorizontalBlockWide,
+                      dropRows * m_blockData.VerticalBlockWide};
   const auto width = static_cast<uint32_t>(kept.right - origin.x);
   const auto height = static_cast<uint32_t>(kept.bottom - origin.y);
   if (width == m_width && height == m_height) return 1;

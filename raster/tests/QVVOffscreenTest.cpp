@@ -201,7 +201,7 @@ TEST_F(QVVOffscreenTest, TrimmingDropsWholeBlocksAndKeepsThePixelsLeft) {
   EXPECT_EQ(1, image->TrimToRect(SRect{260, 300, 500, 700}, changed, shift));
   EXPECT_EQ(1, changed);
   EXPECT_EQ((SPoint{256, 256}), shift);
-  EXPECT_EQ(244u, image->GetWidth());  // 500 - 256
+  EXPECT_EQ(244u, image->GetWidth());   // 500 - 256
   EXPECT_EQ(344u, image->GetHeight());  // 600 - 256
   EXPECT_EQ(2, image->GetBlockCount());
   EXPECT_EQ(kept, image->GetBlock(image->GetBlockIndex(44, 264)).GetMemory());
