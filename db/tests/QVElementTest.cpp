@@ -186,7 +186,7 @@ TEST_F(QVElementTest, ASavedElementFindsItsRowWhereverTheRowsWentSince) {
             "1|7|a\n2|9|b\n3|2|two*\n");
 
   // Its row moved to another row id; then its row deleted; then a row of another canvas
-  // standing at the row id it knows.
+  // standing at the row id it knows; then a second row with its keys.
   const std::pair<const char*, const char*> kCases[] = {
       {"DELETE FROM Layer WHERE MainId = 2; INSERT INTO Layer(_QV_ID, MainId, CanvasId, LayerName) "
        "VALUES(8, 2, 1, 'moved');",
@@ -194,6 +194,9 @@ TEST_F(QVElementTest, ASavedElementFindsItsRowWhereverTheRowsWentSince) {
       {"DELETE FROM Layer WHERE MainId = 2;", "1|1|1|one\n3|3|1|three\n9|2|1|two*\n"},
       {"UPDATE Layer SET CanvasId = 5 WHERE _QV_ID = 9;",
        "1|1|1|one\n3|3|1|three\n9|2|5|two*\n10|2|1|two*\n"},
+      // A copy of its row put before it: the row it knows is still its own, and is kept.
+      {"INSERT INTO Layer(_QV_ID, MainId, CanvasId, LayerName) VALUES(2, 2, 1, 'copy');",
+       "1|1|1|one\n2|2|1|copy\n3|3|1|three\n9|2|5|two*\n10|2|1|two*\n"},
   };
   for (const auto& [change, rows] : kCases) {
     SCOPED_TRACE(change);
