@@ -168,7 +168,9 @@ TEST_F(QVLayerServicesTest, ThePlugInHostAddsOnlyLayersToUnlockedFolders) {
     const int32_t before = c.target->GetChildCount();
     EXPECT_EQ(c.index < 0 ? host.AddChild(c.child) : host.InsertChild(c.child, c.index), c.added);
     EXPECT_EQ(c.target->GetChildCount(), before + (c.added ? 1 : 0));
-    if (c.added) EXPECT_EQ(c.target->IndexOfChild(dynamic_cast<QVLayer*>(c.child.get())), before);
+    if (c.added) {
+      EXPECT_EQ(c.target->IndexOfChild(dynamic_cast<QVLayer*>(c.child.get())), before);
+    }
   }
   EXPECT_NE(static_cast<QVLayerInterface&>(*open).IsFolder(), 0u);
 }
