@@ -87,22 +87,42 @@ void QVElement::MoveInto(const std::shared_ptr<QVElementScheme>& scheme,
   m_owner = owner;
 }
 
-void QVElement::SetRowCondition(QVDBTable& table, QVDBTableRow& row, bool& isNew) {
+void QVElement::AddRowConditions(QVDBTable& table, SElementOwnerKeys& keys) const {
   table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual,
                                      QVDBVariant(static_cast<uint32_t>(m_index))));
   const std::shared_ptr<QVElementScheme> scheme = GetScheme();
   const std::shared_ptr<QVElement> owner = GetModel();
-  SElementOwnerKeys keys;
   if (scheme && scheme->GetOwnerFlags() != 0 && owner) {
     CollectOwnerKeys(owner.get(), keys);
     scheme->AddKeyConditions(table, keys);
   }
-  isNew = !table.FindRow(row);
+}
+
+bool QVElement::FindOwnRow(QVDBTable& table, QVDBTableRow& row, SElementOwnerKeys& keys) {
+  // Without an index on "MainId" the conditions alone scan the whole table; the row id
+  // finds the row at once, and the conditions make sure it still is this element's row.
+  if (m_lastRowId != 0) {
+    table.AddCondition(QVDBConditional::ForRowId(QVDBConditional::kEqual, QVDBVariant(m_lastRowId)));
+    AddRowConditions(table, keys);
+    const bool found = table.FindRow(row);
+    table.ClearConditions();
+    if (found) return true;
+  }
+  AddRowConditions(table, keys);
+  const bool found = table.FindRow(row);
   table.ClearConditions();
-  if (!isNew) return;
-  if (!table.InsertRow(row)) throw QVDBException();
-  row.Send(QVString("MainId"), QVDBVariant(static_cast<uint32_t>(m_index)));
-  if (scheme) scheme->SendKeyColumns(row, keys);
+  return found;
+}
+
+void QVElement::SetRowCondition(QVDBTable& table, QVDBTableRow& row, bool& isNew) {
+  SElementOwnerKeys keys;
+  isNew = !FindOwnRow(table, row, keys);
+  if (isNew) {
+    if (!table.InsertRow(row)) throw QVDBException();
+    row.Send(QVString("MainId"), QVDBVariant(static_cast<uint32_t>(m_index)));
+    if (const std::shared_ptr<QVElementScheme> scheme = GetScheme()) scheme->SendKeyColumns(row, keys);
+  }
+  m_lastRowId = row.GetRowId();
 }
 
 void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool all) {
@@ -117,6 +137,7 @@ void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row,
 
 void QVElement::LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool all,
                             SLinkedLoad& load) {
+  m_lastRowId = row.GetRowId();
   const std::shared_ptr<QVElementScheme> scheme = GetScheme();
   if (!scheme) {
     row.ExecuteRecv();

@@ -62,7 +62,9 @@ class QVElement {
   static void CollectOwnerKeys(const QVElement* element, SElementOwnerKeys& keys);
 
   // Selects the element's row into `row`, inserting it (with "MainId" and the key columns
-  // queued, not yet executed) when missing; `isNew` tells which.
+  // queued, not yet executed) when missing; `isNew` tells which. The row found, inserted or
+  // loaded last is tried first (by its row id, with the same conditions), so re-saving a
+  // document looks each row up directly instead of scanning the table for it.
   void SetRowCondition(QVDBTable& table, QVDBTableRow& row, bool& isNew);
   // Queues the receives of the unknown columns (with `all`, of the declared ones too),
   // executes every queued receive of the row, keeps what arrived, loads linked child rows
@@ -96,8 +98,15 @@ class QVElement {
   };
 
   void LoadColumns(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool all, SLinkedLoad& load);
+  // Adds the conditions that pick this element's row: its index and its owner keys.
+  void AddRowConditions(QVDBTable& table, SElementOwnerKeys& keys) const;
+  // The row the conditions pick, tried first at the last known row id.
+  bool FindOwnRow(QVDBTable& table, QVDBTableRow& row, SElementOwnerKeys& keys);
 
   int32_t m_index;
+  // Row id of the element's row as last found, inserted or loaded (0: none yet). Only a
+  // hint: it may belong to another file or table, so it is used together with the conditions.
+  int32_t m_lastRowId = 0;
   std::weak_ptr<QVElement> m_owner;
   std::weak_ptr<QVElementScheme> m_scheme;
   std::list<std::shared_ptr<QVUnknownData>> m_unknownData;

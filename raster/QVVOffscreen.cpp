@@ -204,10 +204,12 @@ void QVVOffscreen::Regrid(int32_t columns, int32_t rows, int32_t dx, int32_t dy)
   // leaves the image as it was.
   std::vector<QVVOffscreenBlock> fresh = MakeBlocks(int64_t{columns} * rows);
   const int32_t oldColumns = m_horizontalBlockCount;
-  const int32_t keptColumns = std::min(oldColumns, columns - dx);
-  const int32_t keptRows = std::min(m_verticalBlockCount, rows - dy);
-  for (int32_t j = 0; j < keptRows; ++j) {
-    for (int32_t i = 0; i < keptColumns; ++i) {
+  const int32_t firstColumn = std::max(0, -dx);
+  const int32_t firstRow = std::max(0, -dy);
+  const int32_t endColumn = std::min(oldColumns, columns - dx);
+  const int32_t endRow = std::min(m_verticalBlockCount, rows - dy);
+  for (int32_t j = firstRow; j < endRow; ++j) {
+    for (int32_t i = firstColumn; i < endColumn; ++i) {
       fresh[static_cast<size_t>(j + dy) * columns + i + dx].MoveFrom(
           m_blocks[static_cast<size_t>(j) * oldColumns + i]);
     }
@@ -267,6 +269,31 @@ int32_t QVVOffscreen::ExpandToInclude(const SRect& rect, SRect& offset) {
   if (offset.top > 0) MarkRectChanged(SRect{0, 0, right, offset.top});
   if (offset.right < right) MarkRectChanged(SRect{offset.right, 0, right, bottom});
   if (offset.bottom < bottom) MarkRectChanged(SRect{0, offset.bottom, right, bottom});
+  return 1;
+}
+
+int32_t QVVOffscreen::TrimToRect(const SRect& rect, int32_t& changed, SPoint& shift) {
+  changed = 0;
+  shift = SPoint{};
+  if (HasRegistrations()) return 0;
+  SRect kept = rect;
+  kept.Intersect(GetBounds());  // all zeros when nothing is inside
+  const int32_t dropColumns = kept.left >> m_blockData.HorizontalBlockShift;
+  const int32_t dropRows = kept.top >> m_blockData.VerticalBlockShift;
+  const SPoint origin{dropColumns * m_blockData.HorizontalBlockWide,
+                      dropRows * m_blockData.VerticalBlockWide};
+  const auto width = static_cast<uint32_t>(kept.right - origin.x);
+  const auto height = static_cast<uint32_t>(kept.bottom - origin.y);
+  if (width == m_width && height == m_height) return 1;
+  int32_t columns = 0;
+  int32_t rows = 0;
+  CheckGrid(m_blockData, width, height, columns, rows);
+  Regrid(columns, rows, -dropColumns, -dropRows);
+  m_width = width;
+  m_height = height;
+  ResetCaches();
+  changed = 1;
+  shift = origin;
   return 1;
 }
 

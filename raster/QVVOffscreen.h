@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "db/QVElement.h"
 #include "foundation/QVCriticalSection.h"
@@ -71,6 +72,11 @@ class QVVOffscreen : public QVElement {
   void SetInitColor(const SInitColor& fill) { m_initColor = fill; }
   int32_t Resize(uint32_t width, uint32_t height);
   int32_t ExpandToInclude(const SRect& rect, SRect& offset);
+  // Cuts the image down to its part inside `rect`, dropping whole blocks on the left and top
+  // so that the pixels kept need not move in memory: `shift` tells how far the image's origin
+  // moved (multiples of the block size), `changed` whether the size changed. Nothing inside
+  // `rect` leaves a 0 x 0 image. 0, changing nothing, while accessors are registered.
+  int32_t TrimToRect(const SRect& rect, int32_t& changed, SPoint& shift);
 
   uint32_t GetWidth() const { return m_width; }
   uint32_t GetHeight() const { return m_height; }
@@ -158,7 +164,8 @@ class QVVOffscreen : public QVElement {
   void CheckGrid(const SBlockLayout& layout, int64_t width, int64_t height, int32_t& columns,
                  int32_t& rows) const;
   std::vector<QVVOffscreenBlock> MakeBlocks(int64_t count) const;
-  // Moves every old block to (column + dx, row + dy) of a new grid.
+  // Moves every old block to (column + dx, row + dy) of a new grid; blocks that land outside
+  // it are released.
   void Regrid(int32_t columns, int32_t rows, int32_t dx, int32_t dy);
   void ResetCaches();
   bool InImage(int32_t x, int32_t y) const;

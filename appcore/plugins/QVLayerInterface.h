@@ -21,7 +21,8 @@ class QVLayerInterface {
   // Stores an integer under an integer key of the layer's value store.
   virtual void SetStoreValue(int32_t key, int32_t value) = 0;
 
-  virtual bool IsFolder() const = 0;
+  // Non-zero for a folder.
+  virtual uint32_t IsFolder() const = 0;
   // Both answer false when the folder refuses the child (locked folder, index past the end).
   virtual bool AddChild(const std::shared_ptr<QVLayerInterface>& child) = 0;
   virtual bool InsertChild(const std::shared_ptr<QVLayerInterface>& child, int32_t index) = 0;

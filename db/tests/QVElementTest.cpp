@@ -161,6 +161,53 @@ TEST_F(QVElementTest, ANewElementTakesTheIndexAfterTheStoredMaximumAndInsertsIts
   EXPECT_EQ(file.Query("SELECT MainId, CanvasId, LayerName FROM Layer;"), "6|1|Fresh\n");
 }
 
+// The row id an element remembers from its last load or save is only a shortcut: whatever
+// happened to the rows since, the element writes the one row its index and owner keys pick.
+TEST_F(QVElementTest, ASavedElementFindsItsRowWhereverTheRowsWentSince) {
+  file.Run(
+      "INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(1, 1, 'one'), (2, 1, 'two'), (3, 1, 'three');");
+  OpenAndLoadSchemes();
+  auto two = LoadLayer(2);  // at row id 2
+  ASSERT_TRUE(two);
+  db.Close();
+
+  // Another file whose row id 2 holds another element's row.
+  const std::string other = folder.File("other.sqlite");
+  ElementFile(other).AddTable("Layer", 0x4, 9, ", CanvasId INTEGER, LayerName TEXT");
+  ASSERT_EQ(
+      RunSQLiteShell(other, "INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(7, 1, 'a'), (9, 1, 'b');"),
+      "");
+  layerName = Q("two*");
+  QVDB target;
+  Open(target, other);
+  SaveLayer(target, *two, false);
+  target.Close();
+  EXPECT_EQ(RunSQLiteShell(other, "SELECT _QV_ID, MainId, LayerName FROM Layer;"),
+            "1|7|a\n2|9|b\n3|2|two*\n");
+
+  // Its row moved to another row id; then its row deleted; then a row of another canvas
+  // standing at the row id it knows; then a second row with its keys.
+  const std::pair<const char*, const char*> kCases[] = {
+      {"DELETE FROM Layer WHERE MainId = 2; INSERT INTO Layer(_QV_ID, MainId, CanvasId, LayerName) "
+       "VALUES(8, 2, 1, 'moved');",
+       "1|1|1|one\n3|3|1|three\n8|2|1|two*\n"},
+      {"DELETE FROM Layer WHERE MainId = 2;", "1|1|1|one\n3|3|1|three\n9|2|1|two*\n"},
+      {"UPDATE Layer SET CanvasId = 5 WHERE _QV_ID = 9;",
+       "1|1|1|one\n3|3|1|three\n9|2|5|two*\n10|2|1|two*\n"},
+      // A copy of its row put before it: the row it knows is still its own, and is kept.
+      {"INSERT INTO Layer(_QV_ID, MainId, CanvasId, LayerName) VALUES(2, 2, 1, 'copy');",
+       "1|1|1|one\n2|2|1|copy\n3|3|1|three\n9|2|5|two*\n10|2|1|two*\n"},
+  };
+  for (const auto& [change, rows] : kCases) {
+    SCOPED_TRACE(change);
+    file.Run(change);
+    Open(db, file.Path());
+    SaveLayer(db, *two, false);
+    db.Close();
+    EXPECT_EQ(file.Query("SELECT _QV_ID, MainId, CanvasId, LayerName FROM Layer ORDER BY _QV_ID;"), rows);
+  }
+}
+
 TEST(QVElementLockTest, UndeclaredColumnsLockTheOwnersTheirRuleNames) {
   struct Case {
     int lockType;

@@ -1,11 +1,13 @@
 #include "document/layer/QVLayer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
 
 #include "db/QVElementScheme.h"
 #include "db/QVElementSchemeArray.h"
+#include "document/layer/QVParameterRecordBlock.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/layerparams/QVProjectParameterManager.h"
@@ -272,7 +274,7 @@ void QVLayer::SetOffset(const SPoint& point) {
   if (!IsFolder()) m_offset = point;
 }
 
-void QVLayer::MoveBy(SPoint delta) {
+void QVLayer::MoveBy(const SPoint& delta) {
   if (IsFolder()) return;
   m_offset = Add(m_offset, delta);
   InvalidateRenderThumbnail(-1);
@@ -542,6 +544,67 @@ void QVLayer::CreateClipGroupOffscreen(int32_t width, int32_t height, int32_t ch
   m_clipGroupMipmap = QVMipmap::Create(GetSharedThis());
   m_clipGroupMipmap->SetBaseOffscreen(m_clipGroupOffscreen);
   ResetMipmap(m_clipGroupMipmap, width, height);
+}
+
+int32_t QVLayer::TrimOffscreensToCanvas(int32_t width, int32_t height, int32_t& changed) {
+  // Origins as sums of the stored offsets, without wrapping.
+  const int64_t renderX = int64_t{m_offset.x} + m_renderOffset.x;
+  const int64_t renderY = int64_t{m_offset.y} + m_renderOffset.y;
+  const int64_t maskX = int64_t{m_offset.x} + m_maskOffset.x + m_maskOffscreenOffset.x;
+  const int64_t maskY = int64_t{m_offset.y} + m_maskOffset.y + m_maskOffscreenOffset.y;
+  if (!TrimToCanvas(m_renderOffscreen, m_renderMipmap, renderX, renderY, width, height, m_renderOffset,
+                    changed))
+    return 0;
+  if (!TrimToCanvas(m_maskOffscreen, m_maskMipmap, maskX, maskY, width, height, m_maskOffscreenOffset,
+                    changed))
+    return 0;
+  if (m_clipGroupOffscreen && (m_clipGroupOffscreen->GetWidth() != static_cast<uint32_t>(width) ||
+                               m_clipGroupOffscreen->GetHeight() != static_cast<uint32_t>(height))) {
+    changed = 1;
+    CreateClipGroupOffscreen(width, height, m_clipGroupOffscreen->GetChannelBytes());
+  }
+  return 1;
+}
+
+int32_t QVLayer::TrimToCanvas(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int64_t originX,
+                              int64_t originY, int32_t width, int32_t height, SPoint& offset,
+                              int32_t& changed) {
+  if (!offscreen) return 1;
+  // The canvas in the offscreen's coordinates; stored offsets may lie anywhere, so the
+  // corners are clamped to what a rectangle holds instead of overflowing.
+  const auto clamp = [](int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  const SRect canvas{clamp(-originX), clamp(-originY), clamp(width - originX), clamp(height - originY)};
+  int32_t trimmed = 0;
+  SPoint shift;
+  if (!offscreen->TrimToRect(canvas, trimmed, shift)) return 0;
+  if (trimmed) {
+    changed = 1;
+    offset = Add(offset, shift);
+    ResetMipmap(mipmap, width, height);
+  }
+  return 1;
+}
+
+void QVLayer::CropToCanvas(int32_t width, int32_t height, bool& changed) {
+  int32_t trimmed = 0;
+  TrimOffscreensToCanvas(width, height, trimmed);
+  changed = trimmed != 0;
+}
+
+std::optional<int32_t> QVLayer::GetParameterBlockValue(int32_t block) const {
+  const auto* holder = FindParameter<std::shared_ptr<QVParameterRecordBlock>>(block);
+  if (holder == nullptr || !*holder) return std::nullopt;
+  return (*holder)->GetFirstValue();
+}
+
+void QVLayer::SetParameterBlockRecord(int32_t block, int32_t key, std::vector<uint8_t> record) {
+  const auto* holder = FindParameter<std::shared_ptr<QVParameterRecordBlock>>(block);
+  if (holder == nullptr || !*holder) return;
+  (*holder)->SetRecord(key, std::move(record));
+  NotifyModified();
 }
 
 void QVLayer::DropClipGroupOffscreen() {

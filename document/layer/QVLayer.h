@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
+#include "appcore/plugins/QVLayerInterface.h"
 #include "db/QVElement.h"
 #include "document/layer/QVLayerThumbnail.h"
 #include "document/layer/SLayerColorType.h"
@@ -17,6 +19,7 @@
 #include "raster/QVRGBColor.h"
 #include "raster/layertransfer/QVMipmapLayer.h"
 #include "raster/render/QVRenderLayer.h"
+#include "raster/selection/QVSelectionMaskLayer.h"
 
 namespace Quivane {
 
@@ -25,13 +28,20 @@ class QVDBTable;
 class QVDBTableRow;
 class QVElementSchemeArray;
 class QVMipmap;
+class QVProgress;
 class QVVOffscreen;
 
 // One layer of a canvas and one row of the document's "Layer" table: a raster layer, a
 // folder holding further layers, or a layer of a special kind whose data lives in the
 // parameter map. A folder owns its children (index 0 is the bottom of the stack); a child
 // refers to its folder weakly. Always held by a shared pointer (made by the Create family).
-class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
+// It is the layer the renderer, the content transfer, the selection area and the plug-in
+// host work with through their narrow interfaces.
+class QVLayer : public QVElement,
+                public QVRenderLayer,
+                public QVMipmapLayer,
+                public QVSelectionMaskLayer,
+                public QVLayerInterface {
  public:
   using Pointer = std::shared_ptr<QVLayer>;
   using OffscreenPointer = std::shared_ptr<QVVOffscreen>;
@@ -114,6 +124,14 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   }
   void RemoveParameter(int32_t id);
   bool IsParameterRemoved(int32_t id) const { return m_removedParameters.count(id) != 0; }
+  // The plug-in host's integer values live in the parameter map under their keys.
+  void SetStoreValue(int32_t key, int32_t value) override { SetParameter<int32_t>(key, value); }
+  // The first value of the block under the id, when it is a record block
+  // (QVParameterRecordBlock); empty otherwise.
+  std::optional<int32_t> GetParameterBlockValue(int32_t block) const override;
+  // Replaces a record of the record block under the id and counts the change as an edit;
+  // nothing without such a block.
+  void SetParameterBlockRecord(int32_t block, int32_t key, std::vector<uint8_t> record) override;
 
   // Properties.
   void CopyPropertiesFrom(const QVLayer& source);
@@ -121,12 +139,12 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   // Makes this layer a copy of the source with its rasters (contents too); the tree stays.
   void CopyFrom(const Pointer& source);
   const QVString& GetName() const { return m_name; }
-  void SetName(const QVString& name) { m_name = name; }
+  void SetName(const QVString& name) override { m_name = name; }
   int32_t GetLayerClass() const { return m_layerClass; }
   void SetLayerClass(int32_t layerClass) { m_layerClass = layerClass; }
 
   uint32_t TestLayerType(uint32_t mask) const { return m_layerType & mask; }
-  void SetLayerTypeFlags(uint32_t mask, int32_t on) { SetBits(m_layerType, mask, on); }
+  void SetLayerTypeFlags(uint32_t mask, int32_t on) override { SetBits(m_layerType, mask, on); }
   uint32_t TestStatusFlags(uint32_t mask) const { return m_status & mask; }
   void SetStatusFlags(uint32_t mask, int32_t on) { SetBits(m_status, mask, on); }
   uint32_t GetSelectFlags() const { return m_select; }
@@ -171,7 +189,7 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   void SetMaskingFlag10(int32_t on) { SetBits(m_masking, 0x10, on); }
   uint32_t IsMaskingFlag20() const { return m_masking & 0x20; }
   void SetMaskingFlag20(int32_t on) { SetBits(m_masking, 0x20, on); }
-  uint32_t IsFolder() const { return m_folder & 0x1; }
+  uint32_t IsFolder() const override { return m_folder & 0x1; }
   uint32_t IsFolderClosed() const { return m_folder & 0x10; }
   // Only a folder can be closed.
   void SetFolderClosed(int32_t on);
@@ -216,6 +234,9 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   void AppendChild(const Pointer& layer);
   // Refused (0) as AddChild and for an index beyond the child count.
   int32_t InsertChild(const Pointer& layer, int32_t index);
+  // The same for the plug-in host, which also gets false for a child that is no layer.
+  bool AddChild(const std::shared_ptr<QVLayerInterface>& child) override;
+  bool InsertChild(const std::shared_ptr<QVLayerInterface>& child, int32_t index) override;
   int32_t RemoveChild(const QVLayer* layer, int32_t mark);
   Pointer GetParent() const { return m_parent.lock(); }
   int32_t IsRoot() const { return m_parent.expired() ? 1 : 0; }
@@ -244,7 +265,7 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   SPoint GetRenderOffscreenOffset() const override { return m_renderOffset; }
   SPoint GetMaskOffset() const override { return m_maskOffset; }
   SPoint GetMaskOffscreenOffset() const override { return m_maskOffscreenOffset; }
-  SPoint GetRenderOrigin() const;
+  SPoint GetRenderOrigin() const override;
   SPoint GetMaskPosition() const;
   SPoint GetMaskOrigin() const;
   SPoint GetMaskOriginInPixelOffscreen() const;
@@ -252,7 +273,8 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   SRect GetRenderBounds() const;
   SRect GetMaskBounds() const;
   void SetOffset(const SPoint& point) override;
-  void MoveBy(SPoint delta);
+  // Not for folders.
+  void MoveBy(const SPoint& delta) override;
   void SetRenderOffscreenOffset(const SPoint& point) override;
   void MoveRenderOffscreenBy(SPoint delta);
   void SetMaskOffset(const SPoint& point) override;
@@ -262,12 +284,18 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   int32_t GetMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta, SRect& result);
   int32_t GetMaskMoveBounds(int32_t a, int32_t b, SPoint origin, const SRect& rect, SPoint delta,
                             SRect& result);
+  // Cuts the pixel and mask offscreens down to the canvas (0, 0, width, height) by whole
+  // blocks, moving their offscreen offsets so that the pixels kept stay in place, and gives a
+  // clip-group buffer the canvas size; `changed` is set to 1 when any of it changed. 0 when
+  // an offscreen in use cannot be trimmed.
+  int32_t TrimOffscreensToCanvas(int32_t width, int32_t height, int32_t& changed);
+  void CropToCanvas(int32_t width, int32_t height, bool& changed) override;
   // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its
   // folders let through; 1 when something is left.
   int32_t ClipRectToMasks(SRect& rect, double scale);
 
   // Rasters. A mip-map's level 0 is the matching offscreen itself.
-  OffscreenPointer GetRenderOffscreen() const { return m_renderOffscreen; }
+  OffscreenPointer GetRenderOffscreen() const override { return m_renderOffscreen; }
   OffscreenPointer GetMaskOffscreen() const { return m_maskOffscreen; }
   MipmapPointer GetRenderMipmap() const override { return m_renderMipmap; }
   MipmapPointer GetMaskMipmap() const override { return m_maskMipmap; }
@@ -329,6 +357,10 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
                                int32_t thumbnailHeight = 0);
   // One step for the layer and what its kinds report, for the progress of a save.
   int32_t CountProgressSteps();
+  // The kinds' own per-layer steps of a document save and load, beside the row: each kind
+  // receives this layer, the database as its writer or reader and the save's progress.
+  void SaveKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress);
+  void LoadKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress);
   // Replaces the whole "ModelData3D" table by this layer's one row of entries (none for an
   // empty list).
   void WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries);
@@ -347,6 +379,10 @@ class QVLayer : public QVElement, public QVRenderLayer, public QVMipmapLayer {
   // Narrows the rectangle by this layer's own mask, when it is in effect.
   void ClipRectToOwnMask(SRect& rect, double scale) const;
   void InvalidateMaskThumbnail();
+  // Trims one offscreen lying at the canvas origin to the canvas; its offset follows the trim.
+  static int32_t TrimToCanvas(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int64_t originX,
+                              int64_t originY, int32_t width, int32_t height, SPoint& offset,
+                              int32_t& changed);
   // An offscreen another element owns becomes this layer's element of the "Offscreen" scheme.
   void TakeOver(QVVOffscreen& offscreen);
   // Copies the source raster into the pixels or mask, keeping an offscreen already there;

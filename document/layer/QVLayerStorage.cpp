@@ -237,6 +237,14 @@ QVLayer::Pointer QVLayer::CreateFromRow(QVDB& database, QVDBTable& table,
 
 int32_t QVLayer::CountProgressSteps() { return 1 + QVProjectParameterManager::SumLayerValues(m_self.lock()); }
 
+void QVLayer::SaveKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress) {
+  QVProjectParameterManager::WriteLayerData(m_self.lock(), &database, progress);
+}
+
+void QVLayer::LoadKindData(QVDB& database, const std::shared_ptr<QVProgress>& progress) {
+  QVProjectParameterManager::ReadLayerData(m_self.lock(), &database, progress);
+}
+
 void QVLayer::WriteModelData(QVDB& database, const std::vector<std::shared_ptr<QVData>>& entries) {
   QVDBTable table;
   table.Bind(database, kModelTable);

@@ -42,6 +42,16 @@ int32_t QVLayer::InsertChild(const Pointer& layer, int32_t index) {
   return 1;
 }
 
+bool QVLayer::AddChild(const std::shared_ptr<QVLayerInterface>& child) {
+  const Pointer layer = std::dynamic_pointer_cast<QVLayer>(child);
+  return layer && AddChild(layer) != 0;
+}
+
+bool QVLayer::InsertChild(const std::shared_ptr<QVLayerInterface>& child, int32_t index) {
+  const Pointer layer = std::dynamic_pointer_cast<QVLayer>(child);
+  return layer && InsertChild(layer, index) != 0;
+}
+
 int32_t QVLayer::RemoveChild(const QVLayer* layer, int32_t mark) {
   if (m_status & (kStatusLocked | kStatusDetached)) return 0;
   const int32_t index = IndexOfChild(layer);

@@ -59,7 +59,7 @@ QVSelectArea::Pointer QVSelectArea::Create(const std::shared_ptr<QVSelectionCanv
   const int32_t height = canvas->GetHeightPixels();
   area->m_maskLayer =
       canvas->CreateLayer(width, height, QVVOffscreen::kSingleChannel, canvas->GetChannelBytes());
-  area->m_maskLayer->SetLayerTypeFlags(QVSelectionMaskLayer::kSelectionLayerFlag, true);
+  area->m_maskLayer->SetLayerTypeFlags(QVSelectionMaskLayer::kSelectionLayerFlag, 1);
   return area;
 }
 

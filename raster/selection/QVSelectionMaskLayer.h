@@ -25,7 +25,8 @@ class QVSelectionMaskLayer {
   virtual SPoint GetRenderOffscreenOffset() const = 0;
   virtual void SetOffset(const SPoint& offset) = 0;
   virtual void SetRenderOffscreenOffset(const SPoint& offset) = 0;
-  virtual void SetLayerTypeFlags(uint32_t bits, bool set) = 0;
+  // Sets the bits for a non-zero `on`, clears them for 0.
+  virtual void SetLayerTypeFlags(uint32_t bits, int32_t on) = 0;
   // Crops the offscreens to (0, 0, width, height), moving the render-offscreen offset as
   // needed; `changed` tells whether anything changed.
   virtual void CropToCanvas(int32_t width, int32_t height, bool& changed) = 0;

@@ -189,6 +189,42 @@ TEST_F(QVVOffscreenTest, ResizeAndExpandKeepMemory) {
   EXPECT_EQ(600u, image->GetWidth());
 }
 
+TEST_F(QVVOffscreenTest, TrimmingDropsWholeBlocksAndKeepsThePixelsLeft) {
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupFourChannel(600, 600, 1);
+  WriteAlpha(*image, 10, 10, 7);    // block (0, 0): dropped
+  WriteAlpha(*image, 300, 520, 9);  // block (1, 2): kept, at (44, 264) afterwards
+  const auto kept = image->GetBlock(image->GetBlockIndex(300, 520)).GetMemory();
+
+  int32_t changed = -1;
+  SPoint shift{-1, -1};
+  EXPECT_EQ(1, image->TrimToRect(SRect{260, 300, 500, 700}, changed, shift));
+  EXPECT_EQ(1, changed);
+  EXPECT_EQ((SPoint{256, 256}), shift);
+  EXPECT_EQ(244u, image->GetWidth());   // 500 - 256
+  EXPECT_EQ(344u, image->GetHeight());  // 600 - 256
+  EXPECT_EQ(2, image->GetBlockCount());
+  EXPECT_EQ(kept, image->GetBlock(image->GetBlockIndex(44, 264)).GetMemory());
+  EXPECT_FALSE(image->HasBlockMemory(0));
+
+  // Already inside: nothing changes; nothing inside: an empty image.
+  EXPECT_EQ(1, image->TrimToRect(SRect{-5, -5, 1000, 1000}, changed, shift));
+  EXPECT_EQ(0, changed);
+  EXPECT_EQ((SPoint{0, 0}), shift);
+  EXPECT_EQ(1, image->TrimToRect(SRect{900, 0, 1000, 10}, changed, shift));
+  EXPECT_EQ(1, changed);
+  EXPECT_EQ(0u, image->GetWidth());
+  EXPECT_EQ(0, image->GetBlockCount());
+
+  auto held = QVVOffscreen::CreateShared();
+  held->SetupSingleChannel(300, 300, 1);
+  int tag = 0;
+  ASSERT_EQ(1, held->RegisterAccess(Accessor(tag), 0, SRect{0, 0, 1, 1}));
+  EXPECT_EQ(0, held->TrimToRect(SRect{0, 0, 10, 10}, changed, shift));
+  EXPECT_EQ(300u, held->GetWidth());
+  held->UnregisterAccess(Accessor(tag));
+}
+
 TEST_F(QVVOffscreenTest, TooLargeImagesRaiseTheAllocationCode) {
   auto image = QVVOffscreen::CreateShared();
   image->SetupSingleChannel(300, 200, 1);

@@ -23,7 +23,7 @@ class FakeLayer : public Quivane::QVLayerInterface {
  public:
   std::shared_ptr<Quivane::QVVOffscreen> GetRenderOffscreen() const override { return image; }
   void SetStoreValue(int32_t key, int32_t value) override { store[key] = value; }
-  bool IsFolder() const override { return folder; }
+  uint32_t IsFolder() const override { return folder ? 1 : 0; }
   bool AddChild(const std::shared_ptr<Quivane::QVLayerInterface>& child) override {
     return InsertChild(child, static_cast<int32_t>(children.size()));
   }

@@ -7,6 +7,7 @@
 #include "db/QVDBTable.h"
 #include "db/QVElementScheme.h"
 #include "document/layer/tests/LayerTestDocument.h"
+#include "raster/QVProgress.h"
 
 namespace Quivane {
 namespace {
@@ -26,6 +27,12 @@ class RecordingFactory : public QVProjectParameterFactory {
     reads.push_back(layer && row != nullptr);
   }
   int32_t GetLayerValue(LayerPointer) override { return 4; }
+  void WriteLayerData(LayerPointer layer, void* writer, std::shared_ptr<QVProgress> progress) override {
+    steps.push_back({"save", layer.get(), writer, progress.get()});
+  }
+  void ReadLayerData(LayerPointer layer, void* reader, std::shared_ptr<QVProgress> progress) override {
+    steps.push_back({"load", layer.get(), reader, progress.get()});
+  }
   void DefineLayerColumns(std::shared_ptr<QVElementScheme> scheme) override {
     columnsOf = scheme->GetTableName();
   }
@@ -37,7 +44,15 @@ class RecordingFactory : public QVProjectParameterFactory {
     int32_t keep;
   };
   std::vector<bool> copies;
+  struct SStep {
+    std::string kind;
+    QVLayer* layer;
+    void* database;
+    QVProgress* progress;
+    bool operator==(const SStep&) const = default;
+  };
   std::vector<SWrite> writes;
+  std::vector<SStep> steps;
   std::vector<bool> reads;
   QVString columnsOf;
   int32_t accept = 1;
@@ -94,6 +109,30 @@ TEST_F(QVLayerKindDataTest, KindsReadLoadedLayersAndCopyCopies) {
   QVLayer::CreateBlankCopy(canvas, layer, 0, 1);
   EXPECT_EQ(factory->copies, (std::vector<bool>{true, true}));
   EXPECT_EQ(layer->CountProgressSteps(), 5);
+}
+
+class IdleProgress : public QVProgress {
+ public:
+  int32_t GetLimit() const override { return 0; }
+  void SetLimit(int32_t) override {}
+  int32_t GetPosition() const override { return 0; }
+  void SetPosition(int32_t) override {}
+  bool IsStopRequested() const override { return false; }
+};
+
+TEST_F(QVLayerKindDataTest, KindsGetTheirOwnSaveAndLoadStepsWithTheDatabaseAndProgress) {
+  const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 4, 4, {0, 1, 1}, 1);
+  const QVLayer::Pointer other = QVLayer::Create(canvas);
+  const auto progress = std::make_shared<IdleProgress>();
+  QVDB db;
+  db.Open(QVDB::kSQLiteDriverTag, DBTestFolder::Q(path), false);
+  layer->SaveKindData(db, progress);
+  other->LoadKindData(db, nullptr);
+  db.Close();
+  const std::vector<RecordingFactory::SStep> expected{{"save", layer.get(), &db, progress.get()},
+                                                      {"load", other.get(), &db, nullptr}};
+  EXPECT_EQ(factory->steps, expected);
+  EXPECT_EQ(progress.use_count(), 1);  // the kinds hold it for the call only
 }
 
 TEST_F(QVLayerKindDataTest, AKindCanRefuseBlendModes) {

@@ -20,7 +20,7 @@ class FakeMaskLayer : public QVSelectionMaskLayer {
   SPoint GetRenderOffscreenOffset() const override { return renderOffset; }
   void SetOffset(const SPoint& p) override { offset = p; }
   void SetRenderOffscreenOffset(const SPoint& p) override { renderOffset = p; }
-  void SetLayerTypeFlags(uint32_t bits, bool set) override { flags = set ? flags | bits : flags & ~bits; }
+  void SetLayerTypeFlags(uint32_t bits, int32_t on) override { flags = on ? flags | bits : flags & ~bits; }
   void CropToCanvas(int32_t, int32_t, bool& changed) override { changed = false; }
   void MoveBy(const SPoint& p) override { offset = SPoint{offset.x + p.x, offset.y + p.y}; }
 
