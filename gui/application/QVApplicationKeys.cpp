@@ -121,9 +121,10 @@ void QVApplication::RouteKey(SNativeKeyRecord& record, QVEvent& event, uint32_t 
     }
   }
   if (!menuMode) return;
-  if (!down && (key == kKeyCodeLeftAlt || key == kKeyCodeRightAlt)) {
+  const bool alt = key == kKeyCodeLeftAlt || key == kKeyCodeRightAlt;
+  if (!down && alt) {
     record.result = windows.OpenMenuBar() ? 1 : 0;
-  } else if (down) {
+  } else if (down && !alt) {
     EndMenuMode();
   }
 }
