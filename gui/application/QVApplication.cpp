@@ -33,8 +33,8 @@ using Legacy::QVNativeApplication;
 namespace {
 
 std::atomic<QVApplication*> g_application{nullptr};
-// The exit callback of the application being run. Taken out when called, so that the
-// platform's call after a failed start-up and Run's own call on refusal make one call.
+// The exit callback of the application being run, taken out when called: it runs once,
+// after the object is gone.
 std::atomic<QVApplication::ExitCallback> g_exitCallback{nullptr};
 
 // Puts the event's view value back however the handlers leave.
@@ -165,7 +165,10 @@ QVApplication* QVApplication::FromNative(QVNativeApplication* native) {
   return static_cast<QVApplication*>(QVNativeApplication::GetUserData(native));
 }
 
+// The platform calls it after dropping a record whose start-up failed, while the object
+// still lives: Run calls it again once the object is gone, and only that call counts.
 void QVApplication::OnExit() {
+  if (g_application.load() != nullptr) return;
   if (ExitCallback callback = g_exitCallback.exchange(nullptr)) callback();
 }
 
