@@ -115,8 +115,10 @@ void QVApplication::RouteKey(SNativeKeyRecord& record, QVEvent& event, uint32_t 
     }
     if (!menuMode) return;
     if (const char16_t character = KeyCharacter(key)) {
-      if (windows.IsMenuOpen()) return;
-      record.result = windows.OpenMenuByMnemonic(character) ? 1 : 0;
+      if (windows.IsMenuOpen() || !windows.OpenMenuByMnemonic(character)) return;
+      // The menu that opened takes over: releasing Alt must not open the menu bar as well.
+      QVNativeApplication::ClearMenuKeyArmed(m_nativeApplication);
+      record.result = 1;
       return;
     }
   }
