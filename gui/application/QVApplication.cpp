@@ -21,8 +21,10 @@
 #include "foundation/QVJobThread.h"
 #include "gui/application/FrameworkServiceHooks.h"
 #include "gui/application/QVApplicationWindowLayer.h"
+#include "gui/application/QVModalBracket.h"
 #include "gui/transfer/QVClipboard.h"
 #include "gui/view/QVDisplayEventParameter.h"
+#include "gui/window/QVWindowRegistry.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/StructuredExceptionTranslator.h"
 
@@ -84,6 +86,7 @@ QVApplication::QVApplication(const QVString& identifier, int32_t singleInstance,
 QVApplication::~QVApplication() {
   if (m_servicesStarted != 0) m_services.Stop();
   QVPostedEventReceiver::SetApplicationHandler(nullptr);
+  QVWindowRegistry::SetSystemDialogQuery(nullptr);
   m_vault.reset();
   m_mainMenu.reset();
   m_shelfRegistry.reset();
@@ -181,6 +184,7 @@ int32_t QVApplication::Create(QVNativeApplication* native) {
   m_nativeApplication = native;
   m_servicesStarted = 1;
   QVPostedEventReceiver::SetApplicationHandler([this](QVEvent& event) { DeliverPosted(event); });
+  QVWindowRegistry::SetSystemDialogQuery(&IsModalBracketActive);
   try {
     m_services.Start();
   } catch (...) {
