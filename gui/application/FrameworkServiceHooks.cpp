@@ -1,5 +1,7 @@
 #include "gui/application/FrameworkServiceHooks.h"
 
+#include <memory>
+
 #include "appcore/QVBusyCounter.h"
 #include "appcore/QVEventPool.h"
 #include "appcore/QVModalModeManager.h"
@@ -20,6 +22,7 @@
 #include "foundation/services/DataFormatRegistry.h"
 #include "foundation/services/ProcessorFeatures.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "gui/application/QVProgressWindowFrame.h"
 #include "gui/controls/StandardPieces.h"
 #include "gui/transfer/QVClipboard.h"
 #include "gui/view/QVCursorTable.h"
@@ -87,9 +90,10 @@ void InstallFrameworkServiceHooks(QVFrameworkServices& services) {
   Set(
       services, S::kFrameworkTransferFormat,
       [] { RegisterDataFormat(ProcessStampDataFormat.GetID(), QVString(kProcessStampFormatName)); }, nullptr);
-  // The progress window needs the window that shows its entries, which the application
-  // brings: until then the step finds nothing to make.
-  Set(services, S::kProgressWindow, nullptr, &QVProgressWindow::Destroy);
+  Set(
+      services, S::kProgressWindow,
+      [] { QVProgressWindow::Create(std::make_shared<QVProgressWindowFrame>()); },
+      &QVProgressWindow::Destroy);
   Set(services, S::kApplicationTextTable, &ApplicationTextTable::Create, &ApplicationTextTable::Destroy);
 }
 

@@ -7,7 +7,7 @@
 #include "appcore/QVEventSender.h"
 #include "appcore/QVFrameworkCommands.h"
 #include "appcore/display/DisplayScale.h"
-#include "gui/view/QVView.h"
+#include "gui/application/WindowClientArea.h"
 #include "gui/window/QVWindow.h"
 
 namespace Quivane {
@@ -57,13 +57,8 @@ void CreatePaletteWindow(std::shared_ptr<QVWindow>& out, const SRect& clientRect
   auto controller = std::make_shared<QVPaletteController>(window, toggleCommand);
   QVAnyValue held(controller);
   window->SetValue(static_cast<uint32_t>(PaletteControllerKey.GetID()), held);
-  // The decoration the window draws around its client area keeps its size.
-  const SRect frame = window->GetFrame();
-  const SRect client = window->GetClientView()->GetFrame();
-  const SRect wanted{clientRect.left - client.left, clientRect.top - client.top,
-                     clientRect.right + frame.GetWidth() - client.right,
-                     clientRect.bottom + frame.GetHeight() - client.bottom};
-  window->SetFrame(wanted);
+  SetWindowClientArea(*window, clientRect);
+  const SRect wanted = window->GetFrame();
   const SSize minimum = ScaleSizeToDisplay(SSize{wanted.GetWidth(), wanted.GetHeight()});
   window->SetStoredSize(minimum.width, minimum.height);
   out = window;
