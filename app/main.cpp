@@ -6,6 +6,7 @@
 #include "FennivaleVersion.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
+#include "appcore/application/ApplicationTextTable.h"
 #include "appcore/application/QVApplicationStartEventParameter.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
@@ -145,6 +146,8 @@ class FennivaleApplication : public QVApplication {
  public:
   FennivaleApplication() : QVApplication(kApplicationIdentifier, kSingleInstance, &TerminateFramework) {
     GetEventSender()->ConnectEvent(ApplicationStartEvent.GetID(), [this](QVEvent&) {
+      // Message boxes and the progress window take their captions from the title.
+      ApplicationTextTable::Set(ApplicationTextTable::ApplicationTitleKey, QVString(FENNIVALE_NAME));
       if (!OpenApplicationWindow()) QVNativeApplication::RequestQuit(GetNativeApplication());
       return 1u;
     });

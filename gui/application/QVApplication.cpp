@@ -17,6 +17,7 @@
 #include "appcore/input/QVDeviceEventParameter.h"
 #include "appcore/shortcuts/KeyNames.h"
 #include "appcore/shortcuts/QVCommandShortcut.h"
+#include "foundation/QVException.h"
 #include "foundation/QVJobSubmission.h"
 #include "foundation/QVJobThread.h"
 #include "gui/application/FrameworkServiceHooks.h"
@@ -286,7 +287,12 @@ void QVApplication::OnState(QVNativeApplication* native, Legacy::SNativeStateRec
 
 void QVApplication::OnClipboard(QVNativeApplication* native, Legacy::SNativeClipboardRecord* record) {
   if (!FromNative(native) || !record) return;
-  QVClipboard::GetInstance().OnNotice(record->kind, record->format);
+  try {
+    QVClipboard::GetInstance().OnNotice(record->kind, record->format);
+  } catch (const QVException& e) {
+    // Without the clipboard service (its step did not run) there is nobody to tell.
+    if (e.GetCode() != 1) throw;
+  }
 }
 
 void QVApplication::OnDisplay(QVNativeApplication* native, Legacy::SNativeDisplayRecord* record) {

@@ -11,6 +11,7 @@
 #include "appcore/application/QVApplicationOpenFileEventParameter.h"
 #include "appcore/application/QVApplicationQuitEventParameter.h"
 #include "appcore/application/QVBibliography.h"
+#include "appcore/input/QVApplicationStateEventParameter.h"
 #include "appcore/input/QVDeviceEventParameter.h"
 #include "foundation/QVJobSubmission.h"
 #include "gui/application/tests/ApplicationTestFixture.h"
@@ -187,6 +188,7 @@ TEST_F(ApplicationTest, PlatformNoticesBecomeEventsAndDisplayAndDeviceFailuresAr
   std::vector<std::u16string> arguments;
   std::vector<std::u16string> opened;
   std::vector<int32_t> events;
+  std::vector<int32_t> active;
   TestApplication* application = Make();
   application->GetEventSender()->ConnectEvent(ApplicationStartEvent.GetID(), [&](QVEvent& event) {
     const QVApplicationStartEventParameter start(event);
@@ -208,7 +210,17 @@ TEST_F(ApplicationTest, PlatformNoticesBecomeEventsAndDisplayAndDeviceFailuresAr
         events.push_back(event.GetEventID());
         throw std::runtime_error("handler");
       });
+    sender->ConnectEvent(ApplicationStateEvent.GetID(), [&active](QVEvent& event) {
+      active.push_back(QVApplicationStateEventParameter(event).GetActive());
+      return 1u;
+    });
     QVNativeApplication* native = self.GetNativeApplication();
+    QVNativeApplication::NotifyState(native, 1, 0, 1);
+    QVNativeApplication::NotifyState(native, 2, 1, 1);
+    QVNativeApplication::NotifyState(native, 1, 1, 1);
+    // No clipboard service was made: its notices reach nobody and stop nothing.
+    std::vector<std::shared_ptr<void>> objects;
+    QVNativeApplication::NotifyClipboard(native, 1, 0, objects);
     QVNativeApplication::OpenDroppedFiles(native, {QVString(u"x"), QVString(u"y z")}, 3, 4);
     QVNativeApplication::NotifyDisplay(native, 1, 800, 600, 32);
     QVNativeApplication::NotifyDisplay(native, 2, 0, 0, 0);
@@ -219,6 +231,7 @@ TEST_F(ApplicationTest, PlatformNoticesBecomeEventsAndDisplayAndDeviceFailuresAr
   EXPECT_EQ(application->Run(), 1);
   EXPECT_EQ(arguments, (std::vector<std::u16string>{u"two words", u"first"}));
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"x", u"y z"}));
+  EXPECT_EQ(active, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(events, (std::vector<int32_t>{DisplaySettingsChangeEvent.GetID(),
                                           DisplayResolutionChangeEvent.GetID(), DeviceChangeEvent.GetID()}));
 }
