@@ -13,6 +13,7 @@
 #include "appcore/application/QVBibliography.h"
 #include "appcore/input/QVApplicationStateEventParameter.h"
 #include "appcore/input/QVDeviceEventParameter.h"
+#include "appcore/shortcuts/QVCommandShortcut.h"
 #include "foundation/QVJobSubmission.h"
 #include "gui/application/tests/ApplicationTestFixture.h"
 #include "gui/view/QVDisplayEventParameter.h"
@@ -234,6 +235,27 @@ TEST_F(ApplicationTest, PlatformNoticesBecomeEventsAndDisplayAndDeviceFailuresAr
   EXPECT_EQ(active, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(events, (std::vector<int32_t>{DisplaySettingsChangeEvent.GetID(),
                                           DisplayResolutionChangeEvent.GetID(), DeviceChangeEvent.GetID()}));
+}
+
+TEST_F(ApplicationTest, TheShortcutTableAndTheMainMenuReachThePlatformLayer) {
+  std::vector<std::pair<bool, const QVCommandShortcut*>> handed;
+  QVNativeApplication::SetMenuSink([&handed](const std::shared_ptr<Legacy::QVComposableMenu>& menu,
+                                             const std::shared_ptr<QVCommandShortcut>& table) {
+    handed.emplace_back(menu != nullptr, table.get());
+  });
+  auto table = std::make_shared<QVCommandShortcut>();
+  TestApplication* application = Make();
+  // Before the start there is no platform record to hand them to.
+  application->SetShortcutTable(table);
+  application->onStart = [table](TestApplication& self) {
+    self.SetShortcutTable(table);
+    self.SetMainMenu(nullptr);
+    PostQuit(0);
+  };
+  EXPECT_EQ(application->Run(), 1);
+  QVNativeApplication::SetMenuSink(nullptr);
+  EXPECT_EQ(handed, (std::vector<std::pair<bool, const QVCommandShortcut*>>{{false, table.get()},
+                                                                            {false, table.get()}}));
 }
 
 TEST_F(ApplicationTest, HandlersDoNotSeeTheViewValueWhichComesBackEvenAfterAnException) {
