@@ -32,6 +32,24 @@ QVString CancelLabel() {
   return label;
 }
 
+// The cancel command of an entry's button: enabled while the button is, and its execution
+// marks the entry cancelled (which disables the button) and lets the command go on.
+uint32_t AnswerCancel(QVEvent& event, const std::shared_ptr<QVPushButton>& button, int32_t id) {
+  QVCommandEventParameter command(event);
+  if (!button || !(CancelCommand == static_cast<int32_t>(command.GetCommandID()))) return 0;
+  if (command.GetEventID() == static_cast<uint32_t>(CommandQueryEvent.GetID())) {
+    command.SetEnabled(button->IsEnabled() ? 1 : 0);
+    command.WriteToEvent(event);
+    return 1;
+  }
+  try {
+    QVProgressWindow::Get().ExecuteCancel(id);
+  } catch (const QVException&) {
+    // The progress window is gone already: there is nothing left to cancel.
+  }
+  return 0;
+}
+
 }  // namespace
 
 QVProgressEntry::QVProgressEntry(int32_t id)
@@ -57,21 +75,13 @@ QVProgressEntry::QVProgressEntry(int32_t id)
   m_panel->AddChild(m_text);
   m_panel->AddChild(m_bar);
   m_panel->AddChild(m_cancel);
-  auto handler = [this](QVEvent& event) { return HandleCancel(event); };
+  // The panel may outlive the entry in a closing window: the handler keeps only the id and
+  // a weak hold on the button.
+  auto handler = [id, button = std::weak_ptr<QVPushButton>(m_cancel)](QVEvent& event) {
+    return AnswerCancel(event, button.lock(), id);
+  };
   m_panel->GetEventSender().ConnectEvent(CommandQueryEvent.GetID(), handler);
   m_panel->GetEventSender().ConnectEvent(CommandExecuteEvent.GetID(), handler);
-}
-
-uint32_t QVProgressEntry::HandleCancel(QVEvent& event) {
-  QVCommandEventParameter command(event);
-  if (!(CancelCommand == static_cast<int32_t>(command.GetCommandID()))) return 0;
-  if (command.GetEventID() == static_cast<uint32_t>(CommandQueryEvent.GetID())) {
-    command.SetEnabled(m_cancel->IsEnabled() ? 1 : 0);
-    command.WriteToEvent(event);
-    return 1;
-  }
-  QVProgressWindow::Get().ExecuteCancel(m_id);
-  return 0;
 }
 
 SRect QVProgressEntry::GetFrame() const { return m_panel->GetFrame(); }

@@ -7,7 +7,6 @@
 
 namespace Quivane {
 
-class QVEvent;
 class QVProgressBar;
 class QVPushButton;
 class QVStaticText;
@@ -33,8 +32,6 @@ class QVProgressEntry : public QVProgressEntryView {
   void SetCancelEnabled(bool enabled) override;
 
  private:
-  uint32_t HandleCancel(QVEvent& event);
-
   int32_t m_id;
   std::shared_ptr<QVView> m_panel;
   std::shared_ptr<QVStaticText> m_text;
