@@ -5,19 +5,20 @@
 
 #include "FennivaleVersion.h"
 #include "appcore/QVEvent.h"
-#include "appcore/QVEventPool.h"
-#include "appcore/QVModalModeManager.h"
-#include "appcore/colors/QVApplicationColor.h"
+#include "appcore/QVEventSender.h"
+#include "appcore/application/ApplicationTextTable.h"
+#include "appcore/application/QVApplicationStartEventParameter.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/display/SystemInformation.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/resources/imaging/ResourceServices.h"
 #include "foundation/QVException.h"
-#include "foundation/QVIdentifierRegistry.h"
 #include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
+#include "gui/application/FrameworkLifetime.h"
+#include "gui/application/QVApplication.h"
 #include "gui/view/QVView.h"
 #include "gui/window/QVSash.h"
 #include "gui/window/QVWindow.h"
-#include "gui/window/QVWindowRegistry.h"
 #include "platform/api/NativeWindow.h"
 #include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
@@ -27,7 +28,6 @@
 #include "platform/headless/QVHeadlessBackEnd.h"
 #include "platform/posix/QVNativeApplication.h"
 #include "platform/posix/QVSystemQueries.h"
-#include "platform/posix/StructuredExceptionTranslator.h"
 #include "raster/OffscreenFill.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/draw/QVFont.h"
@@ -140,24 +140,37 @@ class ApplicationWindow : public QVWindow {
   QVNativeGLContext* m_context = nullptr;
 };
 
-QVWindow::Pointer g_window;
+// The program's application object: on a display it shows the application window, whose
+// closing ends the program; without one it quits as soon as it has started.
+class FennivaleApplication : public QVApplication {
+ public:
+  FennivaleApplication() : QVApplication(kApplicationIdentifier, kSingleInstance, &TerminateFramework) {
+    GetEventSender()->ConnectEvent(ApplicationStartEvent.GetID(), [this](QVEvent&) {
+      // Message boxes and the progress window take their captions from the title.
+      ApplicationTextTable::Set(ApplicationTextTable::ApplicationTitleKey, QVString(FENNIVALE_NAME));
+      if (!OpenApplicationWindow()) QVNativeApplication::RequestQuit(GetNativeApplication());
+      return 1u;
+    });
+  }
+  // The window goes while the services it uses are still there.
+  ~FennivaleApplication() override { m_window.reset(); }
 
-// The application window on a display; closing it ends the program. False where there is
-// no display to show it on (the program then starts and quits).
-bool OpenApplicationWindow() {
+ private:
+  bool OpenApplicationWindow();
+
+  QVWindow::Pointer m_window;
+};
+
+// False where there is no display to show the window on.
+bool FennivaleApplication::OpenApplicationWindow() {
   QVWindowBackEnd* backEnd = QVWindowBackEnd::Get();
   if (!backEnd || dynamic_cast<QVHeadlessBackEnd*>(backEnd)) return false;
-  QVIdentifierRegistry::Create();
-  QVEventPool::Create();
-  QVApplicationColor::Create();
-  CreateModalModeManager();
-  QVWindowRegistry::Create();
   QVWindow::SetApplicationName(QVString(FENNIVALE_NAME));
   const uint32_t style = QVWindow::kStyleResizable | QVWindow::kStyleCaption | QVWindow::kStyleCloseButton |
                          QVWindow::kStyleMinimizeButton | QVWindow::kStyleMaximizeButton;
   try {
     auto* window = new ApplicationWindow(SWindowStyle{1, style, QVWindow::kKindApplication, 0});
-    g_window = window->MakeShared();
+    m_window = window->MakeShared();
     window->SetTitle(QVString());
     auto canvas = QVView::MakeShared<CanvasView>();
     canvas->Move(SRect{0, 0, kCanvasWidth, kCanvasHeight});
@@ -171,7 +184,7 @@ bool OpenApplicationWindow() {
     NativeWindowActivate(window->GetNativeWindow());
   } catch (const QVException& e) {
     std::fprintf(stderr, "The window could not be opened (%d).\n", e.GetCode());
-    g_window.reset();
+    m_window.reset();
     return false;
   }
   return true;
@@ -184,27 +197,17 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   std::printf("%s %s\n", FENNIVALE_NAME, FENNIVALE_VERSION);
   std::fflush(stdout);
-  InstallStructuredExceptionTranslator();
+  if (InitializeFramework() == 0) return -1;
   static QVFreeTypeFontSeam fonts;
   QVNativeFontSeam::Install(&fonts);
   // Offscreen blocks live in the swap memory, kept to the end of the process as the window's
   // canvas is.
   InitializeSwapMemory();
   SetUserLanguageProbe(&ReadUserLanguage);
+  InstallResourceServices();
   SetScreenResolutionProbe(&GetScreenResolution);
   QVNativeApplication::SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  QVNativeApplicationCallbacks callbacks;
-  callbacks.quit = [](QVNativeApplication*, SNativeQuitRecord*) {};
-  // The application window keeps the program open until it is closed.
-  callbacks.start = [](QVNativeApplication* application, SNativeStartRecord*) {
-    if (!OpenApplicationWindow()) QVNativeApplication::RequestQuit(application);
-  };
-  QVNativeApplication* application =
-      QVNativeApplication::Create(callbacks, kApplicationIdentifier, kSingleInstance, nullptr);
-  // A launch handed over to the running instance ends here.
-  const int32_t ran = QVNativeApplication::Run(application);
-  // Its native window is gone with the loop; the framework window goes while the layer lives.
-  g_window.reset();
-  if (ran != 1) return -1;
+  // A launch handed over to the running instance ends here, as does a refused start.
+  if ((new FennivaleApplication())->Run() != 1) return -1;
   return QVNativeApplication::GetExitCode();
 }

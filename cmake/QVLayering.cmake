@@ -90,6 +90,12 @@ qv_check_include(appcore HIDES gui/view/ViewValueAccessors.h)
 # narrow interfaces; the tool bar access sits above the view base.
 qv_check_include(appcore_application HIDES gui/view/QVView.h)
 qv_check_include(appcore_application HIDES platform/x11/QVX11BackEnd.h)
+# The application object stands on the windows, controls and clipboard it brings up; none of
+# them, nor the application's own lists beneath, sees it.
+qv_check_include(gui_application SEES gui/controls/QVPushButton.h)
+qv_check_include(gui_window HIDES gui/application/QVApplication.h)
+qv_check_include(gui_controls HIDES gui/application/MessageBox.h)
+qv_check_include(appcore_application HIDES gui/application/QVApplication.h)
 # Layers stand on the mip-maps, the renderer's layer interface and the kinds' registry.
 qv_check_include(document_layer SEES raster/mipmap/QVMipmap.h)
 qv_check_include(document_layer SEES raster/layerparams/QVProjectParameterManager.h)
