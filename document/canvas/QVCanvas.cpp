@@ -88,6 +88,30 @@ void QVCanvas::CreateNew(const SLength& width, const SLength& height, double res
   CreateParts(GetWidthPixels(), GetHeightPixels());
 }
 
+QVLayer::Pointer QVCanvas::CreateFromImage(const std::shared_ptr<QVVOffscreen>& image, int32_t unit,
+                                           double resolution, const QVString& name, int32_t resize) {
+  const auto width = static_cast<int32_t>(image->GetWidth());
+  const auto height = static_cast<int32_t>(image->GetHeight());
+  m_width = {static_cast<double>(width), unit};
+  m_height = {static_cast<double>(height), unit};
+  m_loadLevel = 3;
+  m_resolution = ResolutionRule(resolution);
+  m_channelBytes = image->GetChannelBytes();
+  CreateParts(width, height);
+  const QVLayer::Pointer layer = QVLayer::Create(m_weakSelf.lock());
+  layer->SetRenderOffscreen(image, 1);
+  layer->SetName(name);
+  layer->SetThumbnailCanvasSize(width, height);
+  const QVLayer::Pointer root = m_layerManager->GetRootFolder();
+  if (resize) {
+    image->Resize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (const auto pixels = root->GetRenderOffscreen())
+      pixels->Resize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  }
+  root->AppendChild(layer);
+  return layer;
+}
+
 QVCanvas::Pointer QVCanvas::CreateCopy(const Pointer& source, const std::shared_ptr<QVElement>& owner,
                                        const std::shared_ptr<QVCanvasNode>& node, int32_t resize,
                                        int32_t mipmaps, int32_t copyMode) {

@@ -65,6 +65,11 @@ class QVCanvas : public QVCanvasImageSource, public QVSelectionCanvas {
   // Makes a created canvas complete and empty: the root folder at the pixel size. A
   // resolution within 1e-8 of 0, or below 0, becomes 72.
   void CreateNew(const SLength& width, const SLength& height, double resolution, int32_t channelBytes);
+  // Makes a created canvas complete around an image, which becomes the pixels of one new
+  // layer with the name. The image's pixel counts are kept as the size values, in the unit
+  // given. `resize` brings the new layer's and the root's offscreens to the image size.
+  QVLayer::Pointer CreateFromImage(const std::shared_ptr<QVVOffscreen>& image, int32_t unit,
+                                   double resolution, const QVString& name, int32_t resize);
 
   // Element.
   std::shared_ptr<QVElement> GetSharedThis() override { return m_weakSelf.lock(); }

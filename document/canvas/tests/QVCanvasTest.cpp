@@ -5,6 +5,7 @@
 #include "color/QVColorManagement.h"
 #include "document/canvas/QVCanvas.h"
 #include "document/canvas/tests/CanvasTestDocument.h"
+#include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
 
 namespace Quivane {
@@ -56,6 +57,25 @@ TEST_F(QVCanvasTest, ANewCanvasIsCompleteAtItsPixelSize) {
   EXPECT_EQ(canvas->GetRootMipmap(), canvas->GetLayerManager()->GetRootFolder()->GetRenderMipmap());
   EXPECT_EQ(canvas->GetIndex(), 1);
   EXPECT_EQ(QVCanvas::Create(project, node)->GetIndex(), 2);
+}
+
+TEST_F(QVCanvasTest, AnImageBecomesTheOnlyLayerOfANewCanvas) {
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupFourChannel(30, 20, 2);
+  const QVCanvas::Pointer canvas = QVCanvas::Create(project, node);
+  const QVLayer::Pointer layer = canvas->CreateFromImage(image, 2, -5.0, QVString("Scan"), 1);
+  EXPECT_EQ(canvas->GetLoadLevel(), 3);
+  EXPECT_EQ(canvas->GetWidth().value, 30.0);
+  EXPECT_EQ(canvas->GetHeight().unit, 2);
+  EXPECT_EQ(canvas->GetResolution(), 72.0);
+  EXPECT_EQ(canvas->GetChannelBytes(), 2);
+  EXPECT_EQ(layer->GetRenderOffscreen(), image);
+  EXPECT_EQ(Ascii(layer->GetName()), "Scan");
+  EXPECT_EQ(canvas->CountLayers(), 1);
+  EXPECT_EQ(canvas->GetLayerManager()->GetRootFolder()->GetChild(0), layer);
+  // The root takes the image's pixel size, whatever the unit makes of the values.
+  EXPECT_EQ(canvas->GetLayerManager()->GetRootFolder()->GetRenderOffscreen()->GetWidth(), 30u);
+  EXPECT_EQ(canvas->GetWidthPixels(), 85);
 }
 
 TEST_F(QVCanvasTest, ColourDefaultsKeepBlackAndWhiteChecked) {
