@@ -47,10 +47,7 @@ QVModel::QVModel()
                          [this](uint32_t key) { RemoveVaultValue(key); });
 }
 
-QVModel::~QVModel() {
-  m_valueStore.reset();
-  m_eventSender.reset();
-}
+QVModel::~QVModel() = default;
 
 void QVModel::InitShared(std::shared_ptr<QVModel> model) {
   if (!model || model->GetSharedThis()) ThrowQVException(1);

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "appcore/UnitConversion.h"
 #include "color/QVColorManagement.h"

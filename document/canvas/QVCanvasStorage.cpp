@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "appcore/QVApplicationFolderRegistry.h"
 #include "appcore/UnitConversion.h"

@@ -1,7 +1,6 @@
 #include "document/canvas/QVLayerManager.h"
 
 #include <cassert>
-#include <cctype>
 #include <functional>
 #include <string>
 
@@ -324,15 +323,12 @@ int32_t QVLayerManager::LoadTree(QVDB& database, uint32_t rootIndex, uint32_t cu
   if (const auto pixels = m_root->GetRenderOffscreen())
     UpdateClippingBuffers(static_cast<int32_t>(pixels->GetWidth()), static_cast<int32_t>(pixels->GetHeight()),
                           pixels->GetChannelBytes());
-  int32_t complete = 0;
-  LoadModelData(database, progress, complete);
-  return complete;
+  return LoadModelData(database, progress);
 }
 
-void QVLayerManager::LoadModelData(QVDB& database, const ProgressPointer& progress, int32_t& complete) const {
+int32_t QVLayerManager::LoadModelData(QVDB& database, const ProgressPointer& progress) const {
   std::vector<std::shared_ptr<QVData>> entries;
   QVLayer::ReadModelData(*m_root, database, entries);
-  complete = 0;
   bool stopped = false;
   WalkPreOrder(m_root, [&](const LayerPointer& layer) {
     if (stopped) return false;
@@ -340,7 +336,7 @@ void QVLayerManager::LoadModelData(QVDB& database, const ProgressPointer& progre
     stopped = progress && progress->IsStopRequested();
     return !stopped;
   });
-  complete = stopped ? 0 : 1;
+  return stopped ? 0 : 1;
 }
 
 int32_t QVLayerManager::LoadRootOnly(QVDB& database, uint32_t rootIndex, int32_t width, int32_t height,

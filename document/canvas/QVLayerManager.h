@@ -117,7 +117,8 @@ class QVLayerManager {
   static bool CountStep(const ProgressPointer& progress);
   void WriteLayer(QVDB& database, QVDBTable& table, const LayerPointer& layer, uint32_t next, int32_t keep,
                   const ProgressPointer& progress) const;
-  void LoadModelData(QVDB& database, const ProgressPointer& progress, int32_t& complete) const;
+  // Every layer takes its 3D model data from the document's shared list; 0 when stopped.
+  int32_t LoadModelData(QVDB& database, const ProgressPointer& progress) const;
   static LayerPointer CopyLayer(QVLayerManager& manager, const QVLayerManager& source,
                                 const LayerPointer& layer, const std::shared_ptr<QVCanvas>& target,
                                 int32_t copyMode, const int32_t* size, int32_t mipmaps);

@@ -180,11 +180,15 @@ TEST_F(QVCanvasStorageTest, LowLevelsHoldTheRowOrThePreviewAndLoadOnDemand) {
   ASSERT_NE(preview->GetRootMipmap(), nullptr);
   EXPECT_EQ(preview->GetRootMipmap()->GetBaseOffscreen()->GetWidth(), 2894u);
 
+  // A load on demand keeps the change state; the preview mip-map gives way to the tree's.
+  row->NotifyModified();
   auto progress = std::make_shared<TestProgress>();
   EXPECT_EQ(row->EnsureLoaded(3, progress, 1), 1);
   EXPECT_EQ(row->GetLoadLevel(), 3);
   EXPECT_EQ(row->CountLayers(), 4);
   EXPECT_EQ(progress->limit, 5);
+  EXPECT_EQ(row->GetChangeCount(), 1);
+  EXPECT_EQ(row->GetRootMipmap(), row->GetLayerManager()->GetRootFolder()->GetRenderMipmap());
   // Level 1 is within what is loaded: nothing is read, so no file is needed.
   project->path = QVString("");
   EXPECT_EQ(row->EnsureLoaded(1, nullptr, 0), 1);
@@ -268,6 +272,31 @@ TEST_F(QVCanvasStorageTest, RowsOfOlderDocumentsDeriveTheirDefaultColour) {
                                           &status);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(Reopen(canvas->GetIndex(), 1)->GetDefaultColor(), c.expected) << c.order;
+  }
+}
+
+TEST_F(QVCanvasStorageTest, SettingsStoredWithoutIntentOrLibraryTakeTheirDefaults) {
+  auto settings = std::make_shared<QVColorManagement>();
+  settings->SetSourceProfile(Testing::DBTestFolder::Q(profilePath));
+  settings->SetRenderingIntent(3);
+  settings->SetEngineKind(1);
+  canvas->SetColorManagement(settings, 0);
+  Save(canvas);
+  EXPECT_EQ(Column("CanvasRenderingIntent, CanvasUseLibraryType"), "3|1\n");
+  EXPECT_EQ(Reopen(canvas->GetIndex(), 1)->GetColorManagement()->GetRenderingIntent(), 3);
+  ASSERT_EQ(Sql("UPDATE Canvas SET CanvasRenderingIntent = NULL, CanvasUseLibraryType = NULL;"), "");
+  const QVCanvas::Pointer read = Reopen(canvas->GetIndex(), 1);
+  EXPECT_EQ(read->GetColorManagement()->GetRenderingIntent(), 1);
+  EXPECT_EQ(read->GetColorManagement()->GetEngineKind(), 2);
+}
+
+TEST_F(QVCanvasStorageTest, AStoredCurrentLayerThatNoLayerHasLeavesNone) {
+  Save(canvas);
+  for (const char* current : {"0", "9999"}) {
+    ASSERT_EQ(Sql(std::string("UPDATE Canvas SET CanvasCurrentLayer = ") + current + ";"), "");
+    const QVCanvas::Pointer read = Reopen(canvas->GetIndex(), 3);
+    EXPECT_EQ(read->GetLoadLevel(), 3);
+    EXPECT_EQ(read->GetLayerManager()->GetCurrentLayer(), nullptr) << current;
   }
 }
 
