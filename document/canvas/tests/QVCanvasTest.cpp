@@ -173,6 +173,22 @@ TEST_F(QVCanvasTest, UsedPixelFormatsLeaveInternalLayersOut) {
   EXPECT_EQ(canvas->CountLayers(), 0);
 }
 
+TEST_F(QVCanvasTest, UnloadingKeepsThePreviewAtLevelTwoAndForgetsPendingDeletions) {
+  const QVCanvas::Pointer canvas = PixelCanvas(16, 16);
+  const QVLayer::Pointer root = canvas->GetLayerManager()->GetRootFolder();
+  AddLayer(canvas, root, "Gone")->RecordDeletion();
+  const auto layerScheme = schemes->Find(QVString("Layer"));
+  ASSERT_EQ(layerScheme->GetDeletions().size(), 1u);
+  canvas->Unload(2);
+  EXPECT_EQ(canvas->GetLoadLevel(), 2);
+  EXPECT_EQ(canvas->GetLayerManager(), nullptr);
+  EXPECT_EQ(canvas->GetRootMipmap(), root->GetRenderMipmap());
+  EXPECT_TRUE(layerScheme->GetDeletions().empty());
+  canvas->Unload(1);
+  EXPECT_EQ(canvas->GetLoadLevel(), 1);
+  EXPECT_EQ(canvas->GetRootMipmap(), nullptr);
+}
+
 TEST_F(QVCanvasTest, ACopyIsCompleteAndRestoringTakesLayerPropertiesBack) {
   const QVCanvas::Pointer source = NewCanvas({40, 0}, {30, 0}, 150.0);
   source->SetDefaultColor({1, 1, 1, 85.0});
