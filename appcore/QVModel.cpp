@@ -102,7 +102,7 @@ uint32_t QVModel::QueryClose() {
 void QVModel::Close() {
   // Each controller detaches itself while closing, which changes the list: walk a copy, which
   // also keeps the controllers alive until the close has been announced.
-  const std::list<std::shared_ptr<QVController>> controllers = m_controllers;
+  const ControllerList controllers = m_controllers;
   for (const std::shared_ptr<QVController>& controller : controllers) controller->Close();
   m_controllers.clear();
   if (!GetSharedThis()) return;

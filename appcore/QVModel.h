@@ -7,6 +7,7 @@
 
 #include "appcore/QVAnyValue.h"
 #include "foundation/QVNamedIdentifier.h"
+#include "foundation/QVSTLHeapAllocator.h"
 
 namespace Quivane {
 
@@ -67,9 +68,12 @@ class QVModel : public boost::signals2::trackable {
   // handlers left it.
   uint32_t SendCloseEvent(int32_t eventId, int32_t& mayClose);
 
+  using ControllerList =
+      std::list<std::shared_ptr<QVController>, QVSTLHeapAllocator<std::shared_ptr<QVController>>>;
+
   // Declared so that destruction releases the store, the sender, the self reference, then
   // the controllers.
-  std::list<std::shared_ptr<QVController>> m_controllers;
+  ControllerList m_controllers;
   std::weak_ptr<QVModel> m_weakSelf;
   std::shared_ptr<QVEventSender> m_eventSender;
   std::shared_ptr<QVVault> m_valueStore;

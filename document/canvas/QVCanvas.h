@@ -11,6 +11,7 @@
 #include "document/QVCanvasImageSource.h"
 #include "document/canvas/SDefaultColor.h"
 #include "document/layer/QVLayer.h"
+#include "foundation/QVSTLHeapAllocator.h"
 #include "raster/selection/QVSelectionCanvas.h"
 #include "raster/selection/QVSelectionMaskLayer.h"
 
@@ -190,7 +191,8 @@ class QVCanvas : public QVCanvasImageSource, public QVSelectionCanvas {
                     const ProgressPointer& progress, int32_t useProgress);
 
   std::weak_ptr<QVCanvas> m_weakSelf;
-  std::map<int32_t, std::any> m_blocks;
+  std::map<int32_t, std::any, std::less<int32_t>, QVSTLHeapAllocator<std::pair<const int32_t, std::any>>>
+      m_blocks;
   std::set<int32_t> m_removedBlocks;
   int32_t m_loadLevel = 0;
   int32_t m_changeCount = 0;
