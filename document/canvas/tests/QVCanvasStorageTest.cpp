@@ -275,6 +275,18 @@ TEST_F(QVCanvasStorageTest, RowsOfOlderDocumentsDeriveTheirDefaultColour) {
   }
 }
 
+TEST_F(QVCanvasStorageTest, AFileThatIsNoProfileIsStoredUnderItsTitle) {
+  auto settings = std::make_shared<QVColorManagement>();
+  settings->SetSourceProfile(profiles.notProfile);
+  settings->SetDestinationProfile(profiles.cmyk);
+  canvas->SetColorManagement(settings, 0);
+  Save(canvas);
+  EXPECT_EQ(Column("CanvasSrcProfileName, CanvasDstProfileName"), "broken|Small Press CMYK\n");
+  const QVCanvas::Pointer read = Reopen(canvas->GetIndex(), 1);
+  EXPECT_EQ(read->GetColorManagement()->GetSourceColorSpace(), 0);
+  EXPECT_EQ(read->GetColorManagement()->GetDestinationColorSpace(), 6);
+}
+
 TEST_F(QVCanvasStorageTest, SettingsStoredWithoutIntentOrLibraryTakeTheirDefaults) {
   auto settings = std::make_shared<QVColorManagement>();
   settings->SetSourceProfile(Testing::DBTestFolder::Q(profilePath));
