@@ -51,11 +51,6 @@ int32_t CountSelected(const LayerPointer& layer, int32_t withSubtrees) {
   return count;
 }
 
-bool IsLockedLayer(const QVLayer& layer) {
-  return (layer.GetLockFlags() & 0x1) != 0 ||
-         layer.TestStatusFlags(QVLayer::kStatusLocked | QVLayer::kStatusDetached);
-}
-
 bool IsDigits(const std::u16string& text) {
   if (text.empty()) return false;
   for (const char16_t c : text)
@@ -93,11 +88,7 @@ void ResizeOffscreens(QVLayer& layer, int32_t width, int32_t height) {
 
 QVLayerManager::QVLayerManager(const std::shared_ptr<QVCanvas>& canvas) : m_canvas(canvas) {}
 
-QVLayerManager::~QVLayerManager() {
-  m_canvas.reset();
-  m_currentLayer.reset();
-  m_root.reset();
-}
+QVLayerManager::~QVLayerManager() = default;
 
 void QVLayerManager::CreateRootFolder(int32_t width, int32_t height, int32_t channelBytes) {
   const std::shared_ptr<QVCanvas> canvas = m_canvas.lock();
@@ -140,7 +131,7 @@ int32_t QVLayerManager::CountSelectedLayers(int32_t withSubtrees) const {
 
 void QVLayerManager::GetSelectedLayers(int32_t inside, int32_t visibleUnlocked, LayerVector& out) const {
   WalkPreOrder(m_root, [&](const LayerPointer& layer) {
-    if (visibleUnlocked && (!layer->IsVisible() || IsLockedLayer(*layer))) return false;
+    if (visibleUnlocked && (!layer->IsVisible() || layer->IsLockedHere())) return false;
     if (layer->IsSelectedFlag() || (inside && layer->IsSelectedInTree())) out.push_back(layer);
     return true;
   });
