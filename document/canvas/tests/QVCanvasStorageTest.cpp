@@ -116,6 +116,12 @@ TEST_F(QVCanvasStorageTest, TheRowHoldsSizeColourAndProfilesAsOtherProgramsReadT
           "JOIN Layer k ON k.MainId = c.CanvasCurrentLayer;"),
       "1|Ink\n");
   EXPECT_EQ(Column("CanvasProgressStep"), "5\n");
+  // The structural columns carry lock type 1, as the layer table's do.
+  EXPECT_EQ(
+      Sql("SELECT LabelName, DataType, LockType, LinkTable FROM ParamScheme WHERE TableName = 'Canvas' AND "
+          "LabelName IN ('CanvasUnit', 'CanvasDefaultChannelOrder', 'CanvasRootFolder') ORDER BY LabelName;"),
+      "CanvasDefaultChannelOrder|1|0|\nCanvasRootFolder|1|1|Layer\nCanvasUnit|1|1|\n");
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM ParamScheme WHERE TableName = 'Canvas';"), "25\n");
   EXPECT_EQ(Column("CanvasSrcProfileName"), description + "\n");
   EXPECT_EQ(Column("CanvasDstProfileName IS NULL, CanvasDstProfile IS NULL, CanvasRenderingIntent, "
                    "CanvasUseLibraryType"),
