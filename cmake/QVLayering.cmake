@@ -80,7 +80,7 @@ qv_check_include(vector HIDES raster/warp/WarpOffscreenProjective.h)
 qv_check_include(raster_warp SEES appcore/geometry/ProjectiveTransform.h)
 # Text stands on the system fonts, beneath the document model and the user interface.
 qv_check_include(text SEES platform/fonts/SystemFonts.h)
-qv_check_include(text HIDES document/QVCanvas.h)
+qv_check_include(text HIDES document/QVCanvasImageSource.h)
 qv_check_include(text HIDES gui/view/QVCursorTable.h)
 # The controls stand on the view base; the view base and the value store beneath know none of them.
 qv_check_include(gui_controls SEES gui/view/QVView.h)
@@ -101,3 +101,16 @@ qv_check_include(document_layer SEES raster/mipmap/QVMipmap.h)
 qv_check_include(document_layer SEES raster/layerparams/QVProjectParameterManager.h)
 qv_check_include(raster_mipmap HIDES document/layer/QVLayer.h)
 qv_check_include(document HIDES document/layer/QVLayer.h)
+# Models rest on the close-event record beneath them. Canvases stand on layers, stored
+# images, colour management and the selection; each of those knows the canvas only through
+# its narrow interface.
+qv_check_include(appcore SEES appcore/QVCloseEventParameter.h)
+qv_check_include(appcore HIDES appcore/input/EventIdSet.h)
+qv_check_include(document_canvas SEES document/layer/QVLayer.h)
+qv_check_include(document_canvas SEES db/images/PreviewImageRows.h)
+qv_check_include(document_canvas SEES color/QVColorManagement.h)
+qv_check_include(document_canvas SEES raster/selection/QVSelectArea.h)
+qv_check_include(document_layer HIDES document/canvas/QVCanvas.h)
+qv_check_include(db_images HIDES document/canvas/QVCanvas.h)
+qv_check_include(raster_selection HIDES document/canvas/QVCanvas.h)
+qv_check_include(color HIDES document/canvas/QVLayerManager.h)

@@ -13,7 +13,8 @@ CanvasExportRenderer& Renderer() {
 
 }  // namespace
 
-QVVOffscreen::Pointer RenderCanvasForExport(QVCanvas& canvas, int32_t width, int32_t height, int32_t flag) {
+QVVOffscreen::Pointer RenderCanvasForExport(QVCanvasImageSource& canvas, int32_t width, int32_t height,
+                                            int32_t flag) {
   const CanvasExportRenderer& renderer = Renderer();
   return renderer ? renderer(canvas, width, height, flag) : nullptr;
 }

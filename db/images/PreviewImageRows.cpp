@@ -6,15 +6,15 @@
 #include "db/QVDBTableRow.h"
 #include "db/QVDBVariant.h"
 #include "db/images/QVCanvasPreview.h"
-#include "document/QVCanvas.h"
+#include "document/QVCanvasImageSource.h"
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
 #include "imagefile/EncodeImageFile.h"
 
 namespace Quivane {
 
-void WriteCanvasPreview(QVDB& database, const std::shared_ptr<QVCanvas>& canvas, uint32_t imageType,
-                        int32_t width, int32_t height, const QVData& bytes) {
+void WriteCanvasPreview(QVDB& database, const std::shared_ptr<QVCanvasImageSource>& canvas,
+                        uint32_t imageType, int32_t width, int32_t height, const QVData& bytes) {
   QVDBTable table;
   database.CreateTable(table, QVString(u"CanvasPreview"));
   if (!canvas || bytes.GetSize() == 0 || canvas->GetIndex() <= 0) return;
@@ -35,7 +35,7 @@ void WriteCanvasPreview(QVDB& database, const std::shared_ptr<QVCanvas>& canvas,
   preview->WriteParameters(database, table, row, false);
 }
 
-void UpdateCanvasPreview(QVDB& database, const std::shared_ptr<QVCanvas>& canvas) {
+void UpdateCanvasPreview(QVDB& database, const std::shared_ptr<QVCanvasImageSource>& canvas) {
   if (!canvas) return;
   int32_t width = 0;
   int32_t height = 0;

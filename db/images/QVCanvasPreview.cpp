@@ -7,7 +7,7 @@
 #include "db/QVDBTableRow.h"
 #include "db/QVDBVariant.h"
 #include "db/QVElementSchemeArray.h"
-#include "document/QVCanvas.h"
+#include "document/QVCanvasImageSource.h"
 #include "foundation/QVData.h"
 #include "foundation/QVString.h"
 #include "imagefile/EncodeImageFile.h"
@@ -26,7 +26,7 @@ QVCanvasPreview::QVCanvasPreview(const std::shared_ptr<QVElementScheme>& scheme,
                                  const std::shared_ptr<QVElement>& owner, int32_t index)
     : QVElement(scheme, owner, index) {}
 
-std::shared_ptr<QVCanvasPreview> QVCanvasPreview::Create(const std::shared_ptr<QVCanvas>& canvas) {
+std::shared_ptr<QVCanvasPreview> QVCanvasPreview::Create(const std::shared_ptr<QVCanvasImageSource>& canvas) {
   std::shared_ptr<QVElementScheme> scheme;
   if (const std::shared_ptr<QVElementSchemeArray> schemes = canvas->GetDocumentSchemes())
     scheme = schemes->Find(QVString(u"CanvasPreview"));
@@ -35,7 +35,7 @@ std::shared_ptr<QVCanvasPreview> QVCanvasPreview::Create(const std::shared_ptr<Q
   return preview;
 }
 
-int QVCanvasPreview::MakeImage(QVCanvas& canvas, int32_t& width, int32_t& height, QVData& bytes) {
+int QVCanvasPreview::MakeImage(QVCanvasImageSource& canvas, int32_t& width, int32_t& height, QVData& bytes) {
   try {
     const int32_t size = std::min(kSizeLimit, std::max(canvas.GetWidthPixels(), canvas.GetHeightPixels()));
     const QVVOffscreen::Pointer image = RenderCanvasForExport(canvas, size, size, kRenderFlag);

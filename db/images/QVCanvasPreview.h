@@ -7,7 +7,7 @@
 
 namespace Quivane {
 
-class QVCanvas;
+class QVCanvasImageSource;
 class QVData;
 class QVDBTable;
 
@@ -21,14 +21,14 @@ class QVCanvasPreview : public QVElement {
   static constexpr int32_t kSizeLimit = 1000;
 
   // Takes the "CanvasPreview" scheme of the canvas's document when it declares one.
-  static std::shared_ptr<QVCanvasPreview> Create(const std::shared_ptr<QVCanvas>& canvas);
+  static std::shared_ptr<QVCanvasPreview> Create(const std::shared_ptr<QVCanvasImageSource>& canvas);
 
   std::shared_ptr<QVElement> GetSharedThis() override { return m_self.lock(); }
 
   // The canvas rendered within kSizeLimit on either side and encoded as PNG. 1 when no
   // exception arose, also when there was nothing to render (the outputs are then untouched);
   // 0 when one was caught.
-  static int MakeImage(QVCanvas& canvas, int32_t& width, int32_t& height, QVData& bytes);
+  static int MakeImage(QVCanvasImageSource& canvas, int32_t& width, int32_t& height, QVData& bytes);
   // The row of the canvas's preview of that type in the bound table; the table holds no
   // condition afterwards.
   static bool FindRow(QVDBTable& table, int32_t& rowId, int32_t canvasId, uint32_t imageType);

@@ -1,12 +1,12 @@
 // Event delivery, routing by event family, painting of children, commands and the close
 // protocol of QVView.
 
+#include "appcore/QVCloseEventParameter.h"
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/QVTimerEventParameter.h"
 #include "appcore/input/EventIdSet.h"
-#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "appcore/input/QVHotKeyEventParameter.h"

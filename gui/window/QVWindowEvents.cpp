@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "appcore/QVBusyCounter.h"
+#include "appcore/QVCloseEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventPool.h"
 #include "appcore/QVModalModeManager.h"
 #include "appcore/QVTimerEventParameter.h"
 #include "appcore/colors/QVApplicationColor.h"
-#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"

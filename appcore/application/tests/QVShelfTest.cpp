@@ -12,7 +12,7 @@ class ClosingModel : public QVModel {
  public:
   void AttachController(const std::shared_ptr<QVController>&) override {}
   void DetachController(const std::shared_ptr<QVController>&) override {}
-  void CloseAll() override {
+  void Close() override {
     ++closes;
     if (shelf) shelf->Take(self.lock());
   }

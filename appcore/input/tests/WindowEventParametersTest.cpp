@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "appcore/QVCloseEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVVault.h"
 #include "appcore/QVViewInterface.h"
 #include "appcore/input/PaletteTabEvent.h"
 #include "appcore/input/QVApplicationStateEventParameter.h"
-#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDescriptionEventParameter.h"
 #include "appcore/input/QVDeviceEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"

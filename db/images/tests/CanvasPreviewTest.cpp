@@ -12,7 +12,7 @@
 #include "db/images/PreviewImageRows.h"
 #include "db/images/QVCanvasPreview.h"
 #include "db/images/tests/StoredImageTestSupport.h"
-#include "document/QVCanvas.h"
+#include "document/QVCanvasImageSource.h"
 #include "foundation/QVData.h"
 #include "imagefile/RenderCanvasForExport.h"
 
@@ -22,7 +22,7 @@ namespace {
 using Testing::RunSQLiteShell;
 
 // A canvas of a given size whose picture is the test pattern of its seed.
-class TestCanvas : public QVCanvas {
+class TestCanvas : public QVCanvasImageSource {
  public:
   static std::shared_ptr<TestCanvas> Create(int32_t id, int32_t width, int32_t height,
                                             std::shared_ptr<QVElementSchemeArray> schemes = nullptr) {
@@ -41,7 +41,7 @@ class TestCanvas : public QVCanvas {
 
  private:
   TestCanvas(int32_t id, int32_t w, int32_t h, std::shared_ptr<QVElementSchemeArray> schemes)
-      : QVCanvas(nullptr, nullptr, id), width(w), height(h), m_schemes(std::move(schemes)) {}
+      : QVCanvasImageSource(nullptr, nullptr, id), width(w), height(h), m_schemes(std::move(schemes)) {}
 
   std::weak_ptr<TestCanvas> m_self;
   std::shared_ptr<QVElementSchemeArray> m_schemes;
@@ -60,7 +60,7 @@ class CanvasPreviewTest : public Testing::StoredImageTest {
 
   void SetUp() override {
     StoredImageTest::SetUp();
-    SetCanvasExportRenderer([this](QVCanvas& canvas, int32_t width, int32_t height, int32_t flag) {
+    SetCanvasExportRenderer([this](QVCanvasImageSource& canvas, int32_t width, int32_t height, int32_t flag) {
       m_requests.push_back({width, height, flag});
       if (m_render == ERender::kThrow) throw std::runtime_error("render failed");
       if (m_render == ERender::kNothing) return QVVOffscreen::Pointer();
@@ -78,7 +78,7 @@ class CanvasPreviewTest : public Testing::StoredImageTest {
     StoredImageTest::TearDown();
   }
 
-  void Update(const std::shared_ptr<QVCanvas>& canvas) {
+  void Update(const std::shared_ptr<QVCanvasImageSource>& canvas) {
     QVDB db;
     db.Open(QVDB::kSQLiteDriverTag, QVString(m_path.c_str()), false);
     UpdateCanvasPreview(db, canvas);

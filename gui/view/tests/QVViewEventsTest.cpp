@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "appcore/QVCloseEventParameter.h"
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/input/EventIdSet.h"
-#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
 #include "gui/view/QVGestureEventParameter.h"

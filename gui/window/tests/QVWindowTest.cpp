@@ -6,12 +6,12 @@
 
 #include "WindowTestFixture.h"
 #include "appcore/QVBusyCounter.h"
+#include "appcore/QVCloseEventParameter.h"
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/QVFrameworkCommands.h"
 #include "appcore/display/DisplayScale.h"
-#include "appcore/input/QVCloseEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
 #include "appcore/records/QVResourceLookup.h"

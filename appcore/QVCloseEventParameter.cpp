@@ -1,7 +1,6 @@
-#include "appcore/input/QVCloseEventParameter.h"
+#include "appcore/QVCloseEventParameter.h"
 
 #include "appcore/QVEvent.h"
-#include "appcore/input/EventIdSet.h"
 
 namespace Quivane {
 
@@ -16,7 +15,7 @@ QVCloseEventParameter::QVCloseEventParameter(const QVEvent& event) { ReadFromEve
 QVCloseEventParameter::~QVCloseEventParameter() = default;
 
 int32_t QVCloseEventParameter::IsCloseEvent(int32_t eventId) {
-  return IsOneOfEvents(eventId, {&CloseQueryEvent, &CloseEvent}) ? 1 : 0;
+  return eventId == CloseQueryEvent.GetID() || eventId == CloseEvent.GetID() ? 1 : 0;
 }
 
 void QVCloseEventParameter::ReadFromEvent(const QVEvent& event) {
@@ -24,12 +23,12 @@ void QVCloseEventParameter::ReadFromEvent(const QVEvent& event) {
   m_record = SCloseEventParameter();
   if (IsCloseEvent(event.GetEventID()) == 0) return;
   m_eventId = event.GetEventID();
-  event.GetValue(RecordKey(CloseEventKey), m_record);
+  event.GetValue(static_cast<uint32_t>(CloseEventKey.GetID()), m_record);
 }
 
 void QVCloseEventParameter::WriteToEvent(QVEvent& event) const {
   event.SetEventID(m_eventId);
-  event.SetValue(RecordKey(CloseEventKey), m_record);
+  event.SetValue(static_cast<uint32_t>(CloseEventKey.GetID()), m_record);
 }
 
 bool QVCloseEventParameter::SetEventID(int32_t eventId) {

@@ -9,10 +9,10 @@ namespace Quivane {
 
 class QVElementSchemeArray;
 
-// One canvas (one page) of a document, an element whose index is the canvas id. What the
-// stored images of a canvas read of it: its size in pixels and the element schemes of its
-// document.
-class QVCanvas : public QVElement {
+// What the stored images of a canvas read of it: its size in pixels and the element schemes
+// of its document. An element whose index is the canvas id; the document's canvas implements
+// it.
+class QVCanvasImageSource : public QVElement {
  public:
   using QVElement::QVElement;
 
