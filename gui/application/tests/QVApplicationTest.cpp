@@ -53,7 +53,7 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 struct CountingModel : QVModel {
   void AttachController(const std::shared_ptr<QVController>&) override {}
   void DetachController(const std::shared_ptr<QVController>&) override {}
-  void CloseAll() override { ++closed; }
+  void Close() override { ++closed; }
   int closed = 0;
 };
 
