@@ -110,8 +110,8 @@ std::shared_ptr<QVVOffscreen> ScaledImage(RunHost& run, int32_t width, int32_t h
   }
   QVVOffscreen::Pointer scaled = QVVOffscreen::CreateShared();
   scaled->CopyLayoutFrom(static_cast<uint32_t>(width), static_cast<uint32_t>(height), *source);
-  SRect target(0, 0, width, height);
-  SRect whole(0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight()));
+  SRect target{0, 0, width, height};
+  SRect whole{0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight())};
   if (ScaleOffscreen(scaled, target, source, whole, kResampleAutomatic) == 0) return nullptr;
   return scaled;
 }
