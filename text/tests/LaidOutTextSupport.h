@@ -9,7 +9,9 @@
 #include "appcore/resources/QVResourceManager.h"
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "platform/fonts/FreeTypeLibrary.h"
 #include "platform/fonts/QVFreeTypeFontSeam.h"
+#include "raster/OffscreenFill.h"
 #include "raster/QVVBlockGetter.h"
 #include "raster/QVVOffscreenAccessor.h"
 #include "raster/tests/OffscreenTestSupport.h"
@@ -71,10 +73,21 @@ class LaidOutTextTest : public SwapMemoryTest {
     text.InsertWords(words.data(), static_cast<int32_t>(words.size()), QVKSText::kAtEnd);
   }
 
-  // A transparent colour offscreen with alpha, one byte a sample.
+  // A colour offscreen with alpha, one byte a sample, cleared as the owner of laid-out text
+  // clears it before a full redraw. Every block gets memory first, so that transparent pixels
+  // read alike whether the drawing cleared them or not.
   static QVVOffscreen::Pointer Target(int32_t width, int32_t height) {
     QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
     target->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0x21);
+    {
+      QVVOffscreenAccessor writer(target.get());
+      if (writer.BeginAll(1) == 1) {
+        QVVBlockGetter blocks(writer);
+        SRect part;
+        while (blocks.Next(part) != 0) writer.MoveTo(part.left, part.top);
+      }
+    }
+    ClearOffscreenRect(*target, SRect{0, 0, width, height});
     return target;
   }
 
@@ -111,5 +124,48 @@ inline std::string MatchedFontFile(const std::string& pattern) {
   pclose(pipe);
   return file;
 }
+
+// A face fontconfig's command line tool picks, read with FreeType apart from the font layer,
+// at a pixel em: the reference for measures of the layout.
+class FreeTypeReference {
+ public:
+  FreeTypeReference(const std::string& pattern, int32_t em) {
+    if (FT_New_Face(SharedFreeTypeLibrary(), MatchedFontFile(pattern).c_str(), 0, &m_face) != 0) {
+      m_face = nullptr;
+      return;
+    }
+    FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(em));
+  }
+  ~FreeTypeReference() {
+    if (m_face != nullptr) FT_Done_Face(m_face);
+  }
+  FreeTypeReference(const FreeTypeReference&) = delete;
+  FreeTypeReference& operator=(const FreeTypeReference&) = delete;
+
+  bool IsLoaded() const { return m_face != nullptr; }
+  // Hinted horizontal advance, and the left side bearing (the A width), in whole pixels.
+  int32_t Advance(char32_t character) { return Load(character) ? Round(m_face->glyph->advance.x) : 0; }
+  int32_t LeftBearing(char32_t character) {
+    return Load(character) ? Round(m_face->glyph->metrics.horiBearingX) : 0;
+  }
+  int32_t RightBearing(char32_t character) {
+    if (!Load(character)) return 0;
+    const FT_Glyph_Metrics& m = m_face->glyph->metrics;
+    return Round(m_face->glyph->advance.x) - Round(m.horiBearingX) - Round(m.width);
+  }
+  // Ascent plus descent, each raised to whole pixels.
+  int32_t LineHeight() const {
+    return static_cast<int32_t>((m_face->size->metrics.ascender + 63) >> 6) +
+           static_cast<int32_t>((-m_face->size->metrics.descender + 63) >> 6);
+  }
+
+ private:
+  static int32_t Round(FT_Pos value) { return static_cast<int32_t>((value + 32) >> 6); }
+  bool Load(char32_t character) {
+    return m_face != nullptr &&
+           FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, character), FT_LOAD_DEFAULT) == 0;
+  }
+  FT_Face m_face = nullptr;
+};
 
 }  // namespace Quivane
