@@ -155,9 +155,9 @@ class FreeTypeReference {
   }
   // Ascent plus descent, each raised to whole pixels.
   int32_t LineHeight() const {
-    return static_cast<int32_t>((m_face->size->metrics.ascender + 63) >> 6) +
-           static_cast<int32_t>((-m_face->size->metrics.descender + 63) >> 6);
+    return static_cast<int32_t>((m_face->size->metrics.ascender + 63) >> 6) + Descent();
   }
+  int32_t Descent() const { return static_cast<int32_t>((-m_face->size->metrics.descender + 63) >> 6); }
 
  private:
   static int32_t Round(FT_Pos value) { return static_cast<int32_t>((value + 32) >> 6); }
