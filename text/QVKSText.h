@@ -138,8 +138,9 @@ class QVKSText {
   };
   SWordFont ChooseWordFont(const QVKSTextWord& word, int32_t scale);
   // Measures the word with its font into its cached size, glyph offset, overhangs and line
-  // metrics; with a running fraction also its sub-pixel offsets (draw gap). Returns the exact
-  // size along the line in layout pixels (before truncation).
+  // metrics; with a running fraction also its sub-pixel offsets (draw gap), paying the
+  // fraction back as a whole pixel once it reaches one. punctuationVertical selects the
+  // vertical fit of punctuation.
   void MeasureWord(QVKSTextWord& word, const SWordFont& font, int32_t scale, bool punctuationVertical,
                    double* runningFraction);
   // The last word of the upright group starting at index (vertical writing), or index.

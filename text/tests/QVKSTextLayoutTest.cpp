@@ -249,3 +249,62 @@ TEST_F(QVKSTextLayoutTest, ARubyLongerThanItsBaseAtTheStartMovesTheTextRight) {
   // The result rectangle is the text before the ruby moved it.
   EXPECT_EQ(result.right, width);
 }
+
+TEST_F(QVKSTextLayoutTest, RubySpacingModesAndAlignment) {
+  QVKSText text;
+  Fill(text, u"IPAGothic", 12.0, u"漢");
+  FreeTypeReference kana("IPAGothic:bold", 24);
+  const int32_t advance = kana.Advance(U'か');
+  QVKSTextRubi rubi;
+  rubi.fontName = QVString(u"IPAGothic");
+  rubi.size = 6.0;
+  const SRect base{0, 100, 40, 148};
+  // Three characters justified between over a base narrower than they are: a negative
+  // spacing overlaps them rather than widening the base.
+  rubi.text = QVString(u"かかか");
+  rubi.flags = 0x1 | QVKSTextRubi::kAlignStart;
+  SRect rect = base;
+  rubi.LayoutText(text, nullptr, rect, 4, false, true, 0, 0);
+  const int32_t spacing = (40 - 3 * advance) / 2;
+  ASSERT_LT(spacing, 0);
+  EXPECT_EQ(rect.GetWidth(), 2 * spacing + 3 * advance);
+  // Fixed word space 0 sets the characters at their natural advances.
+  rubi.flags = 0x8 | QVKSTextRubi::kAlignStart;
+  rect = base;
+  rubi.LayoutText(text, nullptr, rect, 4, false, true, 0, 0);
+  EXPECT_EQ(rect.GetWidth(), 3 * advance);
+  // One character ignores the spacing and follows its alignment alone.
+  rubi.text = QVString(u"か");
+  for (int32_t align : {QVKSTextRubi::kAlignStart, QVKSTextRubi::kAlignCentre, QVKSTextRubi::kAlignEnd}) {
+    rubi.flags = 0x2 | align;
+    rect = base;
+    rubi.LayoutText(text, nullptr, rect, 4, false, true, 0, 0);
+    const int32_t left = align == QVKSTextRubi::kAlignStart    ? 0
+                         : align == QVKSTextRubi::kAlignCentre ? (40 - advance) / 2
+                                                               : 40 - advance;
+    EXPECT_EQ(rect, (SRect{left, 100 - kana.LineHeight(), left + advance, 100})) << align;
+  }
+}
+
+TEST_F(QVKSTextLayoutTest, UprightRunsAreRenderedOnceAndThenOnlyPlaced) {
+  QVKSText text;
+  text.SetFlags(QVKSText::kOversample | QVKSText::kVertical);
+  Fill(text, u"IPAGothic", 12.0, u"漢12");
+  SSize size;
+  EXPECT_FALSE(text.MeasureHorizontalRun(1, 1, size, 4));
+  EXPECT_EQ(size, SSize{});
+  ASSERT_TRUE(text.MeasureHorizontalRun(1, 2, size, 4));
+  FreeTypeReference reference("IPAGothic", 48);
+  EXPECT_EQ(size.width, reference.Advance(U'1') / 4 + reference.Advance(U'2') / 4);
+  EXPECT_EQ(size.height, reference.LineHeight() / 4);
+  m_seam.renders = 0;
+  text.PlaceHorizontalRun(1, 2, 10, 20, 4);
+  EXPECT_EQ(m_seam.renders, 2);
+  EXPECT_EQ(text.GetWord(1).drawnRect.left, 10);
+  EXPECT_EQ(text.GetWord(2).drawnRect.left, 10 + reference.Advance(U'1') / 4);
+  text.PlaceHorizontalRun(1, 2, 30, 20, 4);
+  EXPECT_EQ(m_seam.renders, 2) << "already rendered upright";
+  EXPECT_EQ(text.GetWord(1).drawnRect.left, 30);
+  EXPECT_EQ(text.GetWord(1).clearRect.left, 10);
+  EXPECT_EQ(text.GetWord(1).copied, 0);
+}
