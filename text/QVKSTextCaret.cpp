@@ -19,9 +19,7 @@ void QVKSText::GetRangeRects(int32_t start, int32_t length, std::vector<SRect>& 
     out.push_back(GetWord(first++).hitRect);
   if (first >= end) return;
   int32_t last = end - 1;
-  std::vector<SRect> tail;
-  while (last > first && GetWord(last).IsHorizontalInVerticalMember())
-    tail.push_back(GetWord(last--).hitRect);
+  while (last > first && GetWord(last).IsHorizontalInVerticalMember()) out.push_back(GetWord(last--).hitRect);
   const QVKSTextWord& head = GetWord(first);
   SRect line = GetLineRectOfWord(&head);
   if (vertical) {
@@ -45,7 +43,6 @@ void QVKSText::GetRangeRects(int32_t start, int32_t length, std::vector<SRect>& 
   } else {
     cut.right = lastWord.hitRect.right;
   }
-  out.insert(out.end(), tail.rbegin(), tail.rend());
 }
 
 void QVKSText::GetRangeBounds(int32_t start, int32_t length, std::vector<SRect>& out) const {
@@ -67,7 +64,8 @@ void QVKSText::GetRangeBounds(int32_t start, int32_t length, std::vector<SRect>&
 SRect QVKSText::GetCaretRect(int32_t index, const SSize& frame, double lineHeight, double lineOffset) const {
   if (m_words.empty()) return {};
   const bool vertical = (m_flags & kVertical) != 0;
-  const bool inside = index >= 0 && index < GetWordCount();
+  index = std::max(index, 0);
+  const bool inside = index < GetWordCount();
   const int32_t at = inside ? index : GetWordCount() - 1;
   const QVKSTextWord* word = &GetWord(at);
   SRect caret = word->hitRect;
