@@ -1,6 +1,7 @@
 #include "text/QVKSTextWord.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "text/GlyphBitmapCopy.h"
@@ -66,6 +67,7 @@ void QVKSTextWord::SetNeedCopyInfo(int32_t x, int32_t y, bool force) {
 
 void QVKSTextWord::RefreshBitmap(const QVFont& font, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t scale, bool vertical, bool verticalFont) {
+  assert(scale > 0);
   bitmapOffsetX = 0;
   bitmapOffsetY = 0;
   const int32_t length = FirstCharacterLength(text);
