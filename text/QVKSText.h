@@ -145,6 +145,9 @@ class QVKSText {
                    double* runningFraction);
   // The last word of the upright group starting at index (vertical writing), or index.
   int32_t HorizontalGroupEnd(int32_t index) const;
+  // Drawing pass for one word outside upright groups: measured and rendered where that is
+  // missing, placed at its cell from (x0, y0) and given its hit rectangle.
+  void PrepareWord(int32_t index, int32_t x0, int32_t y0);
   // The first ruby over the word loses its image: its base glyph changed.
   void DropRubiImageOver(int32_t wordIndex);
   // Step of Draw: the clearing of strips and the copies, line by line.

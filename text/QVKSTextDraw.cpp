@@ -67,6 +67,38 @@ void QVKSText::PlaceHorizontalRun(int32_t first, int32_t count, int32_t x, int32
   }
 }
 
+void QVKSText::PrepareWord(int32_t index, int32_t x0, int32_t y0) {
+  const int32_t scale = GetScale();
+  const bool vertical = (m_flags & kVertical) != 0;
+  QVKSTextWord& word = GetWord(index);
+  const bool lineBreak = IsLineBreak(word);
+  const bool needsSize = word.cachedWidth == 0 && word.cachedHeight == 0;
+  const bool needsGlyph =
+      !lineBreak && (!word.bitmap || (word.bitmapFlags & QVKSTextWord::kBitmapUpright) != 0);
+  bool rendered = false;
+  if (needsSize || needsGlyph) {
+    // Fonts are made only for words that are measured or rendered.
+    const SWordFont chosen = ChooseWordFont(word, scale);
+    if (needsSize) MeasureWord(word, chosen, scale, vertical, nullptr);
+    if (needsGlyph) {
+      word.RefreshBitmap(*chosen.font, word.glyphOffsetX, word.glyphOffsetY,
+                         word.cachedWidth + word.overhangX, word.cachedHeight + word.overhangY, scale,
+                         vertical, chosen.verticalFont);
+      word.SetUseFontName(chosen.family);
+      word.bitmapFlags &= ~QVKSTextWord::kBitmapUpright;
+      DropRubiImageOver(index);
+      rendered = true;
+    }
+  }
+  const SRect& cell = word.cellRect;
+  if (!lineBreak) word.SetNeedCopyInfo(x0 + cell.left, y0 + cell.top, rendered);
+  // The hit rectangle reaches over the next character's letter gap.
+  const int32_t nextGap = index + 1 < GetWordCount() ? static_cast<int32_t>(GetWord(index + 1).letterGap) : 0;
+  word.hitRect =
+      SRect{x0 + cell.left, y0 + cell.top, x0 + cell.left + word.cachedWidth + (vertical ? 0 : nextGap),
+            y0 + cell.top + word.cachedHeight + (vertical ? nextGap : 0)};
+}
+
 int32_t QVKSText::Draw(QVVOffscreen& target, int32_t x0, int32_t y0, bool fullRedraw) {
   if (m_words.empty()) return 0;
   const int32_t scale = GetScale();
@@ -85,31 +117,7 @@ int32_t QVKSText::Draw(QVVOffscreen& target, int32_t x0, int32_t y0, bool fullRe
       i = groupEnd;
       continue;
     }
-    const bool lineBreak = IsLineBreak(word);
-    const bool needsSize = word.cachedWidth == 0 && word.cachedHeight == 0;
-    const bool needsGlyph =
-        !lineBreak && (!word.bitmap || (word.bitmapFlags & QVKSTextWord::kBitmapUpright) != 0);
-    bool rendered = false;
-    if (needsSize || needsGlyph) {
-      // Fonts are made only for words that are measured or rendered.
-      const SWordFont chosen = ChooseWordFont(word, scale);
-      if (needsSize) MeasureWord(word, chosen, scale, vertical, nullptr);
-      if (needsGlyph) {
-        word.RefreshBitmap(*chosen.font, word.glyphOffsetX, word.glyphOffsetY,
-                           word.cachedWidth + word.overhangX, word.cachedHeight + word.overhangY, scale,
-                           vertical, chosen.verticalFont);
-        word.SetUseFontName(chosen.family);
-        word.bitmapFlags &= ~QVKSTextWord::kBitmapUpright;
-        DropRubiImageOver(i);
-        rendered = true;
-      }
-    }
-    const SRect& cell = word.cellRect;
-    if (!lineBreak) word.SetNeedCopyInfo(x0 + cell.left, y0 + cell.top, rendered);
-    const int32_t nextGap = i + 1 < count ? static_cast<int32_t>(GetWord(i + 1).letterGap) : 0;
-    word.hitRect =
-        SRect{x0 + cell.left, y0 + cell.top, x0 + cell.left + word.cachedWidth + (vertical ? 0 : nextGap),
-              y0 + cell.top + word.cachedHeight + (vertical ? nextGap : 0)};
+    PrepareWord(i, x0, y0);
   }
   for (const auto& rubi : m_rubis) {
     if (!rubi->IsValid() || rubi->firstWord < 0 || rubi->lastWord >= count ||
