@@ -126,6 +126,10 @@ TEST_F(QVKSTextLayoutTest, VerticalColumnsUprightPairsVerticalFormsAndCarets) {
   EXPECT_EQ(one.cellRect.GetWidth(), reference.Advance(U'1') / 4 + reference.Advance(U'2') / 4);
   EXPECT_EQ(one.hitRect.right, two.hitRect.left);
   EXPECT_EQ(one.drawnRect.left, one.cellRect.left);
+  // The column's words share its x range in their hit rectangles; the upright pair keeps its own.
+  EXPECT_EQ(kanji.hitRect.left, text.GetWord(1).hitRect.left);
+  EXPECT_EQ(kanji.hitRect.right, text.GetWord(2).hitRect.right);
+  EXPECT_LT(one.hitRect.GetWidth(), text.GetWord(6).hitRect.GetWidth());
   // Vertical forms: the long vowel mark stands, the bracket lies.
   ASSERT_TRUE(text.GetWord(1).bitmap && text.GetWord(2).bitmap);
   const SSize bar = InkSize(*text.GetWord(1).bitmap);
