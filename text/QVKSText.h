@@ -50,7 +50,7 @@ class QVKSText {
   void AddRubi(const QVKSTextRubi& rubi);
   void SortRubis();
 
-  // The next drawing pass copies every glyph again.
+  // The next drawing pass copies every glyph again (the owner cleared or resized the target).
   void InvalidateDrawState();
   // Words are measured and rendered again; rubies rendered again.
   void DropWordCaches();
@@ -177,6 +177,9 @@ class QVKSText {
   std::vector<std::unique_ptr<QVKSTextRubi>> m_rubis;
   std::vector<std::unique_ptr<QVKSFontInfo>> m_fontInfos;
   int32_t m_lastColumnThickness = 0;
+  // Where deleted words and rubies were drawn: the next drawing pass clears these, since the
+  // strips of the lines that remain need not reach them.
+  std::vector<SRect> m_vacated;
   mutable std::shared_ptr<QVString> m_defaultFamily;
 };
 

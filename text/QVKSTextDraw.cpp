@@ -129,6 +129,11 @@ int32_t QVKSText::Draw(QVVOffscreen& target, int32_t x0, int32_t y0, bool fullRe
     rubi->RefreshImage(*this, needImage, base, scale, vertical);
     rubi->SetNeedCopyInfo(x0 + rubi->rubiRect.left, y0 + rubi->rubiRect.top, needImage);
   }
+  // The places of deleted characters first: the copies below must not be cleared again.
+  if (!fullRedraw) {
+    for (const SRect& vacated : m_vacated) RedrawRect(target, vacated);
+  }
+  m_vacated.clear();
   CopyChangedWords(target, fullRedraw);
   for (const auto& rubi : m_rubis) {
     if (rubi->copied != 0 || !rubi->bitmap || rubi->firstWord < 0 || rubi->firstWord >= count) continue;

@@ -126,6 +126,28 @@ TEST_F(QVKSTextDrawTest, DeletingALineBreakJoinsTheLinesAsAFreshDrawDoes) {
   EXPECT_TRUE(joined == afresh) << Differences(joined, afresh);
 }
 
+TEST_F(QVKSTextDrawTest, DeletingTheLastLinesCharacterClearsItsGlyph) {
+  // The kanji reach a pixel below their cell, so the band of the first line takes in the top
+  // row of the second; the kana under the deleted character do not overlap it, so no strip of
+  // the first line clears that row.
+  for (char16_t last : std::u16string(u"漢字かなカナあ")) {
+    SCOPED_TRACE(static_cast<int32_t>(last));
+    QVKSText text;
+    Fill(text, u"IPAGothic", kSize, u"かなカナあ漢字\n" + std::u16string(1, last));
+    SRect textRect;
+    SRect result;
+    ASSERT_EQ(1, text.Layout(textRect, result));
+    QVVOffscreen::Pointer target = Target(kWidth, kHeight);
+    ASSERT_EQ(1, text.Draw(*target, 0, 0, true));
+    text.DeleteWords(1, 8);
+    ASSERT_EQ(1, text.Layout(textRect, result));
+    ASSERT_EQ(1, text.Draw(*target, 0, 0, false));
+    const std::vector<uint8_t> edited = Pixels(*target);
+    const std::vector<uint8_t> afresh = DrawAfresh(u"かなカナあ漢字\n");
+    EXPECT_TRUE(edited == afresh) << Differences(edited, afresh);
+  }
+}
+
 TEST_F(QVKSTextDrawTest, HitRectanglesSpanTheLineAndLineBreaksKeepAThird) {
   QVKSText text;
   Fill(text, u"IPAGothic", kSize, u"漢A\nか");
@@ -146,4 +168,68 @@ TEST_F(QVKSTextDrawTest, HitRectanglesSpanTheLineAndLineBreaksKeepAThird) {
   QVKSText empty;
   EXPECT_EQ(0, empty.Layout(textRect, result));
   EXPECT_EQ(0, empty.Draw(*Target(4, 4), 0, 0, true));
+}
+
+// Random edits, each followed by a layout and an incremental draw, give the image of the
+// edited text laid out and drawn afresh. The sizes keep every advance along the writing
+// direction a whole pixel (11.75 points: a line of IPAGothic is 48 pixels at four times), and
+// vertical edits leave the line breaks alone: a cached character keeps the sub-pixel offsets
+// it was rendered with, which a changed column thickness would give otherwise afresh.
+TEST_F(QVKSTextDrawTest, EditsAcrossLinesAndColumnsMatchAFreshDraw) {
+  struct SCase {
+    uint32_t flags;
+    double size;
+    std::u16string alphabet;
+  };
+  const SCase cases[] = {{QVKSText::kOversample, kSize, u"漢字かなカナABあ\n"},
+                         {QVKSText::kOversample | QVKSText::kVertical, 11.75, u"漢字かなカナあ"}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::u16string characters = u"漢字か\nなカあ\n字";
+    QVKSText text;
+    text.SetFlags(c.flags);
+    Fill(text, u"IPAGothic", c.size, characters);
+    SRect textRect;
+    SRect result;
+    ASSERT_EQ(1, text.Layout(textRect, result));
+    QVVOffscreen::Pointer target = Target(kWidth, 2 * kWidth);
+    ASSERT_EQ(1, text.Draw(*target, 0, 0, true));
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t bound) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % bound;
+    };
+    for (int edit = 0; edit < 40; ++edit) {
+      const auto size = static_cast<uint32_t>(characters.size());
+      const uint32_t at = next(size + 1);
+      const uint32_t from = std::min(at, size - 1);
+      const uint32_t count = std::min(1 + next(2), size - from);
+      const std::u16string_view removed = std::u16string_view(characters).substr(from, count);
+      const bool keepsBreaks =
+          c.alphabet.find(u'\n') != std::u16string::npos || removed.find(u'\n') == std::u16string_view::npos;
+      if (size > 4 && next(3) == 0 && keepsBreaks) {
+        characters.erase(from, count);
+        text.DeleteWords(static_cast<int32_t>(count), from);
+      } else {
+        const char16_t character = c.alphabet[next(static_cast<uint32_t>(c.alphabet.size()))];
+        characters.insert(characters.begin() + at, character);
+        QVKSText one;
+        Fill(one, u"IPAGothic", c.size, std::u16string(1, character));
+        text.InsertWords(&one.GetWord(0), 1, at);
+      }
+      ASSERT_EQ(1, text.Layout(textRect, result));
+      ASSERT_LE(textRect.right, kWidth);
+      ASSERT_LE(textRect.bottom, 2 * kWidth);
+      ASSERT_EQ(1, text.Draw(*target, 0, 0, false));
+      QVKSText fresh;
+      fresh.SetFlags(c.flags);
+      Fill(fresh, u"IPAGothic", c.size, characters);
+      ASSERT_EQ(1, fresh.Layout(textRect, result));
+      QVVOffscreen::Pointer afresh = Target(kWidth, 2 * kWidth);
+      ASSERT_EQ(1, fresh.Draw(*afresh, 0, 0, true));
+      const std::vector<uint8_t> edited = Pixels(*target);
+      const std::vector<uint8_t> expected = Pixels(*afresh);
+      ASSERT_TRUE(edited == expected) << "edit " << edit << ": " << Differences(edited, expected);
+    }
+  }
 }
