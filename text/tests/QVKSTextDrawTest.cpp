@@ -148,6 +148,45 @@ TEST_F(QVKSTextDrawTest, DeletingTheLastLinesCharacterClearsItsGlyph) {
   }
 }
 
+TEST_F(QVKSTextDrawTest, ARubyMovedByTypingIsDrawnAfreshAtItsNewPlace) {
+  const auto withRubi = [](QVKSText& text, int32_t word) {
+    QVKSTextRubi rubi;
+    rubi.text = QVString(u"じ");
+    rubi.fontName = QVString(u"IPAGothic");
+    rubi.size = 6.0;
+    rubi.flags = QVKSTextRubi::kAlignCentre;
+    rubi.firstWord = word;
+    rubi.lastWord = word;
+    text.AddRubi(rubi);
+  };
+  QVKSText text;
+  Fill(text, u"IPAGothic", kSize, u"漢字か\nな");
+  withRubi(text, 1);
+  SRect textRect;
+  SRect result;
+  ASSERT_EQ(1, text.Layout(textRect, result));
+  QVVOffscreen::Pointer target = Target(kWidth, kHeight);
+  ASSERT_EQ(1, text.Draw(*target, 0, 0, true));
+  const SRect before = text.GetRubi(0).drawnRect;
+  QVKSText typed;
+  Fill(typed, u"IPAGothic", kSize, u"あ");
+  text.InsertWords(&typed.GetWord(0), 1, 0);
+  EXPECT_EQ(text.GetRubi(0).firstWord, 2);
+  EXPECT_FALSE(text.GetRubi(0).bitmap) << "a ruby whose words moved is rendered again";
+  ASSERT_EQ(1, text.Layout(textRect, result));
+  ASSERT_EQ(1, text.Draw(*target, 0, 0, false));
+  EXPECT_EQ(text.GetRubi(0).drawnRect.left, before.left + text.GetWord(0).cellRect.GetWidth());
+  QVKSText fresh;
+  Fill(fresh, u"IPAGothic", kSize, u"あ漢字か\nな");
+  withRubi(fresh, 2);
+  ASSERT_EQ(1, fresh.Layout(textRect, result));
+  QVVOffscreen::Pointer afresh = Target(kWidth, kHeight);
+  ASSERT_EQ(1, fresh.Draw(*afresh, 0, 0, true));
+  const std::vector<uint8_t> edited = Pixels(*target);
+  const std::vector<uint8_t> expected = Pixels(*afresh);
+  EXPECT_TRUE(edited == expected) << Differences(edited, expected);
+}
+
 TEST_F(QVKSTextDrawTest, HitRectanglesSpanTheLineAndLineBreaksKeepAThird) {
   QVKSText text;
   Fill(text, u"IPAGothic", kSize, u"漢A\nか");
