@@ -26,6 +26,7 @@ void QVKSText::Clear() {
   m_words.clear();
   m_rubis.clear();
   m_fontInfos.clear();
+  m_vacated.clear();
 }
 
 void QVKSText::CopyFrom(const QVKSText& source, bool withImages) {
@@ -36,6 +37,8 @@ void QVKSText::CopyFrom(const QVKSText& source, bool withImages) {
   m_lineSpacePercent = source.m_lineSpacePercent;
   m_lastColumnThickness = source.m_lastColumnThickness;
   try {
+    // What is left to clear belongs to the drawn state.
+    if (withImages) m_vacated = source.m_vacated;
     for (const auto& word : source.m_words)
       m_words.push_back(std::make_unique<QVKSTextWord>(*word, withImages));
     for (const auto& rubi : source.m_rubis)
@@ -113,6 +116,7 @@ void QVKSText::DeleteWords(int32_t count, uint32_t first) {
       ++breaksRemoved;
     } else {
       InvalidateWordsOver(word.drawnRect, &word);
+      if (!word.drawnRect.IsEmpty()) m_vacated.push_back(word.drawnRect);
     }
     m_words.erase(m_words.begin() + s);
   }
@@ -147,6 +151,7 @@ void QVKSText::DeleteWords(int32_t count, uint32_t first) {
   std::erase_if(m_rubis, [&](const std::unique_ptr<QVKSTextRubi>& rubi) {
     if (rubi->firstWord < s || rubi->firstWord >= s + removed) return false;
     InvalidateWordsOver(rubi->drawnRect, nullptr);
+    if (!rubi->drawnRect.IsEmpty()) m_vacated.push_back(rubi->drawnRect);
     return true;
   });
   for (const auto& rubi : m_rubis) {
@@ -170,6 +175,7 @@ void QVKSText::SortRubis() {
 void QVKSText::InvalidateDrawState() {
   for (const auto& word : m_words) word->copied = 0;
   for (const auto& rubi : m_rubis) rubi->copied = 0;
+  m_vacated.clear();
 }
 
 void QVKSText::DropWordCaches() {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "appcore/SRect.h"
+#include "appcore/SSize.h"
 #include "text/QVKSFontInfo.h"
 #include "text/QVKSTextRubi.h"
 #include "text/QVKSTextWord.h"
 
 namespace Quivane {
+
+class QVVOffscreen;
 
 // Text laid out one character at a time: the words (one per character, a line break being one
 // word), the rubies over runs of them, the fonts whose glyph coverage is known and the spacing
@@ -47,7 +50,7 @@ class QVKSText {
   void AddRubi(const QVKSTextRubi& rubi);
   void SortRubis();
 
-  // The next drawing pass copies every glyph again.
+  // The next drawing pass copies every glyph again (the owner cleared or resized the target).
   void InvalidateDrawState();
   // Words are measured and rendered again; rubies rendered again.
   void DropWordCaches();
@@ -81,6 +84,40 @@ class QVKSText {
                                          bool vertical, int32_t scale, bool checkGlyphs,
                                          int32_t& usedVertical);
 
+  // Places every word: measures it (or takes its cached size), breaks lines at line-break
+  // words, stacks the lines with their spacing and the room of their rubies, sets them on a
+  // common baseline (or centres them in their column, the first column at the right) and
+  // aligns them. textRect receives the area the text needs, each side at most 10000;
+  // resultRect the same before that limit and before the room of rubies reaching before the
+  // origin (left untouched when the text has no extent). 0 for no words or a failure.
+  int32_t Layout(SRect& textRect, SRect& resultRect);
+  // Moves each word along the writing direction by half of (centre) or all of (end) what
+  // its line lacks of the block's extent; lineExtents hold (width, height) of each line.
+  void AlignLines(const SRect& block, const std::vector<SSize>& lineExtents,
+                  const std::vector<int32_t>& lineOfWord);
+  // The size in layout pixels of count upright words from first; false (0, 0) for fewer than 2.
+  bool MeasureHorizontalRun(int32_t first, int32_t count, SSize& size, int32_t scale);
+  // Renders (unless already rendered upright) and places the words side by side from (x, y).
+  void PlaceHorizontalRun(int32_t first, int32_t count, int32_t x, int32_t y, int32_t scale);
+
+  // Renders missing glyphs and copies into the target what moved or changed since the last
+  // pass, clearing the strips the new layout leaves empty (unless fullRedraw: the owner has
+  // cleared the target). 0 for a text without words.
+  int32_t Draw(QVVOffscreen& target, int32_t x0, int32_t y0, bool fullRedraw);
+  // Makes the rectangle transparent and copies back the glyphs already drawn that meet it.
+  void RedrawRect(QVVOffscreen& target, const SRect& rect);
+
+  // Highlight rectangles of the characters [start, start + length): rubies over them, the
+  // rest of the first line, whole lines between and the head of the last.
+  void GetRangeRects(int32_t start, int32_t length, std::vector<SRect>& out) const;
+  // One thin rectangle under (beside, vertically) the range, for the composition underline.
+  void GetRangeBounds(int32_t start, int32_t length, std::vector<SRect>& out) const;
+  // The caret before the word at index (after the last word at the end): a bar 2 units wide,
+  // or across the column 2 units tall before an upright character of vertical text.
+  SRect GetCaretRect(int32_t index, const SSize& frame, double lineHeight, double lineOffset) const;
+
+  // 4 with oversampling, else 1: fonts are made this much larger and measures divided by it.
+  int32_t GetScale() const { return (m_flags & kOversample) != 0 ? 4 : 1; }
   uint32_t GetFlags() const { return m_flags; }
   void SetFlags(uint32_t flags) { m_flags = flags; }
   uint32_t GetPunctuationMask() const { return m_punctuationMask; }
@@ -93,6 +130,29 @@ class QVKSText {
   void SetLastColumnThickness(int32_t thickness) { m_lastColumnThickness = thickness; }
 
  private:
+  // The font a word is measured and rendered with and whether it is the vertical one.
+  struct SWordFont {
+    std::shared_ptr<QVFont> font;
+    bool verticalFont = false;
+    QVString family;
+  };
+  SWordFont ChooseWordFont(const QVKSTextWord& word, int32_t scale);
+  // Measures the word with its font into its cached size, glyph offset, overhangs and line
+  // metrics; with a running fraction also its sub-pixel offsets (draw gap), paying the
+  // fraction back as a whole pixel once it reaches one. punctuationVertical selects the
+  // vertical fit of punctuation.
+  void MeasureWord(QVKSTextWord& word, const SWordFont& font, int32_t scale, bool punctuationVertical,
+                   double* runningFraction);
+  // The last word of the upright group starting at index (vertical writing), or index.
+  int32_t HorizontalGroupEnd(int32_t index) const;
+  // Drawing pass for one word outside upright groups: measured and rendered where that is
+  // missing, placed at its cell from (x0, y0) and given its hit rectangle.
+  void PrepareWord(int32_t index, int32_t x0, int32_t y0);
+  // The first ruby over the word loses its image: its base glyph changed.
+  void DropRubiImageOver(int32_t wordIndex);
+  // Step of Draw: the clearing of strips and the copies, line by line.
+  void CopyChangedWords(QVVOffscreen& target, bool fullRedraw);
+  void SpreadHitRects();
   static bool IsLineBreak(const QVKSTextWord& word) {
     return (word.styleFlags & QVKSTextWord::kLineBreak) != 0;
   }
@@ -117,6 +177,9 @@ class QVKSText {
   std::vector<std::unique_ptr<QVKSTextRubi>> m_rubis;
   std::vector<std::unique_ptr<QVKSFontInfo>> m_fontInfos;
   int32_t m_lastColumnThickness = 0;
+  // Where deleted words and rubies were drawn: the next drawing pass clears these, since the
+  // strips of the lines that remain need not reach them.
+  std::vector<SRect> m_vacated;
   mutable std::shared_ptr<QVString> m_defaultFamily;
 };
 

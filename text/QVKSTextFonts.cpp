@@ -1,7 +1,6 @@
 // Font selection of the laid-out text: the font of each word and ruby character, and the
 // family that stands in when the chosen one cannot show a character.
-#include <cmath>
-
+#include "text/GlyphMeasure.h"
 #include "text/InstalledFontFamilies.h"
 #include "text/QVFontListManager.h"
 #include "text/QVKSText.h"
@@ -10,18 +9,13 @@ namespace Quivane {
 
 namespace {
 
-// Larger ems would need glyph buffers beyond any text the layout can hold.
-constexpr double kLargestEm = 10000.0;
-
-bool CanBeMade(double size) { return std::isfinite(size) && size > 0.0 && size <= kLargestEm; }
-
 // Fonts are made at 72 dpi so that the size is the em in layout pixels.
 std::shared_ptr<QVFont> MakeFont(const QVString& family, double size, uint32_t style) {
   return std::make_shared<QVFont>(family, size, style, 72.0);
 }
 
 bool HasCharacters(const QVFont& font, const char16_t* characters, int32_t count) {
-  return CanBeMade(font.GetSizeValue()) && font.HasGlyph(characters[0], count) != 0;
+  return FontCanBeMade(font) && font.HasGlyph(characters[0], count) != 0;
 }
 
 bool SameFamily(const QVString& a, const QVString& b) {
@@ -91,7 +85,7 @@ std::shared_ptr<QVFont> QVKSText::CreateWordFont(const QVKSTextWord& word, bool 
   std::shared_ptr<QVFont> font = MakeFont(word.fontName, size, style);
   const int32_t length = word.text.GetLength();
   // A size no font can be made at measures and draws nothing in any family.
-  if (!checkGlyphs || IsLineBreak(word) || length == 0 || !CanBeMade(size)) return font;
+  if (!checkGlyphs || IsLineBreak(word) || length == 0 || !FontCanBeMade(size)) return font;
   const char16_t* characters = word.text.GetBuffer();
   const int32_t count = QVString::IsSurrogate(characters[0]) && length >= 2 ? 2 : 1;
   if (const QVKSFontInfo* info = FindFontInfo(word.fontName)) {
@@ -156,7 +150,7 @@ std::shared_ptr<QVFont> QVKSText::CreateRubiFont(const QVKSTextRubi& rubi, const
   const uint32_t style = QVKSTextWord::kBold | (vertical ? 0x10u : 0u);
   usedVertical = vertical ? 1 : 0;
   std::shared_ptr<QVFont> font = MakeFont(rubi.fontName, size, style);
-  if (!checkGlyphs || count <= 0 || !CanBeMade(size)) return font;
+  if (!checkGlyphs || count <= 0 || !FontCanBeMade(size)) return font;
   int32_t has = FontInfoHasGlyphs(characters, count, rubi.fontName);
   if (has < 0) {
     AddFontInfo(rubi.fontName, font);

@@ -9,6 +9,8 @@
 
 namespace Quivane {
 
+class QVBitmap1Bit;
+class QVKSText;
 class QVVOffscreen;
 
 // A ruby of laid-out text over the words firstWord..lastWord, with its rendered glyphs and
@@ -38,6 +40,18 @@ class QVKSTextRubi {
   // As the word's, without lines.
   void CopyBitmap(QVVOffscreen& target, int32_t x, int32_t y, const QVRGBColor& color, const SRect& clip,
                   bool channelTable);
+
+  // Lays the ruby characters out against the base rectangle (at scale): spaced by the spacing
+  // mode, aligned along the base, beside it at the distance. measureOnly writes the ruby
+  // rectangle into rect; otherwise the characters are drawn into target from the origin and
+  // rect receives the union of their boxes. Fonts come from the owner text.
+  void LayoutText(QVKSText& owner, QVBitmap1Bit* target, SRect& rect, int32_t scale, bool vertical,
+                  bool measureOnly, int32_t originX, int32_t originY);
+  // rect in: the base rectangle in layout pixels; out: the ruby rectangle. With needImage
+  // the glyph bitmap is rendered anew against the current cells of the base words.
+  void RefreshImage(QVKSText& owner, bool needImage, SRect& rect, int32_t scale, bool vertical);
+  // The room the ruby needs across the line, in layout pixels.
+  int32_t MeasureThickness(QVKSText& owner, bool vertical, int32_t scale);
 
   // Orders rubies by their first word.
   static bool SortRubiProc(const QVKSTextRubi* a, const QVKSTextRubi* b) {

@@ -1,10 +1,13 @@
 #include "text/QVKSTextWord.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "text/GlyphBitmapCopy.h"
 #include "text/GlyphCopy.h"
+#include "text/GlyphCoverage.h"
+#include "text/GlyphMeasure.h"
 #include "text/QVKSText.h"
 
 namespace Quivane {
@@ -60,6 +63,53 @@ void QVKSTextWord::SetNeedCopyInfo(int32_t x, int32_t y, bool force) {
   copied = 0;
   clearRect = placed == drawnRect ? SRect{} : drawnRect;
   drawnRect = placed;
+}
+
+void QVKSTextWord::RefreshBitmap(const QVFont& font, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t scale, bool vertical, bool verticalFont) {
+  assert(scale > 0);
+  bitmapOffsetX = 0;
+  bitmapOffsetY = 0;
+  const int32_t length = FirstCharacterLength(text);
+  int32_t shiftX = 0;
+  int32_t shiftY = 0;
+  if (verticalFont) {
+    SRect box;
+    SPoint origin;
+    SPoint advance;
+    if (GetGlyphBox(font, text, box, origin, advance) && advance.y > 0 && origin.y > 0) {
+      bitmapOffsetY = static_cast<int32_t>(std::ceil(static_cast<double>(origin.y) / scale));
+      shiftY += bitmapOffsetY * scale;
+    }
+  } else {
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    if (GetCharABCWidths(font, text, a, b, c) && a < 0) {
+      bitmapOffsetX = static_cast<int32_t>(std::ceil(static_cast<double>(-a) / scale));
+      shiftX += bitmapOffsetX * scale;
+    }
+  }
+  if (vertical) {
+    if (subPixelY > 0.0 && subPixelY < 1.0) shiftY += static_cast<int32_t>(subPixelY * scale);
+    if (subPixelX > -1.0 && subPixelX < 1.0) shiftX += static_cast<int32_t>(subPixelX * scale);
+  } else {
+    if (subPixelX > 0.0 && subPixelX < 1.0) shiftX += static_cast<int32_t>(subPixelX * scale);
+    if (subPixelY > 0.0 && subPixelY < 2.0) shiftY -= static_cast<int32_t>(subPixelY * scale);
+  }
+  const SPoint origin{x * scale + shiftX, y * scale + shiftY};
+  const SSize size{std::max(width, 0) * scale, std::max(height, 0) * scale};
+  QVBitmap1Bit oneBit;
+  // A font the system cannot make renders nothing: the bitmap stays without ink.
+  if (length > 0 && FontCanBeMade(font)) {
+    if ((styleFlags & (kOutlineThin | kOutlineThick)) != 0) {
+      const int32_t pen = (styleFlags & kOutlineThin) != 0 ? 1 : 2;
+      font.RenderGlyphOutline1Bit(oneBit, text.GetBuffer(), length, origin, size, pen);
+    } else {
+      font.RenderGlyph1Bit(oneBit, text.GetBuffer(), length, origin, size);
+    }
+  }
+  bitmap = MakeCoverageBitmap(oneBit, size.width, size.height, scale);
 }
 
 void QVKSTextWord::CopyBitmap(const QVKSText& text, QVVOffscreen& target, int32_t x, int32_t y,

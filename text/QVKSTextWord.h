@@ -9,6 +9,7 @@
 
 namespace Quivane {
 
+class QVFont;
 class QVKSText;
 class QVVOffscreen;
 
@@ -55,6 +56,12 @@ class QVKSTextWord {
   // Records that the glyph goes to (x, y) less the bitmap offset; a word already copied to
   // the same place stays as it is unless forced. A move leaves the old place to be cleared.
   void SetNeedCopyInfo(int32_t x, int32_t y, bool force);
+  // Renders the glyph bitmap of the word's character with the font (made at scale) into a
+  // cell of width x height layout pixels, the glyph moved by (x, y) and by its sub-pixel
+  // offsets; a glyph reaching before the cell (left, or above a vertical font's cell) gets a
+  // bitmap offset instead. At scale 4 the render is reduced 4 x 4 into coverage.
+  void RefreshBitmap(const QVFont& font, int32_t x, int32_t y, int32_t width, int32_t height, int32_t scale,
+                     bool vertical, bool verticalFont);
   // Copies the glyph in the colour to (x, y) of the target, with the underline and strike-out
   // of horizontal text drawn at the common height of the word's line in text. A non-empty clip
   // redraws only the part of the drawn rectangle it covers; an empty one is a full draw that

@@ -80,6 +80,11 @@ int32_t QVFreeTypeFontSeam::GetGlyphBox(QVNativeFontRecord& font, char16_t lette
   return Legacy(font).GetGlyphBox(letter, box, advance);
 }
 
+int32_t QVFreeTypeFontSeam::GetGlyphInk(QVNativeFontRecord& font, const char16_t* letter, int32_t length,
+                                        SRect& ink, int32_t& advance) {
+  return Legacy(font).GetGlyphInk(letter, length, ink, advance);
+}
+
 int32_t QVFreeTypeFontSeam::GetCharWidths(QVNativeFontRecord& font, char16_t letter, int32_t& a, int32_t& b,
                                           int32_t& c) {
   return Legacy(font).GetCharABC(letter, a, b, c);

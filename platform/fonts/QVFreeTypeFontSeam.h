@@ -32,6 +32,8 @@ class QVFreeTypeFontSeam : public QVNativeFontSeam {
                               int32_t penWidth) override;
   int32_t GetOutlineMetrics(QVNativeFontRecord& font, SFontMetrics& out) override;
   int32_t GetGlyphBox(QVNativeFontRecord& font, char16_t letter, SRect& box, int32_t& advance) override;
+  int32_t GetGlyphInk(QVNativeFontRecord& font, const char16_t* letter, int32_t length, SRect& ink,
+                      int32_t& advance) override;
   int32_t GetCharWidths(QVNativeFontRecord& font, char16_t letter, int32_t& a, int32_t& b,
                         int32_t& c) override;
   int32_t HasGlyph(QVNativeFontRecord& font, char16_t letter, int32_t length) override;

@@ -260,6 +260,18 @@ int32_t QVLegacyFont::GetGlyphBox(char16_t unit, SRect& box, int32_t& advance) {
   return 1;
 }
 
+int32_t QVLegacyFont::GetGlyphInk(const char16_t* units, int32_t count, SRect& ink, int32_t& advance) {
+  if (units == nullptr || (count != 1 && count != 2)) return 0;
+  const std::vector<char32_t> points = ToCodePoints(std::u16string_view(units, static_cast<size_t>(count)));
+  if (!LoadGlyph(GlyphFor(points[0]), 0)) return 0;
+  const FT_Glyph_Metrics& m = m_face->glyph->metrics;
+  const int32_t left = Round26(m_vertical ? m.vertBearingX : m.horiBearingX);
+  const int32_t top = m_vertical ? Round26(m.vertBearingY) : -Round26(m.horiBearingY);
+  ink = SRect{left, top, left + Round26(m.width), top + Round26(m.height)};
+  advance = m_vertical ? Round26(m.vertAdvance) : Round26(m_face->glyph->advance.x);
+  return 1;
+}
+
 int32_t QVLegacyFont::GetCharABC(char16_t unit, int32_t& a, int32_t& b, int32_t& c) {
   if (FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, unit), FT_LOAD_DEFAULT) != 0) return 0;
   const FT_Glyph_Metrics& m = m_face->glyph->metrics;

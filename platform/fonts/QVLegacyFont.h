@@ -62,6 +62,10 @@ class QVLegacyFont : public QVNativeFontRecord {
   int32_t GetMetrics(SFontMetrics& out);
   // Black box and advance of the unit's glyph; 0 when it cannot be loaded.
   int32_t GetGlyphBox(char16_t unit, SRect& box, int32_t& advance);
+  // Ink box of a code point of 1 or 2 units relative to its origin, y down, and its hinted
+  // advance: the pen on the baseline, or for vertical fonts FreeType's vertical origin (the
+  // top of the cell on the column's centre line).
+  int32_t GetGlyphInk(const char16_t* units, int32_t count, SRect& ink, int32_t& advance);
   int32_t GetCharABC(char16_t unit, int32_t& a, int32_t& b, int32_t& c);
   int32_t HasGlyph(char16_t unit, int32_t count);
   // Advance of one code point given as 1 or 2 units; 0 when it cannot be measured.

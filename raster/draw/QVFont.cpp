@@ -171,6 +171,12 @@ int32_t QVFont::GetGlyphBox(char16_t letter, SRect& box, int32_t& advance) const
   return native->GetSeam()->GetGlyphBox(*native->GetRecord(), letter, box, advance);
 }
 
+int32_t QVFont::GetGlyphInk(const char16_t* letter, int32_t length, SRect& ink, int32_t& advance) const {
+  const QVLegacyFont* native = GetLegacyFont();
+  if (native->GetRecord() == nullptr) return 0;
+  return native->GetSeam()->GetGlyphInk(*native->GetRecord(), letter, length, ink, advance);
+}
+
 int32_t QVFont::GetCharWidths(char16_t letter, int32_t& a, int32_t& b, int32_t& c) const {
   const QVLegacyFont* native = GetLegacyFont();
   if (native->GetRecord() == nullptr) return 0;

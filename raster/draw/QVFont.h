@@ -110,6 +110,9 @@ class QVFont {
   // Each answers 0 when there is no answer (or no native font).
   int32_t GetOutlineMetrics(SFontMetrics& out) const;
   int32_t GetGlyphBox(char16_t letter, SRect& box, int32_t& advance) const;
+  // Ink box relative to the letter's origin (for vertical fonts the vertical origin, the top
+  // of its cell on the column's centre line), y down, and the advance; see QVNativeFontSeam.
+  int32_t GetGlyphInk(const char16_t* letter, int32_t length, SRect& ink, int32_t& advance) const;
   int32_t GetCharWidths(char16_t letter, int32_t& a, int32_t& b, int32_t& c) const;
   // A two-unit letter (a surrogate pair) answers 1 without asking the native font.
   int32_t HasGlyph(char16_t letter, int32_t length) const;

@@ -75,6 +75,12 @@ class QVNativeFontSeam {
   virtual int32_t GetOutlineMetrics(QVNativeFontRecord& font, SFontMetrics& out) = 0;
   // The letter's black box and its advance along the writing direction.
   virtual int32_t GetGlyphBox(QVNativeFontRecord& font, char16_t letter, SRect& box, int32_t& advance) = 0;
+  // The ink box of a letter of 1 or 2 units relative to its origin, y down, and its advance
+  // along the writing direction: a horizontal font's origin is the pen on the baseline, a
+  // vertical font's the top of the letter's cell on the column's centre line (the vertical
+  // origin), so ink.top is how far below that line the ink starts.
+  virtual int32_t GetGlyphInk(QVNativeFontRecord& font, const char16_t* letter, int32_t length, SRect& ink,
+                              int32_t& advance) = 0;
   // The letter's A, B and C spacing widths.
   virtual int32_t GetCharWidths(QVNativeFontRecord& font, char16_t letter, int32_t& a, int32_t& b,
                                 int32_t& c) = 0;

@@ -10,7 +10,9 @@
 #include "foundation/QVFilePath.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "foundation/QVTextEncoding.h"
+#include "foundation/swap/QVSwapCompressedMemoryAllocator.h"
 #include "platform/fonts/QVFreeTypeFontSeam.h"
+#include "raster/QVVOffscreen.h"
 #include "text/InstalledFontFamilies.h"
 #include "text/QVFontListManager.h"
 #include "text/QVKSText.h"
@@ -60,6 +62,7 @@ QVKSTextWord Word(const char16_t* family, const char16_t* text, double size = 12
 class QVKSTextFontsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_EQ(1, InitializeSwapMemory());
     QVIdentifierRegistry::Create();
     QVNativeFontSeam::Install(&m_seam);
     CreateFontListManager(FrameworkResources);
@@ -67,6 +70,7 @@ class QVKSTextFontsTest : public ::testing::Test {
   void TearDown() override {
     DestroyFontListManager();
     QVNativeFontSeam::Install(nullptr);
+    TerminateSwapMemory();
   }
 
   QVFreeTypeFontSeam m_seam;
@@ -103,6 +107,35 @@ TEST_F(QVKSTextFontsTest, AMissingCharacterTakesTheFirstInstalledFamilyThatHasIt
   EXPECT_EQ(m_text.FontInfoHasGlyphs(u"\u6F22", 1, QVString(u"dejavu SANS")), 0);
   EXPECT_EQ(m_text.FontInfoHasGlyphs(u"a", 1, QVString(u"dejavu SANS")), 1);
   EXPECT_EQ(m_text.FontInfoHasGlyphs(u"a", 1, QVString(u"Nothing Cached")), -1);
+}
+
+TEST_F(QVKSTextFontsTest, AWordIsDrawnWithTheFallbackFamilyAndRemembersIt) {
+  const std::set<std::string> withKanji = FamiliesMatching(":charset=6f22");
+  std::string expected;
+  for (const QVString& family : GetInstalledFontFamilies()) {
+    if (!QVString::IsEqual(family, QVString(u"DejaVu Sans"), QVString::kIgnoreCase) &&
+        withKanji.count(Utf8(family))) {
+      expected = Utf8(family);
+      break;
+    }
+  }
+  ASSERT_FALSE(expected.empty());
+  const QVKSTextWord words[] = {Word(u"DejaVu Sans", u"\u6F22"), Word(u"DejaVu Sans", u"a")};
+  m_text.InsertWords(words, 2, QVKSText::kAtEnd);
+  SRect textRect;
+  SRect result;
+  ASSERT_EQ(1, m_text.Layout(textRect, result));
+  QVVOffscreen::Pointer target = QVVOffscreen::CreateShared();
+  target->Create(static_cast<uint32_t>(textRect.right), static_cast<uint32_t>(textRect.bottom), 1, 0x21);
+  ASSERT_EQ(1, m_text.Draw(*target, 0, 0, true));
+  EXPECT_EQ(Utf8(m_text.GetWord(0).substituteFontName), expected);
+  EXPECT_EQ(m_text.GetWord(1).substituteFontName.GetLength(), 0) << "a word in its own family";
+  const QVBitmap& glyph = *m_text.GetWord(0).bitmap;
+  int32_t ink = 0;
+  for (int32_t y = 0; y < glyph.GetHeight(); ++y) {
+    for (int32_t x = 0; x < glyph.GetWidth(); ++x) ink += *glyph.GetPixelAddress(x, y) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 10) << "the glyph is rendered";
 }
 
 TEST_F(QVKSTextFontsTest, CoveredCharactersAndSurrogatePairsKeepTheirFamily) {

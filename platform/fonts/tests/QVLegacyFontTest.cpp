@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "foundation/QVException.h"
+#include "platform/fonts/FreeTypeLibrary.h"
 #include "platform/fonts/QVLegacyFont.h"
 #include "platform/fonts/SystemFonts.h"
 
@@ -89,6 +91,72 @@ TEST(QVLegacyFontTest, VerticalFormsThroughIpaGothic) {
   EXPECT_EQ(3 * vertical->MeasureChar(u"日", 1), size.height);
   // Style 0x10 makes a family vertical too.
   EXPECT_TRUE(Make(u"IPAGothic", 24.0, QVLegacyFont::kStyleVertical)->IsVertical());
+}
+
+// The file fontconfig's own command line tool picks for the family.
+std::string MatchedFile(const std::string& family) {
+  std::string file;
+  FILE* pipe = popen(("fc-match --format '%{file}' '" + family + "'").c_str(), "r");
+  if (pipe == nullptr) return file;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) file += buffer;
+  pclose(pipe);
+  return file;
+}
+
+// FreeType's own metrics of a character's glyph at the em, loaded separately from the font.
+struct SFreeTypeMetrics {
+  FT_Glyph_Metrics metrics{};
+  FT_Pos advanceX = 0;
+};
+
+SFreeTypeMetrics LoadSeparately(const std::string& file, int32_t em, char32_t character, bool vertical) {
+  SFreeTypeMetrics out;
+  FT_Face face = nullptr;
+  if (FT_New_Face(SharedFreeTypeLibrary(), file.c_str(), 0, &face) != 0) return out;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character),
+                    FT_LOAD_DEFAULT | (vertical ? FT_LOAD_VERTICAL_LAYOUT : 0)) == 0) {
+    out.metrics = face->glyph->metrics;
+    out.advanceX = face->glyph->advance.x;
+  }
+  FT_Done_Face(face);
+  return out;
+}
+
+int32_t Round26(FT_Pos value) { return static_cast<int32_t>((value + 32) >> 6); }
+
+TEST(QVLegacyFontTest, GlyphInkIsPlacedFromTheBaselineOrTheVerticalOrigin) {
+  const std::string file = MatchedFile("IPAGothic");
+  ASSERT_FALSE(file.empty());
+  // A character without a vertical form: the vertical font's glyph is the horizontal one,
+  // placed from FreeType's vertical origin.
+  auto vertical = Make(u"IPAGothic", 40.0, QVLegacyFont::kStyleVertical, 72.0);
+  auto horizontal = Make(u"IPAGothic", 40.0, 0, 72.0);
+  const SFreeTypeMetrics up = LoadSeparately(file, 40, U'\u6F22', true);
+  SRect ink;
+  int32_t advance = 0;
+  ASSERT_EQ(1, vertical->GetGlyphInk(u"\u6F22", 1, ink, advance));
+  EXPECT_EQ(Round26(up.metrics.vertAdvance), advance);
+  EXPECT_EQ(Round26(up.metrics.vertBearingX), ink.left);
+  EXPECT_EQ(Round26(up.metrics.vertBearingY), ink.top);
+  EXPECT_EQ(Round26(up.metrics.width), ink.right - ink.left);
+  EXPECT_EQ(Round26(up.metrics.height), ink.bottom - ink.top);
+  // The ink lies below the vertical origin and about the centre line.
+  EXPECT_GT(ink.top, 0);
+  EXPECT_LT(ink.left, 0);
+  EXPECT_GT(ink.right, 0);
+  const SFreeTypeMetrics across = LoadSeparately(file, 40, U'A', false);
+  ASSERT_EQ(1, horizontal->GetGlyphInk(u"A", 1, ink, advance));
+  EXPECT_EQ(Round26(across.advanceX), advance);
+  EXPECT_EQ(Round26(across.metrics.horiBearingX), ink.left);
+  EXPECT_EQ(-Round26(across.metrics.horiBearingY), ink.top);
+  EXPECT_EQ(Round26(across.metrics.height), ink.bottom - ink.top);
+  // The vertical form of the long vowel mark stands upright; a pair of units is one letter.
+  ASSERT_EQ(1, vertical->GetGlyphInk(u"\u30FC", 1, ink, advance));
+  EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
+  EXPECT_EQ(0, vertical->GetGlyphInk(u"\u30FC", 3, ink, advance));
+  EXPECT_EQ(1, horizontal->GetGlyphInk(u"\U0001F600", 2, ink, advance));
 }
 
 TEST(QVLegacyFontTest, GlyphsMetricsAndWidths) {

@@ -181,6 +181,11 @@ TEST_F(QVFontTest, LetterQueriesForwardTheNativeAnswers) {
   EXPECT_EQ(1, font.GetGlyphBox(u'g', box, advance));
   EXPECT_EQ((SRect{1, -9, 7, 0}), box);
   EXPECT_EQ(8, advance);
+  // A letter of two units reaches the native font whole.
+  SRect ink;
+  EXPECT_EQ(1, font.GetGlyphInk(u"\U0001F600", 2, ink, advance));
+  EXPECT_EQ(QVString(u"\U0001F600"), seam.requests.back().text);
+  EXPECT_EQ((SRect{1, -9, 7, 0}), ink);
   int32_t a = 0;
   int32_t b = 0;
   int32_t c = 0;

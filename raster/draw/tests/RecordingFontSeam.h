@@ -116,6 +116,13 @@ class RecordingFontSeam : public QVNativeFontSeam {
     advance = 8;
     return 1;
   }
+  int32_t GetGlyphInk(QVNativeFontRecord& font, const char16_t* letter, int32_t length, SRect& ink,
+                      int32_t& advance) override {
+    Note("GetGlyphInk", font, QVString(std::u16string_view(letter, static_cast<size_t>(length))), 0);
+    ink = {1, -9, 7, 0};
+    advance = 8;
+    return 1;
+  }
   int32_t GetCharWidths(QVNativeFontRecord& font, char16_t letter, int32_t& a, int32_t& b,
                         int32_t& c) override {
     Note("GetCharWidths", font, QVString(std::u16string_view(&letter, 1)), 0);
