@@ -323,7 +323,7 @@ QVView::Pointer QVView::FindDropTarget(const Pointer& view, QVEvent& event) {
   const QVDropTargetEventParameter original(event);
   return FirstAccepting(view, [&](QVView& candidate) {
     QVDropTargetEventParameter probe(original);
-    probe.SetEventID(DragEnterEvent.GetID());
+    probe.SetEventID(DropTargetQueryEvent.GetID());
     probe.SetEffect(0);
     probe.SetViewPosition(candidate.PointFromRootD(original.GetWindowPosition()));
     QVEvent probeEvent;
