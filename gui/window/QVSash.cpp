@@ -35,7 +35,6 @@ using namespace Legacy;
 
 const QVNamedIdentifier NavigationRootKey(nullptr, nullptr, 0);
 const QVNamedIdentifier kBoardGraphicContextKey(nullptr, nullptr, 0);
-const QVNamedIdentifier KeyNavigationArrived(nullptr, nullptr, 0);
 const QVNamedIdentifier kPushButtonRoleKey(nullptr, nullptr, 0);
 const QVNamedIdentifier kPushButtonCommandKey(nullptr, nullptr, 0);
 
@@ -102,8 +101,30 @@ QVSash::QVSash(const std::shared_ptr<QVWindow>& window) : m_window(window) {
 // The window's tick and its native tools belong to the window: they outlive the root.
 QVSash::~QVSash() = default;
 
+// The root is attached from the start: views added below it start their timers, tool tips
+// and boards with it.
 std::shared_ptr<QVSash> QVSash::Create(const std::shared_ptr<QVWindow>& window) {
-  return MakeShared<QVSash>(window);
+  auto root = MakeShared<QVSash>(window);
+  root->AttachToRoot(root);
+  return root;
+}
+
+void QVSash::OnNativeCreated() {
+  const auto window = GetWindow();
+  SNativeWindow* native = window ? window->GetNativeWindow() : nullptr;
+  if (!native) return;
+  for (SToolTipEntry& entry : m_toolTips)
+    if (entry.toolId == 0) entry.toolId = NativeWindowAddToolTip(native, entry.rect);
+  std::erase_if(m_toolTips, [](const SToolTipEntry& entry) { return entry.toolId == 0; });
+  ViewList views;
+  GetDescendants(views);
+  const Pointer self = SharedFromThis();
+  for (const Pointer& view : views)
+    if (view->IsAttached() && view->GetBoardKind() != 1 && view->GetBoardID() == 0) view->CreateBoard(self);
+  if (m_timers.empty()) return;
+  QVTimeSecond now;
+  QVTimeSecond::GetCurrentTime(now);
+  ArmTick(now);
 }
 
 void QVSash::SetNavigationRoot(const Pointer& view) {
@@ -815,7 +836,9 @@ int32_t QVSash::StartRootTimer(const Pointer& view, uint32_t timerId, const QVTi
   const bool running = window->IsTimerRunning();
   const QVTimeSecond previousDue = m_nextDue;
   if (due < m_nextDue) m_nextDue = due;
-  if ((!running || m_nextDue < previousDue) && !ArmTick(now)) {
+  // Before the native window exists the entry waits: the tick starts with the window.
+  const bool native = window->GetNativeWindow() != nullptr;
+  if (native && (!running || m_nextDue < previousDue) && !ArmTick(now)) {
     m_nextDue = previousDue;
     return 0;
   }
@@ -890,8 +913,12 @@ int32_t QVSash::AddToolTipRect(const Pointer& view, int32_t whole, int32_t area,
   SRect visible = rect;
   if (visible.Intersect(view->GetBounds()) == 0) return 0;
   const SRect inRoot = view->RectToRoot(visible);
-  const uint32_t toolId = NativeWindowAddToolTip(window->GetNativeWindow(), inRoot);
-  if (toolId == 0) return 0;
+  // Before the native window exists the registration waits for it with tool id 0.
+  uint32_t toolId = 0;
+  if (SNativeWindow* native = window->GetNativeWindow()) {
+    toolId = NativeWindowAddToolTip(native, inRoot);
+    if (toolId == 0) return 0;
+  }
   m_toolTips.push_back(SToolTipEntry{view, toolId, whole, area, inRoot});
   return 1;
 }
@@ -904,14 +931,15 @@ void QVSash::RemoveToolTipRect(const Pointer& view, int32_t whole, int32_t area)
   if (found == m_toolTips.end()) return;
   const uint64_t toolId = found->toolId;
   m_toolTips.erase(found);
-  if (const auto window = GetWindow())
+  const auto window = GetWindow();
+  if (window && toolId != 0)
     NativeWindowRemoveToolTip(window->GetNativeWindow(), static_cast<uint32_t>(toolId));
 }
 
 void QVSash::OnToolTipEvent(QVEvent& event) {
   QVToolTipEventParameter request(event);
   const auto registered = std::find_if(m_toolTips.begin(), m_toolTips.end(), [&](const SToolTipEntry& entry) {
-    return entry.toolId == request.GetNativeContext();
+    return entry.toolId != 0 && entry.toolId == request.GetNativeContext();
   });
   if (registered != m_toolTips.end()) {
     const Pointer view = registered->view.lock();

@@ -18,8 +18,6 @@ class QVWindow;
 // and the graphic context a view hosting a board draws with, in that view's value store.
 extern const QVNamedIdentifier NavigationRootKey;
 extern const QVNamedIdentifier kBoardGraphicContextKey;
-// Sent to a view right after Tab or an arrow key gave it the key focus.
-extern const QVNamedIdentifier KeyNavigationArrived;
 // What makes a view a push button for the keys of the root, in its value store (unsigned):
 // its role (2 default button, 3 cancel button) and the command it performs.
 extern const QVNamedIdentifier kPushButtonRoleKey;
@@ -56,6 +54,9 @@ class QVSash : public QVView {
   static Pointer FindButtonByCommand(const Pointer& start, uint32_t commandId);
   bool IsCaptureElsewhere();
 
+  // The window made its native window: tool tips, boards and the tick that waited for it
+  // are set up.
+  void OnNativeCreated();
   // Draws the view hosting a board through its own graphic context (kind 2 paint of the
   // window); nothing for an unknown board.
   void PaintBoard(uint32_t boardId, const SRect& rect);

@@ -208,6 +208,7 @@ void QVWindow::ApplyRemembered() {
     const SRect client = GetClientRect();
     LayoutViews(client.GetWidth(), client.GetHeight());
     InvalidateRect(m_root->GetBounds());
+    m_root->OnNativeCreated();
   }
   if (m_style.kind == kKindDialog || m_style.kind == kKindModalPopup) QVWindowRegistry::UpdateEnabledState();
 }
