@@ -1,0 +1,135 @@
+// The root view of windows on a real X server: pointer routing from XTEST input and the
+// tool tip the server maps while the pointer rests on a view.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "appcore/QVEvent.h"
+#include "appcore/input/QVMouseEventParameter.h"
+#include "gui/view/QVView.h"
+#include "gui/window/QVSash.h"
+#include "gui/window/QVWindow.h"
+#include "gui/window/tests/X11WindowTestFixture.h"
+#include "platform/posix/QVPointerInput.h"
+#include "platform/tests/XvfbEnvironment.h"
+// clang-format off
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace Quivane {
+namespace {
+
+using namespace Legacy;
+
+class QVSashX11Test : public X11WindowTest {
+ protected:
+  void SetUp() override {
+    if (!XvfbEnvironment::Running()) GTEST_SKIP() << "Xvfb is not available";
+    SwapMemoryTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWindowing());
+    QVPointerInput::SetDoubleClickTime(60000);  // the test's pace never decides
+  }
+  void TearDown() override {
+    if (!m_x11) return;
+    StopWindowing();
+    QVPointerInput::SetDoubleClickTime(500);
+    SwapMemoryTest::TearDown();
+  }
+  void MoveTo(int x, int y) {
+    XTestFakeMotionEvent(D(), 0, x, y, CurrentTime);
+    XFlush(D());
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(D(), button, down ? True : False, CurrentTime);
+    XFlush(D());
+  }
+  // Mapped override-redirect windows of the server that are not the given one.
+  std::vector<Window> MappedTips(Window except) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> tips;
+    if (!XQueryTree(D(), DefaultRootWindow(D()), &root, &parent, &children, &count)) return tips;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (children[i] != except && XGetWindowAttributes(D(), children[i], &a) && a.override_redirect &&
+          a.map_state == IsViewable)
+        tips.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return tips;
+  }
+};
+
+// Writes down the pointer events it receives with the trigger of those the root made up.
+class PointerLog : public QVView {
+ public:
+  struct SEntry {
+    int32_t id;
+    int32_t trigger;
+    SPoint at;
+  };
+  void OnMouseEvent(QVEvent& event) override {
+    const QVMouseEventParameter mouse(event);
+    log.push_back({mouse.GetEventID(), mouse.GetSourceEventID(), mouse.GetPoint()});
+    if (MouseLeftDownEvent == mouse.GetEventID()) SetCapture();
+    if (MouseLeftUpEvent == mouse.GetEventID()) ReleaseCapture();
+  }
+  std::vector<SEntry> log;
+};
+
+TEST_F(QVSashX11Test, XTestInputIsRoutedWithEnterLeaveAndCapture) {
+  QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
+  auto outer = QVView::MakeShared<PointerLog>();
+  window->AddView(outer);
+  outer->Move(SRect{0, 0, 200, 200});
+  auto inner = QVView::MakeShared<PointerLog>();
+  outer->AddChild(inner);
+  inner->Move(SRect{50, 50, 100, 100});
+  MoveTo(20, 20);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !outer->log.empty(); }));
+  MoveTo(60, 60);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !inner->log.empty(); }));
+  Button(1, true);
+  MoveTo(250, 10);   // out of the pressing view, still in the window
+  MoveTo(400, 300);  // out of the window
+  Button(1, false);
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return !inner->log.empty() && inner->log.back().id == MouseLeftUpEvent.GetID(); }));
+
+  ASSERT_GE(outer->log.size(), 3u);
+  // The pointer came in from outside: the window's own enter made the view the hover view.
+  EXPECT_EQ(MouseEnterEvent.GetID(), outer->log.front().id);
+  EXPECT_EQ(MouseEnterEvent.GetID(), outer->log.front().trigger);
+  const PointerLog::SEntry& leave = outer->log.back();
+  EXPECT_EQ(MouseLeaveEvent.GetID(), leave.id);
+  EXPECT_EQ(MouseMoveEvent.GetID(), leave.trigger);
+  EXPECT_EQ(MouseEnterEvent.GetID(), inner->log.front().id);
+  const auto& seen = inner->log;
+  const auto down = std::find_if(seen.begin(), seen.end(),
+                                 [](const auto& e) { return e.id == MouseLeftDownEvent.GetID(); });
+  ASSERT_NE(seen.end(), down);
+  // While it held the capture, the pressing view saw the pointer beyond its edges.
+  EXPECT_TRUE(std::any_of(down, seen.end(), [](const auto& e) {
+    return e.id == MouseMoveEvent.GetID() && e.at.x == 200 && e.at.y == -40;
+  }));
+  EXPECT_EQ((SPoint{350, 250}), seen.back().at);
+  EXPECT_EQ(nullptr, window->GetRootView()->GetCaptureView());
+}
+
+TEST_F(QVSashX11Test, RestingOnAViewWithATipMapsTheTipWindow) {
+  QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
+  auto view = QVView::Create();
+  window->AddView(view);
+  view->Move(SRect{40, 40, 140, 140});
+  view->SetToolTipText(QVString("Brush size"));
+  ASSERT_EQ(1u, window->GetRootView()->GetToolTipCount());
+  const Window own = XWindowOf(*window);
+  EXPECT_TRUE(MappedTips(own).empty());
+  MoveTo(80, 80);
+  MoveTo(81, 80);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return MappedTips(own).size() == 1; }));
+}
+
+}  // namespace
+}  // namespace Quivane
