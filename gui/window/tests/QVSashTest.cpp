@@ -22,6 +22,7 @@
 #include "gui/window/tests/WindowTestFixture.h"
 #include "platform/api/NativeWindowControls.h"
 #include "platform/api/NativeWindowOperations.h"
+#include "platform/api/NativeWindowRecords.h"
 #include "raster/draw/tests/RecordingGraphicContext.h"
 
 namespace Quivane {
@@ -438,6 +439,70 @@ TEST_F(QVSashTest, NativeChildIdsStartAtOneAndAFreedIdIsTakenAgain) {
   EXPECT_EQ(1u, m_root->CreateNativeChild(0));
   m_root->MoveNativeChild(2, SRect{5, 6, 25, 26});
   EXPECT_EQ((SRect{5, 6, 25, 26}), m_window->GetNativeWindow()->controls.at(2).rect);
+}
+
+// A view hosting a board it draws through OpenGL: a red square.
+class BoardView : public QVView {
+ public:
+  BoardView() { SetBoardRequest(2, 0); }
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter draw(event);
+    if (const auto context = draw.GetGraphicContext()) {
+      context->FillRect(10, 10, 30, 30, QVRGBColor::From8(220, 20, 20), QVChannel::From8(255));
+      ++draws;
+    }
+  }
+  int draws = 0;
+};
+
+TEST_F(QVSashTest, ABoardDrawnThroughOpenGLPaintsItsChildSurfaceOverTheBackground) {
+  Open();
+  auto view = QVView::MakeShared<BoardView>();
+  m_window->AddView(view);
+  view->Move(SRect{20, 20, 84, 84});
+  const uint32_t board = view->GetBoardID();
+  ASSERT_NE(0u, board);
+  Legacy::SNativeWindow* native = m_window->GetNativeWindow();
+  ASSERT_EQ((SRect{20, 20, 84, 84}), native->controls.at(board).rect);
+  Legacy::SNativePaintParam paint;
+  paint.kind = 2;
+  paint.window = native;
+  paint.controlId = static_cast<int32_t>(board);
+  paint.paintRect = SRect{0, 0, 64, 64};
+  QVWindow::Callbacks().OnPaint(native, &paint);
+  ASSERT_EQ(1, view->draws);
+  const auto* surface = m_backEnd->Find(native->controls.at(board).surface);
+  ASSERT_NE(nullptr, surface);
+  const auto rgb = [&](int32_t x, int32_t y) {
+    const uint8_t* bgra = &surface->pixels.at((static_cast<size_t>(y) * 64 + x) * 4);
+    return std::vector<int>{bgra[2], bgra[1], bgra[0]};
+  };
+  EXPECT_EQ((std::vector<int>{244, 247, 252}), rgb(5, 5));
+  EXPECT_EQ((std::vector<int>{220, 20, 20}), rgb(15, 15));
+  EXPECT_EQ((std::vector<int>{244, 247, 252}), rgb(40, 40));
+  // Its context lives with the board: taking the view out of the window drops both.
+  EXPECT_TRUE(view->GetValueStore().GetValue(kBoardGraphicContextKey.GetID()).HasValue());
+  view->RemoveFromParent();
+  EXPECT_FALSE(view->GetValueStore().GetValue(kBoardGraphicContextKey.GetID()).HasValue());
+  EXPECT_EQ(0u, native->controls.count(board));
+}
+
+TEST_F(QVSashTest, APaintForABoardNotDrawnThroughOpenGLDrawsNothing) {
+  Open();
+  auto view = QVView::MakeShared<BoardView>();
+  view->SetBoardRequest(3, 0);
+  m_window->AddView(view);
+  ASSERT_NE(0u, view->GetBoardID());
+  Legacy::SNativePaintParam paint;
+  paint.kind = 2;
+  paint.window = m_window->GetNativeWindow();
+  paint.paintRect = SRect{0, 0, 10, 10};
+  for (const uint32_t board : {view->GetBoardID(), 99u}) {
+    paint.controlId = static_cast<int32_t>(board);
+    QVWindow::Callbacks().OnPaint(paint.window, &paint);
+  }
+  EXPECT_EQ(0, view->draws);
+  EXPECT_FALSE(view->GetValueStore().GetValue(kBoardGraphicContextKey.GetID()).HasValue());
 }
 
 // ---- Keys, focus and navigation ----
