@@ -367,8 +367,12 @@ void QVSash::PaintBoard(uint32_t boardId, const SRect& rect) {
 
 void QVSash::SendMouseEvent(const Pointer& view, const QVMouseEventParameter& parameter) {
   QVMouseEventParameter copy(parameter);
-  copy.SetViewPosition(view->PointFromRootD(parameter.GetWindowPosition()));
-  copy.SetSmoothedPosition(view->PointFromRootD(parameter.GetSmoothedPosition()));
+  const SPoint origin = view->PointToRoot(SPoint{});
+  const auto fromRoot = [&origin](const SPointD& point) {
+    return SPointD{point.x - origin.x, point.y - origin.y};
+  };
+  copy.SetViewPosition(fromRoot(parameter.GetWindowPosition()));
+  copy.SetSmoothedPosition(fromRoot(parameter.GetSmoothedPosition()));
   QVEvent event;
   copy.WriteToEvent(event);
   view->DispatchEvent(event);
@@ -462,7 +466,15 @@ void QVSash::OnMouseEvent(QVEvent& event) {
   }
   Pointer hit = HitTestView(mouse.GetWindowPoint());
   if (hit.get() == this) hit.reset();
-  Pointer target = FindMouseTarget(hit, mouse.GetInputCategory(), mouse.GetWindowStateCategory());
+  const int32_t category = mouse.GetInputCategory();
+  Pointer target;
+  if (category == 3) {
+    target = FindMouseTarget(hit, category, mouse.GetWindowStateCategory());
+  } else if (hit && hit->AcceptsMouse(category, mouse.GetWindowStateCategory()) && hit->IsEnabledInTree()) {
+    // The search from the root found the view through shown views only: it is shown in the tree.
+    assert(hit->IsShownInTree());
+    target = hit;
+  }
   if (target.get() == this) target.reset();
   if (!hit) {
     LeaveHoverView(mouse);
