@@ -41,7 +41,6 @@ const QVNamedIdentifier kPushButtonCommandKey(nullptr, nullptr, 0);
 namespace {
 
 constexpr uint32_t kKeyCodeF4 = 40;
-constexpr uint32_t kKeyCodeRight = 120;
 constexpr uint32_t kKeyCodeUp = 121;
 constexpr uint32_t kContextMenuBit = 8;
 
@@ -605,9 +604,8 @@ QVView::Pointer QVSash::FindButtonByRole(const Pointer& start, int32_t role) {
 
 QVView::Pointer QVSash::FindButtonByCommand(const Pointer& start, uint32_t commandId) {
   return FindButton(start, [commandId](QVView& view) {
-    uint32_t role = 0;
-    return view.GetValueStore().GetUInt(kPushButtonRoleKey.GetID(), role) &&
-           ValueOf(view, kPushButtonCommandKey) == commandId;
+    uint32_t command = 0;
+    return view.GetValueStore().GetUInt(kPushButtonCommandKey.GetID(), command) && command == commandId;
   });
 }
 
@@ -878,7 +876,12 @@ void QVSash::StopRootTimer(const Pointer& view, uint32_t timerId) {
 void QVSash::OnTimerEvent(QVEvent&) {
   QVTimeSecond now;
   QVTimeSecond::GetCurrentTime(now);
-  if (now < m_nextDue) return;
+  // A tick before the earliest due time (the application's timer shares the window's)
+  // only arms the tick again for what is left.
+  if (now < m_nextDue) {
+    if (!m_timers.empty()) ArmTick(now);
+    return;
+  }
   m_nextDue = QVTimeSecond::FromNanoseconds(std::numeric_limits<int64_t>::max());
   // Entries of views that died would keep the tick alive for ever: they go now.
   std::erase_if(m_timers, [](const STimerEntry& entry) { return entry.view.expired(); });

@@ -12,6 +12,7 @@
 #include "appcore/QVTimerEventParameter.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVDropTargetEventParameter.h"
+#include "appcore/input/QVHotKeyEventParameter.h"
 #include "appcore/input/QVInputMethodEventParameter.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
@@ -555,6 +556,33 @@ TEST_F(QVSashKeyTest, TabAndShiftTabWrapRound) {
   EXPECT_EQ("c", m_log.back().view);
 }
 
+TEST_F(QVSashKeyTest, ArrowsMoveInsideTheirGroupAndAlongTheTabOrderOutsideIt) {
+  Open(QVSash::kKeyboardNavigation);
+  const auto a = Focusable("a", 0);
+  const auto b = Focusable("b", 1);
+  const auto c = Focusable("c", 2);
+  const auto d = Focusable("d", 3);
+  // b and c form an arrow group while one of them has the focus.
+  m_window->GetClientView()->GetEventSender().ConnectEvent(HotKeyEvent.GetID(), [&](QVEvent& event) {
+    const auto focus = m_root->GetFocusView();
+    if (focus != b && focus != c) return 0u;
+    QVHotKeyEventParameter group(HotKeyEvent.GetID());
+    group.SetViews(QVViewList{b, c});
+    group.WriteToEvent(event);
+    return 1u;
+  });
+  ASSERT_EQ(1, b->SetFocus());
+  Key(KeyDownEvent, 122);  // down
+  EXPECT_EQ(c, m_root->GetFocusView());
+  Key(KeyDownEvent, 122);
+  EXPECT_EQ(b, m_root->GetFocusView());
+  Key(KeyDownEvent, 121);  // up
+  EXPECT_EQ(c, m_root->GetFocusView());
+  ASSERT_EQ(1, a->SetFocus());
+  Key(KeyDownEvent, kKeyCodeLeft);
+  EXPECT_EQ(d, m_root->GetFocusView());
+}
+
 TEST_F(QVSashKeyTest, AltSMovesBetweenTwoSViewsAndActivatesASingleOne) {
   Open();
   SetKeyCharacterProbe(TypesS);
@@ -682,6 +710,26 @@ TEST_F(QVSashKeyTest, TheRootRefusesTheKeysItUsesAsShortcuts) {
     key.WriteToEvent(event);
     EXPECT_EQ(c.allowed, m_root->FilterKey(event)) << c.code << " " << c.modifiers;
   }
+}
+
+TEST_F(QVSashKeyTest, TheFirstUsableButtonOfARoleWinsElseTheLastOneFound) {
+  Open();
+  const QVView::Pointer client = m_window->GetClientView();
+  const auto hidden = Button(2, 1);
+  hidden->SetShown(0);
+  const auto later = Button(2, 2);
+  later->SetEnabled(0);
+  auto container = QVView::Create();
+  client->AddChild(container);
+  container->SetEnabled(0);
+  auto inside = QVView::Create();
+  inside->GetValueStore().SetUInt(kPushButtonRoleKey.GetID(), 2);
+  container->AddChild(inside);
+  EXPECT_EQ(later, QVSash::FindButtonByRole(client, 2));  // the one inside a disabled view is not searched
+  const auto usable = Button(2, 3);
+  EXPECT_EQ(usable, QVSash::FindButtonByRole(client, 2));
+  EXPECT_EQ(nullptr, QVSash::FindButtonByRole(client, 3));
+  EXPECT_EQ(usable, QVSash::FindButtonByCommand(m_root, 3));
 }
 
 TEST_F(QVSashKeyTest, FindNeighbourViewWrapsAndAnswersNothingForAStranger) {
