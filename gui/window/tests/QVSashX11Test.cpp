@@ -13,6 +13,7 @@
 #include "platform/posix/QVPointerInput.h"
 #include "platform/tests/XvfbEnvironment.h"
 // clang-format off
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
 
@@ -115,6 +116,66 @@ TEST_F(QVSashX11Test, XTestInputIsRoutedWithEnterLeaveAndCapture) {
   }));
   EXPECT_EQ((SPoint{350, 250}), seen.back().at);
   EXPECT_EQ(nullptr, window->GetRootView()->GetCaptureView());
+}
+
+TEST_F(QVSashX11Test, ARightClickReachesAContextMenuViewAsPressAndContextMenu) {
+  QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
+  auto view = QVView::MakeShared<PointerLog>();
+  view->SetStyleA(1 | 2 | 8);
+  window->AddView(view);
+  view->Move(SRect{10, 10, 110, 110});
+  MoveTo(30, 40);
+  Button(3, true);
+  Button(3, false);
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return !view->log.empty() && view->log.back().id == ContextMenuEvent.GetID(); }));
+  std::vector<int32_t> buttons;
+  for (const auto& entry : view->log)
+    if (entry.id != MouseEnterEvent.GetID() && entry.id != MouseMoveEvent.GetID())
+      buttons.push_back(entry.id);
+  EXPECT_EQ((std::vector<int32_t>{ContextMenuPressEvent.GetID(), ContextMenuEvent.GetID()}), buttons);
+  EXPECT_EQ((SPoint{20, 30}), view->log.back().at);
+}
+
+// Takes the focus and notes the keys it receives.
+class KeyView : public QVView {
+ public:
+  KeyView() { SetKeyAcceptMask(0x20); }
+};
+
+TEST_F(QVSashX11Test, TabAndShiftTabFromTheKeyboardMoveTheFocusRound) {
+  QVWindow::Pointer window =
+      ShowMapped({1, QVWindow::kStyleNativeFrame, 1, QVSash::kKeyboardNavigation}, SRect{0, 0, 300, 200});
+  std::vector<std::shared_ptr<KeyView>> views;
+  for (int32_t i = 0; i < 3; ++i) {
+    views.push_back(QVView::MakeShared<KeyView>());
+    window->AddView(views.back());
+    views.back()->Move(SRect{i * 50, 0, i * 50 + 40, 40});
+  }
+  ASSERT_EQ(1, views[2]->SetFocus());
+  Window focus = 0;
+  int revert = 0;
+  ASSERT_TRUE(PumpMessagesUntil([&] {
+    XGetInputFocus(D(), &focus, &revert);
+    return focus == XWindowOf(*window);
+  }));
+  const auto root = window->GetRootView();
+  const KeyCode tab = XKeysymToKeycode(D(), XK_Tab);
+  const KeyCode shift = XKeysymToKeycode(D(), XK_Shift_L);
+  XTestFakeKeyEvent(D(), tab, True, CurrentTime);
+  XTestFakeKeyEvent(D(), tab, False, CurrentTime);
+  XFlush(D());
+  EXPECT_TRUE(PumpMessagesUntil([&] { return root->GetFocusView() == views[0]; }));
+  // Shift is held before Tab comes, as a hand types it.
+  XTestFakeKeyEvent(D(), shift, True, CurrentTime);
+  XFlush(D());
+  ASSERT_TRUE(PumpMessagesUntil([&] { return (window->GetModifierKeys() & 2) != 0; }));
+  XTestFakeKeyEvent(D(), tab, True, CurrentTime);
+  XTestFakeKeyEvent(D(), tab, False, CurrentTime);
+  XFlush(D());
+  EXPECT_TRUE(PumpMessagesUntil([&] { return root->GetFocusView() == views[2]; }));
+  XTestFakeKeyEvent(D(), shift, False, CurrentTime);
+  XFlush(D());
 }
 
 TEST_F(QVSashX11Test, RestingOnAViewWithATipMapsTheTipWindow) {
