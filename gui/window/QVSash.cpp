@@ -136,6 +136,11 @@ QVView::Pointer QVSash::GetNavigationRoot() {
   return stored ? stored->lock() : nullptr;
 }
 
+QVView::Pointer QVSash::InThisWindow(const std::weak_ptr<QVView>& held) const {
+  Pointer view = held.lock();
+  return view && view->GetRootView().get() == this ? view : nullptr;
+}
+
 uint32_t QVSash::Behaviour() const {
   const auto window = GetWindow();
   return window ? window->GetBehaviour() : 0;
@@ -419,7 +424,7 @@ void QVSash::SendContextMenuEvents(const Pointer& view, const QVMouseEventParame
   const int32_t id = parameter.GetEventID();
   QVMouseEventParameter copy(parameter);
   if (MouseRightDownEvent == id) {
-    if (const Pointer capture = m_capture.lock()) capture->ReleaseCapture();
+    if (const Pointer capture = m_capture.lock()) ReleaseMouse(capture);
     copy.SetEventID(ContextMenuPressEvent.GetID());
   } else if (MouseRightUpEvent == id) {
     copy.SetEventID(ContextMenuEvent.GetID());
@@ -456,8 +461,13 @@ void QVSash::OnMouseEvent(QVEvent& event) {
     return;
   }
   if (const Pointer capture = m_capture.lock()) {
-    DeliverPointerEvent(capture, mouse);
-    return;
+    // A holder taken out of the window lets the pointer go.
+    if (capture->GetRootView().get() != this) {
+      ReleaseMouse(capture);
+    } else {
+      DeliverPointerEvent(capture, mouse);
+      return;
+    }
   }
   if (MouseLeaveEvent == id) {
     LeaveHoverView(mouse);
@@ -492,7 +502,7 @@ void QVSash::OnMouseEvent(QVEvent& event) {
 }
 
 std::shared_ptr<QVCursor> QVSash::GetCursorAt(const SPoint& point) {
-  if (const Pointer capture = m_capture.lock()) return capture->GetCursor();
+  if (const Pointer capture = GetCaptureView()) return capture->GetCursor();
   return QVView::GetCursorAt(point);
 }
 
@@ -610,8 +620,8 @@ QVView::Pointer QVSash::FindButtonByCommand(const Pointer& start, uint32_t comma
 }
 
 bool QVSash::IsCaptureElsewhere() {
-  const Pointer capture = m_capture.lock();
-  return capture && capture != m_focus.lock();
+  const Pointer capture = GetCaptureView();
+  return capture && capture != GetFocusView();
 }
 
 bool QVSash::HasSystemFocus() const {
@@ -672,7 +682,7 @@ void QVSash::ClearKeyFocus(const Pointer& view) {
 }
 
 void QVSash::RevalidateInputOwners() {
-  const Pointer focus = m_focus.lock();
+  const Pointer focus = GetFocusView();
   if (!focus || (focus->IsShownInTree() && focus->IsEnabledInTree())) return;
   const Pointer navigation = GetNavigationRoot();
   if (!navigation) return;
@@ -781,7 +791,7 @@ void QVSash::RouteNavigation(const QVKeyboardEventParameter& key, const Pointer&
   }
   if (!next) return;
   SetKeyFocus(next);
-  if (m_focus.lock() != next) return;
+  if (GetFocusView() != next) return;
   QVEvent arrived;
   QVHotKeyEventParameter(KeyNavigationArrived.GetID()).WriteToEvent(arrived);
   next->DispatchEvent(arrived);
@@ -789,19 +799,19 @@ void QVSash::RouteNavigation(const QVKeyboardEventParameter& key, const Pointer&
 
 void QVSash::OnKeyboardEvent(QVEvent& event) {
   const QVKeyboardEventParameter key(event);
-  const Pointer focus = m_focus.lock();
+  const Pointer focus = GetFocusView();
   // -1: the focus view was not asked whether the key may act as a shortcut.
   int32_t allowsShortcut = -1;
   if (RouteMnemonic(key, focus, allowsShortcut)) return;
   if (GetWindow() && RouteWindowClose(key, focus, allowsShortcut)) return;
-  if (RouteToFocus(event, key, m_focus.lock())) return;
+  if (RouteToFocus(event, key, GetFocusView())) return;
   if (!GetWindow()) return;
   if (RouteDialogKey(key)) return;
-  RouteNavigation(key, m_focus.lock());
+  RouteNavigation(key, GetFocusView());
 }
 
 void QVSash::OnInputMethodEvent(QVEvent& event) {
-  const Pointer focus = m_focus.lock();
+  const Pointer focus = GetFocusView();
   if (!focus) return;
   if (InputMethodEvent5 == event.GetEventID() && IsCaptureElsewhere()) {
     QVInputMethodEventParameter answer(event);

@@ -66,8 +66,8 @@ class QVSash : public QVView {
   size_t GetToolTipCount() const { return m_toolTips.size(); }
 
   // ---- Slots ----
-  Pointer GetFocusView() override { return m_focus.lock(); }
-  Pointer GetCaptureView() override { return m_capture.lock(); }
+  Pointer GetFocusView() override { return InThisWindow(m_focus); }
+  Pointer GetCaptureView() override { return InThisWindow(m_capture); }
   Pointer GetGestureView() override { return m_gesture.lock(); }
   int32_t IsInActiveWindow() override;
   int32_t CanReceiveInput() override;
@@ -129,6 +129,8 @@ class QVSash : public QVView {
   };
 
   uint32_t Behaviour() const;
+  // The held view while it lies in this window: one taken out of it keeps no input.
+  Pointer InThisWindow(const std::weak_ptr<QVView>& held) const;
   // Pointer routing steps.
   void SendMouseEvent(const Pointer& view, const QVMouseEventParameter& parameter);
   void SendGestureEvent(const Pointer& view, const QVGestureEventParameter& parameter);

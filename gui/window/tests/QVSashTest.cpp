@@ -245,6 +245,25 @@ TEST_F(QVSashTest, APressingViewKeepsEveryMoveAfterwardsInItsOwnCoordinates) {
   EXPECT_TRUE(Only({MouseCaptureLostEvent.GetID()}).empty());
 }
 
+TEST_F(QVSashTest, AViewTakenOutOfTheWindowKeepsNeitherCaptureNorFocus) {
+  Open();
+  const auto holder = Add("holder", SRect{0, 0, 100, 100});
+  holder->SetKeyAcceptMask(0x20);
+  const auto under = Add("under", SRect{100, 0, 200, 100});
+  ASSERT_EQ(1, holder->SetFocus());
+  ASSERT_EQ(1, holder->SetCapture());
+  holder->RemoveFromParent();
+  EXPECT_EQ(nullptr, m_root->GetFocusView());
+  m_log.clear();
+  Mouse(MouseMoveEvent, 150, 10);
+  Key(KeyDownEvent, 50);
+  Drain();
+  EXPECT_EQ(0, m_window->GetCaptureCount());
+  const Log expected{{"under", MouseEnterEvent.GetID(), {50, 10}, MouseMoveEvent.GetID()},
+                     {"under", MouseMoveEvent.GetID(), {50, 10}, 0}};
+  EXPECT_EQ(expected, m_log);
+}
+
 TEST_F(QVSashTest, ARightClickOnAContextMenuViewGivesPressAndContextMenuOnly) {
   Open();
   Add("menu", SRect{0, 0, 100, 100}, kMove | kButtons | kContextMenu);
