@@ -191,8 +191,12 @@ uint32_t QVSash::PerformCommandWithParameter(uint32_t commandId, int32_t paramet
 int32_t QVSash::PointToScreen(SPoint& out, const SPoint& point) {
   const auto window = GetWindow();
   if (!window) return 0;
-  if (SNativeWindow* native = window->GetNativeWindow())
-    return NativeWindowClientToScreen(native, out.x, out.y, point.x, point.y) ? 1 : 0;
+  if (SNativeWindow* native = window->GetNativeWindow()) {
+    SPoint converted;
+    if (!NativeWindowClientToScreen(native, converted.x, converted.y, point.x, point.y)) return 0;
+    out = converted;
+    return 1;
+  }
   const SRect frame = window->GetFrame();
   out = SPoint{point.x + frame.left, point.y + frame.top};
   return 1;
@@ -201,8 +205,12 @@ int32_t QVSash::PointToScreen(SPoint& out, const SPoint& point) {
 int32_t QVSash::PointFromScreen(SPoint& out, const SPoint& point) {
   const auto window = GetWindow();
   if (!window) return 0;
-  if (SNativeWindow* native = window->GetNativeWindow())
-    return NativeWindowScreenToClient(native, out.x, out.y, point.x, point.y) ? 1 : 0;
+  if (SNativeWindow* native = window->GetNativeWindow()) {
+    SPoint converted;
+    if (!NativeWindowScreenToClient(native, converted.x, converted.y, point.x, point.y)) return 0;
+    out = converted;
+    return 1;
+  }
   const SRect frame = window->GetFrame();
   out = SPoint{point.x - frame.left, point.y - frame.top};
   return 1;
@@ -211,8 +219,12 @@ int32_t QVSash::PointFromScreen(SPoint& out, const SPoint& point) {
 int32_t QVSash::PointToScreenD(SPointD& out, const SPointD& point) {
   const auto window = GetWindow();
   if (!window) return 0;
-  if (SNativeWindow* native = window->GetNativeWindow())
-    return NativeWindowClientToScreenD(native, out.x, out.y, point.x, point.y) ? 1 : 0;
+  if (SNativeWindow* native = window->GetNativeWindow()) {
+    SPointD converted;
+    if (!NativeWindowClientToScreenD(native, converted.x, converted.y, point.x, point.y)) return 0;
+    out = converted;
+    return 1;
+  }
   const SRect frame = window->GetFrame();
   out = SPointD{point.x + frame.left, point.y + frame.top};
   return 1;
@@ -221,8 +233,12 @@ int32_t QVSash::PointToScreenD(SPointD& out, const SPointD& point) {
 int32_t QVSash::PointFromScreenD(SPointD& out, const SPointD& point) {
   const auto window = GetWindow();
   if (!window) return 0;
-  if (SNativeWindow* native = window->GetNativeWindow())
-    return NativeWindowScreenToClientD(native, out.x, out.y, point.x, point.y) ? 1 : 0;
+  if (SNativeWindow* native = window->GetNativeWindow()) {
+    SPointD converted;
+    if (!NativeWindowScreenToClientD(native, converted.x, converted.y, point.x, point.y)) return 0;
+    out = converted;
+    return 1;
+  }
   const SRect frame = window->GetFrame();
   out = SPointD{point.x - frame.left, point.y - frame.top};
   return 1;

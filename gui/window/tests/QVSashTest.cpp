@@ -374,6 +374,26 @@ TEST_F(QVSashTest, TheRootIsHitInsideItsBoundsOnly) {
   }
 }
 
+TEST_F(QVSashTest, RootPointsConvertToTheScreenAndBackBeforeAndAfterTheNativeWindow) {
+  QVWindow::Pointer hidden = QVWindow::Create({1, QVWindow::kStyleNativeFrame, 1, 0});
+  hidden->SetFrame(SRect{30, 40, 230, 240});
+  SRect onScreen;
+  ASSERT_EQ(1, hidden->GetRootView()->RectToScreen(onScreen, SRect{1, 2, 11, 12}));
+  EXPECT_EQ((SRect{31, 42, 41, 52}), onScreen);
+  Open();
+  SPoint client00;
+  ASSERT_EQ(1, m_root->PointToScreen(client00, SPoint{0, 0}));
+  SPointD precise;
+  ASSERT_EQ(1, m_root->PointToScreenD(precise, SPointD{5.25, 6.5}));
+  EXPECT_EQ((SPointD{client00.x + 5.25, client00.y + 6.5}), precise);
+  SPointD back;
+  ASSERT_EQ(1, m_root->PointFromScreenD(back, precise));
+  EXPECT_EQ((SPointD{5.25, 6.5}), back);
+  SRect rect;
+  ASSERT_EQ(1, m_root->RectFromScreen(rect, SRect{client00.x, client00.y, client00.x + 7, client00.y + 8}));
+  EXPECT_EQ((SRect{0, 0, 7, 8}), rect);
+}
+
 TEST_F(QVSashTest, InvalidationOutsideTheRootOrInsideAListedRectangleAddsNothing) {
   Open();
   Drain();
