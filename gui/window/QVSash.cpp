@@ -100,12 +100,17 @@ QVSash::QVSash(const std::shared_ptr<QVWindow>& window) : m_window(window) {
 // The window's tick and its native tools belong to the window: they outlive the root.
 QVSash::~QVSash() = default;
 
-// The root is attached from the start: views added below it start their timers, tool tips
-// and boards with it.
 std::shared_ptr<QVSash> QVSash::Create(const std::shared_ptr<QVWindow>& window) {
-  auto root = MakeShared<QVSash>(window);
-  root->AttachToRoot(root);
-  return root;
+  return MakeShared<QVSash>(window);
+}
+
+void QVSash::OnCreated() { AttachToRoot(SharedFromThis()); }
+
+uint32_t QVSash::RouteMouseEvent(QVEvent& event, [[maybe_unused]] int32_t mouseClass,
+                                 [[maybe_unused]] int32_t blockingState) {
+  assert(mouseClass == QVMouseEventParameter(event).GetInputCategory() || mouseClass == 1);
+  assert(blockingState == QVMouseEventParameter(event).GetWindowStateCategory());
+  return DispatchEvent(event);
 }
 
 void QVSash::OnNativeCreated() {

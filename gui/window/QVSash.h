@@ -43,6 +43,11 @@ class QVSash : public QVView {
   static std::shared_ptr<QVSash> Create(const std::shared_ptr<QVWindow>& window);
 
   std::shared_ptr<QVWindow> GetWindow() const { return m_window.lock(); }
+  // The window's way in for pointer events: routed as every pointer event is (the class and
+  // blocking state travel in the event's parameter too); the handler's answer.
+  uint32_t RouteMouseEvent(QVEvent& event, int32_t mouseClass, int32_t blockingState);
+  // The window lost the capture: whoever held it was told while the event was routed.
+  void ForgetCapture() { m_capture.reset(); }
   void SetNavigationRoot(const Pointer& view);
   Pointer GetNavigationRoot();
 
@@ -66,6 +71,9 @@ class QVSash : public QVView {
   size_t GetToolTipCount() const { return m_toolTips.size(); }
 
   // ---- Slots ----
+  // Attaches the root to itself: views added below it start their timers, tool tips and
+  // boards with it.
+  void OnCreated() override;
   Pointer GetFocusView() override { return InThisWindow(m_focus); }
   Pointer GetCaptureView() override { return InThisWindow(m_capture); }
   Pointer GetGestureView() override { return m_gesture.lock(); }

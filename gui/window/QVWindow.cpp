@@ -82,7 +82,7 @@ QVWindow::Pointer QVWindow::MakeShared() {
 void QVWindow::BuildViewTree() {
   const Pointer self = m_self.lock();
   if (!self) return;
-  m_root = QVSash::Create(self);
+  m_root = QVView::MakeShared<QVSash>(self);
   m_frame = SRect{0, 0, ScaleToDisplayX(640), ScaleToDisplayY(480)};
   m_root->Move(SRect{0, 0, m_frame.GetWidth(), m_frame.GetHeight()});
   if (!(m_style.flags & kStyleNativeFrame)) BuildDecoration();

@@ -98,6 +98,11 @@ const QVNamedIdentifier* MouseEventOf(int32_t kind) {
   return kind >= 1 && kind <= 14 ? kEvents[kind] : nullptr;
 }
 
+int32_t MouseClassOf(int32_t kind) {
+  if (kind >= 4 && kind <= 12) return 2;
+  return kind == 13 ? 3 : 1;
+}
+
 // The mouse event kind a pen packet stands in for; 0 for proximity and unknown kinds. The
 // eraser presses the left button as the tip does.
 int32_t MouseKindOfPenPacket(uint32_t kind) {
@@ -546,10 +551,11 @@ int32_t QVWindow::OnMouse(SNativeMouseParam& param) {
   QVEvent event;
   mouse.WriteToEvent(event);
   try {
-    m_root->DispatchEvent(event);
+    m_root->RouteMouseEvent(event, MouseClassOf(param.kind), blocking);
   } catch (...) {
     // Input a view fails on is lost; the window goes on.
   }
+  if (param.kind == 14) m_root->ForgetCapture();
   return 1;
 }
 
@@ -632,7 +638,7 @@ void QVWindow::DeliverPenPacket(int32_t mouseKind, const SQVDigitizerPacket& pac
   QVEvent event;
   mouse.WriteToEvent(event);
   try {
-    m_root->DispatchEvent(event);
+    m_root->RouteMouseEvent(event, MouseClassOf(mouseKind), blocking);
   } catch (...) {
     // A stroke a view fails on is lost; the window goes on.
   }
