@@ -30,6 +30,8 @@ namespace Quivane {
 namespace {
 
 struct SLogEntry {
+  SLogEntry(std::string name, int32_t eventId, SPointD where = {}, int32_t triggeredBy = 0)
+      : view(std::move(name)), id(eventId), at(where), trigger(triggeredBy) {}
   std::string view;
   int32_t id = 0;
   SPointD at;
