@@ -9,6 +9,16 @@ const QVNamedIdentifier HotKeyListQueryEvent1(nullptr, nullptr, 0);
 const QVNamedIdentifier HotKeyListQueryEvent2(nullptr, nullptr, 0);
 const QVNamedIdentifier HotKeyEvent(nullptr, nullptr, 0);
 const QVNamedIdentifier HotKeyEventKey(nullptr, nullptr, 0);
+const QVNamedIdentifier KeyNavigationArrived(nullptr, nullptr, 0);
+
+namespace {
+
+// The three queries and the arrival of keyboard navigation carry the parameter.
+bool CarriesParameter(int32_t eventId) {
+  return QVHotKeyEventParameter::IsHotKeyEvent(eventId) != 0 || KeyNavigationArrived == eventId;
+}
+
+}  // namespace
 
 QVHotKeyEventParameter::QVHotKeyEventParameter(int32_t eventId) { SetEventID(eventId); }
 
@@ -23,7 +33,7 @@ int32_t QVHotKeyEventParameter::IsHotKeyEvent(int32_t eventId) {
 void QVHotKeyEventParameter::ReadFromEvent(const QVEvent& event) {
   m_eventId = 0;
   m_record = SHotKeyEventParameter();
-  if (IsHotKeyEvent(event.GetEventID()) == 0) return;
+  if (!CarriesParameter(event.GetEventID())) return;
   m_eventId = event.GetEventID();
   event.GetValue(RecordKey(HotKeyEventKey), m_record);
 }
@@ -34,7 +44,7 @@ void QVHotKeyEventParameter::WriteToEvent(QVEvent& event) const {
 }
 
 bool QVHotKeyEventParameter::SetEventID(int32_t eventId) {
-  if (IsHotKeyEvent(eventId) == 0) return false;
+  if (!CarriesParameter(eventId)) return false;
   m_eventId = eventId;
   return true;
 }

@@ -17,6 +17,8 @@ extern const QVNamedIdentifier HotKeyListQueryEvent1;
 extern const QVNamedIdentifier HotKeyListQueryEvent2;
 extern const QVNamedIdentifier HotKeyEvent;
 extern const QVNamedIdentifier HotKeyEventKey;
+// Sent by the root view to a view right after Tab or an arrow key gave it the key focus.
+extern const QVNamedIdentifier KeyNavigationArrived;
 
 using QVViewList = std::vector<std::shared_ptr<QVViewInterface>>;
 

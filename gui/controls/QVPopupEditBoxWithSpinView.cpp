@@ -29,7 +29,8 @@ QVString NumberText(int32_t value) { return QVString(std::to_string(value).c_str
 
 }  // namespace
 
-QVPopupEditBoxWithSpinView::QVPopupEditBoxWithSpinView() : m_text(NumberText(0)) {}
+// The box types into itself: it takes every kind of key, so the root gives it the focus.
+QVPopupEditBoxWithSpinView::QVPopupEditBoxWithSpinView() : m_text(NumberText(0)) { SetKeyAcceptMask(0x3F); }
 
 int32_t QVPopupEditBoxWithSpinView::Clamp(int64_t value) const {
   return static_cast<int32_t>(std::clamp<int64_t>(value, m_minimum, std::max(m_minimum, m_maximum)));

@@ -226,19 +226,20 @@ SPoint QVView::PointFromRoot(const SPoint& point) const {
   return TopLeft(moved);
 }
 
+// Each parent link is locked once: the walk runs for every pointer event a window routes.
 SRect QVView::RectToRoot(const SRect& rect) const {
   SRect out = rect;
-  for (const QVView* view = this; view->GetParent(); view = view->GetParent().get()) {
+  const QVView* view = this;
+  for (Pointer parent = GetParent(); parent; view = parent.get(), parent = view->GetParent())
     out.Offset(view->m_frame.left, view->m_frame.top);
-  }
   return out;
 }
 
 SRect QVView::RectFromRoot(const SRect& rect) const {
   SRect out = rect;
-  for (const QVView* view = this; view->GetParent(); view = view->GetParent().get()) {
+  const QVView* view = this;
+  for (Pointer parent = GetParent(); parent; view = parent.get(), parent = view->GetParent())
     out.Offset(-view->m_frame.left, -view->m_frame.top);
-  }
   return out;
 }
 

@@ -158,6 +158,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   void SetForwardCommands(uint32_t flags) { m_forwardCommands = flags; }
   uint32_t GetForwardCommands() const { return m_forwardCommands; }
   void SetBoardRequest(int32_t boardKind, int32_t moduleKey);
+  // 1 for no board; 2 asks for a board drawn through OpenGL.
+  int32_t GetBoardKind() const { return m_boardKind; }
   bool AcceptsKeyInTree(int32_t keyClass) const;
 
   // ---- Invalidation ----

@@ -139,6 +139,9 @@ bool QVView::ShouldForwardToParent(const QVEvent& event) const {
 }
 
 uint32_t QVView::OnEventDispatch(QVEvent& event) {
+  // Every view under the pointer is asked its hit test on every move; no family below
+  // takes it, so it leaves at once.
+  if (HitTestEvent == event.GetEventID()) return 0;
   if (ShouldForwardToParent(event)) {
     const Pointer parent = GetParent();
     return parent ? parent->DispatchEvent(event) : 0;
@@ -323,7 +326,7 @@ QVView::Pointer QVView::FindDropTarget(const Pointer& view, QVEvent& event) {
   const QVDropTargetEventParameter original(event);
   return FirstAccepting(view, [&](QVView& candidate) {
     QVDropTargetEventParameter probe(original);
-    probe.SetEventID(DragEnterEvent.GetID());
+    probe.SetEventID(DropTargetQueryEvent.GetID());
     probe.SetEffect(0);
     probe.SetViewPosition(candidate.PointFromRootD(original.GetWindowPosition()));
     QVEvent probeEvent;

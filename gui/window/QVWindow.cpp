@@ -97,7 +97,7 @@ void QVWindow::BuildViewTree() {
   m_client->SetAutoResizeFlags(15);
   m_client->GetValueStore().SetUInt(kWindowRoleKey.GetID(), 1);
   m_root->AddChild(m_client);
-  m_root->SetClientView(m_client);
+  m_root->SetNavigationRoot(m_client);
   m_layoutState = 1;
   LayoutDecoration();
 }

@@ -226,6 +226,7 @@ void QVWindow::ApplyRemembered() {
     const SRect client = GetNativeClientRect();
     LayoutViews(client.GetWidth(), client.GetHeight());
     InvalidateRect(m_root->GetBounds());
+    m_root->OnNativeCreated();
   }
   if (m_style.kind == kKindDialog || m_style.kind == kKindModalPopup) QVWindowRegistry::UpdateEnabledState();
 }
@@ -453,6 +454,7 @@ void QVWindow::OnHitTest(SNativeHitTestParam& param) {
 }
 
 void QVWindow::OnPaint(SNativePaintParam& param) {
+  if (param.kind == 2 && m_root) m_root->PaintBoard(static_cast<uint32_t>(param.controlId), param.paintRect);
   if (param.kind != 1) return;
   std::vector<SRect> rects;
   rects.swap(m_invalid);

@@ -139,6 +139,9 @@ TEST_F(KeyboardEventParametersTest, HotKeyTestServesExactlyTheThreeNavigationEve
     EXPECT_EQ(QVHotKeyEventParameter(id->GetID()).GetEventID(), 0);
   }
   EXPECT_EQ(QVHotKeyEventParameter::IsHotKeyEvent(0), 0);
+  // The arrival of navigation carries the parameter without being a query.
+  EXPECT_EQ(QVHotKeyEventParameter::IsHotKeyEvent(KeyNavigationArrived.GetID()), 0);
+  EXPECT_EQ(QVHotKeyEventParameter(KeyNavigationArrived.GetID()).GetEventID(), KeyNavigationArrived.GetID());
 }
 
 TEST_F(KeyboardEventParametersTest, HotKeyViewListTravelsAsACopy) {

@@ -2,17 +2,25 @@
 
 // The test framework comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include "appcore/QVEventPool.h"
 #include "appcore/QVModalModeManager.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "gui/window/QVWindow.h"
 #include "gui/window/QVWindowRegistry.h"
+#include "platform/api/NativeWindow.h"
 #include "platform/api/QVWindowBackEnd.h"
+#include "platform/posix/QVNativeApplication.h"
 #include "platform/x11/QVX11BackEnd.h"
 #include "raster/tests/OffscreenTestSupport.h"
+// clang-format off
+#include <X11/Xutil.h>
+// clang-format on
 
 namespace Quivane {
 
@@ -41,6 +49,35 @@ class X11WindowTest : public SwapMemoryTest {
     QVEventPool::Destroy();
   }
   Display* D() { return m_x11->GetDisplay(); }
+  Window XWindowOf(const QVWindow& window) { return m_x11->GetXWindow(window.GetNativeWindow()->surface); }
+  // Serves the window system until the condition holds, two seconds at most.
+  template <typename F>
+  bool PumpMessagesUntil(F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      Legacy::QVNativeApplication::DrainMessages();
+      XSync(D(), False);
+      usleep(1000);
+    }
+    return done();
+  }
+  // A shown window, once the server maps it.
+  QVWindow::Pointer ShowMapped(const SWindowStyle& style, const SRect& frame) {
+    QVWindow::Pointer window = QVWindow::Create(style);
+    window->SetFrame(frame);
+    window->SetVisible(true);
+    XWindowAttributes a;
+    EXPECT_TRUE(PumpMessagesUntil(
+        [&] { return XGetWindowAttributes(D(), XWindowOf(*window), &a) && a.map_state == IsViewable; }));
+    return window;
+  }
+  // Red, green and blue of a window pixel; empty when the server gives no image.
+  std::vector<int> WindowPixel(const QVWindow& window, int x, int y) {
+    XImage* image = XGetImage(D(), XWindowOf(window), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {};
+    const unsigned long v = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+  }
 
   Legacy::QVX11BackEnd* m_x11 = nullptr;
 };
