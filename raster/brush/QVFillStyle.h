@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Quivane {
+
+// A stored fill style of vector fills and balloons, known by its element id.
+class QVFillStyle {
+ public:
+  virtual ~QVFillStyle() = default;
+
+  int32_t GetElementId() const { return m_id; }
+  void SetElementId(int32_t id) { m_id = id; }
+
+  virtual std::shared_ptr<QVFillStyle> Clone() const { return std::make_shared<QVFillStyle>(*this); }
+  // Whether the two styles fill alike (the id does not count).
+  virtual bool IsEquivalent(const QVFillStyle& other) const {
+    static_cast<void>(other);
+    return true;
+  }
+
+ private:
+  int32_t m_id = 0;
+};
+
+}  // namespace Quivane
