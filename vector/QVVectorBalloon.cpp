@@ -15,7 +15,9 @@ namespace {
 constexpr int32_t kFrameBorderKind = 3;
 
 QVVectorBalloon* AsBalloon(QVVectorObject* object) { return dynamic_cast<QVVectorBalloon*>(object); }
-const QVVectorBalloon* AsBalloon(const QVVectorObject* object) { return dynamic_cast<const QVVectorBalloon*>(object); }
+const QVVectorBalloon* AsBalloon(const QVVectorObject* object) {
+  return dynamic_cast<const QVVectorBalloon*>(object);
+}
 
 bool Overlaps(const SRect& a, const SRect& b) {
   return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
@@ -56,8 +58,10 @@ void QVVectorBalloon::SelectAlongLinks(bool select) {
     apply(*current);
   }
   const bool joined = (m_balloonFlags & kJoined) != 0;
-  for (QVVectorBalloon* following = AsBalloon(next); following != nullptr; following = AsBalloon(following->next)) {
-    const bool qualifies = (following->m_balloonFlags & kLinked) || (!joined && (following->m_balloonFlags & kJoined));
+  for (QVVectorBalloon* following = AsBalloon(next); following != nullptr;
+       following = AsBalloon(following->next)) {
+    const bool qualifies =
+        (following->m_balloonFlags & kLinked) || (!joined && (following->m_balloonFlags & kJoined));
     if (!qualifies) break;
     apply(*following);
   }

@@ -15,7 +15,9 @@ namespace {
 constexpr double kEpsilon = 1e-8;
 
 QVVectorBezierCurve* AsQuad(QVVectorCurve* node) { return dynamic_cast<QVVectorBezierCurve*>(node); }
-const QVVectorBezierCurve* AsQuad(const QVVectorCurve* node) { return dynamic_cast<const QVVectorBezierCurve*>(node); }
+const QVVectorBezierCurve* AsQuad(const QVVectorCurve* node) {
+  return dynamic_cast<const QVVectorBezierCurve*>(node);
+}
 
 SPointD Mid(SPointD a, SPointD b) { return SPointD{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 SPointD Lerp(SPointD a, SPointD b, double t) { return SPointD{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
@@ -81,7 +83,8 @@ void QVVectorBezierCurve::SetFromSampleWithControl(SPointD control, const SVecto
 void QVVectorBezierCurve::SetCornerFromSample(const SVectorPointData& sample) {
   SetPointData(sample);
   flags |= kCorner;
-  if (auto* before = AsQuad(previous)) before->m_control = Mid(before->GetPoint(), SPointD{sample.x, sample.y});
+  if (auto* before = AsQuad(previous))
+    before->m_control = Mid(before->GetPoint(), SPointD{sample.x, sample.y});
 }
 
 void QVVectorBezierCurve::SetFromSamplePairAfterCorner(const SVectorPointData& a, const SVectorPointData& b) {
@@ -108,7 +111,8 @@ void QVVectorBezierCurve::MovePoint(SPointD point) {
   const SPointD p = GetPoint();
   SPointD hit;
   if (LineIntersectionPoint2D(after->GetPoint(), oldControl, p, Plus(p, d), hit)) m_control = hit;
-  if (LineIntersectionPoint2D(before->GetPoint(), before->m_control, p, Plus(p, d), hit)) before->m_control = hit;
+  if (LineIntersectionPoint2D(before->GetPoint(), before->m_control, p, Plus(p, d), hit))
+    before->m_control = hit;
 }
 
 void QVVectorBezierCurve::SetControlPointAdjustNeighbours(SPointD point, int32_t index) {
@@ -166,7 +170,9 @@ int32_t QVVectorBezierCurve::CrossHorizontal(double cy, const QVVectorCurve& end
 
 void QVVectorBezierCurve::OffsetControlPoints(SPointD offset) { m_control = Plus(m_control, offset); }
 
-void QVVectorBezierCurve::TransformControlPoints(const SAffineMatrix& matrix) { m_control = matrix.Apply(m_control); }
+void QVVectorBezierCurve::TransformControlPoints(const SAffineMatrix& matrix) {
+  m_control = matrix.Apply(m_control);
+}
 
 void QVVectorBezierCurve::CopyKindDataFrom(const QVVectorCurve& other) {
   if (const auto* quad = AsQuad(&other)) m_control = quad->m_control;
@@ -183,8 +189,8 @@ void QVVectorBezierCurve::WriteKindData(QVExportStream& stream) const {
   stream.WriteDouble(m_control.y);
 }
 
-int32_t QVVectorBezierCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide,
-                                           double t0, double t1, SPointD* out) const {
+int32_t QVVectorBezierCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step,
+                                           bool subdivide, double t0, double t1, SPointD* out) const {
   static_cast<void>(mode);
   static_cast<void>(subdivide);
   return QuadBezierSample(GetPoint(), m_control, end.GetPoint(), step, t0, t1, out);
@@ -215,7 +221,9 @@ void QVVectorBezierCurve::TakeSubSegment(const QVVectorCurve& source, double t0,
   m_control = control;
 }
 
-void QVVectorBezierCurve::MakeStraight(const QVVectorCurve& end) { m_control = Mid(GetPoint(), end.GetPoint()); }
+void QVVectorBezierCurve::MakeStraight(const QVVectorCurve& end) {
+  m_control = Mid(GetPoint(), end.GetPoint());
+}
 
 void QVVectorBezierCurve::FitControlToTangents(const QVVectorCurve& end) {
   const SPointD p = GetPoint();

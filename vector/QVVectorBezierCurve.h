@@ -9,45 +9,50 @@ namespace Quivane {
 // previous node's C and its own, so the path is tangent-continuous there.
 class QVVectorBezierCurve : public QVVectorCurve {
  public:
-  using QVVectorCurve::FitControlToTangents;
   using QVVectorCurve::FindNearest;
+  using QVVectorCurve::FitControlToTangents;
   using QVVectorCurve::GetSegmentLength;
+  using QVVectorCurve::GetSubdivisionCount;
   using QVVectorCurve::LengthAt;
   using QVVectorCurve::MakeStraight;
   using QVVectorCurve::PointAt;
   using QVVectorCurve::PointAtDistance;
   using QVVectorCurve::TakeSubSegment;
   using QVVectorCurve::TangentAt;
-  using QVVectorCurve::GetSubdivisionCount;
 
   bool GetControlPoint(SPointD& out, int32_t index) const override;
   bool SetControlPoint(SPointD point, int32_t index) override;
   void SetFromSamplePair(const SVectorPointData& previous, const SVectorPointData& sample) override;
   void SetFromSampleWithControl(SPointD control, const SVectorPointData& sample) override;
   void SetCornerFromSample(const SVectorPointData& sample) override;
-  void SetFromSamplePairAfterCorner(const SVectorPointData& previous, const SVectorPointData& sample) override;
+  void SetFromSamplePairAfterCorner(const SVectorPointData& previous,
+                                    const SVectorPointData& sample) override;
   void SetControlPointAdjustNext(SPointD point) override;
   void MovePoint(SPointD point) override;
   void SetControlPointAdjustNeighbours(SPointD point, int32_t index) override;
   SRectD GetSegmentBounds(const QVVectorCurve& end) const override;
   SPointD PointAt(double t, const QVVectorCurve& end) const override;
-  double PointAtDistance(double distance, double total, const QVVectorCurve& end, SPointD& out) const override;
+  double PointAtDistance(double distance, double total, const QVVectorCurve& end,
+                         SPointD& out) const override;
   double GetSegmentLength(bool fine, const QVVectorCurve& end) const override;
   SPointD TangentAt(double t, const QVVectorCurve& end) const override;
   double FindNearest(SPointD point, const QVVectorCurve& end, SPointD& nearest) const override;
   double LengthAt(double t, bool fine, const QVVectorCurve& end) const override;
-  int32_t CrossVertical(double x, const QVVectorCurve& end, double* values, double* parameters) const override;
-  int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values, double* parameters) const override;
+  int32_t CrossVertical(double x, const QVVectorCurve& end, double* values,
+                        double* parameters) const override;
+  int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
+                          double* parameters) const override;
   void OffsetControlPoints(SPointD offset) override;
   void TransformControlPoints(const SAffineMatrix& matrix) override;
   void CopyKindDataFrom(const QVVectorCurve& other) override;
   void ReadKindData(QVImportStream& stream, int64_t end) override;
   void WriteKindData(QVExportStream& stream) const override;
-  int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0, double t1,
-                        SPointD* out) const override;
+  int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,
+                        double t1, SPointD* out) const override;
   int32_t GetSubdivisionCount(const QVVectorCurve& end, double step) const override;
   void SplitSegment(QVVectorCurve& created, const QVVectorCurve& end, double t) override;
-  void TakeSubSegment(const QVVectorCurve& source, double t0, double t1, const QVVectorCurve& sourceEnd) override;
+  void TakeSubSegment(const QVVectorCurve& source, double t0, double t1,
+                      const QVVectorCurve& sourceEnd) override;
   void MakeStraight(const QVVectorCurve& end) override;
   void FitControlToTangents(const QVVectorCurve& end) override;
   void MergeWithNext(const QVVectorCurve& removed) override;

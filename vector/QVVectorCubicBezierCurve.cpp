@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kEpsilon = 1e-8;
 
-QVVectorCubicBezierCurve* AsCubic(QVVectorCurve* node) { return dynamic_cast<QVVectorCubicBezierCurve*>(node); }
+QVVectorCubicBezierCurve* AsCubic(QVVectorCurve* node) {
+  return dynamic_cast<QVVectorCubicBezierCurve*>(node);
+}
 const QVVectorCubicBezierCurve* AsCubic(const QVVectorCurve* node) {
   return dynamic_cast<const QVVectorCubicBezierCurve*>(node);
 }
@@ -94,7 +96,8 @@ SPointD QVVectorCubicBezierCurve::TangentAt(double t, const QVVectorCurve& end) 
   return CubicBezierTangent(GetPoint(), m_first, m_second, end.GetPoint(), t);
 }
 
-double QVVectorCubicBezierCurve::FindNearest(SPointD point, const QVVectorCurve& end, SPointD& nearest) const {
+double QVVectorCubicBezierCurve::FindNearest(SPointD point, const QVVectorCurve& end,
+                                             SPointD& nearest) const {
   return CubicBezierNearestPoint(GetPoint(), m_first, m_second, end.GetPoint(), point, nearest);
 }
 
@@ -145,8 +148,8 @@ void QVVectorCubicBezierCurve::WriteKindData(QVExportStream& stream) const {
   stream.WriteDouble(m_second.y);
 }
 
-int32_t QVVectorCubicBezierCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide,
-                                                double t0, double t1, SPointD* out) const {
+int32_t QVVectorCubicBezierCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step,
+                                                bool subdivide, double t0, double t1, SPointD* out) const {
   static_cast<void>(mode);
   static_cast<void>(subdivide);
   return CubicBezierSample(GetPoint(), m_first, m_second, end.GetPoint(), step, t0, t1, out);
@@ -212,6 +215,8 @@ void QVVectorCubicBezierCurve::FitControlToTangents(const QVVectorCurve& end) {
   }
 }
 
-void QVVectorCubicBezierCurve::MergeWithNext(const QVVectorCurve& removed) { removed.GetControlPoint(m_second, 1); }
+void QVVectorCubicBezierCurve::MergeWithNext(const QVVectorCurve& removed) {
+  removed.GetControlPoint(m_second, 1);
+}
 
 }  // namespace Quivane

@@ -37,7 +37,8 @@ bool QVVectorCurve::SetControlPoint(SPointD point, int32_t index) {
   return false;
 }
 
-void QVVectorCurve::SetFromSamplePair(const SVectorPointData& previousSample, const SVectorPointData& sample) {
+void QVVectorCurve::SetFromSamplePair(const SVectorPointData& previousSample,
+                                      const SVectorPointData& sample) {
   static_cast<void>(previousSample);
   SetPointData(sample);
 }
@@ -75,7 +76,8 @@ SPointD QVVectorCurve::PointAt(double t, const QVVectorCurve& end) const {
   return SPointD{Lerp(x, end.x, t), Lerp(y, end.y, t)};
 }
 
-double QVVectorCurve::PointAtDistance(double distance, double total, const QVVectorCurve& end, SPointD& out) const {
+double QVVectorCurve::PointAtDistance(double distance, double total, const QVVectorCurve& end,
+                                      SPointD& out) const {
   const double t = distance / total;
   out = PointAt(t, end);
   return t;
@@ -119,7 +121,8 @@ namespace {
 
 // Crossing of the segment a-b with the line where the first coordinate equals c; the other
 // coordinate goes to values. Inclusive ends; a segment along the line gives both ends.
-int32_t CrossStraight(double a0, double a1, double b0, double b1, double c, double* values, double* parameters) {
+int32_t CrossStraight(double a0, double a1, double b0, double b1, double c, double* values,
+                      double* parameters) {
   if (c < std::min(a0, a1) || c > std::max(a0, a1)) return 0;
   if (std::abs(a1 - a0) <= kEpsilon) {
     values[0] = b0;
@@ -136,7 +139,8 @@ int32_t CrossStraight(double a0, double a1, double b0, double b1, double c, doub
 
 }  // namespace
 
-int32_t QVVectorCurve::CrossVertical(double cx, const QVVectorCurve& end, double* values, double* parameters) const {
+int32_t QVVectorCurve::CrossVertical(double cx, const QVVectorCurve& end, double* values,
+                                     double* parameters) const {
   return CrossStraight(x, end.x, y, end.y, cx, values, parameters);
 }
 
@@ -158,8 +162,8 @@ void QVVectorCurve::ReadKindData(QVImportStream& stream, int64_t end) {
 
 void QVVectorCurve::WriteKindData(QVExportStream& stream) const { static_cast<void>(stream); }
 
-int32_t QVVectorCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,
-                                     double t1, SPointD* out) const {
+int32_t QVVectorCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide,
+                                     double t0, double t1, SPointD* out) const {
   static_cast<void>(mode);
   const SPointD a = PointAt(t0, end);
   const SPointD b = PointAt(t1, end);
@@ -577,7 +581,8 @@ void MixPenData(const QVVectorCurve& a, const QVVectorCurve& b, double t, SVecto
   out.tilt = Lerp(a.tilt, b.tilt, t);
   out.velocity = Lerp(a.velocity, b.velocity, t);
   out.fade = Lerp(a.fade, b.fade, t);
-  out.rotation = (a.rotation == 0 && b.rotation == 0) ? 0 : QVVectorCurve::AngleLerp(a.rotation, b.rotation, t);
+  out.rotation =
+      (a.rotation == 0 && b.rotation == 0) ? 0 : QVVectorCurve::AngleLerp(a.rotation, b.rotation, t);
 }
 
 }  // namespace
@@ -641,7 +646,8 @@ void QVVectorCurve::UpdateBounds() {
     rect.rightBottom.x = std::max(rect.rightBottom.x, tx + half);
     rect.rightBottom.y = std::max(rect.rightBottom.y, ty + half);
   }
-  bounds = SRect{static_cast<int32_t>(std::floor(rect.leftTop.x)), static_cast<int32_t>(std::floor(rect.leftTop.y)),
+  bounds = SRect{static_cast<int32_t>(std::floor(rect.leftTop.x)),
+                 static_cast<int32_t>(std::floor(rect.leftTop.y)),
                  static_cast<int32_t>(std::ceil(rect.rightBottom.x)),
                  static_cast<int32_t>(std::ceil(rect.rightBottom.y))};
 }
@@ -669,12 +675,15 @@ void QVVectorCurve::ConvertDensityToAbsolute() {
   flags |= kDensityAbsolute;
 }
 
-void QVVectorCurve::PlotSegment(QVBrushPlot& plotter, bool wantDirection, bool dabAtEveryNode, bool dabAtClosingEnd,
-                                SPlotState& state, bool storeState, bool testVisibility) {
+void QVVectorCurve::PlotSegment(QVBrushPlot& plotter, bool wantDirection, bool dabAtEveryNode,
+                                bool dabAtClosingEnd, SPlotState& state, bool storeState,
+                                bool testVisibility) {
   if (storeState) {
     plotSeed = state.seed;
     plotCount = state.count;
     plotCarry = static_cast<float>(state.distance);
+    // The pass goes on from the narrowed carry, as a partial redraw from here will.
+    state.distance = plotCarry;
   } else {
     state.seed = plotSeed;
     state.count = plotCount;
@@ -695,7 +704,8 @@ void QVVectorCurve::PlotSegment(QVBrushPlot& plotter, bool wantDirection, bool d
 
   double factors[4];
   SegmentFactors(
-      *end, [&plotter](SVectorPointData& record) { plotter.AdjustPointData(record); }, wantDirection, factors);
+      *end, [&plotter](SVectorPointData& record) { plotter.AdjustPointData(record); }, wantDirection,
+      factors);
   const double length = GetSegmentLength(false, *end);
   double pos = state.distance;
   if (dabAtEveryNode && pos >= length) pos = -kEpsilon;
@@ -733,7 +743,8 @@ void QVVectorCurve::PlotSegment(QVBrushPlot& plotter, bool wantDirection, bool d
   state.distance = pos - length;
 }
 
-void QVVectorCurve::PlotCornerTip(QVBrushPlot& plotter, bool wantDirection, int32_t count, bool testVisibility) {
+void QVVectorCurve::PlotCornerTip(QVBrushPlot& plotter, bool wantDirection, int32_t count,
+                                  bool testVisibility) {
   SVectorPointData record;
   GetPointData(record);
   record.direction = wantDirection ? DirectionAngle(TangentAt(0)) : 0;

@@ -64,18 +64,20 @@ class QVVectorCurve {
   virtual double LengthAt(double t, bool fine, const QVVectorCurve& end) const;
   // Crossings with the vertical line at x: values are y, parameters t; at most 4.
   virtual int32_t CrossVertical(double x, const QVVectorCurve& end, double* values, double* parameters) const;
-  virtual int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values, double* parameters) const;
+  virtual int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
+                                  double* parameters) const;
   virtual void OffsetControlPoints(SPointD offset);
   virtual void TransformControlPoints(const SAffineMatrix& matrix);
   virtual void CopyKindDataFrom(const QVVectorCurve& other);
   virtual void ReadKindData(QVImportStream& stream, int64_t end);
   virtual void WriteKindData(QVExportStream& stream) const;
   // Points from t0 to t1 into out (room for kMaxSamples); returns their count.
-  virtual int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,
-                                double t1, SPointD* out) const;
+  virtual int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide,
+                                double t0, double t1, SPointD* out) const;
   virtual int32_t GetSubdivisionCount(const QVVectorCurve& end, double step) const;
   virtual void SplitSegment(QVVectorCurve& created, const QVVectorCurve& end, double t);
-  virtual void TakeSubSegment(const QVVectorCurve& source, double t0, double t1, const QVVectorCurve& sourceEnd);
+  virtual void TakeSubSegment(const QVVectorCurve& source, double t0, double t1,
+                              const QVVectorCurve& sourceEnd);
   virtual void MakeStraight(const QVVectorCurve& end);
   virtual void FitControlToTangents(const QVVectorCurve& end);
   virtual void MergeWithNext(const QVVectorCurve& removed);
@@ -168,7 +170,8 @@ class QVVectorCurve {
   // `adjust` (the owner's when interpolating, the plotter's when plotting).
   template <class Adjust>
   void SegmentFactors(const QVVectorCurve& end, Adjust adjust, bool wantDirection, double factors[4]) const;
-  void ApplyAbsoluteRule(const QVVectorCurve& end, const double factors[4], double t, SVectorPointData& out) const;
+  void ApplyAbsoluteRule(const QVVectorCurve& end, const double factors[4], double t,
+                         SVectorPointData& out) const;
   void ReadPointData(SVectorPointData& out) const;
 };
 

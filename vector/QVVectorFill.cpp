@@ -15,7 +15,9 @@ std::shared_ptr<QVFillStyle> QVVectorFill::Registered(const QVVectorObject& obje
   return style && manager ? manager->RegisterFillStyle(style) : style;
 }
 
-void QVVectorFill::SetFillStyle(const std::shared_ptr<QVFillStyle>& style) { m_style = Registered(*this, style); }
+void QVVectorFill::SetFillStyle(const std::shared_ptr<QVFillStyle>& style) {
+  m_style = Registered(*this, style);
+}
 
 bool QVVectorFill::HitTest(SPointD point, double tolerance) const {
   static_cast<void>(tolerance);

@@ -52,7 +52,9 @@ QVVectorMemoryManager::ObjectPool* QVVectorMemoryManager::GetStrokePool() {
   return Ensure<QVVectorStroke>(m_strokes, 64);
 }
 
-QVVectorMemoryManager::ObjectPool* QVVectorMemoryManager::GetFillPool() { return Ensure<QVVectorFill>(m_fills, 8); }
+QVVectorMemoryManager::ObjectPool* QVVectorMemoryManager::GetFillPool() {
+  return Ensure<QVVectorFill>(m_fills, 8);
+}
 
 QVVectorMemoryManager::ObjectPool* QVVectorMemoryManager::GetBalloonPool() {
   return Ensure<QVVectorBalloon>(m_balloons, 8);

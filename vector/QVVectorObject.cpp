@@ -16,7 +16,9 @@ namespace {
 constexpr double kEpsilon = 1e-8;
 constexpr double kHalfUp = 0.50000001;
 
-int32_t FloorToInt(double v) { return static_cast<int32_t>(std::trunc(v < 0 ? v - 0.99999999 : v + kEpsilon)); }
+int32_t FloorToInt(double v) {
+  return static_cast<int32_t>(std::trunc(v < 0 ? v - 0.99999999 : v + kEpsilon));
+}
 int32_t CeilToInt(double v) { return -FloorToInt(-v); }
 
 int64_t RoundHalfAway(double v) { return static_cast<int64_t>(v >= 0 ? v + kHalfUp : v - kHalfUp); }
@@ -28,7 +30,8 @@ void QVVectorObject::Select() { flags |= kSelected; }
 void QVVectorObject::Deselect() {
   flags &= ~kSelected;
   if (flags & kNodesSelected) {
-    for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) node->ClearSelection(false);
+    for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next)
+      node->ClearSelection(false);
     flags &= ~kNodesSelected;
   }
 }
@@ -90,7 +93,8 @@ void QVVectorObject::CopyAttributesFrom(const QVVectorObject& other) {
   CopyKindDataFrom(other);
 }
 
-void QVVectorObject::BlendColorsByLightness(const QVRGBColor& first, const QVRGBColor& second, bool threshold) {
+void QVVectorObject::BlendColorsByLightness(const QVRGBColor& first, const QVRGBColor& second,
+                                            bool threshold) {
   auto blend = [&](QVRGBColor& colour) {
     double l = ComputeLuminance(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), 0xFFFFFFFF);
     if (threshold) l = l < 0.5 ? 0 : 1;
@@ -145,13 +149,15 @@ void QVVectorObject::Offset(int32_t dx, int32_t dy, SRect& accumulated) {
 }
 
 void QVVectorObject::Transform(const SAffineMatrix& matrix, double scale) {
-  for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) node->Transform(matrix, scale);
+  for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next)
+    node->Transform(matrix, scale);
   const double width = GetWidth();
   if (!IsLinkedToPrevious() && width != 0) SetWidth(width * scale);
 }
 
-bool QVVectorObject::FindNearestOnPath(SPointD point, double& radius, QVVectorCurve* from, QVVectorCurve* stop,
-                                       SPointD& nearest, QVVectorCurve** node, double* t) const {
+bool QVVectorObject::FindNearestOnPath(SPointD point, double& radius, QVVectorCurve* from,
+                                       QVVectorCurve* stop, SPointD& nearest, QVVectorCurve** node,
+                                       double* t) const {
   const double r = radius;
   if (m_bounds.left > point.x + r || point.y + r < m_bounds.top || point.x - r > m_bounds.right ||
       point.y - r > m_bounds.bottom) {
@@ -212,7 +218,8 @@ bool QVVectorObject::ContainsPoint(SPointD point) const {
     node->CollectCrossingsX(tx, crossings);
   }
   if (crossings.size() % 2 == 0) {
-    const auto below = std::count_if(crossings.begin(), crossings.end(), [&](double v) { return v < point.y; });
+    const auto below =
+        std::count_if(crossings.begin(), crossings.end(), [&](double v) { return v < point.y; });
     return below % 2 == 1;
   }
   // The vertical line grazes the outline: decide along the horizontal one.
@@ -322,7 +329,8 @@ void QVVectorObject::UpdateBounds(SRect& accumulated) {
 void QVVectorObject::UpdateBoundsCached(SRect& accumulated) {
   accumulated.Union(m_bounds);
   m_bounds = SRect{};
-  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) m_bounds.Union(node->bounds);
+  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next)
+    m_bounds.Union(node->bounds);
   accumulated.Union(m_bounds);
   m_changed = 1;
 }

@@ -53,8 +53,9 @@ void WriteNode(QVExportStream& stream, const QVVectorCurve& node) {
   stream.WriteDouble(node.y);
   WriteRect(stream, node.bounds);
   stream.WriteUInt32(node.flags & QVVectorCurve::kStoredMask);
-  for (const float value : {node.pressure, node.tilt, node.velocity, node.rotation, node.fade, node.size,
-                            node.density, node.tipLength, node.tipDirectionX, node.tipDirectionY, node.plotCarry}) {
+  for (const float value :
+       {node.pressure, node.tilt, node.velocity, node.rotation, node.fade, node.size, node.density,
+        node.tipLength, node.tipDirectionX, node.tipDirectionY, node.plotCarry}) {
     stream.WriteFloat(value);
   }
   stream.WriteInt32(node.plotSeed);
@@ -67,8 +68,9 @@ void ReadNode(QVImportStream& stream, QVVectorCurve& node) {
   if (!std::isfinite(node.x) || !std::isfinite(node.y)) ThrowQVException(kBadData);
   node.bounds = ReadRect(stream);
   node.flags = stream.ReadUInt32();
-  for (float* value : {&node.pressure, &node.tilt, &node.velocity, &node.rotation, &node.fade, &node.size,
-                       &node.density, &node.tipLength, &node.tipDirectionX, &node.tipDirectionY, &node.plotCarry}) {
+  for (float* value :
+       {&node.pressure, &node.tilt, &node.velocity, &node.rotation, &node.fade, &node.size, &node.density,
+        &node.tipLength, &node.tipDirectionX, &node.tipDirectionY, &node.plotCarry}) {
     *value = stream.ReadFloat();
   }
   node.plotSeed = static_cast<int32_t>(stream.ReadUInt32());
@@ -193,7 +195,8 @@ std::shared_ptr<QVData> QVVectorObject::SerializeObjects(const QVVectorList<QVVe
   return data;
 }
 
-void QVVectorObject::LoadObjects(const QVData& data, QVVectorOwner* owner, QVVectorList<QVVectorObject>& list) {
+void QVVectorObject::LoadObjects(const QVData& data, QVVectorOwner* owner,
+                                 QVVectorList<QVVectorObject>& list) {
   auto buffer = std::make_shared<QVDataStream>();
   QVData copy(data);
   buffer->SwapData(copy);

@@ -6,7 +6,9 @@
 
 namespace Quivane {
 
-bool QVVectorRuler::HitTest(SPointD point, double tolerance) const { return HitTestStroke(point, tolerance, nullptr); }
+bool QVVectorRuler::HitTest(SPointD point, double tolerance) const {
+  return HitTestStroke(point, tolerance, nullptr);
+}
 
 void QVVectorRuler::AppendOutline(QVVectorDraw& drawer) const { QVVectorFill::AppendPolygon(*this, drawer); }
 

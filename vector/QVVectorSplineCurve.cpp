@@ -108,8 +108,8 @@ int32_t QVVectorSplineCurve::CrossHorizontal(double cy, const QVVectorCurve& end
   return QVSplineSegment::SolveY(GatherSplinePoints(end, 0), cy, values, parameters);
 }
 
-int32_t QVVectorSplineCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide,
-                                           double t0, double t1, SPointD* out) const {
+int32_t QVVectorSplineCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step,
+                                           bool subdivide, double t0, double t1, SPointD* out) const {
   static_cast<void>(subdivide);
   if (mode == 2 || mode == 3) {
     t0 = 0;

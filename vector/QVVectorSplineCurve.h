@@ -20,16 +20,19 @@ class QVVectorSplineCurve : public QVVectorCurve {
 
   SRectD GetSegmentBounds(const QVVectorCurve& end) const override;
   SPointD PointAt(double t, const QVVectorCurve& end) const override;
-  double PointAtDistance(double distance, double total, const QVVectorCurve& end, SPointD& out) const override;
+  double PointAtDistance(double distance, double total, const QVVectorCurve& end,
+                         SPointD& out) const override;
   double GetSegmentLength(bool fine, const QVVectorCurve& end) const override;
   SPointD TangentAt(double t, const QVVectorCurve& end) const override;
   double FindNearest(SPointD point, const QVVectorCurve& end, SPointD& nearest) const override;
   double LengthAt(double t, bool fine, const QVVectorCurve& end) const override;
-  int32_t CrossVertical(double x, const QVVectorCurve& end, double* values, double* parameters) const override;
-  int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values, double* parameters) const override;
+  int32_t CrossVertical(double x, const QVVectorCurve& end, double* values,
+                        double* parameters) const override;
+  int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
+                          double* parameters) const override;
   // Modes 2 and 3 skip the node two back, resp. three ahead, and sample the whole piece.
-  int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0, double t1,
-                        SPointD* out) const override;
+  int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,
+                        double t1, SPointD* out) const override;
   int32_t GetSubdivisionCount(const QVVectorCurve& end, double step) const override;
 
   // The six points of the piece to `end`: p[2] this point, p[3] the end's, neighbours

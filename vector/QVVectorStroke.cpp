@@ -53,7 +53,9 @@ void QVVectorStroke::AdjustPointData(SVectorPointData& record) const {
   record.density = densityValue;
 }
 
-bool QVVectorStroke::HitTest(SPointD point, double tolerance) const { return HitTestStroke(point, tolerance, nullptr); }
+bool QVVectorStroke::HitTest(SPointD point, double tolerance) const {
+  return HitTestStroke(point, tolerance, nullptr);
+}
 
 void QVVectorStroke::InitPlotState(SPlotState& out) const { out = SPlotState{m_seed, 0, 0.0}; }
 
@@ -92,7 +94,8 @@ void QVVectorStroke::PlotLastSegments(QVBrushPlot& plotter, SPlotState& state, b
 }
 
 void QVVectorStroke::AppendOutline(QVVectorDraw& drawer) const {
-  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) node->EmitSamples(drawer);
+  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next)
+    node->EmitSamples(drawer);
 }
 
 void QVVectorStroke::CopyKindDataFrom(const QVVectorObject& other) {
@@ -153,7 +156,8 @@ void QVVectorStroke::ApplyInOut(double startLength, double endLength, bool inser
       double len = start->GetSegmentLength();
       if (insert && endLength / 4 < len) {
         // A refused split leaves the segment whole; the walk goes on along it.
-        if (QVVectorCurve* created = SplitMarked(*start, std::max(0.5, 1 - (endLength / 4) / len))) start = created;
+        if (QVVectorCurve* created = SplitMarked(*start, std::max(0.5, 1 - (endLength / 4) / len)))
+          start = created;
         len = start->GetSegmentLength();
       }
       const bool ends = endLength < s + len;

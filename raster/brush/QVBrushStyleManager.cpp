@@ -59,7 +59,8 @@ int32_t QVBrushStyleManager::NextId() const {
   return last + 1;
 }
 
-std::shared_ptr<QVBrushStyle> QVBrushStyleManager::RegisterBrushStyle(const std::shared_ptr<QVBrushStyle>& style) {
+std::shared_ptr<QVBrushStyle> QVBrushStyleManager::RegisterBrushStyle(
+    const std::shared_ptr<QVBrushStyle>& style) {
   if (!style) return nullptr;
   for (const auto& weak : m_lists[kBrushList]) {
     auto known = weak.lock();
@@ -75,7 +76,8 @@ std::shared_ptr<QVBrushStyle> QVBrushStyleManager::RegisterBrushStyle(const std:
   return copy;
 }
 
-std::shared_ptr<QVFillStyle> QVBrushStyleManager::RegisterFillStyle(const std::shared_ptr<QVFillStyle>& style) {
+std::shared_ptr<QVFillStyle> QVBrushStyleManager::RegisterFillStyle(
+    const std::shared_ptr<QVFillStyle>& style) {
   if (!style) return nullptr;
   for (const auto& weak : m_fills) {
     auto known = weak.lock();
@@ -91,8 +93,8 @@ std::shared_ptr<QVFillStyle> QVBrushStyleManager::RegisterFillStyle(const std::s
   return copy;
 }
 
-std::shared_ptr<QVBrushStyle> QVBrushStyleManager::RegisterScaledStyle(const QVBrushStyle& style, double scale,
-                                                                       double angle) {
+std::shared_ptr<QVBrushStyle> QVBrushStyleManager::RegisterScaledStyle(const QVBrushStyle& style,
+                                                                       double scale, double angle) {
   auto scaled = style.Clone();
   scaled->SetScale(style.GetScale() * scale);
   scaled->SetAngle(style.GetAngle() + angle);
