@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "appcore/geometry/PlaneGeometry.h"
+#include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "raster/SAffineMatrix.h"
@@ -13,6 +14,8 @@ namespace Quivane {
 namespace {
 
 constexpr double kEpsilon = 1e-8;
+// Stored control points must be finite coordinates.
+constexpr int16_t kBadData = 1;
 
 QVVectorBezierCurve* AsQuad(QVVectorCurve* node) { return dynamic_cast<QVVectorBezierCurve*>(node); }
 const QVVectorBezierCurve* AsQuad(const QVVectorCurve* node) {
@@ -182,6 +185,7 @@ void QVVectorBezierCurve::ReadKindData(QVImportStream& stream, int64_t end) {
   static_cast<void>(end);
   m_control.x = stream.ReadDouble();
   m_control.y = stream.ReadDouble();
+  if (!std::isfinite(m_control.x) || !std::isfinite(m_control.y)) ThrowQVException(kBadData);
 }
 
 void QVVectorBezierCurve::WriteKindData(QVExportStream& stream) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "raster/SAffineMatrix.h"
@@ -13,6 +14,8 @@ namespace Quivane {
 namespace {
 
 constexpr double kEpsilon = 1e-8;
+// Stored control points must be finite coordinates.
+constexpr int16_t kBadData = 1;
 
 QVVectorCubicBezierCurve* AsCubic(QVVectorCurve* node) {
   return dynamic_cast<QVVectorCubicBezierCurve*>(node);
@@ -139,6 +142,10 @@ void QVVectorCubicBezierCurve::ReadKindData(QVImportStream& stream, int64_t end)
   m_first.y = stream.ReadDouble();
   m_second.x = stream.ReadDouble();
   m_second.y = stream.ReadDouble();
+  if (!std::isfinite(m_first.x) || !std::isfinite(m_first.y) || !std::isfinite(m_second.x) ||
+      !std::isfinite(m_second.y)) {
+    ThrowQVException(kBadData);
+  }
 }
 
 void QVVectorCubicBezierCurve::WriteKindData(QVExportStream& stream) const {

@@ -39,6 +39,7 @@ class QVVectorCubicBezierCurve : public QVVectorCurve {
   void OffsetControlPoints(SPointD offset) override;
   void TransformControlPoints(const SAffineMatrix& matrix) override;
   void CopyKindDataFrom(const QVVectorCurve& other) override;
+  // A non-finite control point throws QVException 1.
   void ReadKindData(QVImportStream& stream, int64_t end) override;
   void WriteKindData(QVExportStream& stream) const override;
   int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,

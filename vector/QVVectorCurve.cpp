@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "raster/SAffineMatrix.h"
@@ -20,6 +21,13 @@ double Distance(SPointD a, SPointD b) { return std::hypot(a.x - b.x, a.y - b.y);
 int32_t TruncToInt(double v) { return static_cast<int32_t>(std::trunc(v)); }
 
 double Lerp(double a, double b, double t) { return (1 - t) * a + t * b; }
+
+// Pixel bounds of far-off or undefined points stay inside the 32-bit range.
+int32_t ClampToInt(double v) {
+  if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (!(v < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
 
 }  // namespace
 
@@ -646,10 +654,8 @@ void QVVectorCurve::UpdateBounds() {
     rect.rightBottom.x = std::max(rect.rightBottom.x, tx + half);
     rect.rightBottom.y = std::max(rect.rightBottom.y, ty + half);
   }
-  bounds = SRect{static_cast<int32_t>(std::floor(rect.leftTop.x)),
-                 static_cast<int32_t>(std::floor(rect.leftTop.y)),
-                 static_cast<int32_t>(std::ceil(rect.rightBottom.x)),
-                 static_cast<int32_t>(std::ceil(rect.rightBottom.y))};
+  bounds = SRect{ClampToInt(std::floor(rect.leftTop.x)), ClampToInt(std::floor(rect.leftTop.y)),
+                 ClampToInt(std::ceil(rect.rightBottom.x)), ClampToInt(std::ceil(rect.rightBottom.y))};
 }
 
 void QVVectorCurve::ConvertSizeToAbsolute() {

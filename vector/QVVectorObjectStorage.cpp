@@ -115,6 +115,12 @@ std::shared_ptr<QVData> QVVectorObject::Serialize() const {
   const auto headLength = static_cast<uint32_t>(headBuffer->GetLength());
   auto out = NewBuffer();
   {
+    // The whole record in one allocation.
+    QVData reserved;
+    reserved.Reserve(static_cast<int32_t>(8 + headLength + int64_t{curveSize} * GetCurveCount()));
+    out->SwapData(reserved);
+  }
+  {
     QVExportStream stream(out);
     stream.WriteUInt32(headLength + 8);
     stream.WriteUInt32(kObjectFields);
@@ -189,6 +195,7 @@ std::shared_ptr<QVData> QVVectorObject::SerializeObjects(const QVVectorList<QVVe
     records.push_back(object->Serialize());
     total += records.back()->GetSize();
   }
+  if (records.size() == 1) return records.front();
   auto data = std::make_shared<QVData>();
   data->Reserve(static_cast<int32_t>(total));
   for (const auto& record : records) data->Append(*record);

@@ -239,6 +239,15 @@ TEST(QVVectorStorageTest, BadFramingAndValuesAreRejectedKeepingWholeObjects) {
   ExpectRejected([](QVData& d, int32_t r) { PutF64(d, r + 88, std::numeric_limits<double>::infinity()); },
                  "infinite x");
   ExpectRejected([](QVData& d, int32_t r) { PutF64(d, r + 96, std::nan("")); }, "NaN y");
+  // A control point is a coordinate too.
+  TestVectorOwner owner;
+  AddPoints(*owner.NewStroke(QVVectorObject::kBezier), {{1, 1}, {2, 2}});
+  auto data = QVVectorObject::SerializeObjects(owner.ListFor(QVVectorObject::kStroke));
+  PutF64(*data, 88 + 104 + 88 + 8, -std::numeric_limits<double>::infinity());
+  TestVectorOwner reader;
+  EXPECT_THROW(QVVectorObject::LoadObjects(*data, &reader, reader.ListFor(QVVectorObject::kStroke)),
+               QVException);
+  EXPECT_EQ(reader.ListFor(QVVectorObject::kStroke).GetCount(), 0);
   ExpectRejected([](QVData& d, int32_t r) { d.Delete(SRange{r + 10, 2 * r - 10}); }, "cut inside a record");
   // A header too short for the kind data would read into the curve records.
   ExpectRejected(
