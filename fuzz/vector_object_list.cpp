@@ -5,20 +5,36 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/QVVectorManager.h"
 #include "foundation/QVData.h"
 #include "foundation/QVException.h"
+#include "vector/QVVectorMemoryManager.h"
+#include "vector/QVVectorObject.h"
+#include "vector/QVVectorOwner.h"
 
 namespace {
 
 using namespace Quivane;
 
-// Every class of object lives in the scratch kind.
-constexpr int32_t kAllClasses = 4;
+// The holder of the lists, with pools of its own and no styles.
+class FuzzOwner : public QVVectorOwner {
+ public:
+  QVVectorMemoryManager& GetMemoryManager() override { return m_pools; }
+  std::shared_ptr<QVBrushStyleManager> GetBrushStyleManager() const override { return nullptr; }
+  int32_t GetKind() const override { return 4; }
+  QVVectorObject* InsertObject(uint32_t flags, QVVectorObject* before) override {
+    static_cast<void>(flags);
+    static_cast<void>(before);
+    return nullptr;
+  }
 
-void LoadInto(QVVectorManager& manager, QVVectorObjectList& list, const QVData& data) {
+ private:
+  QVVectorMemoryManager m_pools;
+};
+
+void LoadInto(FuzzOwner& owner, QVVectorPoolBase<QVVectorObject>* pool, const QVData& data) {
+  QVVectorList<QVVectorObject> list(pool);
   try {
-    QVVectorObject::LoadObjects(data, &manager, list.GetObjects());
+    QVVectorObject::LoadObjects(data, &owner, list);
   } catch (const QVException&) {
     // Bad values are refused; what was read before stays and is used below.
   }
@@ -27,7 +43,7 @@ void LoadInto(QVVectorManager& manager, QVVectorObjectList& list, const QVData& 
     object->UpdateBounds(changed);
     static_cast<void>(object->GetLength());
   }
-  static_cast<void>(QVVectorObject::SerializeObjects(list.GetObjects()));
+  static_cast<void>(QVVectorObject::SerializeObjects(list));
 }
 
 }  // namespace
@@ -35,14 +51,11 @@ void LoadInto(QVVectorManager& manager, QVVectorObjectList& list, const QVData& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size > (1u << 20)) return 0;
   const QVData data(bytes, static_cast<int32_t>(size));
-  QVVectorManager manager(std::weak_ptr<QVLayer>(), std::weak_ptr<QVBrushStyleManager>(), kAllClasses);
-  manager.CreateStrokeList();
-  manager.CreateFillList();
-  manager.CreateBalloonList();
-  manager.CreateRulerList();
-  LoadInto(manager, *manager.GetStrokeList(), data);
-  LoadInto(manager, *manager.GetFillList(), data);
-  LoadInto(manager, *manager.GetBalloonList(), data);
-  LoadInto(manager, *manager.GetRulerList(), data);
+  FuzzOwner owner;
+  QVVectorMemoryManager& pools = owner.GetMemoryManager();
+  LoadInto(owner, pools.GetStrokePool(), data);
+  LoadInto(owner, pools.GetFillPool(), data);
+  LoadInto(owner, pools.GetBalloonPool(), data);
+  LoadInto(owner, pools.GetRulerPool(), data);
   return 0;
 }

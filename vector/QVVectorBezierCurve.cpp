@@ -7,8 +7,10 @@
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "raster/SAffineMatrix.h"
+#include "vector/BezierIntersection.h"
 #include "vector/BezierLength.h"
 #include "vector/BezierSegment.h"
+#include "vector/QVVectorObject.h"
 
 namespace Quivane {
 namespace {
@@ -169,6 +171,37 @@ int32_t QVVectorBezierCurve::CrossVertical(double cx, const QVVectorCurve& end, 
 int32_t QVVectorBezierCurve::CrossHorizontal(double cy, const QVVectorCurve& end, double* values,
                                              double* parameters) const {
   return QuadBezierCrossY(GetPoint(), m_control, end.GetPoint(), cy, parameters, values);
+}
+
+int32_t QVVectorBezierCurve::IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other,
+                                            const QVVectorCurve& otherEnd, SPointD offset,
+                                            std::vector<SCurveHit>& out) const {
+  const uint32_t kind = other.OwnerFlags();
+  if (kind & QVVectorObject::kSpline) return IntersectFromOther(end, other, otherEnd, offset, out);
+  const size_t first = out.size();
+  const SPointD p = GetPoint();
+  const SPointD n = end.GetPoint();
+  const SPointD s0 = Plus(other.GetPoint(), offset);
+  const SPointD s3 = Plus(otherEnd.GetPoint(), offset);
+  SPointD k{};
+  if (kind & QVVectorObject::kCubic) {
+    SPointD k2{};
+    other.GetControlPoint(k, 0);
+    other.GetControlPoint(k2, 1);
+    const SBezierHandles raised = QuadToCubicHandles(p, m_control, n);
+    IntersectCubicCubic(p, raised.first, raised.second, n, s0, Plus(k, offset), Plus(k2, offset), s3, out);
+  } else if (kind & QVVectorObject::kStraight) {
+    IntersectQuadLine(p, m_control, n, s0, s3, out);
+  } else if (kind & QVVectorObject::kBezier) {
+    other.GetControlPoint(k, 0);
+    IntersectQuadQuad(p, m_control, n, s0, Plus(k, offset), s3, out);
+  }
+  return static_cast<int32_t>(out.size() - first);
+}
+
+int32_t QVVectorBezierCurve::IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                                              std::vector<SCurveHit>& out) const {
+  return IntersectQuadQuad(GetPoint(), m_control, end.GetPoint(), p1, Mid(p1, p2), p2, out);
 }
 
 void QVVectorBezierCurve::OffsetControlPoints(SPointD offset) { m_control = Plus(m_control, offset); }

@@ -13,6 +13,7 @@ class QVVectorBezierCurve : public QVVectorCurve {
   using QVVectorCurve::FitControlToTangents;
   using QVVectorCurve::GetSegmentLength;
   using QVVectorCurve::GetSubdivisionCount;
+  using QVVectorCurve::IntersectSegment;
   using QVVectorCurve::LengthAt;
   using QVVectorCurve::MakeStraight;
   using QVVectorCurve::PointAt;
@@ -42,6 +43,10 @@ class QVVectorBezierCurve : public QVVectorCurve {
                         double* parameters) const override;
   int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
                           double* parameters) const override;
+  int32_t IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other, const QVVectorCurve& otherEnd,
+                         SPointD offset, std::vector<SCurveHit>& out) const override;
+  int32_t IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                           std::vector<SCurveHit>& out) const override;
   void OffsetControlPoints(SPointD offset) override;
   void TransformControlPoints(const SAffineMatrix& matrix) override;
   void CopyKindDataFrom(const QVVectorCurve& other) override;

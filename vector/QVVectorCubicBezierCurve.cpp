@@ -7,8 +7,10 @@
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
 #include "raster/SAffineMatrix.h"
+#include "vector/BezierIntersection.h"
 #include "vector/BezierLength.h"
 #include "vector/BezierSegment.h"
+#include "vector/QVVectorObject.h"
 
 namespace Quivane {
 namespace {
@@ -117,6 +119,37 @@ int32_t QVVectorCubicBezierCurve::CrossVertical(double cx, const QVVectorCurve& 
 int32_t QVVectorCubicBezierCurve::CrossHorizontal(double cy, const QVVectorCurve& end, double* values,
                                                   double* parameters) const {
   return CubicBezierCrossY(GetPoint(), m_first, m_second, end.GetPoint(), cy, parameters, values);
+}
+
+int32_t QVVectorCubicBezierCurve::IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other,
+                                                 const QVVectorCurve& otherEnd, SPointD offset,
+                                                 std::vector<SCurveHit>& out) const {
+  const uint32_t kind = other.OwnerFlags();
+  if (kind & QVVectorObject::kSpline) return IntersectFromOther(end, other, otherEnd, offset, out);
+  const size_t first = out.size();
+  const SPointD p = GetPoint();
+  const SPointD n = end.GetPoint();
+  const SPointD s0 = Plus(other.GetPoint(), offset);
+  const SPointD s3 = Plus(otherEnd.GetPoint(), offset);
+  SPointD k{};
+  SPointD k2{};
+  if (kind & QVVectorObject::kStraight) {
+    IntersectCubicLine(p, m_first, m_second, n, s0, s3, out);
+  } else if (kind & QVVectorObject::kBezier) {
+    other.GetControlPoint(k, 0);
+    const SBezierHandles raised = QuadToCubicHandles(s0, Plus(k, offset), s3);
+    IntersectCubicCubic(p, m_first, m_second, n, s0, raised.first, raised.second, s3, out);
+  } else if (kind & QVVectorObject::kCubic) {
+    other.GetControlPoint(k, 0);
+    other.GetControlPoint(k2, 1);
+    IntersectCubicCubic(p, m_first, m_second, n, s0, Plus(k, offset), Plus(k2, offset), s3, out);
+  }
+  return static_cast<int32_t>(out.size() - first);
+}
+
+int32_t QVVectorCubicBezierCurve::IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                                                   std::vector<SCurveHit>& out) const {
+  return IntersectCubicCubic(GetPoint(), m_first, m_second, end.GetPoint(), p1, p1, p2, p2, out);
 }
 
 void QVVectorCubicBezierCurve::OffsetControlPoints(SPointD offset) {

@@ -157,6 +157,54 @@ int32_t QVVectorCurve::CrossHorizontal(double cy, const QVVectorCurve& end, doub
   return CrossStraight(y, end.y, x, end.x, cy, values, parameters);
 }
 
+uint32_t QVVectorCurve::OwnerFlags() const { return owner != nullptr ? owner->flags : 0; }
+
+int32_t QVVectorCurve::IntersectLines(SPointD a0, SPointD a1, SPointD b0, SPointD b1,
+                                      std::vector<SCurveHit>& out) {
+  const double dax = a1.x - a0.x;
+  const double day = a1.y - a0.y;
+  const double dbx = b1.x - b0.x;
+  const double dby = b1.y - b0.y;
+  const double det = dax * dby - day * dbx;
+  if (std::abs(det) <= kEpsilon) return 0;
+  const double t = ((b0.x - a0.x) * dby - (b0.y - a0.y) * dbx) / det;
+  const double u = ((b0.x - a0.x) * day - (b0.y - a0.y) * dax) / det;
+  if (t < 0 || t > 1 || u < 0 || u > 1) return 0;
+  out.push_back(SCurveHit{SPointD{a0.x + t * dax, a0.y + t * day}, t, u});
+  return 1;
+}
+
+int32_t QVVectorCurve::IntersectFromOther(const QVVectorCurve& end, const QVVectorCurve& other,
+                                          const QVVectorCurve& otherEnd, SPointD offset,
+                                          std::vector<SCurveHit>& out) const {
+  const size_t first = out.size();
+  other.IntersectCurve(otherEnd, *this, end, SPointD{-offset.x, -offset.y}, out);
+  for (size_t i = first; i < out.size(); ++i) {
+    out[i].point.x += offset.x;
+    out[i].point.y += offset.y;
+    std::swap(out[i].t1, out[i].t2);
+  }
+  return static_cast<int32_t>(out.size() - first);
+}
+
+int32_t QVVectorCurve::IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other,
+                                      const QVVectorCurve& otherEnd, SPointD offset,
+                                      std::vector<SCurveHit>& out) const {
+  // Straight against straight directly; a curve kind works it out from its side.
+  constexpr uint32_t kCurveKinds = QVVectorObject::kBezier | QVVectorObject::kCubic | QVVectorObject::kSpline;
+  if ((other.OwnerFlags() & QVVectorObject::kStraight) || !(other.OwnerFlags() & kCurveKinds)) {
+    const SPointD b0{other.x + offset.x, other.y + offset.y};
+    const SPointD b1{otherEnd.x + offset.x, otherEnd.y + offset.y};
+    return IntersectLines(GetPoint(), end.GetPoint(), b0, b1, out);
+  }
+  return IntersectFromOther(end, other, otherEnd, offset, out);
+}
+
+int32_t QVVectorCurve::IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                                        std::vector<SCurveHit>& out) const {
+  return IntersectLines(GetPoint(), end.GetPoint(), p1, p2, out);
+}
+
 void QVVectorCurve::OffsetControlPoints(SPointD offset) { static_cast<void>(offset); }
 
 void QVVectorCurve::TransformControlPoints(const SAffineMatrix& matrix) { static_cast<void>(matrix); }
@@ -414,6 +462,33 @@ bool QVVectorCurve::CrossesRect(const SRect& rect) const {
     }
   }
   return false;
+}
+
+int32_t QVVectorCurve::IntersectWith(const QVVectorCurve& other, SPointD offset,
+                                     std::vector<SCurveHit>& out) const {
+  const QVVectorCurve* end = GetNext();
+  const QVVectorCurve* otherEnd = other.GetNext();
+  if (end == nullptr || otherEnd == nullptr) return 0;
+  return IntersectCurve(*end, other, *otherEnd, offset, out);
+}
+
+int32_t QVVectorCurve::IntersectSegment(SPointD p1, SPointD p2, std::vector<SCurveHit>& out) const {
+  const QVVectorCurve* end = GetNext();
+  return end != nullptr ? IntersectSegment(*end, p1, p2, out) : 0;
+}
+
+int32_t QVVectorCurve::SampleCoarse(int32_t mode, SPointD* out) const {
+  const QVVectorCurve* start = this;
+  if (mode == 1) {
+    start = GetNext();
+    if (start == nullptr) return 0;
+  }
+  const QVVectorCurve* end = start->GetNext();
+  if (end == nullptr) {
+    out[0] = start->GetPoint();
+    return 1;
+  }
+  return start->SampleSegment(*end, mode, 4.0, false, 0, 1, out);
 }
 
 int32_t QVVectorCurve::Sample(double step, bool subdivide, SPointD* out) const {

@@ -6,6 +6,7 @@
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
 #include "appcore/SRectD.h"
+#include "appcore/geometry/PlaneGeometry.h"
 #include "raster/brush/QVBrushPlot.h"
 #include "raster/brush/SVectorPointData.h"
 
@@ -14,6 +15,7 @@ namespace Quivane {
 class QVExportStream;
 class QVImportStream;
 class QVVectorDraw;
+using SCurveHit = SSegmentIntersection;
 class QVVectorObject;
 struct SAffineMatrix;
 
@@ -66,6 +68,13 @@ class QVVectorCurve {
   virtual int32_t CrossVertical(double x, const QVVectorCurve& end, double* values, double* parameters) const;
   virtual int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
                                   double* parameters) const;
+  // Crossings with the other node's segment (shifted by offset), appended as hits with this
+  // segment's parameter first; returns how many were appended.
+  virtual int32_t IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other,
+                                 const QVVectorCurve& otherEnd, SPointD offset,
+                                 std::vector<SCurveHit>& out) const;
+  virtual int32_t IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                                   std::vector<SCurveHit>& out) const;
   virtual void OffsetControlPoints(SPointD offset);
   virtual void TransformControlPoints(const SAffineMatrix& matrix);
   virtual void CopyKindDataFrom(const QVVectorCurve& other);
@@ -115,8 +124,11 @@ class QVVectorCurve {
   double PointAtDistance(double distance, double total, SPointD& out) const;
   double LengthAt(double t) const;
   bool CrossesRect(const SRect& rect) const;
+  int32_t IntersectWith(const QVVectorCurve& other, SPointD offset, std::vector<SCurveHit>& out) const;
+  int32_t IntersectSegment(SPointD p1, SPointD p2, std::vector<SCurveHit>& out) const;
   int32_t Sample(double step, bool subdivide, SPointD* out) const;
   int32_t SampleRange(double step, bool subdivide, double t0, double t1, SPointD* out) const;
+  // Chords of 4 units, no subdivision; mode 1 samples the segment after this one.
   int32_t SampleCoarse(int32_t mode, SPointD* out) const;
   int32_t GetSubdivisionCount(double step) const;
   void EmitSamples(QVVectorDraw& drawer) const;
@@ -142,6 +154,14 @@ class QVVectorCurve {
   void PlotCornerTip(QVBrushPlot& plotter, bool wantDirection, int32_t count, bool testVisibility);
 
   static double AngleLerp(double a, double b, double t);
+  // The crossing of segments a0-a1 and b0-b1 (ends included; parallel ones give none).
+  static int32_t IntersectLines(SPointD a0, SPointD a1, SPointD b0, SPointD b1, std::vector<SCurveHit>& out);
+  // Runs the other node's IntersectCurve against this one and turns its hits round.
+  int32_t IntersectFromOther(const QVVectorCurve& end, const QVVectorCurve& other,
+                             const QVVectorCurve& otherEnd, SPointD offset,
+                             std::vector<SCurveHit>& out) const;
+  // The object flags of the node's owner (0 without one).
+  uint32_t OwnerFlags() const;
   static double DirectionAngle(SPointD v);
 
   double x = 0;

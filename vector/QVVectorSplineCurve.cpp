@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "vector/BezierSegment.h"
+#include "vector/QVVectorObject.h"
+
 namespace Quivane {
 namespace {
 
@@ -106,6 +109,42 @@ int32_t QVVectorSplineCurve::CrossVertical(double cx, const QVVectorCurve& end, 
 int32_t QVVectorSplineCurve::CrossHorizontal(double cy, const QVVectorCurve& end, double* values,
                                              double* parameters) const {
   return QVSplineSegment::SolveY(GatherSplinePoints(end, 0), cy, values, parameters);
+}
+
+int32_t QVVectorSplineCurve::IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other,
+                                            const QVVectorCurve& otherEnd, SPointD offset,
+                                            std::vector<SCurveHit>& out) const {
+  const uint32_t kind = other.OwnerFlags();
+  const size_t first = out.size();
+  const SSplineWindow w = GatherSplinePoints(end, 0);
+  auto shifted = [offset](SPointD p) { return SPointD{p.x + offset.x, p.y + offset.y}; };
+  const SPointD s0 = shifted(other.GetPoint());
+  const SPointD s3 = shifted(otherEnd.GetPoint());
+  SPointD k{};
+  SPointD k2{};
+  if (kind & QVVectorObject::kSpline) {
+    SSplineWindow theirs = static_cast<const QVVectorSplineCurve&>(other).GatherSplinePoints(otherEnd, 0);
+    for (SPointD& p : theirs.p) p = shifted(p);
+    QVSplineSegment::IntersectSpline(w, theirs, out);
+  } else if (kind & QVVectorObject::kStraight) {
+    QVSplineSegment::IntersectLine(w, s0, s3, out);
+  } else if (kind & QVVectorObject::kBezier) {
+    other.GetControlPoint(k, 0);
+    const SBezierHandles raised = QuadToCubicHandles(s0, shifted(k), s3);
+    QVSplineSegment::IntersectBezier(w, s0, raised.first, raised.second, s3, out);
+  } else if (kind & QVVectorObject::kCubic) {
+    other.GetControlPoint(k, 0);
+    other.GetControlPoint(k2, 1);
+    QVSplineSegment::IntersectBezier(w, s0, shifted(k), shifted(k2), s3, out);
+  }
+  return static_cast<int32_t>(out.size() - first);
+}
+
+int32_t QVVectorSplineCurve::IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                                              std::vector<SCurveHit>& out) const {
+  const size_t first = out.size();
+  QVSplineSegment::IntersectLine(GatherSplinePoints(end, 0), p1, p2, out);
+  return static_cast<int32_t>(out.size() - first);
 }
 
 int32_t QVVectorSplineCurve::SampleSegment(const QVVectorCurve& end, int32_t mode, double step,

@@ -13,6 +13,7 @@ class QVVectorSplineCurve : public QVVectorCurve {
   using QVVectorCurve::FindNearest;
   using QVVectorCurve::GetSegmentLength;
   using QVVectorCurve::GetSubdivisionCount;
+  using QVVectorCurve::IntersectSegment;
   using QVVectorCurve::LengthAt;
   using QVVectorCurve::PointAt;
   using QVVectorCurve::PointAtDistance;
@@ -30,6 +31,10 @@ class QVVectorSplineCurve : public QVVectorCurve {
                         double* parameters) const override;
   int32_t CrossHorizontal(double y, const QVVectorCurve& end, double* values,
                           double* parameters) const override;
+  int32_t IntersectCurve(const QVVectorCurve& end, const QVVectorCurve& other, const QVVectorCurve& otherEnd,
+                         SPointD offset, std::vector<SCurveHit>& out) const override;
+  int32_t IntersectSegment(const QVVectorCurve& end, SPointD p1, SPointD p2,
+                           std::vector<SCurveHit>& out) const override;
   // Modes 2 and 3 skip the node two back, resp. three ahead, and sample the whole piece.
   int32_t SampleSegment(const QVVectorCurve& end, int32_t mode, double step, bool subdivide, double t0,
                         double t1, SPointD* out) const override;
