@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "appcore/geometry/PlaneGeometry.h"
+#include "appcore/geometry/ProjectiveTransform.h"
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "raster/QVTMSplineInfo.h"
 #include "raster/SAffineMatrix.h"
 #include "vector/BezierIntersection.h"
 #include "vector/BezierLength.h"
@@ -208,6 +210,20 @@ void QVVectorBezierCurve::OffsetControlPoints(SPointD offset) { m_control = Plus
 
 void QVVectorBezierCurve::TransformControlPoints(const SAffineMatrix& matrix) {
   m_control = matrix.Apply(m_control);
+}
+
+void QVVectorBezierCurve::MapControlPoints(const SProjectiveTransform& mapper) {
+  MapPointProjective(mapper, m_control.x, m_control.y, m_control.x, m_control.y);
+}
+
+void QVVectorBezierCurve::MapControlPointsKeepSmooth(const QVTMSplineInfo& mapper) {
+  m_control = mapper.MapPoint(m_control.x, m_control.y);
+  const auto* before = AsQuad(GetPrevious());
+  if (!(flags & kCorner) && before != nullptr) SetPointRounded(Mid(before->m_control, m_control));
+  // The last node re-centres the first one, whose previous control point is this one.
+  auto* end = next == nullptr ? AsQuad(GetNext()) : nullptr;
+  if (end != nullptr && end != this && !(end->flags & kCorner))
+    end->SetPointRounded(Mid(end->m_control, m_control));
 }
 
 void QVVectorBezierCurve::CopyKindDataFrom(const QVVectorCurve& other) {

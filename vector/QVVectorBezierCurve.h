@@ -49,6 +49,8 @@ class QVVectorBezierCurve : public QVVectorCurve {
                            std::vector<SCurveHit>& out) const override;
   void OffsetControlPoints(SPointD offset) override;
   void TransformControlPoints(const SAffineMatrix& matrix) override;
+  void MapControlPoints(const SProjectiveTransform& mapper) override;
+  void MapControlPointsKeepSmooth(const QVTMSplineInfo& mapper) override;
   void CopyKindDataFrom(const QVVectorCurve& other) override;
   // A non-finite control point throws QVException 1.
   void ReadKindData(QVImportStream& stream, int64_t end) override;

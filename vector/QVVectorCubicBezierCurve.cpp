@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appcore/geometry/ProjectiveTransform.h"
 #include "foundation/QVException.h"
 #include "foundation/QVExportStream.h"
 #include "foundation/QVImportStream.h"
+#include "raster/QVTMSplineInfo.h"
 #include "raster/SAffineMatrix.h"
 #include "vector/BezierIntersection.h"
 #include "vector/BezierLength.h"
@@ -160,6 +162,25 @@ void QVVectorCubicBezierCurve::OffsetControlPoints(SPointD offset) {
 void QVVectorCubicBezierCurve::TransformControlPoints(const SAffineMatrix& matrix) {
   m_first = matrix.Apply(m_first);
   m_second = matrix.Apply(m_second);
+}
+
+void QVVectorCubicBezierCurve::MapControlPoints(const SProjectiveTransform& mapper) {
+  MapPointProjective(mapper, m_first.x, m_first.y, m_first.x, m_first.y);
+  MapPointProjective(mapper, m_second.x, m_second.y, m_second.x, m_second.y);
+}
+
+void QVVectorCubicBezierCurve::MapControlPointsKeepSmooth(const QVTMSplineInfo& mapper) {
+  m_first = mapper.MapPoint(m_first.x, m_first.y);
+  m_second = mapper.MapPoint(m_second.x, m_second.y);
+  const auto* before = AsCubic(GetPrevious());
+  if (!(flags & kCorner) && before != nullptr) {
+    SetPointRounded(Scaled(Plus(before->m_second, m_first), 0.5));
+  }
+  // The last node re-centres the first one, whose entering handle is this one's second.
+  auto* end = next == nullptr ? AsCubic(GetNext()) : nullptr;
+  if (end != nullptr && end != this && !(end->flags & kCorner)) {
+    end->SetPointRounded(Scaled(Plus(end->m_first, m_second), 0.5));
+  }
 }
 
 void QVVectorCubicBezierCurve::CopyKindDataFrom(const QVVectorCurve& other) {

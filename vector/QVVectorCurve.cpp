@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "appcore/geometry/ProjectiveTransform.h"
+#include "raster/QVTMSplineInfo.h"
 #include "raster/SAffineMatrix.h"
 #include "raster/brush/QVBrushStyle.h"
 #include "raster/brush/QVVectorDraw.h"
@@ -209,6 +211,10 @@ void QVVectorCurve::OffsetControlPoints(SPointD offset) { static_cast<void>(offs
 
 void QVVectorCurve::TransformControlPoints(const SAffineMatrix& matrix) { static_cast<void>(matrix); }
 
+void QVVectorCurve::MapControlPoints(const SProjectiveTransform& mapper) { static_cast<void>(mapper); }
+
+void QVVectorCurve::MapControlPointsKeepSmooth(const QVTMSplineInfo& mapper) { static_cast<void>(mapper); }
+
 void QVVectorCurve::CopyKindDataFrom(const QVVectorCurve& other) { static_cast<void>(other); }
 
 void QVVectorCurve::ReadKindData(QVImportStream& stream, int64_t end) {
@@ -398,6 +404,49 @@ void QVVectorCurve::Transform(const SAffineMatrix& matrix, double scale) {
     tipLength = static_cast<float>(tipLength * scale);
   }
   TransformControlPoints(matrix);
+}
+
+template <class Map>
+void QVVectorCurve::MapPointData(Map map, bool useLocalScale, double scale, double leastTip) {
+  const SPointD p = GetPoint();
+  SPointD mapped;
+  if (!map(p, mapped)) return;
+  double factor = scale;
+  SPointD stepX;
+  SPointD stepY;
+  if (useLocalScale && map(SPointD{p.x + 1, p.y}, stepX) && map(SPointD{p.x, p.y + 1}, stepY)) {
+    factor = (Distance(stepX, mapped) + Distance(stepY, mapped)) / 2;
+  }
+  size = static_cast<float>(size * factor);
+  SPointD tipEnd;
+  if ((flags & kExplicitTip) &&
+      map(SPointD{p.x + tipLength * tipDirectionX, p.y + tipLength * tipDirectionY}, tipEnd)) {
+    const double length = Distance(tipEnd, mapped);
+    if (length > leastTip) {
+      tipDirectionX = static_cast<float>((tipEnd.x - mapped.x) / length);
+      tipDirectionY = static_cast<float>((tipEnd.y - mapped.y) / length);
+      if (useLocalScale) tipLength = static_cast<float>(length);
+    }
+  }
+  x = mapped.x;
+  y = mapped.y;
+}
+
+void QVVectorCurve::MapThrough(const SProjectiveTransform& mapper, bool useLocalScale, double scale) {
+  MapPointData([&mapper](SPointD in,
+                         SPointD& out) { return MapPointProjective(mapper, in.x, in.y, out.x, out.y) != 0; },
+               useLocalScale, scale, 0.0);
+  if (GetNext() != nullptr) MapControlPoints(mapper);
+}
+
+void QVVectorCurve::MapThroughSmooth(const QVTMSplineInfo& mapper, bool useLocalScale, double scale) {
+  MapPointData(
+      [&mapper](SPointD in, SPointD& out) {
+        out = mapper.MapPoint(in.x, in.y);
+        return true;
+      },
+      useLocalScale, scale, 1e-6);
+  MapControlPointsKeepSmooth(mapper);
 }
 
 // ---- Segment operations with the node's own end ----

@@ -14,10 +14,12 @@ namespace Quivane {
 
 class QVExportStream;
 class QVImportStream;
+class QVTMSplineInfo;
 class QVVectorDraw;
 using SCurveHit = SSegmentIntersection;
 class QVVectorObject;
 struct SAffineMatrix;
+struct SProjectiveTransform;
 
 // One node of a vector path: an on-curve point with the stroke data sampled there, its
 // cached pixel bounds, selection bits, an optional corner tip and the plot state at the
@@ -37,6 +39,9 @@ class QVVectorCurve {
   static constexpr uint32_t kSizeAbsolute = 0x1000;
   static constexpr uint32_t kDensityAbsolute = 0x2000;
   static constexpr uint32_t kSelected = 0x1000000;
+  // Further selection bits of the point editing: a point, and the segment after the node.
+  static constexpr uint32_t kPointSelected = 0x2000000;
+  static constexpr uint32_t kSegmentSelected = 0x4000000;
   static constexpr uint32_t kSelectionMask = 0xF000000;
   static constexpr uint32_t kStoredMask = 0xFFFFFF;
   // Most points a segment is sampled into.
@@ -77,6 +82,10 @@ class QVVectorCurve {
                                    std::vector<SCurveHit>& out) const;
   virtual void OffsetControlPoints(SPointD offset);
   virtual void TransformControlPoints(const SAffineMatrix& matrix);
+  // A refused mapping leaves the control point concerned where it is.
+  virtual void MapControlPoints(const SProjectiveTransform& mapper);
+  // Also re-centres the smooth points on the mapped control points.
+  virtual void MapControlPointsKeepSmooth(const QVTMSplineInfo& mapper);
   virtual void CopyKindDataFrom(const QVVectorCurve& other);
   virtual void ReadKindData(QVImportStream& stream, int64_t end);
   virtual void WriteKindData(QVExportStream& stream) const;
@@ -114,6 +123,10 @@ class QVVectorCurve {
   void CopyFrom(const QVVectorCurve& other);
   void Offset(int32_t dx, int32_t dy);
   void Transform(const SAffineMatrix& matrix, double scale);
+  // The point through a mapping that may refuse (a refused point stays); the size factor
+  // times scale, or with useLocalScale times the mapped length of unit steps there.
+  void MapThrough(const SProjectiveTransform& mapper, bool useLocalScale, double scale);
+  void MapThroughSmooth(const QVTMSplineInfo& mapper, bool useLocalScale, double scale);
 
   // The segment operations with the node's own end; see the class comment of each result
   // when the node has none (an open path's last node).
@@ -186,6 +199,9 @@ class QVVectorCurve {
   int32_t plotCount = 0;
 
  private:
+  // MapThrough with `map` (false: refused): point, size, tip.
+  template <class Map>
+  void MapPointData(Map map, bool useLocalScale, double scale, double leastTip);
   // Start and end size and density of the segment to `end`, extension nodes passed through
   // `adjust` (the owner's when interpolating, the plotter's when plotting).
   template <class Adjust>

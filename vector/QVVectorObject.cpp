@@ -155,6 +155,20 @@ void QVVectorObject::Transform(const SAffineMatrix& matrix, double scale) {
   if (!IsLinkedToPrevious() && width != 0) SetWidth(width * scale);
 }
 
+void QVVectorObject::MapThrough(const SProjectiveTransform& mapper, bool useLocalScale, double scale) {
+  const bool local = useLocalScale && GetWidth() >= kEpsilon;
+  for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) {
+    node->MapThrough(mapper, local, scale);
+  }
+}
+
+void QVVectorObject::MapThroughSmooth(const QVTMSplineInfo& mapper, bool useLocalScale, double scale) {
+  const bool local = useLocalScale && GetWidth() >= kEpsilon;
+  for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) {
+    node->MapThroughSmooth(mapper, local, scale);
+  }
+}
+
 bool QVVectorObject::FindNearestOnPath(SPointD point, double& radius, QVVectorCurve* from,
                                        QVVectorCurve* stop, SPointD& nearest, QVVectorCurve** node,
                                        double* t) const {
@@ -190,6 +204,23 @@ bool QVVectorObject::FindNearestOnPath(SPointD point, double& radius, QVVectorCu
 
 bool QVVectorObject::FindNearestOnPath(SPointD point, double& radius, SPointD& nearest) const {
   return FindNearestOnPath(point, radius, GetFirstCurve(), nullptr, nearest, nullptr, nullptr);
+}
+
+bool QVVectorObject::FindNearestCornerOrEnd(SPointD point, double& squaredDistance, SPointD& out) const {
+  bool found = false;
+  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) {
+    const bool candidate = (node->flags & QVVectorCurve::kCorner) || node->GetNext() == nullptr ||
+                           node->GetPrevious() == nullptr;
+    if (!candidate) continue;
+    const double dx = node->x - point.x;
+    const double dy = node->y - point.y;
+    if (dx * dx + dy * dy < squaredDistance) {
+      squaredDistance = dx * dx + dy * dy;
+      out = node->GetPoint();
+      found = true;
+    }
+  }
+  return found;
 }
 
 bool QVVectorObject::HitTestStroke(SPointD point, double tolerance, double* distance) const {
@@ -296,6 +327,19 @@ bool QVVectorObject::SnapNodesToPixels() {
 void QVVectorObject::UpdateNodeBounds(QVVectorCurve& node) {
   node.UpdateBounds();
   m_bounds.Union(node.bounds);
+}
+
+QVVectorCurve* QVVectorObject::FindSelectedSegment() const {
+  for (QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) {
+    const bool pointSelected =
+        (node->flags & (QVVectorCurve::kSelected | QVVectorCurve::kPointSelected)) != 0;
+    if (pointSelected && node->GetNext() != nullptr && node->GetPrevious() != nullptr) return node;
+    if (node->flags & QVVectorCurve::kSegmentSelected) {
+      QVVectorCurve* end = node->GetNext();
+      if (end != nullptr && end->GetNext() != nullptr) return end;
+    }
+  }
+  return nullptr;
 }
 
 QVVectorCurve* QVVectorObject::AppendCurve() { return InsertCurveBefore(nullptr); }

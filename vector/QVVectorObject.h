@@ -19,9 +19,11 @@ class QVData;
 class QVExportStream;
 class QVFillStyle;
 class QVImportStream;
+class QVTMSplineInfo;
 class QVVectorDraw;
 class QVVectorOwner;
 struct SAffineMatrix;
+struct SProjectiveTransform;
 
 // Base of the vector objects of a layer (strokes, fills, balloons, rulers): one path of
 // curve nodes, a kind-and-state flag word, pixel bounds, two colours and an opacity. Objects
@@ -99,11 +101,17 @@ class QVVectorObject {
   double GetDoubleSignedArea() const;
   void Offset(int32_t dx, int32_t dy, SRect& accumulated);
   void Transform(const SAffineMatrix& matrix, double scale);
+  // Every node through the mapping; local scales only for objects with a width.
+  void MapThrough(const SProjectiveTransform& mapper, bool useLocalScale, double scale);
+  void MapThroughSmooth(const QVTMSplineInfo& mapper, bool useLocalScale, double scale);
   // Nearest path point within radius (lowered to the distance found) over the nodes from
   // `from` up to, not including, `stop` (null: to the end).
   bool FindNearestOnPath(SPointD point, double& radius, QVVectorCurve* from, QVVectorCurve* stop,
                          SPointD& nearest, QVVectorCurve** node, double* t) const;
   bool FindNearestOnPath(SPointD point, double& radius, SPointD& nearest) const;
+  // Among corner nodes and path ends, the point nearest to `point` closer than the square
+  // root of squaredDistance, which is lowered to it.
+  bool FindNearestCornerOrEnd(SPointD point, double& squaredDistance, SPointD& out) const;
   bool HitTestStroke(SPointD point, double tolerance, double* distance) const;
   // Even-odd inside test of a closed path, at coordinates moved 5e-7 off the stored ones.
   bool ContainsPoint(SPointD point) const;
@@ -112,6 +120,8 @@ class QVVectorObject {
   bool DeleteSelectedNodes();
   bool SnapNodesToPixels();
   void UpdateNodeBounds(QVVectorCurve& node);
+  // The first node whose segment the point editing has selected; null when none.
+  QVVectorCurve* FindSelectedSegment() const;
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }
