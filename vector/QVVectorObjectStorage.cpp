@@ -150,13 +150,15 @@ QVVectorObject* QVVectorObject::Deserialize(QVImportStream& stream, int64_t& pos
   const int64_t curveCount = stream.ReadUInt32();
   // The framing must hold before anything is built: the record lies inside the value, the
   // common fields inside its header, every part where its offset says.
-  const int64_t recordSize = headerSize + curveCount * curveSize;
+  // Unsigned: two 32-bit sizes multiply to at most 2^64 - 2^33 + 1.
+  const uint64_t wholeSize = static_cast<uint64_t>(headerSize) +
+                             static_cast<uint64_t>(curveCount) * static_cast<uint64_t>(curveSize);
   const bool framed = headerSize >= kObjectFields && objectDataOffset >= kObjectFields &&
-                      objectDataOffset <= headerSize && recordSize > 0 && recordSize <= length - start &&
+                      objectDataOffset <= headerSize && wholeSize <= static_cast<uint64_t>(length - start) &&
                       (curveCount == 0 || (curveSize >= kCurveFields && curveDataOffset >= kCurveFields &&
                                            curveDataOffset <= curveSize));
   if (!framed) ThrowQVException(kBadData);
-  position = start + recordSize;
+  position = start + static_cast<int64_t>(wholeSize);
 
   const uint32_t storedFlags = stream.ReadUInt32();
   QVVectorObject* object = list.Append();

@@ -236,6 +236,12 @@ TEST(QVVectorStorageTest, BadFramingAndValuesAreRejectedKeepingWholeObjects) {
   ExpectRejected([](QVData& d, int32_t r) { PutU32(d, r + 4, 500); }, "object data outside the header");
   ExpectRejected([](QVData& d, int32_t r) { PutU32(d, r + 16, 0x40000000); }, "count beyond the value");
   ExpectRejected([](QVData& d, int32_t r) { PutU32(d, r, 0xFFFFFFF0); }, "header beyond the value");
+  ExpectRejected(
+      [](QVData& d, int32_t r) {
+        PutU32(d, r + 8, 0xF0000000);
+        PutU32(d, r + 16, 0xFFFFFFFF);
+      },
+      "sizes whose product leaves 63 bits");
   ExpectRejected([](QVData& d, int32_t r) { PutF64(d, r + 88, std::numeric_limits<double>::infinity()); },
                  "infinite x");
   ExpectRejected([](QVData& d, int32_t r) { PutF64(d, r + 96, std::nan("")); }, "NaN y");
