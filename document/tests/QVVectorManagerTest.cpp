@@ -11,6 +11,7 @@
 #include "document/layer/tests/LayerTestDocument.h"
 #include "foundation/QVData.h"
 #include "raster/SAffineMatrix.h"
+#include "raster/brush/QVBrushDraw.h"
 #include "raster/brush/QVBrushStyleManager.h"
 #include "vector/QVVectorBalloon.h"
 #include "vector/QVVectorFill.h"
@@ -358,6 +359,57 @@ TEST_F(QVVectorManagerStorageTest, NothingIsWrittenWithoutLists) {
   db.Close();
   const std::string rows = Testing::RunSQLiteShell(path, "SELECT COUNT(*) FROM VectorObjectList;");
   EXPECT_TRUE(rows == "0\n" || rows.find("no such table") != std::string::npos) << rows;
+}
+
+// Counts the dabs and the filled polygons a manager draws.
+class CountingDraw : public QVBrushDraw {
+ public:
+  void PlotDab(const SVectorPointData& record, bool visible, SPlotState& state) override {
+    ++dabs;
+    QVBrushPlot::PlotDab(record, visible, state);
+  }
+  void FlushPolyline() override {
+    ++polygons;
+    polygonsBeforeFirstDab += dabs == 0 ? 1 : 0;
+  }
+  int dabs = 0;
+  int polygons = 0;
+  int polygonsBeforeFirstDab = 0;
+};
+
+TEST(QVVectorManagerTest, DrawingPassesFollowTheKind) {
+  auto styles = std::make_shared<QVBrushStyleManager>();
+  for (const int32_t kind : {0, 1, 3}) {
+    auto manager = Manager(kind, styles);
+    for (int i = 0; i < 2; ++i) {
+      QVVectorObject* line = kind == 0 ? manager->CreateStroke(0x10) : manager->CreateBalloon(0x10);
+      QVVectorObject* area = kind == 0 ? manager->CreateFill(0x10) : line;
+      line->SetBrushStyle(std::make_shared<QVBrushStyle>());
+      line->SetWidth(2);
+      AddPoints(*line, {{0, 0}, {10, 0}, {10, 10}});
+      if (area != line) AddPoints(*area, {{0, 0}, {10, 0}, {10, 10}});
+      SRect changed;
+      line->UpdateBounds(changed);
+      area->UpdateBounds(changed);
+    }
+    CountingDraw drawer;
+    manager->Draw(drawer);
+    CountingDraw frames;
+    manager->DrawFrames(frames, true);
+    if (kind == 0) {
+      EXPECT_GT(drawer.dabs, 0);
+      EXPECT_EQ(drawer.polygons, 2);  // the fills after the strokes
+      EXPECT_EQ(drawer.polygonsBeforeFirstDab, 0);
+      EXPECT_EQ(frames.polygons, 0);
+    } else if (kind == 1) {
+      EXPECT_GT(drawer.dabs, 0);
+      EXPECT_EQ(drawer.polygonsBeforeFirstDab, 2);  // the fill pass first
+      EXPECT_EQ(frames.polygons, 0);
+    } else {
+      EXPECT_EQ(drawer.dabs, 0);  // frame borders draw only as frames
+      EXPECT_EQ(frames.polygons, 2);
+    }
+  }
 }
 
 TEST(QVVectorManagerTest, EarlierColumnFormLoadsEachBufferGiven) {

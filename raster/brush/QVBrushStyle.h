@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "appcore/SPointD.h"
 #include "raster/brush/SVectorPointData.h"
@@ -34,9 +35,11 @@ class QVBrushStyle {
   void SetScale(double scale) { m_scale = scale; }
 
   virtual std::shared_ptr<QVBrushStyle> Clone() const { return std::make_shared<QVBrushStyle>(*this); }
-  // Whether the two styles draw alike (the id does not count).
+  // Whether the two styles draw alike: of one class, with equal settings (the id does not
+  // count).
   virtual bool IsEquivalent(const QVBrushStyle& other) const {
-    return m_flags == other.m_flags && m_angle == other.m_angle && m_scale == other.m_scale;
+    return typeid(*this) == typeid(other) && m_flags == other.m_flags && m_angle == other.m_angle &&
+           m_scale == other.m_scale;
   }
 
   // Radius of the footprint at a point: the effective size times the record's size factor,

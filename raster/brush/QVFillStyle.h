@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 namespace Quivane {
 
@@ -14,11 +15,8 @@ class QVFillStyle {
   void SetElementId(int32_t id) { m_id = id; }
 
   virtual std::shared_ptr<QVFillStyle> Clone() const { return std::make_shared<QVFillStyle>(*this); }
-  // Whether the two styles fill alike (the id does not count).
-  virtual bool IsEquivalent(const QVFillStyle& other) const {
-    static_cast<void>(other);
-    return true;
-  }
+  // Whether the two styles fill alike: of one class (the id does not count).
+  virtual bool IsEquivalent(const QVFillStyle& other) const { return typeid(*this) == typeid(other); }
 
  private:
   int32_t m_id = 0;

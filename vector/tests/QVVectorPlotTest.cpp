@@ -217,5 +217,23 @@ TEST(QVVectorPlotTest, ConvertSizeAndDensityToAbsolute) {
   EXPECT_TRUE(other->flags & QVVectorCurve::kDensityAbsolute);
 }
 
+// A brush whose base density is 0: densities cannot be made absolute against it.
+class DensityFreeBrush : public QVBrushStyle {
+ public:
+  double GetBaseDensity() const override { return 0; }
+  std::shared_ptr<QVBrushStyle> Clone() const override { return std::make_shared<DensityFreeBrush>(*this); }
+};
+
+TEST(QVVectorPlotTest, ZeroBaseDensityLeavesTheDensityRelative) {
+  TestVectorOwner owner;
+  QVVectorStroke* stroke = Polyline(owner, {{0, 0}, {10, 0}});
+  stroke->SetBrushStyle(std::make_shared<DensityFreeBrush>());
+  QVVectorCurve* node = stroke->GetFirstCurve();
+  node->density = 0.5f;
+  node->ConvertDensityToAbsolute();
+  EXPECT_EQ(node->density, 0.5f);
+  EXPECT_FALSE(node->flags & QVVectorCurve::kDensityAbsolute);
+}
+
 }  // namespace
 }  // namespace Quivane

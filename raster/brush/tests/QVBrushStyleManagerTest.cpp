@@ -24,10 +24,21 @@ TEST(QVBrushStyleManagerTest, RegisteringReusesEquivalentStylesAndNumbersNewOnes
   EXPECT_FALSE(manager.FindFillStyle(0));
   EXPECT_FALSE(manager.RegisterBrushStyle(nullptr));
 
+  // A style of another class is never taken for an equal one.
+  class OtherBrush : public QVBrushStyle {
+   public:
+    std::shared_ptr<QVBrushStyle> Clone() const override { return std::make_shared<OtherBrush>(*this); }
+  };
+  auto other = std::make_shared<OtherBrush>();
+  other->SetAngle(15);
+  const auto otherRegistered = manager.RegisterBrushStyle(other);
+  EXPECT_NE(otherRegistered, registered);
+  EXPECT_NE(dynamic_cast<OtherBrush*>(otherRegistered.get()), nullptr);
+
   const auto scaled = manager.RegisterScaledStyle(*registered, 2, 30);
   EXPECT_EQ(scaled->GetScale(), 2);
   EXPECT_EQ(scaled->GetAngle(), 45);
-  EXPECT_EQ(scaled->GetElementId(), 3);
+  EXPECT_EQ(scaled->GetElementId(), 4);
   EXPECT_EQ(registered->GetScale(), 1);
 }
 
