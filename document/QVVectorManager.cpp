@@ -263,6 +263,17 @@ QVVectorObjectList& QVVectorManager::Ensure(const SListPair& pair) {
   return **pair.mine;
 }
 
+void QVVectorManager::TransformObjects(const Transformer& transformer, bool selectedOnly, SRect& bounds) {
+  const auto styles = GetBrushStyleManager();
+  for (QVVectorObjectList* list : Lists()) {
+    for (QVVectorObject* object = list->GetFirst(); object != nullptr; object = object->next) {
+      if (selectedOnly && !IsSelected(object)) continue;
+      transformer(*object, 1.0, styles.get());
+      object->UpdateBounds(bounds);
+    }
+  }
+}
+
 bool QVVectorManager::IsCopyCompatible(const QVVectorManager& other) const {
   const auto pair = std::minmax(m_kind, other.m_kind);
   return m_kind == other.m_kind || (pair.first == 0 && pair.second == 2);
@@ -359,6 +370,29 @@ void QVVectorManager::DrawFrames(QVBrushDraw& drawer, bool fillPass) const {
       border->AppendFillArea(drawer);
     } else {
       border->Render(drawer);
+    }
+  }
+}
+
+void QVVectorManager::DrawTransformed(QVBrushDraw& drawer, const Transformer& transformer, double lineScale) {
+  const auto styles = GetBrushStyleManager();
+  for (const auto& list : {m_fills, m_strokes}) {
+    if (!list) continue;
+    QVVectorObjectList::Pool* pool = list->GetObjects().GetPool();
+    for (const QVVectorObject* object = list->GetFirst(); object != nullptr; object = object->next) {
+      // A temporary outside every list, back in the pool when drawn.
+      std::unique_ptr<QVVectorObject, std::function<void(QVVectorObject*)>> copy(
+          pool->Create(), [pool](QVVectorObject* done) { pool->Release(done); });
+      copy->Initialize(this, object->flags & QVVectorObject::kStoredMask);
+      copy->CopyFrom(*object);
+      transformer(*copy, lineScale, styles.get());
+      SRect changed;
+      copy->UpdateBounds(changed);
+      if (list == m_fills) {
+        copy->AppendFillArea(drawer);
+      } else {
+        copy->Render(drawer);
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -29,6 +30,10 @@ struct SAffineMatrix;
 class QVVectorManager : public QVVectorOwner {
  public:
   using IndexList = std::vector<int32_t>;
+  // Reshapes one object with a line scale, registering any style it makes in the manager
+  // given (the caller's own parameters travel in the callable).
+  using Transformer =
+      std::function<void(QVVectorObject& object, double lineScale, QVBrushStyleManager* styles)>;
 
   QVVectorManager(std::weak_ptr<QVLayer> layer, std::weak_ptr<QVBrushStyleManager> styles, int32_t kind);
   // The lists go first (their objects return to the pools), then the pools.
@@ -112,6 +117,9 @@ class QVVectorManager : public QVVectorOwner {
   // scaleStyleByMatrix).
   void Transform(const SAffineMatrix& matrix, double lineScale, bool selectedOnly, bool keepCurveData,
                  bool scaleStyleByMatrix, SRect& bounds);
+  // The transformer on every (or every selected) object at line scale 1; old and new bounds
+  // go into bounds.
+  void TransformObjects(const Transformer& transformer, bool selectedOnly, SRect& bounds);
 
   // Equal kinds, or 0 and 2: the only managers that copy between them.
   bool IsCopyCompatible(const QVVectorManager& other) const;
@@ -131,6 +139,9 @@ class QVVectorManager : public QVVectorOwner {
   void Draw(QVBrushDraw& drawer) const;
   // Comic-frame borders only.
   void DrawFrames(QVBrushDraw& drawer, bool fillPass) const;
+  // Fills (fill pass), then strokes, each drawn as a transformed copy taken from its pool
+  // and given back at once: the manager's own objects stay as they are.
+  void DrawTransformed(QVBrushDraw& drawer, const Transformer& transformer, double lineScale);
 
   // Rows of "VectorObjectList". Without any of the first three lists nothing is written and
   // the ids stay.

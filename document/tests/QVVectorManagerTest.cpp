@@ -412,6 +412,44 @@ TEST(QVVectorManagerTest, DrawingPassesFollowTheKind) {
   }
 }
 
+TEST(QVVectorManagerTest, TransformersReshapeObjectsOrTheirDrawnCopies) {
+  auto styles = std::make_shared<QVBrushStyleManager>();
+  auto manager = Manager(0, styles);
+  QVVectorObject* stroke = manager->CreateStroke(0x10);
+  stroke->SetBrushStyle(std::make_shared<QVBrushStyle>());
+  stroke->SetWidth(2);
+  AddPoints(*stroke, {{0, 0}, {10, 0}});
+  QVVectorObject* fill = manager->CreateFill(0x10);
+  AddPoints(*fill, {{0, 0}, {4, 0}, {4, 4}});
+  std::vector<double> scales;
+  const QVVectorManager::Transformer shift = [&](QVVectorObject& object, double lineScale,
+                                                 QVBrushStyleManager* given) {
+    EXPECT_EQ(given, styles.get());
+    scales.push_back(lineScale);
+    SRect moved;
+    object.Offset(100, 0, moved);
+  };
+  CountingDraw drawer;
+  manager->DrawTransformed(drawer, shift, 0.5);
+  EXPECT_EQ(scales, (std::vector<double>{0.5, 0.5}));
+  EXPECT_EQ(drawer.polygons, 1);
+  EXPECT_GT(drawer.dabs, 0);
+  EXPECT_EQ(stroke->GetFirstCurve()->x, 0);  // the manager's own objects stay
+  EXPECT_EQ(fill->GetFirstCurve()->x, 0);
+  // The temporaries went back: the next objects reuse their chunks.
+  QVVectorObject* next = manager->CreateStroke(0);
+  EXPECT_EQ(next->GetCurveCount(), 0);
+
+  fill->Select();
+  SRect bounds;
+  scales.clear();
+  manager->TransformObjects(shift, true, bounds);
+  EXPECT_EQ(scales, std::vector<double>{1.0});
+  EXPECT_EQ(fill->GetFirstCurve()->x, 100);
+  EXPECT_EQ(stroke->GetFirstCurve()->x, 0);
+  EXPECT_EQ(bounds.right, fill->GetBounds().right);
+}
+
 TEST(QVVectorManagerTest, EarlierColumnFormLoadsEachBufferGiven) {
   auto source = Manager(0);
   AddPoints(*source->CreateStroke(0), {{4, 4}});
