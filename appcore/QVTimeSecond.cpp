@@ -73,6 +73,13 @@ void QVTimeSecond::GetCurrentTime(QVTimeSecond& out) {
   out.m_nanoseconds = clock ? clock() : SystemNanoseconds();
 }
 
+void QVTimeSecond::SetToTimerNow() {
+  QVTimeSecond now;
+  GetCurrentTime(now);
+  const uint32_t milliseconds = static_cast<uint32_t>(now.m_nanoseconds / 1000000);
+  m_nanoseconds = static_cast<int64_t>(milliseconds) * 1000000;
+}
+
 void QVTimeSecond::SetClock(Clock clock) { InjectedClock() = std::move(clock); }
 
 QVTimeSecond operator+(const QVTimeSecond& a, const QVTimeSecond& b) {

@@ -34,6 +34,9 @@ class QVTimeSecond {
   // The monotonic millisecond clock since start-up (64-bit, so it never wraps), or the
   // injected clock when one is set.
   static void GetCurrentTime(QVTimeSecond& out);
+  // The multimedia timer's time: the current time's milliseconds cut to 32 bits (so it wraps
+  // after about 49.7 days, as that timer does), stored as nanoseconds.
+  void SetToTimerNow();
   // An empty clock restores the system clock. Set it on the user-interface thread only.
   static void SetClock(Clock clock);
 

@@ -77,6 +77,10 @@ qv_check_include(appcore_geometry HIDES vector/BezierSegment.h)
 qv_check_include(appcore_geometry HIDES raster/QVBlendMode.h)
 qv_check_include(vector SEES appcore/geometry/PlaneGeometry.h)
 qv_check_include(vector HIDES raster/warp/WarpOffscreenProjective.h)
+# Vector objects reach their holder through the owner interface; the layer's vector manager
+# that implements it sits above them.
+qv_check_include(vector HIDES document/QVVectorManager.h)
+qv_check_include(document_vector SEES vector/QVVectorOwner.h)
 qv_check_include(raster_warp SEES appcore/geometry/ProjectiveTransform.h)
 # Text stands on the system fonts, beneath the document model and the user interface.
 qv_check_include(text SEES platform/fonts/SystemFonts.h)
