@@ -1,7 +1,9 @@
 // Writing and reading a canvas's tree of 1,000 small layers (no pixels) through the layer
 // manager, beside plain prepared SQLite statements doing the same rows: INSERTs of the same
 // columns into a new file, and SELECTs by index following the same chain, each in one
-// transaction as the database layer runs while a file is open.
+// transaction as the database layer runs while a file is open. Both reads use the file the
+// manager wrote, with the index on "MainId" the element store keeps in the tables it writes;
+// the plain INSERTs keep no index.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

@@ -79,7 +79,30 @@ void QVDBSource::DropTable(const QVString& table) {
   std::erase_if(m_columns, [&](const auto& entry) {
     return QVString::IsEqual(entry.first, table, QVString::kIgnoreCase);
   });
+  std::erase_if(m_indexed, [&](const auto& entry) {
+    return QVString::IsEqual(entry.first, table, QVString::kIgnoreCase);
+  });
   m_knownColumnsStamp = NewKnownColumnsStamp();
+}
+
+void QVDBSource::EnsureIndex(const QVString& table, const QVString& column) {
+  if (!IsColumnKnown(table, column)) return;
+  if (!m_indexed[table].insert(column).second) return;
+  QVString name(u"_QV_INDEX_");
+  name.Append(table);
+  name.Append(u"_");
+  name.Append(column);
+  // Made by an earlier session, or the name is used otherwise: either way nothing to make.
+  if (GetNameUse(name) != kNameUnused) return;
+  QVString statement(u"CREATE INDEX ");
+  AppendSQLIdentifier(statement, name);
+  statement.Append(u" ON ");
+  AppendSQLIdentifier(statement, table);
+  statement.Append(u"(");
+  AppendSQLIdentifier(statement, column);
+  statement.Append(u")");
+  AppendTerminator(statement);
+  Execute(statement, nullptr);
 }
 
 void QVDBSource::CreateView(const QVString& view, const QVString& selectText, bool temporary) {

@@ -126,9 +126,14 @@ class QVDBSource {
 
   // --- tables and views ----------------------------------------------------------------
   virtual void CreateTable(const QVString& table);
-  // Also forgets the table's known columns.
+  // Also forgets the table's known columns and indexes.
   virtual void DropTable(const QVString& table);
   virtual bool IsTableExist(const QVString& table) = 0;
+  // An index on a column of a table, made at most once per connection, so that rows picked
+  // by that column are found without reading the whole table. Nothing while the table lacks
+  // the column, or when the index's name is taken by something else: rows are still found,
+  // by reading the table.
+  void EnsureIndex(const QVString& table, const QVString& column);
   // What a name belongs to, matched as the engine matches names (ASCII letters in either
   // case): nothing, an ordinary table, or something else (a view, an index, a virtual table).
   enum ENameUse : int32_t { kNameUnused = 0, kNameOfTable = 1, kNameOfOther = 2 };
@@ -199,6 +204,8 @@ class QVDBSource {
   // Column names by table name, both compared as IsSameName does: every row read and
   // write asks here once per column.
   NameMap<NameSet> m_columns;
+  // Columns EnsureIndex has seen to, by table name.
+  NameMap<NameSet> m_indexed;
   uint64_t m_knownColumnsStamp;
 };
 

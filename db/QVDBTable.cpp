@@ -39,11 +39,17 @@ void QVDBTable::ClearConditions() { Statement().ClearCondition(); }
 
 int32_t QVDBTable::Count() { return Statement().CountRows(); }
 
+void QVDBTable::EnsureIndex(const QVString& column) {
+  Statement().GetDriver().EnsureIndex(Statement().GetTable(), column);
+}
+
 bool QVDBTable::FindRow(QVDBTableRow& row) {
-  if (Count() <= 0) return false;
+  // One query that stops at the first match: counting first would read every row a second
+  // time, and without an index on the conditions' columns that is the whole table.
   int32_t id = 0;
-  if (!m_statement->FindFirstRowId(id)) throw QVDBException();
+  if (!Statement().FindFirstRowId(id)) return false;
   row.Bind(*m_statement, id);
+  m_lastFoundRowId = id;
   return true;
 }
 
@@ -55,6 +61,7 @@ bool QVDBTable::InsertRow(QVDBTableRow& row) {
     return false;  // a view, or a table the file does not let us write
   }
   row.Bind(statement, statement.GetLastInsertRowId());
+  m_lastFoundRowId = statement.GetLastInsertRowId();
   return true;
 }
 

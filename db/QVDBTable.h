@@ -36,10 +36,15 @@ class QVDBTable {
   void ClearConditions();
 
   int32_t Count();
+  // An index on the column of the bound table (QVDBSource::EnsureIndex).
+  void EnsureIndex(const QVString& column);
   bool FindRow(QVDBTableRow& row);
   // False, adding nothing, for a joined or conditioned handle or when the insert fails.
   bool InsertRow(QVDBTableRow& row);
   void GetRow(QVDBTableRow& row, int32_t rowId);
+  // Row id of the row FindRow found or InsertRow added last through this handle (0: none
+  // yet). Readers that follow the order rows were written in try the next id first.
+  int32_t GetLastFoundRowId() const { return m_lastFoundRowId; }
 
   // The ids are taken when the enumeration starts, so rows deleted meanwhile do not
   // disturb it.
@@ -68,6 +73,7 @@ class QVDBTable {
 
   std::unique_ptr<QVDBStatement> m_statement;
   std::unique_ptr<SEnumeration> m_enumeration;
+  int32_t m_lastFoundRowId = 0;
 };
 
 }  // namespace Quivane

@@ -1,5 +1,6 @@
 #include "db/QVElement.h"
 
+#include <limits>
 #include <vector>
 
 #include "db/QVDBConditional.h"
@@ -65,9 +66,10 @@ void QVElement::CollectOwnerKeys(const QVElement* element, SElementOwnerKeys& ke
   }
 }
 
-bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr<QVElementScheme>& scheme,
-                      int32_t index, const QVElement* owner) {
-  if (index == 0) return false;
+namespace {
+
+void AddElementConditions(QVDBTable& table, const std::shared_ptr<QVElementScheme>& scheme, int32_t index,
+                          const QVElement* owner) {
   table.AddCondition(QVDBConditional(QVString("MainId"), QVDBConditional::kEqual,
                                      QVDBVariant(static_cast<uint32_t>(index))));
   if (scheme && scheme->GetOwnerFlags() != 0) {
@@ -75,6 +77,25 @@ bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr
     QVElement::CollectOwnerKeys(owner, keys);
     scheme->AddKeyConditions(table, keys);
   }
+}
+
+}  // namespace
+
+bool SelectElementRow(QVDBTable& table, QVDBTableRow& row, const std::shared_ptr<QVElementScheme>& scheme,
+                      int32_t index, const QVElement* owner) {
+  if (index == 0) return false;
+  // Elements are mostly read in the order they were written (a layer tree in pre-order), so
+  // the row after the last one found is tried first: a row id finds it at once, where the
+  // conditions alone scan the table. The conditions still decide whether it is the row.
+  const int32_t last = table.GetLastFoundRowId();
+  if (last > 0 && last < std::numeric_limits<int32_t>::max()) {
+    table.AddCondition(QVDBConditional::ForRowId(QVDBConditional::kEqual, QVDBVariant(last + 1)));
+    AddElementConditions(table, scheme, index, owner);
+    const bool found = table.FindRow(row);
+    table.ClearConditions();
+    if (found) return true;
+  }
+  AddElementConditions(table, scheme, index, owner);
   const bool found = table.FindRow(row);
   table.ClearConditions();
   return found;
@@ -99,8 +120,8 @@ void QVElement::AddRowConditions(QVDBTable& table, SElementOwnerKeys& keys) cons
 }
 
 bool QVElement::FindOwnRow(QVDBTable& table, QVDBTableRow& row, SElementOwnerKeys& keys) {
-  // Without an index on "MainId" the conditions alone scan the whole table; the row id
-  // finds the row at once, and the conditions make sure it still is this element's row.
+  // The row id finds the row at once, also in a file without the index on "MainId", and the
+  // conditions make sure it still is this element's row.
   if (m_lastRowId != 0) {
     table.AddCondition(QVDBConditional::ForRowId(QVDBConditional::kEqual, QVDBVariant(m_lastRowId)));
     AddRowConditions(table, keys);
@@ -108,6 +129,9 @@ bool QVElement::FindOwnRow(QVDBTable& table, QVDBTableRow& row, SElementOwnerKey
     table.ClearConditions();
     if (found) return true;
   }
+  // The row is looked for before every insert, so writing rows into a table would read the
+  // table once per row: the store indexes the column it finds its rows by.
+  table.EnsureIndex(QVString("MainId"));
   AddRowConditions(table, keys);
   const bool found = table.FindRow(row);
   table.ClearConditions();

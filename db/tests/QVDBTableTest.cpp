@@ -88,6 +88,28 @@ TEST_F(QVDBTableTest, WritingAgainLeavesTheSchemaAlone) {
   EXPECT_EQ(RunSQLiteShell(path, "SELECT Opacity FROM Layer;"), "not a number\n");
 }
 
+// An index waits until the table has the column, and is made again for a table dropped and
+// created anew on the same connection.
+TEST_F(QVDBTableTest, AnIndexWaitsForItsColumnAndComesBackWithARecreatedTable) {
+  {
+    QVDBTable table;
+    table.Bind(db, Q("T"));
+    table.EnsureIndex(Q("Value"));
+    InsertValues(table, {4, 5});
+    table.EnsureIndex(Q("Value"));
+  }
+  db.DropTable(Q("T"));
+  QVDBTable table;
+  table.Bind(db, Q("T"));
+  InsertValues(table, {6});
+  table.EnsureIndex(Q("Value"));
+  table.EnsureIndex(Q("Value"));
+  ASSERT_EQ(db.Close(), 1);
+  EXPECT_EQ(RunSQLiteShell(path, "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index';"),
+            "_QV_INDEX_T_Value|T|CREATE INDEX \"_QV_INDEX_T_Value\" ON \"T\"(\"Value\")\n");
+  EXPECT_EQ(RunSQLiteShell(path, "SELECT Value FROM T;"), "6\n");
+}
+
 TEST_F(QVDBTableTest, ValuesRoundTripThroughReceive) {
   QVDBTable table;
   db.CreateTable(table, Q("T"));

@@ -208,6 +208,94 @@ TEST_F(QVElementTest, ASavedElementFindsItsRowWhereverTheRowsWentSince) {
   }
 }
 
+// Rows are tried first at the row after the one found last, the order a tree is written in;
+// whatever stands there, the row read is the one the index and the owner keys pick.
+TEST_F(QVElementTest, RowsReadThroughOneHandleAreTheirOwnWhateverOrderTheyStandIn) {
+  file.Run(
+      "INSERT INTO Layer(_QV_ID, MainId, CanvasId, LayerName) VALUES(1, 1, 1, 'one'), (2, 2, 7, 'other "
+      "canvas'),"
+      " (3, 2, 1, 'two'), (4, 3, 1, 'three'), (6, 4, 1, 'four');");
+  OpenAndLoadSchemes();
+  QVDBTable table;
+  table.Bind(db, Q("Layer"));
+  struct Case {
+    int32_t index;
+    int32_t rowId;  // 0: none
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 3}, Case{3, 4}, Case{4, 6}, Case{1, 1}, Case{3, 4}, Case{5, 0},
+                       Case{2, 3}, Case{4, 6}}) {
+    QVDBTableRow row;
+    const bool found = SelectElementRow(table, row, doc.layer, c.index, canvas.get());
+    EXPECT_EQ(found, c.rowId != 0) << c.index;
+    if (found) EXPECT_EQ(row.GetRowId(), c.rowId) << c.index;
+  }
+}
+
+// Writing finds every row by "MainId" first, so the store indexes the column in the tables it
+// writes. Files without the index, as every older file is, read as before and are not changed
+// by reading; the tables and their columns stay what other readers know.
+TEST_F(QVElementTest, WritingIndexesMainIdAndLeavesTablesAndColumnsAsTheyWere) {
+  file.Run("INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(1, 1, 'one'), (2, 1, 'two');");
+  const std::string kIndexes = "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY name;";
+  const std::string kSchema =
+      "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p"
+      " WHERE m.type = 'table' ORDER BY m.name, p.cid;";
+  const std::string schema = file.Query(kSchema);
+  OpenAndLoadSchemes();
+  auto two = LoadLayer(2);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(Ascii(layerName), "two");
+  db.Close();
+  EXPECT_EQ(file.Query(kIndexes), "");
+
+  // Two sessions writing: the first makes the index, the second finds it.
+  for (const char* name : {"two*", "two**"}) {
+    Open(db, file.Path());
+    layerName = Q(name);
+    SaveLayer(db, *two, false);
+    auto fresh = TestElement::Create(doc.layer, canvas, 0);
+    SaveLayer(db, *fresh, false);
+    db.Close();
+  }
+  EXPECT_EQ(file.Query(kIndexes), "_QV_INDEX_Layer_MainId|Layer\n");
+  EXPECT_EQ(file.Query(kSchema), schema);
+  EXPECT_EQ(file.Query("SELECT MainId, LayerName FROM Layer ORDER BY _QV_ID;"),
+            "1|one\n2|two**\n6|two*\n7|two**\n");
+  const std::string plan = file.Query("EXPLAIN QUERY PLAN SELECT _QV_ID FROM Layer WHERE MainId = 2;");
+  EXPECT_NE(plan.find("_QV_INDEX_Layer_MainId"), std::string::npos) << plan;
+
+  // A new file gets it once the column exists, from its second row on.
+  auto first = TestElement::Create(doc.layer, canvas, 0);
+  auto second = TestElement::Create(doc.layer, canvas, 0);
+  const std::string saved = folder.File("saved.sqlite");
+  QVDB target;
+  Open(target, saved);
+  SaveLayer(target, *first, false);
+  SaveLayer(target, *second, false);
+  target.Close();
+  EXPECT_EQ(RunSQLiteShell(saved, kIndexes), "_QV_INDEX_Layer_MainId|Layer\n");
+  EXPECT_EQ(RunSQLiteShell(saved, "SELECT name FROM pragma_table_info('Layer') ORDER BY cid;"),
+            "_QV_ID\nMainId\nCanvasId\nLayerName\n");
+}
+
+// The index only speeds lookups up: a file that holds something else under its name is
+// written and read as without it.
+TEST_F(QVElementTest, AnIndexNameTakenInTheFileLeavesTheLookupsToTheTable) {
+  file.Run(
+      "CREATE TABLE _QV_INDEX_Layer_MainId(x); INSERT INTO Layer(MainId, CanvasId, LayerName) VALUES(2, 1, "
+      "'two');");
+  OpenAndLoadSchemes();
+  auto two = LoadLayer(2);
+  ASSERT_NE(two, nullptr);
+  layerName = Q("renamed");
+  SaveLayer(db, *two, false);
+  auto fresh = TestElement::Create(doc.layer, canvas, 0);
+  SaveLayer(db, *fresh, false);
+  db.Close();
+  EXPECT_EQ(file.Query("SELECT MainId, LayerName FROM Layer ORDER BY _QV_ID;"), "2|renamed\n6|renamed\n");
+  EXPECT_EQ(file.Query("SELECT type FROM sqlite_master WHERE name = '_QV_INDEX_Layer_MainId';"), "table\n");
+}
+
 TEST(QVElementLockTest, UndeclaredColumnsLockTheOwnersTheirRuleNames) {
   struct Case {
     int lockType;

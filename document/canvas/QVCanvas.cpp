@@ -71,7 +71,7 @@ QVCanvas::Pointer QVCanvas::Create(const std::shared_ptr<QVElement>& owner,
 }
 
 void QVCanvas::CreateParts(int32_t width, int32_t height) {
-  if (kLayersHoldSelections) m_selectArea = QVSelectArea::Create(m_weakSelf.lock());
+  m_selectArea = QVSelectArea::Create(m_weakSelf.lock());
   // No layer kind registers a floating layer yet: m_floatingLayer stays empty.
   m_layerManager = std::make_shared<QVLayerManager>(m_weakSelf.lock());
   m_layerManager->CreateRootFolder(width, height, m_channelBytes);
@@ -128,7 +128,7 @@ QVCanvas::Pointer QVCanvas::CreateCopy(const Pointer& source, const std::shared_
       resize ? QVLayerManager::CopyResized(*source->m_layerManager, canvas, canvas->GetWidthPixels(),
                                            canvas->GetHeightPixels(), mipmaps, copyMode)
              : QVLayerManager::Copy(*source->m_layerManager, canvas, copyMode);
-  if (kLayersHoldSelections) canvas->m_selectArea = QVSelectArea::Create(canvas);
+  canvas->m_selectArea = QVSelectArea::Create(canvas);
   canvas->SetColorManagement(source->m_colorManagement, 0);
   canvas->SetSimulateColorManagement(source->m_simulateColorManagement);
   return canvas;

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <type_traits>
 
 #include "appcore/SLength.h"
 #include "document/QVCanvasImageSource.h"
@@ -168,10 +167,6 @@ class QVCanvas : public QVCanvasImageSource, public QVSelectionCanvas {
   int32_t EnsureLoaded(int32_t level, const ProgressPointer& progress, int32_t useProgress);
   // Drops what the level does not keep.
   void Unload(int32_t level);
-
-  // The selection keeps its mask in a layer of the canvas, which only a layer that serves as
-  // a selection's mask layer can be; until then a canvas has no selection area.
-  static constexpr bool kLayersHoldSelections = std::is_base_of_v<QVSelectionMaskLayer, QVLayer>;
 
  private:
   // The values a read of the row brings besides the members.

@@ -425,7 +425,7 @@ bool QVCanvas::LoadContents(QVDB& database, QVDBTableRow& row, int32_t level, co
   const Pointer self = m_weakSelf.lock();
   if (level == 3) {
     SetProgressLimit(progress, useProgress, read.steps != 0 ? read.steps : kDefaultProgressSteps);
-    if (kLayersHoldSelections) m_selectArea = QVSelectArea::Create(self);
+    m_selectArea = QVSelectArea::Create(self);
     QVProjectParameterManager::ReadCanvasParameters(self, database, &row, 0);
     auto manager = std::make_shared<QVLayerManager>(self);
     m_layerManager = manager;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "imagefile/RenderCanvasForExport.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
+#include "raster/selection/QVSelectArea.h"
+#include "raster/selection/QVSelectionMaskLayer.h"
 
 namespace Quivane {
 namespace {
@@ -386,6 +389,7 @@ TEST_F(QVCanvasStorageTest, ATreeThatCannotBeReadWholeLeavesTheCanvasBelowTheCom
     const QVCanvas::Pointer read = Reopen(canvas->GetIndex(), 3);
     EXPECT_EQ(read->GetLoadLevel(), 1) << c.damage;
     EXPECT_EQ(read->GetLayerManager(), nullptr);
+    EXPECT_EQ(read->GetSelectArea(), nullptr);
     EXPECT_EQ(read->EnsureLoaded(3, nullptr, 0), 0);
     // Its next write keeps the stored chain.
     read->NotifyModified();
@@ -409,6 +413,53 @@ TEST_F(QVCanvasStorageTest, FoldersNestedBeyondTheLinkDepthAreNotRead) {
   const QVCanvas::Pointer read = Reopen(deep->GetIndex(), 3);
   EXPECT_EQ(read->GetLoadLevel(), 3);
   EXPECT_EQ(read->CountLayers(), QVLayerManager::kMaxDepth);
+}
+
+// The selection lives while the canvas is open: its mask layer is no row of the document, and
+// a canvas read whole starts with an empty selection whose layer takes a fresh index.
+TEST_F(QVCanvasStorageTest, TheSelectionIsNotStoredAndAReadCanvasStartsWithAnEmptyOne) {
+  canvas->GetSelectArea()->SelectAll(canvas->GetWidthPixels(), canvas->GetHeightPixels());
+  const auto mask = std::dynamic_pointer_cast<QVLayer>(canvas->GetSelectArea()->GetMaskLayer());
+  ASSERT_NE(mask, nullptr);
+  Save(canvas);
+  const std::string indexes =
+      Sql("SELECT group_concat(MainId) FROM (SELECT MainId FROM Layer ORDER BY MainId);");
+  std::string tree;
+  QVLayerIterator walk = canvas->GetLayerManager()->Begin();
+  std::vector<int32_t> treeIndexes;
+  for (QVLayer::Pointer layer; walk.Next(layer);) treeIndexes.push_back(layer->GetIndex());
+  std::sort(treeIndexes.begin(), treeIndexes.end());
+  for (const int32_t index : treeIndexes) tree += (tree.empty() ? "" : ",") + std::to_string(index);
+  EXPECT_EQ(indexes, tree + "\n");
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM Layer WHERE MainId = " + std::to_string(mask->GetIndex()) + ";"),
+            "0\n");
+
+  for (const int32_t level : {1, 2}) EXPECT_EQ(Reopen(canvas->GetIndex(), level)->GetSelectArea(), nullptr);
+  const QVCanvas::Pointer read = Reopen(canvas->GetIndex(), 3);
+  ASSERT_NE(read->GetSelectArea(), nullptr);
+  EXPECT_EQ(read->GetSelectArea()->GetState(), 0);
+  const auto readMask = std::dynamic_pointer_cast<QVLayer>(read->GetSelectArea()->GetMaskLayer());
+  ASSERT_NE(readMask, nullptr);
+  EXPECT_EQ(readMask->GetRenderOffscreen()->GetWidth(), 2894u);
+  EXPECT_EQ(readMask->GetRenderOffscreen()->GetHeight(), 4093u);
+  EXPECT_FALSE(std::binary_search(treeIndexes.begin(), treeIndexes.end(), readMask->GetIndex()));
+  EXPECT_EQ(read->GetChangeCount(), 0);
+
+  // A selection made after the read and a changed tree: the next save writes the tree's rows
+  // and still none for the mask.
+  read->GetSelectArea()->SelectAll(read->GetWidthPixels(), read->GetHeightPixels());
+  read->NotifyModified();
+  Save(read);
+  EXPECT_EQ(Sql("SELECT group_concat(MainId) FROM (SELECT MainId FROM Layer ORDER BY MainId);"), indexes);
+
+  // A load on demand makes the selection; going below the complete level lets it go.
+  const QVCanvas::Pointer row = Reopen(canvas->GetIndex(), 1);
+  ASSERT_EQ(row->EnsureLoaded(3, nullptr, 0), 1);
+  ASSERT_NE(row->GetSelectArea(), nullptr);
+  EXPECT_EQ(row->GetSelectArea()->GetState(), 0);
+  EXPECT_EQ(row->GetChangeCount(), 0);
+  row->Unload(2);
+  EXPECT_EQ(row->GetSelectArea(), nullptr);
 }
 
 TEST_F(QVCanvasStorageTest, OpeningAMissingRowGivesNoCanvas) {

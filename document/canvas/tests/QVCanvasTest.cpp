@@ -7,6 +7,8 @@
 #include "document/canvas/tests/CanvasTestDocument.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
+#include "raster/selection/QVSelectArea.h"
+#include "raster/selection/QVSelectionMaskLayer.h"
 
 namespace Quivane {
 namespace {
@@ -212,6 +214,53 @@ TEST_F(QVCanvasTest, ACopyIsCompleteAndRestoringTakesLayerPropertiesBack) {
   EXPECT_EQ(Ascii(copied->GetName()), "Inked");
   EXPECT_EQ(copied->GetOpacity(), 100);
   EXPECT_EQ(copied->GetRenderOffscreen()->GetWidth(), 80u);
+}
+
+// Every way to a complete canvas gives it an empty selection area of its own, whose mask
+// layer is internal, one channel of the canvas's width, at the canvas's pixel size, and stays
+// out of the layer tree.
+TEST_F(QVCanvasTest, EveryCompleteCanvasHoldsAnEmptySelectionOfItsPixelSize) {
+  auto image = QVVOffscreen::CreateShared();
+  image->SetupFourChannel(30, 20, 2);
+  const QVCanvas::Pointer fromImage = QVCanvas::Create(project, node);
+  fromImage->CreateFromImage(image, 0, 72.0, QVString("Scan"), 0);
+  const QVCanvas::Pointer source = NewCanvas({10.0, 3}, {5.0, 3}, 7.0, 2);
+  source->GetSelectArea()->SelectAll(70, 35);
+  const QVCanvas::Pointer copy = QVCanvas::Copy(source, project, node, 0);
+  struct Case {
+    const char* made;
+    QVCanvas::Pointer canvas;
+    uint32_t width, height;
+    int32_t channelBytes;
+  };
+  for (const Case& c : {Case{"new", PixelCanvas(12, 9), 12, 9, 1}, Case{"new 2 bytes", source, 70, 35, 2},
+                        Case{"image", fromImage, 30, 20, 2}, Case{"copy", copy, 70, 35, 2}}) {
+    const std::shared_ptr<QVSelectArea> area = c.canvas->GetSelectArea();
+    ASSERT_NE(area, nullptr) << c.made;
+    ASSERT_NE(area->GetMaskLayer(), nullptr);
+    const auto layer = std::dynamic_pointer_cast<QVLayer>(area->GetMaskLayer());
+    ASSERT_NE(layer, nullptr) << c.made;
+    EXPECT_NE(layer->TestLayerType(QVSelectionMaskLayer::kSelectionLayerFlag), 0u) << c.made;
+    const auto pixels = layer->GetRenderOffscreen();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetWidth(), c.width) << c.made;
+    EXPECT_EQ(pixels->GetHeight(), c.height) << c.made;
+    EXPECT_EQ(pixels->GetChannelBytes(), c.channelBytes) << c.made;
+    EXPECT_EQ(pixels->GetPixelFormat(), QVVOffscreen::kSingleChannel) << c.made;
+    EXPECT_EQ(c.canvas->GetLayerManager()->FindLayerById(layer->GetIndex()), nullptr) << c.made;
+    EXPECT_EQ(layer->GetParent(), nullptr) << c.made;
+  }
+  EXPECT_EQ(source->GetSelectArea()->GetState(), 2);
+  // A copy starts without a selection of its own.
+  EXPECT_NE(copy->GetSelectArea(), source->GetSelectArea());
+  EXPECT_EQ(copy->GetSelectArea()->GetState(), 0);
+  EXPECT_EQ(copy->GetChangeCount(), 0);
+  EXPECT_EQ(source->GetChangeCount(), 0);
+  for (const int32_t level : {2, 1, 0}) {
+    const QVCanvas::Pointer canvas = PixelCanvas(4, 4);
+    canvas->Unload(level);
+    EXPECT_EQ(canvas->GetSelectArea(), nullptr) << level;
+  }
 }
 
 }  // namespace
