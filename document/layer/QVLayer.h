@@ -58,11 +58,16 @@ class QVLayer : public QVElement,
   static constexpr int32_t kHookEffect1 = 70;
   static constexpr int32_t kHookEffect2 = 80;
   static constexpr int32_t kHookWidenBounds = 82;
+  static constexpr int32_t kHookWidenChange = 84;
   static constexpr int32_t kHookSetupRenderThumbnail = 90;
   static constexpr int32_t kHookSetupMaskThumbnail = 92;
   static constexpr int32_t kBlock3D = 400;
   static constexpr int32_t kBlockSelection = 1200;
+  static constexpr int32_t kBlockPreviewColorType = 1500;
   static constexpr int32_t kBlockColorType = 1501;
+  static constexpr int32_t kParamPreviewColorTypeOn = 1502;
+  static constexpr int32_t kParamMaskFollowsColorType = 1505;
+  static constexpr int32_t kTypeDerived = 0x1000;
 
   // Hook 64: fills the result from (a, b, origin, rect, delta); answers 0 for nothing touched.
   using MoveBoundsHook = int32_t (*)(QVLayer& layer, int32_t a, int32_t b, SPoint origin, const SRect& rect,
@@ -72,6 +77,9 @@ class QVLayer : public QVElement,
   // Hooks 90 and 92: a kind that draws its own thumbnails sets them up instead of the layer.
   using ThumbnailSetupHook = void (*)(QVLayer& layer);
   using ThumbnailPointer = QVLayerThumbnail::Pointer;
+  // Hook 84: what a change of `rect` (coordinates of the changed raster) really reaches,
+  // for kinds whose pixels spread beyond what was painted.
+  using WidenChangeHook = SRect (*)(QVLayer& layer, const SRect& rect);
 
   static constexpr uint32_t kStatusLocked = 0x1;
   static constexpr uint32_t kStatusDetached = 0x2;
@@ -206,8 +214,9 @@ class QVLayer : public QVElement,
   uint32_t RulerMovesWithTarget() const;
 
   int32_t GetOpacity() const { return m_opacity; }
-  // Stores the value; what depends on opacity is refreshed by the composition code.
-  void SetOpacity(int32_t opacity) { m_opacity = opacity; }
+  // Stores the value and re-marks the caches a monochrome preview builds from opacity. The
+  // canvas model marks the layer modified, not this.
+  void SetOpacity(int32_t opacity);
   int32_t GetComposite() const { return m_composite; }
   void SetComposite(int32_t composite) { m_composite = composite; }
   uint32_t GetUsePaletteColor() const { return m_usePaletteColor; }
@@ -219,6 +228,8 @@ class QVLayer : public QVElement,
   void GetAvailableComposites(std::vector<int32_t>& list);
   // A pass-through folder blends its children straight onto what lies below it.
   int32_t IsPassThrough() const;
+  // The preview colour type (block 1500) is switched on with kind 1 or 2.
+  int32_t HasLinkedColorType() const;
   SLayerColorType GetColorType() const;
   // The offscreen painting tools change and its canvas origin; empty when none may be.
   OffscreenPointer GetEditTarget(SPoint& origin);
@@ -316,8 +327,27 @@ class QVLayer : public QVElement,
   // Passes the kind's colour parameters (12, 10 and 11) to the render thumbnail.
   void ApplyThumbnailColors();
 
-  // Mip-maps of other objects that follow this layer's pixels; held weakly.
-  void AddDependentMipmap(const MipmapPointer& mipmap) override { m_dependents.push_back(mipmap); }
+  // Change propagation. A changed rectangle of an offscreen (its own coordinates) marks the
+  // raster's mip-map (mode 0: reduced levels only, the offscreen was painted; mode 1: level 0
+  // too, it is a cache) and thumbnail, then travels up the tree; the answer is the rectangle
+  // as widened on the way, in the offscreen's coordinates.
+  SRect NotifyOffscreenChanged(const SRect& rect, const QVVOffscreen* offscreen, int32_t mode);
+  SRect NotifyPaintedRect(const SRect& rect, const QVVOffscreen* offscreen) {
+    return NotifyOffscreenChanged(rect, offscreen, 0);
+  }
+  SRect NotifyRenderedRect(const SRect& rect, const QVVOffscreen* offscreen) {
+    return NotifyOffscreenChanged(rect, offscreen, 1);
+  }
+  void NotifyWholeRaster(int32_t mask);
+  // Marks this layer's own raster only (a layer computed from the layers below it).
+  SRect NotifyDerivedChanged(const SRect& rect, const QVVOffscreen* offscreen);
+  // On a folder: a canvas rectangle changed in `child` (null: in all of them).
+  SRect PropagateChildChange(const SRect& rect, const QVLayer* child, int32_t up);
+  void RefreshFolderCaches();
+  void NotifyDependents(const SRect& rect);
+
+  // Mip-maps of other objects that follow this layer's pixels; held weakly, each once.
+  void AddDependentMipmap(const MipmapPointer& mipmap) override;
   void RemoveDependentMipmap(const QVMipmap* mipmap) override;
   void PruneDependentMipmaps() override;
   size_t GetDependentCount() const { return m_dependents.size(); }
@@ -391,6 +421,9 @@ class QVLayer : public QVElement,
   int32_t IsStatusLockedOnPath() const;
   int32_t TakesPartInClipping() const;
   int32_t IntegerParameter(int32_t id) const;
+  // Marks the raster's mip-map and thumbnail and widens by hook 84 (steps shared by the
+  // change notifications); `shift` gets the raster's canvas origin.
+  SRect MarkRasterChanged(const SRect& rect, const QVVOffscreen* offscreen, int32_t mode, SPoint& shift);
   void Serialize(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool full, uint32_t nextIndex,
                  uint32_t firstChildIndex, int32_t keep);
   void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex,
