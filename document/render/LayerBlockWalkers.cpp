@@ -34,6 +34,7 @@ void DrawPiece(QVVOffscreenAccessor& target, QVBlockRender& compositor, QVVOffsc
   compositor.aligned = settings.aligned;
   if (settings.firstColorFlag != 0) compositor.SetMainColor(settings.firstColor);
   if (settings.secondColorFlag != 0) compositor.SetSubColor(settings.secondColor);
+  if (settings.colorTypeOn != 0) compositor.SetColorType(settings.colorType);
   compositor.Render();
 }
 
@@ -133,6 +134,7 @@ void BlendMaskOverlayBlocks(QVVOffscreenAccessor& target, QVBlockRender& composi
     compositor.height = piece.GetHeight();
     compositor.aligned = settings.aligned;
     if (settings.firstColorFlag != 0) compositor.SetMainColor(settings.firstColor);
+    if (settings.colorTypeOn != 0) compositor.SetColorType(settings.colorType);
     compositor.RenderMaskOverlay();
   }
 }

@@ -4,11 +4,11 @@
 
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
+#include "raster/QVBlockRender.h"
 #include "raster/QVRGBColor.h"
 
 namespace Quivane {
 
-class QVBlockRender;
 class QVVOffscreen;
 class QVVOffscreenAccessor;
 
@@ -24,6 +24,8 @@ struct SLayerBlendSettings {
   QVRGBColor firstColor;
   int32_t secondColorFlag = 0;
   QVRGBColor secondColor;
+  int32_t colorTypeOn = 0;
+  SRenderColorType colorType;
 };
 
 // Walk the blocks of a layer's level offscreen (and of its mask) under a rectangle of the

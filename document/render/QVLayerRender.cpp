@@ -7,6 +7,8 @@
 #include "document/layer/QVLayerIterator.h"
 #include "document/render/LayerBlockWalkers.h"
 #include "document/render/RefreshLayerArea.h"
+#include "document/render/RenderColorType.h"
+#include "document/render/SColorTypeRecord.h"
 #include "raster/OffscreenColorTransform.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenFill.h"
@@ -239,9 +241,20 @@ void QVLayerRender::RenderLayerPixels(QVLayer& layer, QVVOffscreen& levelOffscre
   settings.composite = composite;
   settings.clipped = clipped;
   settings.aligned = ((origin.x | canvasRect.left | canvasRect.right) & 7) == 0 ? 1 : 0;
+  ResolveColors(layer, level, settings);
+  BlendSourceBlocks(target, compositor, levelOffscreen, layerRect, origin, settings);
+}
+
+void QVLayerRender::ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const {
   GetLayerColors(layer, settings.firstColor, settings.secondColor, settings.firstColorFlag,
                  settings.secondColorFlag);
-  BlendSourceBlocks(target, compositor, levelOffscreen, layerRect, origin, settings);
+  SColorTypeRecord record;
+  int32_t inherit = 1;
+  settings.colorTypeOn = ResolveRenderColorType(layer, level, record, settings.opacity, inherit);
+  if (inherit != 0)
+    record.ApplyToColors(settings.firstColor, settings.secondColor, settings.firstColorFlag,
+                         settings.secondColorFlag);
+  settings.colorType = record;
 }
 
 void QVLayerRender::RenderLayerPixelsWithMask(QVLayer& layer, QVVOffscreen& levelOffscreen,
@@ -274,8 +287,7 @@ void QVLayerRender::RenderLayerPixelsWithMask(QVLayer& layer, QVVOffscreen& leve
   settings.composite = composite;
   settings.clipped = clipped;
   settings.aligned = ((origin.x | maskOffset.x | canvasRect.left | canvasRect.right) & 7) == 0 ? 1 : 0;
-  GetLayerColors(layer, settings.firstColor, settings.secondColor, settings.firstColorFlag,
-                 settings.secondColorFlag);
+  ResolveColors(layer, level, settings);
   BlendSourceBlocksWithMask(target, compositor, levelOffscreen, layerRect, origin, *maskOffscreen, maskOffset,
                             outsideShown, settings);
 }
@@ -297,6 +309,13 @@ void QVLayerRender::RenderLayerMaskOverlay(QVLayer& layer, const SRect& canvasRe
   settings.aligned = ((origin.x | canvasRect.left | canvasRect.right) & 7) == 0 ? 1 : 0;
   settings.firstColorFlag = 1;
   settings.firstColor = QVRGBColor::From8(0, 0, 255);
+  SColorTypeRecord record;
+  int32_t inherit = 0;
+  if (ResolveRenderColorType(layer, level, record, settings.opacity, inherit) != 0 &&
+      record.MaskColorType != 0) {
+    settings.colorTypeOn = 1;
+    settings.colorType = record;
+  }
   BlendMaskOverlayBlocks(target, compositor, *maskOffscreen, maskRect, origin, settings);
 }
 

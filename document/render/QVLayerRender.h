@@ -18,6 +18,7 @@ class QVLayerManager;
 class QVMipmap;
 class QVVOffscreen;
 class QVVOffscreenAccessor;
+struct SLayerBlendSettings;
 
 // Composes a canvas's layer tree one block at a time. A request names a display scale in
 // percent; the scale picks a level of every layer's render mip-map and every rectangle is in
@@ -108,6 +109,9 @@ class QVLayerRender {
   // The mask overlays of the current layer (128) and of its folders (halved at each).
   void RenderMaskOverlays(const LayerPointer& current, const SRect& rect, QVVOffscreenAccessor& target,
                           QVBlockRender& compositor, double scale);
+
+  // The layer colours and the colour type (which may change the opacity) of one drawing.
+  void ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const;
 
   std::weak_ptr<QVLayer> m_currentLayer;
   std::set<int32_t> m_excluded;
