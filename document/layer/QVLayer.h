@@ -301,6 +301,26 @@ class QVLayer : public QVElement,
   // an offscreen in use cannot be trimmed.
   int32_t TrimOffscreensToCanvas(int32_t width, int32_t height, int32_t& changed);
   void CropToCanvas(int32_t width, int32_t height, bool& changed) override;
+  // Canvas size and resolution. Offscreens that are caches (their content flag clear) grow
+  // by whole blocks until they cover the canvas; painted ones stay. Always 1.
+  int32_t ExtendOffscreensToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed);
+  // A cache laid out again at the size (its content is not kept).
+  void RecreatePixelOffscreen(int32_t width, int32_t height);
+  // The same offscreen object takes the new size and offset, its content shifted so that the
+  // pixels keep their canvas positions; nothing when size and offset are already those.
+  void ResizePixelOffscreen(int32_t width, int32_t height, SPoint offset, int32_t mipmapWidth,
+                            int32_t mipmapHeight);
+  void ResizeMaskOffscreen(int32_t width, int32_t height, SPoint offset, int32_t mipmapWidth,
+                           int32_t mipmapHeight);
+  // Scales the layer from the old canvas size to the new one: positions rounded half away
+  // from zero, painted content resampled with the interpolation, caches laid out again over
+  // the canvas. Nothing from an old size of 0.
+  void Resample(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight,
+                int32_t interpolation, int32_t reducedLevels);
+  // Merges the mask into painted pixels: each alpha v becomes m v / max (64-bit integer
+  // arithmetic), m = 0 over mask blocks never written. 0, changing nothing, without a painted
+  // mask and painted pixels or when their channel widths differ.
+  int32_t ApplyMask();
   // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its
   // folders let through; 1 when something is left.
   int32_t ClipRectToMasks(SRect& rect, double scale);
@@ -409,6 +429,10 @@ class QVLayer : public QVElement,
   // Narrows the rectangle by this layer's own mask, when it is in effect.
   void ClipRectToOwnMask(SRect& rect, double scale) const;
   void InvalidateMaskThumbnail();
+  // Resizes one raster in place, shifting its content (see ResizePixelOffscreen).
+  void ResizeRaster(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int32_t width,
+                    int32_t height, SPoint& offset, SPoint newOffset, int32_t mipmapWidth,
+                    int32_t mipmapHeight);
   // Trims one offscreen lying at the canvas origin to the canvas; its offset follows the trim.
   static int32_t TrimToCanvas(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int64_t originX,
                               int64_t originY, int32_t width, int32_t height, SPoint& offset,
