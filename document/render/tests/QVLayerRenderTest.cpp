@@ -6,6 +6,7 @@
 #include "document/canvas/QVCanvas.h"
 #include "document/canvas/QVLayerManager.h"
 #include "document/canvas/tests/CanvasTestDocument.h"
+#include "document/render/QVCanvasRenderSource.h"
 #include "document/render/QVLayerRender.h"
 #include "document/render/RefreshLayerArea.h"
 #include "document/render/tests/LayerRenderReference.h"
@@ -503,6 +504,41 @@ TEST_F(QVLayerRenderTest, ARendererThatNeverComposedACanvasExcludesNothing) {
   renderer.RenderCanvasBlock(*manager, {0, 0, 256, 256}, compositor, 100);
   EXPECT_EQ(renderer.IsExcludedLayer(*selection), 1);
   EXPECT_EQ(renderer.IsLayerRendered(*selection), 0);
+}
+
+TEST_F(QVLayerRenderTest, TheDisplaysCanvasComposesThroughTheLayerRenderer) {
+  Paper(root);
+  Raster(root, 1)->SetComposite(2);
+  const QVLayer::Pointer folder = SubFolder(root);
+  Raster(folder, 2)->SetOpacity(128);
+  QVCanvasRenderSource source(manager);
+  EXPECT_EQ(source.GetRootLayer(), root);
+  const QVMipmap::Pointer composite = QVMipmap::Create(nullptr);
+  const QVVOffscreen::Pointer base = QVVOffscreen::CreateShared();
+  base->Create(kWidth, kHeight, 1, QVVOffscreen::kFourChannel);
+  composite->SetBaseOffscreen(base);
+  composite->AllocateLevels(kWidth, kHeight, 0);
+  InvertingTranslator translator;
+  QVBlockRender compositor;
+  // Parts of blocks, as the display asks for them: each composes its whole block.
+  for (const SRect& block : Blocks(50))
+    source.ComposeBlock({block.left + 3, block.top + 3, block.left + 9, block.top + 9}, compositor, 50, &translator,
+                        composite, nullptr);
+  EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
+  RefImage expected = RefCompositor(1).ComposeFolder(*root, kWidth / 2, kHeight / 2, nullptr, false);
+  QVVOffscreen& level = *composite->GetLevelOffscreen(1);
+  PixelProbe probe(level);
+  int32_t differ = 0;
+  for (int32_t y = 0; y < expected.height; ++y)
+    for (int32_t x = 0; x < expected.width; ++x) {
+      const RefPixel& e = expected.At(x, y);
+      bool same = probe.Alpha(x, y) == static_cast<uint32_t>(e.a);
+      for (int k = 0; k < 3 && same && e.a != 0; ++k)
+        same = probe.Image(x, y, k) == static_cast<uint32_t>(255 - e.c[k]);
+      differ += same ? 0 : 1;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(level.IsRectUpToDate(level.GetBounds()));
 }
 
 TEST_F(QVLayerRenderTest, OriginsRoundHalfAwayFromZero) {
