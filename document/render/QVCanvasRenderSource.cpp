@@ -5,7 +5,9 @@
 
 namespace Quivane {
 
-std::shared_ptr<QVRenderLayer> QVCanvasRenderSource::GetRootLayer() const { return m_manager->GetRootFolder(); }
+std::shared_ptr<QVRenderLayer> QVCanvasRenderSource::GetRootLayer() const {
+  return m_manager->GetRootFolder();
+}
 
 void QVCanvasRenderSource::ComposeBlock(const SRect& block, QVBlockRender& renderer, double zoomPercent,
                                         QVColorTranslator* translation, const QVMipmap::Pointer& composite,

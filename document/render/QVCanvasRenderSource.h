@@ -17,8 +17,9 @@ class QVCanvasRenderSource : public QVRenderCanvas {
   explicit QVCanvasRenderSource(std::shared_ptr<QVLayerManager> manager) : m_manager(std::move(manager)) {}
 
   std::shared_ptr<QVRenderLayer> GetRootLayer() const override;
-  void ComposeBlock(const SRect& block, QVBlockRender& renderer, double zoomPercent, QVColorTranslator* translation,
-                    const QVMipmap::Pointer& composite, const QVMipmap::Pointer& ownMipmap) override;
+  void ComposeBlock(const SRect& block, QVBlockRender& renderer, double zoomPercent,
+                    QVColorTranslator* translation, const QVMipmap::Pointer& composite,
+                    const QVMipmap::Pointer& ownMipmap) override;
   QVLayerRender& GetLayerRender() { return m_layerRender; }
 
  private:

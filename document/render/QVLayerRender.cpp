@@ -5,6 +5,7 @@
 
 #include "document/canvas/QVLayerManager.h"
 #include "document/layer/QVLayerIterator.h"
+#include "document/layer/SPreviewRenderColorType.h"
 #include "document/render/LayerBlockWalkers.h"
 #include "document/render/RefreshLayerArea.h"
 #include "document/render/RenderColorType.h"
@@ -12,6 +13,7 @@
 #include "raster/OffscreenColorTransform.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenFill.h"
+#include "raster/OffscreenResample.h"
 #include "raster/QVBlockRender.h"
 #include "raster/QVColorTranslator.h"
 #include "raster/QVVBlockGetter.h"
@@ -196,6 +198,11 @@ void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, in
   }
   const int32_t colorTypeOn = IntegerParameter(*layer, QVLayer::kParamPreviewColorTypeOn);
   if (layer->IsFolder() != 0 && levelOffscreen) {
+    const SPreviewRenderColorType* type =
+        layer->FindParameter<SPreviewRenderColorType>(QVLayer::kBlockPreviewColorType);
+    // A monochrome cut of a reduced level would lose thin lines: such folders compose one
+    // level finer and reduce.
+    const bool finer = colorTypeOn != 0 && type != nullptr && type->kind == 2 && level > 0;
     QVVBlockGetter blocks(levelOffscreen.get(), rect);
     SRect block;
     while (blocks.Next(block) != 0) {
@@ -203,7 +210,10 @@ void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, in
       if (levelOffscreen->IsBlockUpToDate(index)) continue;
       SRect whole = levelOffscreen->GetBlockRect(index);
       whole.Intersect(levelOffscreen->GetBounds());
-      ComposeFolderBlock(layer, whole, *levelOffscreen, target.GetOffscreen(), compositor, scale, clipped);
+      if (finer)
+        ComposeFolderBlockFiner(layer, whole, *mipmap, level, compositor, scale, clipped);
+      else
+        ComposeFolderBlock(layer, whole, *levelOffscreen, target.GetOffscreen(), compositor, scale, clipped);
       MarkUpToDate(*levelOffscreen, whole);
     }
   }
@@ -224,6 +234,31 @@ void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, in
   else
     RenderLayerPixels(*layer, *levelOffscreen, target, compositor, rect, level, scale, opacity, composite,
                       clipped);
+}
+
+void QVLayerRender::ComposeFolderBlockFiner(const LayerPointer& folder, const SRect& block, QVMipmap& mipmap,
+                                            int32_t level, QVBlockRender& compositor, double scale,
+                                            int32_t clipped) {
+  const int32_t fineLevel = level - 1;
+  QVVOffscreen::Pointer fine = mipmap.GetLevelOffscreen(fineLevel);
+  // Level 0 is the folder's own cache; a reduced level is only borrowed, as a copy.
+  if (fineLevel > 0) fine = QVVOffscreen::CloneWithContents(fine);
+  SRect area{block.left << 1, block.top << 1, block.right << 1, block.bottom << 1};
+  area.Intersect(fine->GetBounds());
+  const double fineScale = static_cast<double>(static_cast<int32_t>(scale * 100) << 1) / 100;
+  QVVBlockGetter pieces(fine.get(), area);
+  SRect piece;
+  while (pieces.Next(piece) != 0) {
+    const int32_t index = fine->GetBlockIndex(piece.left, piece.top);
+    if (fineLevel == 0 && fine->IsBlockUpToDate(index)) continue;
+    SRect whole = fine->GetBlockRect(index);
+    whole.Intersect(fine->GetBounds());
+    ComposeFolderBlock(folder, whole, *fine, nullptr, compositor, fineScale, clipped);
+    if (fineLevel == 0) MarkUpToDate(*fine, whole);
+  }
+  const QVVOffscreen::Pointer coarse = mipmap.GetLevelOffscreen(level);
+  ClearOffscreenRect(*coarse, block);
+  ScaleOffscreen(coarse, block, fine, area, kResampleBox);
 }
 
 void QVLayerRender::RenderLayerPixels(QVLayer& layer, QVVOffscreen& levelOffscreen,

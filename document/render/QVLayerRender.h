@@ -110,6 +110,9 @@ class QVLayerRender {
   void RenderMaskOverlays(const LayerPointer& current, const SRect& rect, QVVOffscreenAccessor& target,
                           QVBlockRender& compositor, double scale);
 
+  // One block of a folder's level composed at the level above it and reduced.
+  void ComposeFolderBlockFiner(const LayerPointer& folder, const SRect& block, QVMipmap& mipmap,
+                               int32_t level, QVBlockRender& compositor, double scale, int32_t clipped);
   // The layer colours and the colour type (which may change the opacity) of one drawing.
   void ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const;
 

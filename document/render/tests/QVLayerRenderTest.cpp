@@ -6,6 +6,7 @@
 #include "document/canvas/QVCanvas.h"
 #include "document/canvas/QVLayerManager.h"
 #include "document/canvas/tests/CanvasTestDocument.h"
+#include "document/layer/SPreviewRenderColorType.h"
 #include "document/render/QVCanvasRenderSource.h"
 #include "document/render/QVLayerRender.h"
 #include "document/render/RefreshLayerArea.h"
@@ -25,14 +26,16 @@ using Testing::RefPixel;
 
 // What the recording hooks saw.
 std::vector<SRect> g_composed;
+std::vector<double> g_scales;
 std::vector<SRect> g_drawn;
 std::vector<std::pair<SRect, int32_t>> g_levelDrawn;
 
 void RecordComposition(QVLayer& /*layer*/, const SRect& rect, int32_t /*opacity*/,
-                       QVVOffscreenAccessor& /*target*/, QVBlockRender& /*compositor*/, double /*scale*/,
+                       QVVOffscreenAccessor& /*target*/, QVBlockRender& /*compositor*/, double scale,
                        int32_t /*composite*/, int32_t /*clipped*/, int32_t /*usesMask*/,
                        const QVLayer::MipmapPointer& /*mipmap*/) {
   g_composed.push_back(rect);
+  g_scales.push_back(scale);
 }
 // Draws level 0 of a generated layer: marks the blocks current, as a layer kind does.
 void RecordDraw(QVLayer& layer, const SRect& rect, const std::shared_ptr<QVProgress>& /*progress*/) {
@@ -51,6 +54,7 @@ class QVLayerRenderTest : public Testing::CanvasDocumentTest {
   void SetUp() override {
     CanvasDocumentTest::SetUp();
     g_composed.clear();
+    g_scales.clear();
     g_drawn.clear();
     g_levelDrawn.clear();
     canvas = PixelCanvas(kWidth, kHeight);
@@ -522,8 +526,8 @@ TEST_F(QVLayerRenderTest, TheDisplaysCanvasComposesThroughTheLayerRenderer) {
   QVBlockRender compositor;
   // Parts of blocks, as the display asks for them: each composes its whole block.
   for (const SRect& block : Blocks(50))
-    source.ComposeBlock({block.left + 3, block.top + 3, block.left + 9, block.top + 9}, compositor, 50, &translator,
-                        composite, nullptr);
+    source.ComposeBlock({block.left + 3, block.top + 3, block.left + 9, block.top + 9}, compositor, 50,
+                        &translator, composite, nullptr);
   EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
   RefImage expected = RefCompositor(1).ComposeFolder(*root, kWidth / 2, kHeight / 2, nullptr, false);
   QVVOffscreen& level = *composite->GetLevelOffscreen(1);
@@ -539,6 +543,33 @@ TEST_F(QVLayerRenderTest, TheDisplaysCanvasComposesThroughTheLayerRenderer) {
     }
   EXPECT_EQ(differ, 0);
   EXPECT_TRUE(level.IsRectUpToDate(level.GetBounds()));
+}
+
+TEST_F(QVLayerRenderTest, AMonochromeFolderComposesOneLevelFinerAndReduces) {
+  const QVLayer::Pointer folder = SubFolder(root);
+  SPreviewRenderColorType mono;
+  mono.kind = 2;
+  folder->SetParameter(QVLayer::kBlockPreviewColorType, mono);
+  folder->SetParameter<int32_t>(QVLayer::kParamPreviewColorTypeOn, 1);
+  Recorder(folder);
+  Raster(folder, 4);
+  QVLayerRender renderer;
+  RenderAll(renderer, 50);
+  const std::vector<SRect> levelZero = {
+      {0, 0, 256, 256}, {256, 0, 300, 256}, {0, 256, 256, 270}, {256, 256, 300, 270}};
+  EXPECT_EQ(g_composed, levelZero);
+  EXPECT_EQ(g_scales, std::vector<double>(4, 100.0));
+  QVVOffscreen& cache = *folder->GetRenderOffscreen();
+  EXPECT_TRUE(cache.IsRectUpToDate(cache.GetBounds()));
+  EXPECT_GT(PixelProbe(*folder->GetRenderMipmap()->GetLevelOffscreen(1)).BlocksWithMemory(), 0);
+  // Without the colour type the folder composes at the level itself.
+  folder->SetParameter<int32_t>(QVLayer::kParamPreviewColorTypeOn, 0);
+  g_composed.clear();
+  g_scales.clear();
+  root->GetRenderMipmap()->InvalidateAll(false);
+  folder->GetRenderMipmap()->InvalidateAll(false);
+  RenderAll(renderer, 50);
+  EXPECT_EQ(g_scales, std::vector<double>(1, 50.0));
 }
 
 TEST_F(QVLayerRenderTest, OriginsRoundHalfAwayFromZero) {
