@@ -11,6 +11,7 @@
 #include "document/render/RenderColorType.h"
 #include "document/render/SColorTypeRecord.h"
 #include "raster/OffscreenColorTransform.h"
+#include "raster/OffscreenColorType.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenFill.h"
 #include "raster/OffscreenResample.h"
@@ -214,6 +215,9 @@ void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, in
         ComposeFolderBlockFiner(layer, whole, *mipmap, level, compositor, scale, clipped);
       else
         ComposeFolderBlock(layer, whole, *levelOffscreen, target.GetOffscreen(), compositor, scale, clipped);
+      // A gray folder shows its composition in gray.
+      if (colorTypeOn != 0 && type != nullptr && type->kind == 1)
+        ApplyLayerColorType(levelOffscreen.get(), PreviewRecordOf(*layer), whole, layer->GetOpacity());
       MarkUpToDate(*levelOffscreen, whole);
     }
   }
@@ -376,7 +380,13 @@ void QVLayerRender::UpdatePixelMipmapArea(QVLayer& layer, QVMipmap& mipmap, int3
     RefreshLayerArea(layer, levelRect, level, 0, nullptr);
     return;
   }
-  if (level > 0) mipmap.UpdateLevel(levelRect, level);
+  if (level == 0) return;
+  // Painted pixels are shown through the preview type whenever it is switched on, whatever
+  // its kind.
+  if (IntegerParameter(layer, QVLayer::kParamPreviewColorTypeOn) != 0)
+    mipmap.UpdateAreaWithColorType(levelRect, level, PreviewRecordOf(layer), layer.GetOpacity());
+  else
+    mipmap.UpdateLevel(levelRect, level);
 }
 
 void QVLayerRender::UpdateMaskMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32_t level,
@@ -385,7 +395,12 @@ void QVLayerRender::UpdateMaskMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32
     RefreshLayerArea(layer, levelRect, level, 1, nullptr);
     return;
   }
-  if (level > 0) mipmap.UpdateLevel(levelRect, level);
+  if (level == 0) return;
+  const SLayerMaskColor color = GetLayerMaskColor(layer);
+  if (color.on != 0)
+    mipmap.UpdateAreaWithMaskColor(levelRect, level, color.channel);
+  else
+    mipmap.UpdateLevel(levelRect, level);
 }
 
 void QVLayerRender::RenderCanvasBlock(QVLayerManager& manager, const SRect& rect, QVBlockRender& compositor,

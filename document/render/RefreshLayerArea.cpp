@@ -2,6 +2,8 @@
 
 #include "document/layer/QVLayer.h"
 #include "document/render/QVLayerRender.h"
+#include "document/render/RenderColorType.h"
+#include "document/render/SColorTypeRecord.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmap.h"
 
@@ -41,8 +43,20 @@ void RefreshLayerArea(QVLayer& layer, const SRect& levelRect, int32_t level, int
     if (draw != nullptr) (*draw)(layer, offscreen->AlignToBlocks(base), progress);
   }
   if (level == 0) return;
-  const QVLayer::MipmapPointer mipmap = plane == 0 ? layer.GetRenderMipmap() : layer.GetMaskMipmap();
-  if (mipmap) mipmap->UpdateLevel(levelRect, level);
+  if (plane == 0) {
+    if (const QVLayer::MipmapPointer mipmap = layer.GetRenderMipmap()) {
+      if (layer.HasLinkedColorType() != 0)
+        mipmap->UpdateAreaWithColorType(levelRect, level, PreviewRecordOf(layer), layer.GetOpacity());
+      else
+        mipmap->UpdateLevel(levelRect, level);
+    }
+  } else if (const QVLayer::MipmapPointer mipmap = layer.GetMaskMipmap()) {
+    const SLayerMaskColor color = GetLayerMaskColor(layer);
+    if (color.on != 0)
+      mipmap->UpdateAreaWithMaskColor(levelRect, level, color.channel);
+    else
+      mipmap->UpdateLevel(levelRect, level);
+  }
 }
 
 void RefreshLayerAreaAt(QVLayer& layer, const SRect& levelRect, int32_t level, int32_t plane) {

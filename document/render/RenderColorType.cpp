@@ -77,6 +77,12 @@ int32_t InheritFromFolders(const QVLayer& layer, SColorTypeRecord& record, int32
 
 }  // namespace
 
+SColorTypeRecord PreviewRecordOf(const QVLayer& layer) {
+  SColorTypeRecord record;
+  CopyType(PreviewTypeOf(layer), record);
+  return record;
+}
+
 SLayerMaskColor GetLayerMaskColor(const QVLayer& layer) {
   const auto* mask = layer.FindParameter<SPreviewMaskColorType>(kBlockMaskColorType);
   if (mask != nullptr && mask->on != 0 && IntegerOf(layer, kParamMaskColorAllowed) != 0)

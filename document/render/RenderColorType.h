@@ -19,6 +19,9 @@ struct SPreviewMaskColorType {
   uint32_t channel = 0x80000000u;
 };
 
+// The preview colour type of a layer (block 1500, defaults when absent) as a record.
+SColorTypeRecord PreviewRecordOf(const QVLayer& layer);
+
 // Whether the layer's mask is drawn in a colour, and the channel cutting it.
 struct SLayerMaskColor {
   int32_t on = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "document/render/QVCanvasRenderSource.h"
 #include "document/render/QVLayerRender.h"
 #include "document/render/RefreshLayerArea.h"
+#include "document/render/RenderColorType.h"
 #include "document/render/tests/LayerRenderReference.h"
 #include "raster/QVBlockRender.h"
 #include "raster/QVColorTranslator.h"
@@ -570,6 +572,64 @@ TEST_F(QVLayerRenderTest, AMonochromeFolderComposesOneLevelFinerAndReduces) {
   folder->GetRenderMipmap()->InvalidateAll(false);
   RenderAll(renderer, 50);
   EXPECT_EQ(g_scales, std::vector<double>(1, 50.0));
+}
+
+// Pixels with alpha whose three colour samples differ, in a level offscreen.
+int32_t ColouredPixels(QVVOffscreen& level) {
+  PixelProbe probe(level);
+  int32_t coloured = 0;
+  for (int32_t y = 0; y < static_cast<int32_t>(level.GetHeight()); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(level.GetWidth()); ++x)
+      if (level.HasBlockMemoryAt(x, y) && probe.Alpha(x, y) != 0)
+        coloured +=
+            probe.Image(x, y, 0) != probe.Image(x, y, 1) || probe.Image(x, y, 1) != probe.Image(x, y, 2);
+  return coloured;
+}
+
+TEST_F(QVLayerRenderTest, GrayPreviewsShowInReducedLevelsAndFolderCaches) {
+  SPreviewRenderColorType gray;
+  gray.kind = 1;
+  const QVLayer::Pointer painted = Raster(root, 1);
+  painted->SetParameter(QVLayer::kBlockPreviewColorType, gray);
+  painted->SetParameter<int32_t>(QVLayer::kParamPreviewColorTypeOn, 1);
+  const QVLayer::Pointer plain = Raster(root, 2);
+  plain->SetOpacity(0);
+  const QVLayer::Pointer folder = SubFolder(root);
+  folder->SetParameter(QVLayer::kBlockPreviewColorType, gray);
+  folder->SetParameter<int32_t>(QVLayer::kParamPreviewColorTypeOn, 1);
+  Raster(folder, 3);
+  QVLayerRender renderer;
+  RenderAll(renderer, 50);
+  EXPECT_EQ(ColouredPixels(*painted->GetRenderMipmap()->GetLevelOffscreen(1)), 0);
+  EXPECT_EQ(ColouredPixels(*folder->GetRenderMipmap()->GetLevelOffscreen(1)), 0);
+  // The same pixels without the preview keep their colours.
+  plain->SetOpacity(256);
+  root->GetRenderMipmap()->InvalidateAll(false);
+  RenderAll(renderer, 50);
+  EXPECT_GT(ColouredPixels(*plain->GetRenderMipmap()->GetLevelOffscreen(1)), 1000);
+}
+
+TEST_F(QVLayerRenderTest, AMaskColourCutsTheMasksReducedLevel) {
+  Paper(root);
+  const QVLayer::Pointer layer = Raster(root, 7);
+  LeftHalfMask(*layer, 11);
+  layer->SetParameter(kBlockMaskColorType, SPreviewMaskColorType{1, 0x80808080u});
+  layer->SetParameter<int32_t>(kParamMaskColorAllowed, 1);
+  QVLayerRender renderer;
+  RenderAll(renderer, 50);
+  // Level 1 is the 2 x 2 reduction of level 0 cut at 128; level 0 itself is left as it is.
+  RefImage cut = Testing::RefReadOffscreen(*layer->GetMaskOffscreen(), true);
+  EXPECT_GT(std::count_if(cut.pixels.begin(), cut.pixels.end(),
+                          [](const RefPixel& p) { return p.a != 0 && p.a != 255; }),
+            1000);
+  for (RefPixel& p : cut.pixels) p.a = p.a >= 128 ? 255 : 0;
+  const RefImage expected = Testing::RefReduce(cut, 1, true);
+  QVVOffscreen& mask = *layer->GetMaskMipmap()->GetLevelOffscreen(1);
+  PixelProbe probe(mask);
+  int32_t differ = 0;
+  for (int32_t y = 0; y < expected.height; ++y)
+    for (int32_t x = 0; x < expected.width; ++x) differ += probe.Alpha(x, y) == expected.At(x, y).a ? 0 : 1;
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(QVLayerRenderTest, OriginsRoundHalfAwayFromZero) {
