@@ -374,9 +374,16 @@ void QVLayerRender::ComposeBufferBlock(QVVOffscreen& buffer, QVVOffscreenAccesso
   compositor.Render();
 }
 
+bool QVLayerRender::IsPainted(const QVLayer& layer, bool mask) const {
+  if (layer.TestLayerType(mask ? 0x2 : 0x1) != 0) return true;
+  const std::shared_ptr<QVRenderFloatingLayer> floating = m_floating.lock();
+  return floating && floating->IsActive() &&
+         (mask ? floating->CarriesMask(layer) : floating->CarriesPixels(layer));
+}
+
 void QVLayerRender::UpdatePixelMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32_t level,
                                           const SRect& levelRect) const {
-  if (layer.TestLayerType(0x1) == 0) {
+  if (!IsPainted(layer, false)) {
     RefreshLayerArea(layer, levelRect, level, 0, nullptr);
     return;
   }
@@ -391,7 +398,7 @@ void QVLayerRender::UpdatePixelMipmapArea(QVLayer& layer, QVMipmap& mipmap, int3
 
 void QVLayerRender::UpdateMaskMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32_t level,
                                          const SRect& levelRect) const {
-  if (layer.TestLayerType(0x2) == 0) {
+  if (!IsPainted(layer, true)) {
     RefreshLayerArea(layer, levelRect, level, 1, nullptr);
     return;
   }

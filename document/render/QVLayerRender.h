@@ -8,6 +8,7 @@
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "document/layer/QVLayer.h"
+#include "document/render/QVRenderFloatingLayer.h"
 #include "raster/QVRGBColor.h"
 
 namespace Quivane {
@@ -47,6 +48,9 @@ class QVLayerRender {
   QVLayerRender(const QVLayerRender&) = delete;
   QVLayerRender& operator=(const QVLayerRender&) = delete;
   virtual ~QVLayerRender() = default;
+
+  // The canvas's floating layer while one is in use; the display sets it when it binds.
+  void SetFloatingLayer(std::weak_ptr<QVRenderFloatingLayer> floating) { m_floating = std::move(floating); }
 
   // The layer colours (parameters 10 to 12, or white for a one-bit layer drawn in colour);
   // each colour is written only when its flag comes back 1.
@@ -116,6 +120,10 @@ class QVLayerRender {
   // The layer colours and the colour type (which may change the opacity) of one drawing.
   void ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const;
 
+  // Painted pixels (mask), or carried by the floating layer: level 0 is the truth.
+  bool IsPainted(const QVLayer& layer, bool mask) const;
+
+  std::weak_ptr<QVRenderFloatingLayer> m_floating;
   std::weak_ptr<QVLayer> m_currentLayer;
   std::set<int32_t> m_excluded;
 };

@@ -312,6 +312,41 @@ TEST_F(QVLayerRenderTest, LevelZeroHooksRunOncePerStaleBlock) {
   EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
 }
 
+// A floating layer that carries the one layer it was given.
+class CarryingFloatingLayer : public QVRenderFloatingLayer {
+ public:
+  explicit CarryingFloatingLayer(const QVLayer* carried) : m_carried(carried) {}
+  bool IsActive() const override { return active; }
+  bool CarriesPixels(const QVLayer& layer) const override { return &layer == m_carried; }
+  bool CarriesMask(const QVLayer& /*layer*/) const override { return false; }
+  bool active = true;
+
+ private:
+  const QVLayer* m_carried;
+};
+
+TEST_F(QVLayerRenderTest, ALayerTheFloatingLayerCarriesRunsNoHooks) {
+  const QVLayer::Pointer generated = Raster(root, 4);
+  generated->SetLayerTypeFlags(0x1, 0);
+  generated->GetRenderMipmap()->InvalidateAll(false);
+  generated->SetParameter<DrawLayerAreaHook>(kHookDrawPixels, &RecordDraw);
+  const auto floating = std::make_shared<CarryingFloatingLayer>(generated.get());
+  QVLayerRender renderer;
+  renderer.SetFloatingLayer(floating);
+  RenderAll(renderer, 50);
+  EXPECT_TRUE(g_drawn.empty());
+  // Only the reduced level was rebuilt from what level 0 holds.
+  EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
+  floating->active = false;
+  root->GetRenderMipmap()->InvalidateAll(false);
+  RenderAll(renderer, 50);
+  // Now the kind draws level 0: once, over the level's block taken back to level 0.
+  ASSERT_EQ(g_drawn.size(), 1u);
+  SRect covered = g_drawn[0];
+  covered.Intersect(generated->GetRenderOffscreen()->GetBounds());
+  EXPECT_EQ(covered, generated->GetRenderOffscreen()->GetBounds());
+}
+
 TEST_F(QVLayerRenderTest, AreaRefreshRunsTheDirectLevelHookAloneOrLevelZeroWidened) {
   const QVLayer::Pointer layer = Raster(root, 4);
   layer->SetLayerTypeFlags(0x1, 0);
