@@ -58,7 +58,11 @@ class QVLayer : public QVElement,
   static constexpr int32_t kHookEffect1 = 70;
   static constexpr int32_t kHookEffect2 = 80;
   static constexpr int32_t kHookWidenBounds = 82;
+  static constexpr int32_t kHookExtendToCanvas = 60;
+  static constexpr int32_t kHookFitToCanvas = 62;
   static constexpr int32_t kHookWidenChange = 84;
+  static constexpr int32_t kHookAfterFit = 86;
+  static constexpr int32_t kHookBeforeExtend = 88;
   static constexpr int32_t kHookSetupRenderThumbnail = 90;
   static constexpr int32_t kHookSetupMaskThumbnail = 92;
   static constexpr int32_t kBlock3D = 400;
@@ -80,6 +84,13 @@ class QVLayer : public QVElement,
   // Hook 84: what a change of `rect` (coordinates of the changed raster) really reaches,
   // for kinds whose pixels spread beyond what was painted.
   using WidenChangeHook = SRect (*)(QVLayer& layer, const SRect& rect);
+  // Hooks 60 and 62: a kind that fits its own rasters to a canvas size; 88 and 86 run
+  // before extending and after fitting.
+  using ExtendToCanvasHook = int32_t (*)(QVLayer& layer, int32_t width, int32_t height, int32_t extra,
+                                         int32_t& changed);
+  using FitToCanvasHook = int32_t (*)(QVLayer& layer, int32_t width, int32_t height, int32_t& changed,
+                                      const std::shared_ptr<void>& context);
+  using CanvasSizeHook = void (*)(QVLayer& layer, int32_t width, int32_t height, int32_t value);
 
   static constexpr uint32_t kStatusLocked = 0x1;
   static constexpr uint32_t kStatusDetached = 0x2;
@@ -301,6 +312,12 @@ class QVLayer : public QVElement,
   // an offscreen in use cannot be trimmed.
   int32_t TrimOffscreensToCanvas(int32_t width, int32_t height, int32_t& changed);
   void CropToCanvas(int32_t width, int32_t height, bool& changed) override;
+  // Canvas size through the kind's hooks when it has them, else the offscreens' own rules.
+  int32_t ExtendToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed);
+  int32_t FitToCanvas(int32_t width, int32_t height, int32_t& changed, const std::shared_ptr<void>& context);
+  int32_t FitToCanvasSimple(int32_t width, int32_t height, int32_t& changed) {
+    return FitToCanvas(width, height, changed, nullptr);
+  }
   // Canvas size and resolution. Offscreens that are caches (their content flag clear) grow
   // by whole blocks until they cover the canvas; painted ones stay. Always 1.
   int32_t ExtendOffscreensToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed);

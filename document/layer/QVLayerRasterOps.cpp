@@ -66,6 +66,24 @@ void ResampleContent(QVVOffscreen& offscreen, SPoint origin, double fx, double f
 
 }  // namespace
 
+int32_t QVLayer::ExtendToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed) {
+  if (const CanvasSizeHook* before = FindParameter<CanvasSizeHook>(kHookBeforeExtend))
+    (*before)(*this, width, height, 1);
+  if (const ExtendToCanvasHook* extend = FindParameter<ExtendToCanvasHook>(kHookExtendToCanvas))
+    return (*extend)(*this, width, height, extra, changed);
+  return ExtendOffscreensToCanvas(width, height, extra, changed);
+}
+
+int32_t QVLayer::FitToCanvas(int32_t width, int32_t height, int32_t& changed,
+                             const std::shared_ptr<void>& context) {
+  const FitToCanvasHook* fit = FindParameter<FitToCanvasHook>(kHookFitToCanvas);
+  const int32_t result = fit != nullptr ? (*fit)(*this, width, height, changed, context)
+                                        : TrimOffscreensToCanvas(width, height, changed);
+  if (const CanvasSizeHook* after = FindParameter<CanvasSizeHook>(kHookAfterFit))
+    (*after)(*this, width, height, changed);
+  return result;
+}
+
 int32_t QVLayer::ExtendOffscreensToCanvas(int32_t width, int32_t height, int32_t /*extra*/,
                                           int32_t& changed) {
   if (m_renderOffscreen && TestLayerType(0x1) == 0 &&

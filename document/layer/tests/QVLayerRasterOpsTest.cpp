@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "document/layer/QVLayer.h"
 #include "document/layer/tests/LayerTestDocument.h"
@@ -58,6 +59,39 @@ TEST_F(QVLayerRasterOpsTest, OnlyCachesAreExtendedOverTheCanvas) {
   EXPECT_GE(folder->GetRenderOffscreen()->GetWidth(), 600u);
   const SPoint origin = folder->GetRenderOrigin();
   EXPECT_EQ(PixelProbe(*folder->GetRenderOffscreen()).Alpha(5 - origin.x, 6 - origin.y), 200u);
+}
+
+// What the canvas-size hooks saw, in order.
+std::vector<int32_t> g_hooks;
+
+TEST_F(QVLayerRasterOpsTest, CanvasSizeGoesThroughTheKindsHooksWhenItHasThem) {
+  const QVLayer::Pointer folder = QVLayer::CreateFolder(canvas, 300, 300, 1);
+  int32_t changed = 0;
+  g_hooks.clear();
+  folder->SetParameter<QVLayer::CanvasSizeHook>(
+      QVLayer::kHookBeforeExtend,
+      [](QVLayer&, int32_t, int32_t, int32_t value) { g_hooks.push_back(88 + value); });
+  folder->SetParameter<QVLayer::ExtendToCanvasHook>(
+      QVLayer::kHookExtendToCanvas, [](QVLayer&, int32_t, int32_t, int32_t extra, int32_t& out) {
+        g_hooks.push_back(60);
+        out = extra;
+        return 7;
+      });
+  EXPECT_EQ(folder->ExtendToCanvas(900, 900, 5, changed), 7);
+  EXPECT_EQ(changed, 5);
+  EXPECT_EQ(folder->GetRenderOffscreen()->GetWidth(), 300u);
+  folder->RemoveParameter(QVLayer::kHookExtendToCanvas);
+  changed = 0;
+  EXPECT_EQ(folder->ExtendToCanvas(900, 300, 5, changed), 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_GE(folder->GetRenderOffscreen()->GetWidth(), 900u);
+  folder->SetParameter<QVLayer::CanvasSizeHook>(
+      QVLayer::kHookAfterFit,
+      [](QVLayer&, int32_t, int32_t, int32_t value) { g_hooks.push_back(860 + value); });
+  changed = 0;
+  EXPECT_EQ(folder->FitToCanvasSimple(300, 300, changed), 1);
+  EXPECT_EQ(g_hooks, (std::vector<int32_t>{89, 60, 89, 860 + changed}));
+  EXPECT_EQ(changed, 1);
 }
 
 TEST_F(QVLayerRasterOpsTest, ResizingKeepsTheObjectAndThePixelsCanvasPositions) {
