@@ -70,6 +70,8 @@ class QVLayer : public QVElement,
   static constexpr int32_t kBlockPreviewColorType = 1500;
   static constexpr int32_t kBlockColorType = 1501;
   static constexpr int32_t kParamPreviewColorTypeOn = 1502;
+  static constexpr int32_t kBlockMaskColorType = 1503;
+  static constexpr int32_t kParamMaskColorAllowed = 1504;
   static constexpr int32_t kParamMaskFollowsColorType = 1505;
   static constexpr int32_t kTypeDerived = 0x1000;
 
@@ -335,7 +337,8 @@ class QVLayer : public QVElement,
   void Resample(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight,
                 int32_t interpolation, int32_t reducedLevels);
   // Merges the mask into painted pixels: each alpha v becomes m v / max (64-bit integer
-  // arithmetic), m = 0 over mask blocks never written. 0, changing nothing, without a painted
+  // arithmetic), m = 0 over mask blocks never written; a mask shown in colour (1503, allowed
+  // by 1504) is merged as it is shown, cut at its threshold. 0, changing nothing, without a painted
   // mask and painted pixels or when their channel widths differ.
   int32_t ApplyMask();
   // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "document/layer/QVLayer.h"
+#include "document/layer/SPreviewMaskColorType.h"
+#include "raster/OffscreenColorType.h"
 #include "raster/OffscreenCopy.h"
 #include "raster/OffscreenResample.h"
 #include "raster/OffscreenSample.h"
@@ -196,9 +198,15 @@ void QVLayer::Resample(int32_t newWidth, int32_t newHeight, int32_t oldWidth, in
 int32_t QVLayer::ApplyMask() {
   if (!m_maskOffscreen || TestLayerType(0x2) == 0 || !m_renderOffscreen || TestLayerType(0x1) == 0) return 0;
   QVVOffscreen& pixels = *m_renderOffscreen;
-  QVVOffscreen& mask = *m_maskOffscreen;
   const int32_t bytes = pixels.GetChannelBytes();
-  if (mask.GetChannelBytes() != bytes) return 0;
+  if (m_maskOffscreen->GetChannelBytes() != bytes) return 0;
+  OffscreenPointer used = m_maskOffscreen;
+  const SPreviewMaskColorType* shown = FindParameter<SPreviewMaskColorType>(kBlockMaskColorType);
+  if (IntegerParameter(kParamMaskColorAllowed) != 0 && shown != nullptr && shown->on != 0) {
+    used = QVVOffscreen::CloneWithContents(m_maskOffscreen);
+    ApplyMaskBinarize(used.get(), 1, shown->channel, used->GetBounds());
+  }
+  QVVOffscreen& mask = *used;
   const uint64_t top = SampleMaximum(bytes);
   // Mask pixel (0, 0) in pixel coordinates.
   const SPoint at = GetMaskOriginInPixelOffscreen();

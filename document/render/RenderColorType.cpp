@@ -84,8 +84,8 @@ SColorTypeRecord PreviewRecordOf(const QVLayer& layer) {
 }
 
 SLayerMaskColor GetLayerMaskColor(const QVLayer& layer) {
-  const auto* mask = layer.FindParameter<SPreviewMaskColorType>(kBlockMaskColorType);
-  if (mask != nullptr && mask->on != 0 && IntegerOf(layer, kParamMaskColorAllowed) != 0)
+  const auto* mask = layer.FindParameter<SPreviewMaskColorType>(QVLayer::kBlockMaskColorType);
+  if (mask != nullptr && mask->on != 0 && IntegerOf(layer, QVLayer::kParamMaskColorAllowed) != 0)
     return {1, mask->channel};
   if (IntegerOf(layer, QVLayer::kParamMaskFollowsColorType) == 1 &&
       IntegerOf(layer, QVLayer::kParamPreviewColorTypeOn) != 0 && PreviewTypeOf(layer).kind == 2)

@@ -2,22 +2,16 @@
 
 #include <cstdint>
 
+#include "document/layer/QVLayer.h"
+#include "document/layer/SPreviewMaskColorType.h"
+
 namespace Quivane {
 
-class QVLayer;
 struct SColorTypeRecord;
 
 // Layer parameters of the preview colour types.
-constexpr int32_t kParamMaskColorAllowed = 1504;
-constexpr int32_t kBlockMaskColorType = 1503;
 constexpr int32_t kBlockVector = 20;
 constexpr uint32_t kStatusColorTypeAtEveryLevel = 0x400;
-
-// How a layer's mask is shown in colour (block 1503): on flag and channel.
-struct SPreviewMaskColorType {
-  int32_t on = 0;
-  uint32_t channel = 0x80000000u;
-};
 
 // The preview colour type of a layer (block 1500, defaults when absent) as a record.
 SColorTypeRecord PreviewRecordOf(const QVLayer& layer);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/layer/QVLayer.h"
+#include "document/layer/SPreviewMaskColorType.h"
 #include "document/layer/tests/LayerTestDocument.h"
 #include "raster/OffscreenResample.h"
 #include "raster/QVVOffscreen.h"
@@ -140,6 +141,29 @@ TEST_F(QVLayerRasterOpsTest, ApplyingTheMaskMultipliesEveryAlphaByTheMask) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(QVLayerRasterOpsTest, AMaskShownInColourIsMergedAsShown) {
+  for (const int32_t allowed : {1, 0}) {
+    const QVLayer::Pointer layer = QVLayer::CreateRasterLayer(canvas, 20, 1, {0, 0, 0}, 1);
+    const QVLayer::OffscreenPointer mask = layer->NewOffscreen();
+    mask->SetupSingleChannel(20, 1, 1);
+    for (int32_t x = 0; x < 20; ++x) {
+      PokePixel(*layer->GetRenderOffscreen(), x, 0, 200, {1, 2, 3});
+      PokePixel(*mask, x, 0, static_cast<uint32_t>(x * 13), {});
+    }
+    layer->SetMaskOffscreen(mask, 1);
+    layer->SetParameter(QVLayer::kBlockMaskColorType, SPreviewMaskColorType{1, 0x80808080u});
+    layer->SetParameter<int32_t>(QVLayer::kParamMaskColorAllowed, allowed);
+    ASSERT_EQ(layer->ApplyMask(), 1);
+    PixelProbe probe(*layer->GetRenderOffscreen());
+    for (int32_t x = 0; x < 20; ++x) {
+      const uint32_t m = allowed != 0 ? (x * 13 >= 128 ? 255u : 0u) : static_cast<uint32_t>(x * 13);
+      EXPECT_EQ(probe.Alpha(x, 0), m * 200 / 255) << allowed << " " << x;
+    }
+    // The mask itself is left as it is.
+    EXPECT_EQ(PixelProbe(*mask).Alpha(5, 0), 65u);
   }
 }
 

@@ -648,8 +648,8 @@ TEST_F(QVLayerRenderTest, AMaskColourCutsTheMasksReducedLevel) {
   Paper(root);
   const QVLayer::Pointer layer = Raster(root, 7);
   LeftHalfMask(*layer, 11);
-  layer->SetParameter(kBlockMaskColorType, SPreviewMaskColorType{1, 0x80808080u});
-  layer->SetParameter<int32_t>(kParamMaskColorAllowed, 1);
+  layer->SetParameter(QVLayer::kBlockMaskColorType, SPreviewMaskColorType{1, 0x80808080u});
+  layer->SetParameter<int32_t>(QVLayer::kParamMaskColorAllowed, 1);
   QVLayerRender renderer;
   RenderAll(renderer, 50);
   // Level 1 is the 2 x 2 reduction of level 0 cut at 128; level 0 itself is left as it is.

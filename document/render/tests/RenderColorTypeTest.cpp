@@ -120,11 +120,11 @@ TEST_F(RenderColorTypeTest, ColoursTurnWhiteOrBlackByTheThreshold) {
 TEST_F(RenderColorTypeTest, TheMaskColourComesFromItsBlockOrFollowsTheMonochromeType) {
   const QVLayer::Pointer layer = Raster(256);
   EXPECT_EQ(GetLayerMaskColor(*layer).on, 0);
-  layer->SetParameter(kBlockMaskColorType, SPreviewMaskColorType{1, 0x40404040u});
+  layer->SetParameter(QVLayer::kBlockMaskColorType, SPreviewMaskColorType{1, 0x40404040u});
   EXPECT_EQ(GetLayerMaskColor(*layer).on, 0);
-  layer->SetParameter<int32_t>(kParamMaskColorAllowed, 1);
+  layer->SetParameter<int32_t>(QVLayer::kParamMaskColorAllowed, 1);
   EXPECT_EQ(GetLayerMaskColor(*layer).channel, 0x40404040u);
-  layer->SetParameter<int32_t>(kParamMaskColorAllowed, 0);
+  layer->SetParameter<int32_t>(QVLayer::kParamMaskColorAllowed, 0);
   Monochrome(*layer, 1);
   layer->SetParameter<int32_t>(QVLayer::kParamMaskFollowsColorType, 1);
   EXPECT_EQ(GetLayerMaskColor(*layer).on, 1);
