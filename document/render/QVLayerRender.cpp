@@ -204,7 +204,8 @@ void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, in
     // A monochrome cut of a reduced level would lose thin lines: such folders compose one
     // level finer and reduce.
     const bool finer = colorTypeOn != 0 && type != nullptr && type->kind == 2 && level > 0;
-    QVVBlockGetter blocks(levelOffscreen.get(), rect);
+    const SRect area = GetEffectExtent(*layer, *levelOffscreen, level, rect);
+    QVVBlockGetter blocks(levelOffscreen.get(), area);
     SRect block;
     while (blocks.Next(block) != 0) {
       const int32_t index = levelOffscreen->GetBlockIndex(block.left, block.top);
@@ -272,16 +273,71 @@ void QVLayerRender::RenderLayerPixels(QVLayer& layer, QVVOffscreen& levelOffscre
   const SPoint origin = ScaleOrigin(layer.GetRenderOrigin(), scale);
   SRect layerRect = canvasRect;
   layerRect.Offset(-origin.x, -origin.y);
-  if (layer.IsFolder() == 0)
-    if (const QVLayer::MipmapPointer mipmap = layer.GetRenderMipmap())
-      UpdatePixelMipmapArea(layer, *mipmap, level, levelOffscreen.AlignToBlocks(layerRect));
+  const QVLayer::MipmapPointer mipmap = layer.GetRenderMipmap();
+  if (layer.IsFolder() == 0 && mipmap) {
+    UpdatePixelMipmapArea(layer, *mipmap, level, levelOffscreen.AlignToBlocks(layerRect));
+    const SRect reach = EffectReach(layer, levelOffscreen, canvasRect, level, origin);
+    if (!reach.IsEmpty()) UpdatePixelMipmapArea(layer, *mipmap, level, reach);
+  }
   SLayerBlendSettings settings;
   settings.opacity = ClampOpacity(opacity);
   settings.composite = composite;
   settings.clipped = clipped;
   settings.aligned = ((origin.x | canvasRect.left | canvasRect.right) & 7) == 0 ? 1 : 0;
+  if (DrawEffects({layer,
+                   mipmap,
+                   0,
+                   level,
+                   target,
+                   compositor,
+                   levelOffscreen,
+                   layerRect,
+                   origin,
+                   nullptr,
+                   layerRect,
+                   origin,
+                   0,
+                   settings.opacity,
+                   composite,
+                   clipped,
+                   settings.aligned,
+                   0,
+                   {},
+                   0,
+                   {},
+                   0},
+                  canvasRect))
+    return;
   ResolveColors(layer, level, settings);
   BlendSourceBlocks(target, compositor, levelOffscreen, layerRect, origin, settings);
+}
+
+SRect QVLayerRender::EffectReach(QVLayer& layer, QVVOffscreen& levelOffscreen, const SRect& rect,
+                                 int32_t level, SPoint origin) const {
+  if (layer.TestStatusFlags(kStatusEffectExtent) == 0) return SRect{};
+  const EffectExtentHook* extent = layer.FindParameter<EffectExtentHook>(kHookEffectExtent);
+  if (extent == nullptr) return SRect{};
+  SRect reach = (*extent)(layer, rect, level);
+  if (reach.IsEmpty()) return SRect{};
+  reach.Offset(-origin.x, -origin.y);
+  return levelOffscreen.AlignToBlocks(reach);
+}
+
+SRect QVLayerRender::GetEffectExtent(QVLayer& layer, QVVOffscreen& levelOffscreen, int32_t level,
+                                     const SRect& canvasRect) const {
+  const SRect reach = EffectReach(layer, levelOffscreen, canvasRect, level, SPoint{});
+  return reach.IsEmpty() ? canvasRect : reach;
+}
+
+bool QVLayerRender::DrawEffects(SEffectDrawing drawing, const SRect& canvasRect) {
+  const EffectPrepareHook* prepare = drawing.layer.FindParameter<EffectPrepareHook>(kHookEffectPrepare);
+  if (prepare == nullptr) return false;
+  (*prepare)(drawing.layer, drawing.mipmap, canvasRect, drawing.level, drawing.referenceFlags);
+  const EffectRenderHook* render = drawing.layer.FindParameter<EffectRenderHook>(kHookEffectRender);
+  if (render == nullptr) return false;
+  GetLayerColors(drawing.layer, drawing.firstColor, drawing.secondColor, drawing.firstColorFlag,
+                 drawing.secondColorFlag);
+  return (*render)(drawing) != 0;
 }
 
 void QVLayerRender::ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const {
@@ -321,11 +377,45 @@ void QVLayerRender::RenderLayerPixelsWithMask(QVLayer& layer, QVVOffscreen& leve
     if (const QVLayer::MipmapPointer mipmap = layer.GetRenderMipmap())
       UpdatePixelMipmapArea(layer, *mipmap, level, levelOffscreen.AlignToBlocks(layerRect));
   UpdateMaskMipmapArea(layer, *maskMipmap, maskLevel, maskOffscreen->AlignToBlocks(maskRect));
+  if (layer.IsFolder() == 0)
+    if (const QVLayer::MipmapPointer mipmap = layer.GetRenderMipmap()) {
+      const SRect reach = EffectReach(layer, levelOffscreen, canvasRect, level, origin);
+      if (!reach.IsEmpty()) UpdatePixelMipmapArea(layer, *mipmap, level, reach);
+    }
+  // A mask that follows the colour type reaches as far as the effects too.
+  if (IntegerParameter(layer, QVLayer::kParamMaskFollowsColorType) == 1) {
+    const SRect reach = EffectReach(layer, *maskOffscreen, layerRect, maskLevel, maskOffset);
+    if (!reach.IsEmpty()) UpdateMaskMipmapArea(layer, *maskMipmap, maskLevel, reach);
+  }
   SLayerBlendSettings settings;
   settings.opacity = ClampOpacity(opacity);
   settings.composite = composite;
   settings.clipped = clipped;
   settings.aligned = ((origin.x | maskOffset.x | canvasRect.left | canvasRect.right) & 7) == 0 ? 1 : 0;
+  if (DrawEffects({layer,
+                   layer.GetRenderMipmap(),
+                   1,
+                   level,
+                   target,
+                   compositor,
+                   levelOffscreen,
+                   layerRect,
+                   origin,
+                   maskOffscreen.get(),
+                   maskRect,
+                   maskOffset,
+                   outsideShown,
+                   settings.opacity,
+                   composite,
+                   clipped,
+                   settings.aligned,
+                   0,
+                   {},
+                   0,
+                   {},
+                   0},
+                  canvasRect))
+    return;
   ResolveColors(layer, level, settings);
   BlendSourceBlocksWithMask(target, compositor, levelOffscreen, layerRect, origin, *maskOffscreen, maskOffset,
                             outsideShown, settings);

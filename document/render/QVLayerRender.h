@@ -44,6 +44,41 @@ class QVLayerRender {
                                    int32_t composite, int32_t clipped, int32_t usesMask,
                                    const QVLayer::MipmapPointer& mipmap);
 
+  // Effect hooks. 80 prepares a layer's effects for a drawing, 70 draws the layer with them
+  // (non-zero: drawn, the plain path is not run), 82 tells how far the effects reach.
+  struct SEffectDrawing {
+    QVLayer& layer;
+    const QVLayer::MipmapPointer& mipmap;
+    int32_t withMask;
+    int32_t level;
+    QVVOffscreenAccessor& target;
+    QVBlockRender& compositor;
+    QVVOffscreen& levelOffscreen;
+    SRect layerRect;
+    SPoint origin;
+    QVVOffscreen* maskOffscreen;
+    SRect maskRect;
+    SPoint maskOffset;
+    int32_t outsideShown;
+    int32_t opacity;
+    int32_t composite;
+    int32_t clipped;
+    int32_t aligned;
+    int32_t firstColorFlag;
+    QVRGBColor firstColor;
+    int32_t secondColorFlag;
+    QVRGBColor secondColor;
+    uint32_t referenceFlags;
+  };
+  static constexpr int32_t kHookEffectRender = 70;
+  static constexpr int32_t kHookEffectPrepare = 80;
+  static constexpr int32_t kHookEffectExtent = 82;
+  static constexpr uint32_t kStatusEffectExtent = 0x100;
+  using EffectPrepareHook = void (*)(QVLayer& layer, const QVLayer::MipmapPointer& mipmap,
+                                     const SRect& canvasRect, int32_t level, uint32_t referenceFlags);
+  using EffectRenderHook = int32_t (*)(const SEffectDrawing& drawing);
+  using EffectExtentHook = SRect (*)(QVLayer& layer, const SRect& rect, int32_t level);
+
   QVLayerRender() = default;
   QVLayerRender(const QVLayerRender&) = delete;
   QVLayerRender& operator=(const QVLayerRender&) = delete;
@@ -101,6 +136,11 @@ class QVLayerRender {
   void UpdatePixelMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32_t level, const SRect& levelRect) const;
   void UpdateMaskMipmapArea(QVLayer& layer, QVMipmap& mipmap, int32_t level, const SRect& levelRect) const;
 
+  // The rectangle a folder composes for a block: the block, or what the layer's effects
+  // reach (status bit 8) widened to whole blocks.
+  SRect GetEffectExtent(QVLayer& layer, QVVOffscreen& levelOffscreen, int32_t level,
+                        const SRect& canvasRect) const;
+
   // A canvas origin at a display scale: below 100 each coordinate is rounded half away
   // from zero with a hair of tolerance.
   static SPoint ScaleOrigin(SPoint origin, double scale);
@@ -117,6 +157,12 @@ class QVLayerRender {
   // One block of a folder's level composed at the level above it and reduced.
   void ComposeFolderBlockFiner(const LayerPointer& folder, const SRect& block, QVMipmap& mipmap,
                                int32_t level, QVBlockRender& compositor, double scale, int32_t clipped);
+  // Runs the effect hooks; true when the effect drew the layer.
+  bool DrawEffects(SEffectDrawing drawing, const SRect& canvasRect);
+  // The effects' reach moved into the level offscreen and widened to whole blocks; empty
+  // without it.
+  SRect EffectReach(QVLayer& layer, QVVOffscreen& levelOffscreen, const SRect& rect, int32_t level,
+                    SPoint origin) const;
   // The layer colours and the colour type (which may change the opacity) of one drawing.
   void ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const;
 

@@ -347,6 +347,57 @@ TEST_F(QVLayerRenderTest, ALayerTheFloatingLayerCarriesRunsNoHooks) {
   EXPECT_EQ(covered, generated->GetRenderOffscreen()->GetBounds());
 }
 
+// What the effect hooks saw.
+std::vector<SRect> g_prepared;
+int32_t g_effectAnswer = 0;
+
+TEST_F(QVLayerRenderTest, AnEffectThatDrawsTheLayerReplacesThePlainPath) {
+  Paper(root);
+  const QVLayer::Pointer layer = Raster(root, 5, SPoint{13, 0});
+  g_prepared.clear();
+  layer->SetParameter<QVLayerRender::EffectPrepareHook>(
+      QVLayerRender::kHookEffectPrepare, [](QVLayer&, const QVLayer::MipmapPointer&, const SRect& rect,
+                                            int32_t, uint32_t) { g_prepared.push_back(rect); });
+  layer->SetParameter<QVLayerRender::EffectRenderHook>(QVLayerRender::kHookEffectRender,
+                                                       [](const QVLayerRender::SEffectDrawing& drawing) {
+                                                         // The layer's own geometry reaches the effect.
+                                                         EXPECT_EQ(drawing.origin, (SPoint{7, 0}));
+                                                         EXPECT_EQ(drawing.withMask, 0);
+                                                         return g_effectAnswer;
+                                                       });
+  g_effectAnswer = 1;
+  QVLayerRender renderer;
+  RenderAll(renderer, 50);
+  EXPECT_EQ(g_prepared, (std::vector<SRect>{{0, 0, 150, 135}}));
+  // Drawn by the effect, which drew nothing: only the paper shows.
+  layer->SetVisible(0);
+  EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
+  layer->SetVisible(1);
+  g_effectAnswer = 0;
+  root->GetRenderMipmap()->InvalidateAll(false);
+  RenderAll(renderer, 50);
+  EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
+}
+
+TEST_F(QVLayerRenderTest, AFoldersEffectsWidenWhatItComposes) {
+  const QVLayer::Pointer folder = SubFolder(root);
+  Recorder(folder);
+  folder->SetParameter<QVLayerRender::EffectExtentHook>(
+      QVLayerRender::kHookEffectExtent, [](QVLayer&, const SRect& rect, int32_t) {
+        return SRect{rect.left, rect.top, rect.right + 10, rect.bottom};
+      });
+  QVLayerRender renderer;
+  Render(renderer, {0, 0, 256, 256}, 100);
+  // Without status bit 8 the hook is not asked.
+  EXPECT_EQ(g_composed, (std::vector<SRect>{{0, 0, 256, 256}}));
+  g_composed.clear();
+  folder->SetStatusFlags(QVLayerRender::kStatusEffectExtent, 1);
+  root->GetRenderMipmap()->InvalidateAll(false);
+  folder->GetRenderMipmap()->InvalidateAll(false);
+  Render(renderer, {0, 0, 256, 256}, 100);
+  EXPECT_EQ(g_composed, (std::vector<SRect>{{0, 0, 256, 256}, {256, 0, 300, 256}}));
+}
+
 TEST_F(QVLayerRenderTest, AreaRefreshRunsTheDirectLevelHookAloneOrLevelZeroWidened) {
   const QVLayer::Pointer layer = Raster(root, 4);
   layer->SetLayerTypeFlags(0x1, 0);
