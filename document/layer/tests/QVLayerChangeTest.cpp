@@ -133,6 +133,29 @@ TEST_F(QVLayerChangeTest, HookEightyFourWidensAMaskChangeOnlyWhenTheMaskFollowsT
   EXPECT_EQ(layer->NotifyPaintedRect({10, 10, 20, 20}, mask), (SRect{5, 5, 25, 25}));
 }
 
+TEST_F(QVLayerChangeTest, RefreshingFolderCachesMarksEveryFolderBelowWhole) {
+  const QVLayer::Pointer root = CacheFolder();
+  const QVLayer::Pointer outer = CacheFolder();
+  const QVLayer::Pointer inner = CacheFolder();
+  const QVLayer::Pointer layer = Raster();
+  inner->AppendChild(layer);
+  outer->AppendChild(inner);
+  root->AppendChild(outer);
+  root->RefreshFolderCaches();
+  for (const QVLayer::Pointer& folder : {outer, inner}) {
+    EXPECT_TRUE(Marked(folder->GetRenderMipmap(), 0, 0, 0));
+    EXPECT_TRUE(Marked(folder->GetRenderMipmap(), 0, 590, 590));
+  }
+  // The root and the painted layer are not caches of those folders.
+  EXPECT_FALSE(Marked(root->GetRenderMipmap(), 0, 0, 0));
+  EXPECT_FALSE(Marked(layer->GetRenderMipmap(), 0, 0, 0));
+  // A whole raster reported: painted pixels mark the reduced levels only.
+  layer->NotifyWholeRaster(0);
+  EXPECT_FALSE(Marked(layer->GetRenderMipmap(), 0, 590, 590));
+  EXPECT_TRUE(Marked(layer->GetRenderMipmap(), 1, 590, 590));
+  EXPECT_TRUE(Marked(root->GetRenderMipmap(), 0, 590, 590));
+}
+
 TEST_F(QVLayerChangeTest, OpacityRemarksOnlyUnderAMonochromePreview) {
   const QVLayer::Pointer root = CacheFolder();
   const QVLayer::Pointer folder = CacheFolder();
