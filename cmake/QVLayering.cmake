@@ -118,3 +118,7 @@ qv_check_include(document_layer HIDES document/canvas/QVCanvas.h)
 qv_check_include(db_images HIDES document/canvas/QVCanvas.h)
 qv_check_include(raster_selection HIDES document/canvas/QVCanvas.h)
 qv_check_include(color HIDES document/canvas/QVLayerManager.h)
+# The display reaches the layer renderer only through its canvas seam; layers never see it.
+qv_check_include(raster_render HIDES document/render/QVLayerRender.h)
+qv_check_include(document_layer HIDES document/render/QVLayerRender.h)
+qv_check_include(document_render SEES raster/render/QVRenderCanvas.h)

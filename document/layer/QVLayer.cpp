@@ -208,8 +208,9 @@ void QVLayer::GetAvailableComposites(std::vector<int32_t>& list) {
 }
 
 int32_t QVLayer::IsPassThrough() const {
-  // Effects are hooks their kind installs; a folder with one composes on its own.
-  if (m_composite != kCompositePassThrough) return 0;
+  // Effects are hooks their kind installs; a folder with one, or with a preview colour type,
+  // composes on its own.
+  if (m_composite != kCompositePassThrough || HasLinkedColorType() != 0) return 0;
   return HasParameter(kHookEffect1) || HasParameter(kHookEffect2) ? 0 : 1;
 }
 

@@ -58,11 +58,22 @@ class QVLayer : public QVElement,
   static constexpr int32_t kHookEffect1 = 70;
   static constexpr int32_t kHookEffect2 = 80;
   static constexpr int32_t kHookWidenBounds = 82;
+  static constexpr int32_t kHookExtendToCanvas = 60;
+  static constexpr int32_t kHookFitToCanvas = 62;
+  static constexpr int32_t kHookWidenChange = 84;
+  static constexpr int32_t kHookAfterFit = 86;
+  static constexpr int32_t kHookBeforeExtend = 88;
   static constexpr int32_t kHookSetupRenderThumbnail = 90;
   static constexpr int32_t kHookSetupMaskThumbnail = 92;
   static constexpr int32_t kBlock3D = 400;
   static constexpr int32_t kBlockSelection = 1200;
+  static constexpr int32_t kBlockPreviewColorType = 1500;
   static constexpr int32_t kBlockColorType = 1501;
+  static constexpr int32_t kParamPreviewColorTypeOn = 1502;
+  static constexpr int32_t kBlockMaskColorType = 1503;
+  static constexpr int32_t kParamMaskColorAllowed = 1504;
+  static constexpr int32_t kParamMaskFollowsColorType = 1505;
+  static constexpr int32_t kTypeDerived = 0x1000;
 
   // Hook 64: fills the result from (a, b, origin, rect, delta); answers 0 for nothing touched.
   using MoveBoundsHook = int32_t (*)(QVLayer& layer, int32_t a, int32_t b, SPoint origin, const SRect& rect,
@@ -72,6 +83,16 @@ class QVLayer : public QVElement,
   // Hooks 90 and 92: a kind that draws its own thumbnails sets them up instead of the layer.
   using ThumbnailSetupHook = void (*)(QVLayer& layer);
   using ThumbnailPointer = QVLayerThumbnail::Pointer;
+  // Hook 84: what a change of `rect` (coordinates of the changed raster) really reaches,
+  // for kinds whose pixels spread beyond what was painted.
+  using WidenChangeHook = SRect (*)(QVLayer& layer, const SRect& rect);
+  // Hooks 60 and 62: a kind that fits its own rasters to a canvas size; 88 and 86 run
+  // before extending and after fitting.
+  using ExtendToCanvasHook = int32_t (*)(QVLayer& layer, int32_t width, int32_t height, int32_t extra,
+                                         int32_t& changed);
+  using FitToCanvasHook = int32_t (*)(QVLayer& layer, int32_t width, int32_t height, int32_t& changed,
+                                      const std::shared_ptr<void>& context);
+  using CanvasSizeHook = void (*)(QVLayer& layer, int32_t width, int32_t height, int32_t value);
 
   static constexpr uint32_t kStatusLocked = 0x1;
   static constexpr uint32_t kStatusDetached = 0x2;
@@ -206,8 +227,9 @@ class QVLayer : public QVElement,
   uint32_t RulerMovesWithTarget() const;
 
   int32_t GetOpacity() const { return m_opacity; }
-  // Stores the value; what depends on opacity is refreshed by the composition code.
-  void SetOpacity(int32_t opacity) { m_opacity = opacity; }
+  // Stores the value and re-marks the caches a monochrome preview builds from opacity. The
+  // canvas model marks the layer modified, not this.
+  void SetOpacity(int32_t opacity);
   int32_t GetComposite() const { return m_composite; }
   void SetComposite(int32_t composite) { m_composite = composite; }
   uint32_t GetUsePaletteColor() const { return m_usePaletteColor; }
@@ -219,6 +241,8 @@ class QVLayer : public QVElement,
   void GetAvailableComposites(std::vector<int32_t>& list);
   // A pass-through folder blends its children straight onto what lies below it.
   int32_t IsPassThrough() const;
+  // The preview colour type (block 1500) is switched on with kind 1 or 2.
+  int32_t HasLinkedColorType() const;
   SLayerColorType GetColorType() const;
   // The offscreen painting tools change and its canvas origin; empty when none may be.
   OffscreenPointer GetEditTarget(SPoint& origin);
@@ -290,6 +314,33 @@ class QVLayer : public QVElement,
   // an offscreen in use cannot be trimmed.
   int32_t TrimOffscreensToCanvas(int32_t width, int32_t height, int32_t& changed);
   void CropToCanvas(int32_t width, int32_t height, bool& changed) override;
+  // Canvas size through the kind's hooks when it has them, else the offscreens' own rules.
+  int32_t ExtendToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed);
+  int32_t FitToCanvas(int32_t width, int32_t height, int32_t& changed, const std::shared_ptr<void>& context);
+  int32_t FitToCanvasSimple(int32_t width, int32_t height, int32_t& changed) {
+    return FitToCanvas(width, height, changed, nullptr);
+  }
+  // Canvas size and resolution. Offscreens that are caches (their content flag clear) grow
+  // by whole blocks until they cover the canvas; painted ones stay. Always 1.
+  int32_t ExtendOffscreensToCanvas(int32_t width, int32_t height, int32_t extra, int32_t& changed);
+  // A cache laid out again at the size (its content is not kept).
+  void RecreatePixelOffscreen(int32_t width, int32_t height);
+  // The same offscreen object takes the new size and offset, its content shifted so that the
+  // pixels keep their canvas positions; nothing when size and offset are already those.
+  void ResizePixelOffscreen(int32_t width, int32_t height, SPoint offset, int32_t mipmapWidth,
+                            int32_t mipmapHeight);
+  void ResizeMaskOffscreen(int32_t width, int32_t height, SPoint offset, int32_t mipmapWidth,
+                           int32_t mipmapHeight);
+  // Scales the layer from the old canvas size to the new one: positions rounded half away
+  // from zero, painted content resampled with the interpolation, caches laid out again over
+  // the canvas. Nothing from an old size of 0.
+  void Resample(int32_t newWidth, int32_t newHeight, int32_t oldWidth, int32_t oldHeight,
+                int32_t interpolation, int32_t reducedLevels);
+  // Merges the mask into painted pixels: each alpha v becomes m v / max (64-bit integer
+  // arithmetic), m = 0 over mask blocks never written; a mask shown in colour (1503, allowed
+  // by 1504) is merged as it is shown, cut at its threshold. 0, changing nothing, without a painted
+  // mask and painted pixels or when their channel widths differ.
+  int32_t ApplyMask();
   // Narrows a canvas rectangle (at the scale) to what the masks of this layer and its
   // folders let through; 1 when something is left.
   int32_t ClipRectToMasks(SRect& rect, double scale);
@@ -316,8 +367,27 @@ class QVLayer : public QVElement,
   // Passes the kind's colour parameters (12, 10 and 11) to the render thumbnail.
   void ApplyThumbnailColors();
 
-  // Mip-maps of other objects that follow this layer's pixels; held weakly.
-  void AddDependentMipmap(const MipmapPointer& mipmap) override { m_dependents.push_back(mipmap); }
+  // Change propagation. A changed rectangle of an offscreen (its own coordinates) marks the
+  // raster's mip-map (mode 0: reduced levels only, the offscreen was painted; mode 1: level 0
+  // too, it is a cache) and thumbnail, then travels up the tree; the answer is the rectangle
+  // as widened on the way, in the offscreen's coordinates.
+  SRect NotifyOffscreenChanged(const SRect& rect, const QVVOffscreen* offscreen, int32_t mode);
+  SRect NotifyPaintedRect(const SRect& rect, const QVVOffscreen* offscreen) {
+    return NotifyOffscreenChanged(rect, offscreen, 0);
+  }
+  SRect NotifyRenderedRect(const SRect& rect, const QVVOffscreen* offscreen) {
+    return NotifyOffscreenChanged(rect, offscreen, 1);
+  }
+  void NotifyWholeRaster(int32_t mask);
+  // Marks this layer's own raster only (a layer computed from the layers below it).
+  SRect NotifyDerivedChanged(const SRect& rect, const QVVOffscreen* offscreen);
+  // On a folder: a canvas rectangle changed in `child` (null: in all of them).
+  SRect PropagateChildChange(const SRect& rect, const QVLayer* child, int32_t up);
+  void RefreshFolderCaches();
+  void NotifyDependents(const SRect& rect);
+
+  // Mip-maps of other objects that follow this layer's pixels; held weakly, each once.
+  void AddDependentMipmap(const MipmapPointer& mipmap) override;
   void RemoveDependentMipmap(const QVMipmap* mipmap) override;
   void PruneDependentMipmaps() override;
   size_t GetDependentCount() const { return m_dependents.size(); }
@@ -379,6 +449,10 @@ class QVLayer : public QVElement,
   // Narrows the rectangle by this layer's own mask, when it is in effect.
   void ClipRectToOwnMask(SRect& rect, double scale) const;
   void InvalidateMaskThumbnail();
+  // Resizes one raster in place, shifting its content (see ResizePixelOffscreen).
+  void ResizeRaster(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int32_t width,
+                    int32_t height, SPoint& offset, SPoint newOffset, int32_t mipmapWidth,
+                    int32_t mipmapHeight);
   // Trims one offscreen lying at the canvas origin to the canvas; its offset follows the trim.
   static int32_t TrimToCanvas(const OffscreenPointer& offscreen, const MipmapPointer& mipmap, int64_t originX,
                               int64_t originY, int32_t width, int32_t height, SPoint& offset,
@@ -391,6 +465,9 @@ class QVLayer : public QVElement,
   int32_t IsStatusLockedOnPath() const;
   int32_t TakesPartInClipping() const;
   int32_t IntegerParameter(int32_t id) const;
+  // Marks the raster's mip-map and thumbnail and widens by hook 84 (steps shared by the
+  // change notifications); `shift` gets the raster's canvas origin.
+  SRect MarkRasterChanged(const SRect& rect, const QVVOffscreen* offscreen, int32_t mode, SPoint& shift);
   void Serialize(QVDB& database, QVDBTable& table, QVDBTableRow& row, bool full, uint32_t nextIndex,
                  uint32_t firstChildIndex, int32_t keep);
   void Load(QVDB& database, QVDBTable& table, QVDBTableRow& row, uint32_t& nextIndex,

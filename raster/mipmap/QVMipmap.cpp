@@ -13,6 +13,7 @@
 #include "db/QVParameterScheme.h"
 #include "foundation/QVAutoCriticalSection.h"
 #include "foundation/QVException.h"
+#include "raster/OffscreenColorType.h"
 #include "raster/OffscreenFill.h"
 #include "raster/OffscreenResample.h"
 #include "raster/QVVBlockGetter.h"
@@ -218,6 +219,32 @@ void QVMipmap::UpdateLevelConverted(const SRect& rect, int32_t level,
   UpdateBlocks(rect, level, copy, [&](const SRect& dirty) {
     const SRect under{dirty.left << level, dirty.top << level, dirty.right << level, dirty.bottom << level};
     return conversion.ConvertRect(*copy, under, amount, useAlternate) != 0;
+  });
+}
+
+void QVMipmap::UpdateFromConvertedBase(const SRect& rect, int32_t level,
+                                       const std::function<int32_t(QVVOffscreen&, const SRect&)>& convert) {
+  if (level == 0) return;
+  QVAutoCriticalSection lock(&m_lock);
+  if (level < 0 || level >= GetLevelCount()) return;
+  const QVVOffscreen::Pointer copy = QVVOffscreen::CloneWithContents(m_levels.front()->GetOffscreen());
+  if (!copy) return;
+  UpdateBlocks(rect, level, copy, [&](const SRect& dirty) {
+    const SRect under{dirty.left << level, dirty.top << level, dirty.right << level, dirty.bottom << level};
+    return convert(*copy, under) != 0;
+  });
+}
+
+void QVMipmap::UpdateAreaWithColorType(const SRect& rect, int32_t level, const SRenderColorType& type,
+                                       int32_t opacity) {
+  UpdateFromConvertedBase(rect, level, [&](QVVOffscreen& copy, const SRect& under) {
+    return ApplyLayerColorType(&copy, type, under, opacity);
+  });
+}
+
+void QVMipmap::UpdateAreaWithMaskColor(const SRect& rect, int32_t level, uint32_t threshold) {
+  UpdateFromConvertedBase(rect, level, [&](QVVOffscreen& copy, const SRect& under) {
+    return ApplyMaskBinarize(&copy, 1, threshold, under);
   });
 }
 

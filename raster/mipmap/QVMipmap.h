@@ -8,6 +8,7 @@
 #include "appcore/SRect.h"
 #include "db/QVElement.h"
 #include "foundation/QVCriticalSection.h"
+#include "raster/QVBlockRender.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/mipmap/QVMipmapInfo.h"
 
@@ -90,6 +91,12 @@ class QVMipmap : public QVElement {
                                      int32_t amount);
   void UpdateLevelWithLayerColor(const SRect& rect, int32_t level, const QVLayerColorParameter& parameter);
 
+  // The same from level 0 shown through a preview colour type at an opacity (gray, or two
+  // tones by the thresholds), and from a mask cut at a threshold.
+  void UpdateAreaWithColorType(const SRect& rect, int32_t level, const SRenderColorType& type,
+                               int32_t opacity);
+  void UpdateAreaWithMaskColor(const SRect& rect, int32_t level, uint32_t threshold);
+
   // Copies every level's blocks from a mip-map with the same, non-zero level count.
   void CopyContentsFrom(const QVMipmap* other);
   // Takes over copies of the other mip-map's levels; with `keepBase` its own base stays.
@@ -106,6 +113,9 @@ class QVMipmap : public QVElement {
   static Pointer Read(QVDB& database, const std::shared_ptr<QVElement>& owner, int32_t index);
 
  private:
+  // Recomputes the dirty blocks from a copy of level 0 that `convert` changes under each.
+  void UpdateFromConvertedBase(const SRect& rect, int32_t level,
+                               const std::function<int32_t(QVVOffscreen&, const SRect&)>& convert);
   void UpdateLevelThroughParameter(const SRect& rect, int32_t level, const QVLayerColorParameter& parameter,
                                    int32_t amount, int32_t useAlternate);
   void Build(uint32_t width, uint32_t height, int32_t coarse, bool withContents);

@@ -30,8 +30,7 @@ SPointD Scaled(SPointD p, double k) { return SPointD{p.x * k, p.y * k}; }
 
 }  // namespace
 
-QVRender::QVRender()
-    : m_layerRender(std::make_shared<QVLayerRender>()), m_threadLimit(GetDisplayThreadCount()) {}
+QVRender::QVRender() : m_threadLimit(GetDisplayThreadCount()) {}
 
 QVRender::~QVRender() {
   m_source.reset();
@@ -54,7 +53,6 @@ void QVRender::SetTarget(const QVRenderDocument& target) {
   m_translation->SetModuleKind(m_moduleKind);
   if (const std::shared_ptr<QVColorManagement> settings = m_colorSettings.lock())
     m_translation->SetColorSource(settings);
-  m_layerRender->SetOwnMipmap(m_workingMipmap);
 }
 
 void QVRender::SetCacheFormat(int32_t pixelType, int32_t channelBytes) {

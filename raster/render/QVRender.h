@@ -14,7 +14,6 @@
 #include "foundation/QVString.h"
 #include "raster/SAffineMatrix.h"
 #include "raster/mipmap/QVMipmap.h"
-#include "raster/render/QVLayerRender.h"
 #include "raster/render/QVRenderCanvas.h"
 #include "raster/render/QVRenderDocument.h"
 #include "raster/render/QVRenderTarget.h"
@@ -165,7 +164,6 @@ class QVRender {
                      QVVOffscreenAccessor& source, const SCheckerBackground* checker, int32_t quality,
                      bool simd) const;
 
-  std::shared_ptr<QVLayerRender> m_layerRender;
   std::weak_ptr<QVRenderCanvas> m_canvas;
   QVMipmap::Pointer m_source;
   QVMipmap::Pointer m_composite;

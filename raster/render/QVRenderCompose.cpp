@@ -60,8 +60,8 @@ void QVRender::ComposeLevelRect(const SRect& area) {
   SRect part;
   while (parts.Next(part) != 0) {
     if (target->IsUpToDateAt(part.left, part.top)) continue;
-    m_layerRender->ComposeBlock(*canvas, part, renderer, GetLevelScalePercent(m_level), translation,
-                                m_composite);
+    canvas->ComposeBlock(part, renderer, GetLevelScalePercent(m_level), translation, m_composite,
+                         m_workingMipmap.lock());
   }
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Quivane {
+
+class QVLayer;
+
+// What the layer renderer asks of the canvas's floating layer while a move, transform or
+// paste is in progress: whether it is active and carries a layer's pixels or mask. Such a
+// layer's level 0 is then drawn by the floating layer, never by the layer kind's hooks.
+class QVRenderFloatingLayer {
+ public:
+  virtual ~QVRenderFloatingLayer() = default;
+  virtual bool IsActive() const = 0;
+  virtual bool CarriesPixels(const QVLayer& layer) const = 0;
+  virtual bool CarriesMask(const QVLayer& layer) const = 0;
+};
+
+}  // namespace Quivane
