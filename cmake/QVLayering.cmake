@@ -114,3 +114,8 @@ qv_check_include(document_layer HIDES document/canvas/QVCanvas.h)
 qv_check_include(db_images HIDES document/canvas/QVCanvas.h)
 qv_check_include(raster_selection HIDES document/canvas/QVCanvas.h)
 qv_check_include(color HIDES document/canvas/QVLayerManager.h)
+# The canvas model stands on canvases and layers; nothing beneath it sees the model.
+qv_check_include(document_model SEES document/canvas/QVCanvas.h)
+qv_check_include(document_canvas HIDES document/model/QVCanvasModel.h)
+qv_check_include(document_layer HIDES document/model/QVDoCommand.h)
+qv_check_include(appcore HIDES document/model/QVDoCommandStack.h)

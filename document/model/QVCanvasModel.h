@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "appcore/QVModel.h"
+#include "appcore/QVTimer.h"
+#include "appcore/SPoint.h"
+#include "appcore/SRect.h"
+#include "document/model/QVDoCommandStack.h"
+
+namespace Quivane {
+
+class QVCanvas;
+class QVElement;
+class QVEvent;
+class QVFloatingLayer;
+class QVGalleryModel;
+class QVLayer;
+class QVLayerBlender;
+class QVSelectArea;
+class QVVOffscreen;
+class QVVectorManager;
+
+// The model of one open canvas. Every change to the canvas passes through it: the caller
+// changes the document through it, builds the undo record and hands it to DoCommand. It keeps
+// the canvas's undo history, takes a copy of the current layer before it is edited, commits
+// the floating layer, changes layer state and announces every change as an event.
+// User-interface thread only; events are delivered before the sending operation returns.
+class QVCanvasModel : public QVModel {
+ public:
+  using Pointer = std::shared_ptr<QVCanvasModel>;
+  using CanvasPointer = std::shared_ptr<QVCanvas>;
+  using LayerPointer = std::shared_ptr<QVLayer>;
+  using CommandPointer = QVDoCommand::Pointer;
+  using StackPointer = QVDoCommandStack::Pointer;
+
+  static constexpr int32_t kDefaultHistoryLimit = 10;
+  static constexpr int32_t kDefaultCloseDelay = 200;
+  // The timer id of the close timer.
+  static constexpr int32_t kCloseTimerId = 1;
+
+  static Pointer Create(const CanvasPointer& canvas, const std::shared_ptr<QVGalleryModel>& owner);
+  static Pointer Create(const CanvasPointer& canvas, const std::shared_ptr<QVGalleryModel>& owner,
+                        int32_t limit);
+  static Pointer Create(const CanvasPointer& canvas);
+  // The canvas model behind a model pointer; empty for another kind of model.
+  static Pointer AsCanvasModel(const std::shared_ptr<QVModel>& model);
+  ~QVCanvasModel() override;
+
+  // Access and settings.
+  const CanvasPointer& GetCanvas() const { return m_canvas; }
+  std::shared_ptr<QVGalleryModel> GetOwner() const { return m_owner.lock(); }
+  // Empty without a canvas or layer manager.
+  LayerPointer GetCurrentLayer() const;
+  const StackPointer& GetCommandStack() const { return m_commandStack; }
+  void SetUndoLimit(int32_t limit);
+  void SetCloseDelay(int32_t milliseconds) { m_closeDelay = milliseconds; }
+  int32_t GetCloseTimerArmed() const { return m_closeTimerArmed; }
+  bool IsModified() const;
+  // Passes the element's modified notification on and sends ModifiedStateChanged when the
+  // canvas's modified state changed with it.
+  void NotifyModified(const std::shared_ptr<QVElement>& element);
+  // Re-composition of folders after layer state changes; none by default.
+  void SetLayerBlender(std::shared_ptr<QVLayerBlender> blender) { m_blender = std::move(blender); }
+
+  // History. A record is handed over after its change was made: it is notified (kind 0),
+  // merged into the open record before it or pushed, and HistoryChanged is sent.
+  void DoCommand(const CommandPointer& command);
+  // As DoCommand, then the close timer keeps a mergeable record open for the delay.
+  void DoCommandDeferred(const CommandPointer& command);
+  void DoCommandDeferred(const CommandPointer& command, int32_t delay);
+  void PushCommand(const CommandPointer& command);
+  // Finishes the command (the current one when empty); keepOpen 0 also stops the timer.
+  void CloseCommand(CommandPointer command, int32_t keepOpen);
+  void CancelCloseTimer();
+  void Undo();
+  void Redo();
+  void UndoSteps(int32_t count);
+  void RedoSteps(int32_t count);
+  void ClearHistory();
+  bool HasHistory() const;
+  bool CanUndo() const { return CanUndo(m_commandStack); }
+  bool CanRedo() const { return CanRedo(m_commandStack); }
+  static bool CanUndo(const StackPointer& stack) { return stack && stack->CanUndo(); }
+  static bool CanRedo(const StackPointer& stack) { return stack && stack->CanRedo(); }
+  // While a temporary history is active every record goes to a separate unlimited stack,
+  // thrown away at its end; the main history keeps its place.
+  void BeginTemporaryHistory(const QVString& baseName);
+  void EndTemporaryHistory();
+
+  // Pending change and snapshot.
+  bool HasPendingChange() const;
+  bool HasFloatingPixels() const;
+  void CommitFloating();
+  void SettlePendingChange();
+  void TakeSnapshot();
+  std::shared_ptr<QVVOffscreen> GetLayerSnapshot(const LayerPointer& layer, const SRect& rect, int32_t mask,
+                                                 int32_t force) const;
+  void RefreshSnapshot(const LayerPointer& layer);
+  void ResetEditState();
+  const std::shared_ptr<QVVOffscreen>& GetSnapshotPixels() const { return m_snapshotPixels; }
+  const std::shared_ptr<QVVectorManager>& GetSnapshotVectors() const { return m_snapshotVectors; }
+  // The canvas position of the copied offscreen's origin, negated.
+  SPoint GetSnapshotOrigin() const { return m_snapshotOrigin; }
+  int32_t GetSnapshotValid() const { return m_snapshotValid; }
+
+  // Notifications without a layer.
+  void SendActivateRequest();
+  void SendCanvasSizeChanged();
+  void SendWholeCanvasChanged();
+  void SendCanvasPropertyChanged();
+  void SendGridChanged();
+  void SendCropFrameChanged();
+  void SendColorPreviewChanged();
+  void SendSelectAreaChanged();
+  void SendSelectAreaShowChanged();
+  void SendRulerChanged();
+  void SendSpecialRulerChanged();
+  void SendQuickMaskShown();
+  void SendQuickMaskHidden();
+  void SendFloatingCommitBegin();
+  void SendFloatingCommitEnd();
+
+ protected:
+  QVCanvasModel(CanvasPointer canvas, const std::shared_ptr<QVGalleryModel>& owner, int32_t limit);
+
+ private:
+  static Pointer Bind(QVCanvasModel* model);
+  std::shared_ptr<QVFloatingLayer> GetActiveFloatingLayer() const;
+  // Sends an event of the kind alone.
+  void SendKind(int32_t kind);
+  void StopCloseTimer();
+  void OnCloseTimer(QVEvent& event);
+  // One undo or redo step; the stack's position is put back when the command throws.
+  bool Step(bool undo);
+
+  CanvasPointer m_canvas;
+  std::weak_ptr<QVGalleryModel> m_owner;
+  std::shared_ptr<QVLayerBlender> m_blender;
+  std::shared_ptr<QVVOffscreen> m_snapshotPixels;
+  std::shared_ptr<QVVectorManager> m_snapshotVectors;
+  SPoint m_snapshotOrigin;
+  int32_t m_snapshotValid = 0;
+  StackPointer m_commandStack;
+  StackPointer m_mainCommandStack;
+  StackPointer m_temporaryCommandStack;
+  QVTimer m_closeTimer;
+  int32_t m_closeDelay = kDefaultCloseDelay;
+  int32_t m_closeTimerArmed = 0;
+};
+
+}  // namespace Quivane

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/QVNamedIdentifier.h"
+
+namespace Quivane {
+
+// The event kinds a canvas model sends: one registry, so that readers can tell a canvas-model
+// event from any other by its kind alone (IsCanvasModelEvent).
+
+// Without a layer.
+extern const QVNamedIdentifier ActivateRequest;
+extern const QVNamedIdentifier CanvasSizeChanged;
+extern const QVNamedIdentifier WholeCanvasChanged;
+extern const QVNamedIdentifier CanvasPropertyChanged;
+extern const QVNamedIdentifier GridChanged;
+extern const QVNamedIdentifier CropFrameChanged;
+extern const QVNamedIdentifier ColorPreviewChanged;
+extern const QVNamedIdentifier SelectAreaChanged;
+extern const QVNamedIdentifier SelectAreaShowChanged;
+extern const QVNamedIdentifier RulerChanged;
+extern const QVNamedIdentifier SpecialRulerChanged;
+extern const QVNamedIdentifier QuickMaskShown;
+extern const QVNamedIdentifier QuickMaskHidden;
+extern const QVNamedIdentifier FloatingCommitBegin;
+extern const QVNamedIdentifier FloatingCommitEnd;
+extern const QVNamedIdentifier ModifiedStateChanged;
+extern const QVNamedIdentifier DocumentSaved;
+extern const QVNamedIdentifier HistoryChanged;
+extern const QVNamedIdentifier CommandStackReplaced;
+
+// About one layer (or the root folder).
+extern const QVNamedIdentifier LayerAreaInvalidated;
+extern const QVNamedIdentifier DisplayRefreshRequested;
+extern const QVNamedIdentifier LayerContentChanged;
+extern const QVNamedIdentifier LayerStructureChanged;
+extern const QVNamedIdentifier LayerListRefreshRequested;
+extern const QVNamedIdentifier LayerVisibilityChanged;
+extern const QVNamedIdentifier LayerSelectionChanged;
+extern const QVNamedIdentifier FolderCollapseChanged;
+extern const QVNamedIdentifier LayerConverted;
+extern const QVNamedIdentifier CurrentLayerChanged;
+extern const QVNamedIdentifier LayerMaskDisplayChanged;
+extern const QVNamedIdentifier LayerMaskAreaShownChanged;
+extern const QVNamedIdentifier RulerDisplayChanged;
+extern const QVNamedIdentifier LayerLinkChanged;
+extern const QVNamedIdentifier LayerMaskChanged;
+extern const QVNamedIdentifier LayerLockChanged;
+extern const QVNamedIdentifier LayerLockBit4Changed;
+extern const QVNamedIdentifier LayerLockBit5Changed;
+extern const QVNamedIdentifier LayerLockBit6Changed;
+extern const QVNamedIdentifier LayerClipChanged;
+extern const QVNamedIdentifier ObjectStateChanged;
+extern const QVNamedIdentifier VectorLayerChanged;
+extern const QVNamedIdentifier VectorLayerChanging;
+extern const QVNamedIdentifier RulerLayerChanged;
+extern const QVNamedIdentifier RulerLayerChanging;
+extern const QVNamedIdentifier ThreeDLayerChanged;
+extern const QVNamedIdentifier BalloonChanged;
+extern const QVNamedIdentifier TextLayerChanged;
+extern const QVNamedIdentifier TransformLayerChanged;
+extern const QVNamedIdentifier GradationFillChanged;
+extern const QVNamedIdentifier GradationFillColorChanged;
+extern const QVNamedIdentifier MonochromeFillChanged;
+extern const QVNamedIdentifier LayerImageChanged;
+
+// True for exactly the kinds above.
+bool IsCanvasModelEvent(int32_t kind);
+
+}  // namespace Quivane
