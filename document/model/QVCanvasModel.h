@@ -22,6 +22,8 @@ class QVLayerBlender;
 class QVSelectArea;
 class QVVOffscreen;
 class QVVectorManager;
+// One layer flag that the canvas model's flag setters change.
+struct SLayerFlag;
 
 // The model of one open canvas. Every change to the canvas passes through it: the caller
 // changes the document through it, builds the undo record and hands it to DoCommand. It keeps
@@ -106,6 +108,93 @@ class QVCanvasModel : public QVModel {
   SPoint GetSnapshotOrigin() const { return m_snapshotOrigin; }
   int32_t GetSnapshotValid() const { return m_snapshotValid; }
 
+  // Layer events. Each carries the model, the layer (may be empty) and the area: the given
+  // rectangle, else the layer's render bounds. A kind that is no canvas-model kind goes out
+  // as kind 0.
+  void SendLayerEvent(int32_t kind, const LayerPointer& layer);
+  void InvalidateRect(const LayerPointer& layer, const SRect& rect);
+  void SendDisplayRefresh();
+  void InvalidateCanvasRect(const SRect& rect);
+  void SendLayerContentChanged(const LayerPointer& layer);
+  void SendLayerStructureChanged();
+  void SendLayerListRefresh();
+  void SendLayerConverted(const LayerPointer& layer);
+  void SendObjectStateChanged();
+  void SendBalloonChanged();
+  void SendVectorLayerChanged(const LayerPointer& layer, int32_t detail, int32_t interim, const SRect& rect);
+  void SendRulerLayerChanged(const LayerPointer& layer, int32_t detail, int32_t interim);
+  void SendThreeDLayerChanged(const LayerPointer& layer, int32_t detail);
+  void SendTextLayerChanged(const LayerPointer& layer, int32_t detail, const SRect& rect);
+  void SendTransformLayerChanged(const LayerPointer& layer);
+  void SendGradationFillChanged(const LayerPointer& layer);
+  void SendGradationFillColorChanged(const LayerPointer& layer);
+  void SendMonochromeFillChanged(const LayerPointer& layer);
+  void SendLayerImageChanged(const LayerPointer& layer);
+
+  // Flag setters: the Apply form reports whether the flag changed, the Set form also sends
+  // the layer's event when it did. Nothing changes for an empty layer, for a layer without
+  // parent where the flag needs one, or when the flag already has the state.
+  bool ApplyLayerVisible(const LayerPointer& layer, int32_t on);
+  void SetLayerVisible(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerMaskVisible(const LayerPointer& layer, int32_t on);
+  void SetLayerMaskVisible(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerMaskAreaShown(const LayerPointer& layer, int32_t on);
+  void SetLayerMaskAreaShown(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerRulerVisible(const LayerPointer& layer, int32_t on);
+  void SetLayerRulerVisible(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerMaskLinked(const LayerPointer& layer, int32_t on);
+  void SetLayerMaskLinked(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerRulerLinked(const LayerPointer& layer, int32_t on);
+  void SetLayerRulerLinked(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerClipped(const LayerPointer& layer, int32_t on);
+  void SetLayerClipped(const LayerPointer& layer, int32_t on);
+  // The lock setters ask the layer, which may refuse: only a bit that really changed counts.
+  bool ApplyLayerLocked(const LayerPointer& layer, int32_t on);
+  void SetLayerLocked(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerLockBit4(const LayerPointer& layer, int32_t on);
+  void SetLayerLockBit4(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerLockBit5(const LayerPointer& layer, int32_t on);
+  void SetLayerLockBit5(const LayerPointer& layer, int32_t on);
+  bool ApplyLayerLockBit6(const LayerPointer& layer, int32_t on);
+  void SetLayerLockBit6(const LayerPointer& layer, int32_t on);
+  struct SLayerState {
+    LayerPointer layer;
+    int32_t state = 0;
+  };
+  void SetLayersVisible(const std::vector<SLayerState>& entries);
+
+  // Current layer. A change is real when the layer differs or no snapshot was taken since
+  // the last reset; it settles pending work and takes a new snapshot. Returns the previous
+  // current layer when it changed.
+  LayerPointer ChangeCurrentLayer(const LayerPointer& layer, int32_t exclusive, int32_t keepTarget,
+                                  int32_t& changed, int32_t& selectionChanged);
+  void SetCurrentLayer(const LayerPointer& layer, int32_t exclusive, int32_t keepTarget);
+  void SetCurrentLayerSilently(const LayerPointer& layer, int32_t exclusive, int32_t keepTarget);
+  // Re-composes every layer with a visible, shown mask area on the paths from both layers up
+  // to (not including) the root; true when anything was re-composed.
+  bool RefreshMaskAreaDisplay(const LayerPointer& previous, const LayerPointer& layer);
+  // Target 0 the layer, 1 its mask, 2 its ruler. maskShown and rulerShown tell whether the
+  // mask or ruler display had to be switched on.
+  void ChangeEditTarget(const LayerPointer& layer, int32_t target, int32_t& changed, int32_t& maskShown,
+                        int32_t& rulerShown);
+  bool ApplyLayerSelected(const LayerPointer& layer, int32_t on);
+  void SetLayerSelected(const LayerPointer& layer, int32_t on);
+  void SetLayersSelected(const std::vector<SLayerState>& entries);
+  // Collapsing the folder that holds the current layer makes the folder current and
+  // returns the previous current layer.
+  LayerPointer ApplyFolderCollapsed(const SLayerState& entry, int32_t& changed, int32_t& currentMoved);
+  void SetFolderCollapsed(const SLayerState& entry);
+
+  // Canvas area and selection.
+  void FitLayerManager();
+  double GetResolution() const;
+  std::shared_ptr<QVSelectArea> GetSelection() const;
+  // Leaves the rectangle as it is when nothing is selected; returns 0.
+  int32_t GetSelectionBounds(SRect& out) const;
+  // The canvas becomes the rectangle (canvas pixels) in the unit; with a moved origin every
+  // layer and the selection follow.
+  void SetCanvasArea(double left, double top, double right, double bottom, int32_t unit);
+
   // Notifications without a layer.
   void SendActivateRequest();
   void SendCanvasSizeChanged();
@@ -131,6 +220,14 @@ class QVCanvasModel : public QVModel {
   std::shared_ptr<QVFloatingLayer> GetActiveFloatingLayer() const;
   // Sends an event of the kind alone.
   void SendKind(int32_t kind);
+  void SendLayerEvent(int32_t kind, const LayerPointer& layer, const SRect* rect, int32_t detail);
+  bool ApplyLayerFlag(const SLayerFlag& flag, const LayerPointer& layer, int32_t on);
+  void SetLayerFlag(const SLayerFlag& flag, const LayerPointer& layer, int32_t on);
+  // The layer's folder blends its whole area again with the layer as the changed child.
+  bool RecomposeParent(const LayerPointer& layer);
+  // Brings the edit target to the layer's preferred one; true when a bit changed.
+  static bool ApplyPreferredTarget(const LayerPointer& layer);
+  void SettleAndSnapshot();
   void StopCloseTimer();
   void OnCloseTimer(QVEvent& event);
   // One undo or redo step; the stack's position is put back when the command throws.
