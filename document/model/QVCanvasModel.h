@@ -9,6 +9,7 @@
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "document/model/QVDoCommandStack.h"
+#include "document/model/QVGalleryModel.h"
 
 namespace Quivane {
 
@@ -16,7 +17,6 @@ class QVCanvas;
 class QVElement;
 class QVEvent;
 class QVFloatingLayer;
-class QVGalleryModel;
 class QVLayer;
 class QVLayerBlender;
 class QVSelectArea;
@@ -91,6 +91,19 @@ class QVCanvasModel : public QVModel {
   // thrown away at its end; the main history keeps its place.
   void BeginTemporaryHistory(const QVString& baseName);
   void EndTemporaryHistory();
+
+  // Owner services: each does nothing and answers false without an owner.
+  // The path of the stored document behind the canvas.
+  bool GetDocumentPath(QVString& path) const;
+  bool CheckDocument() const;
+  // The owner's outcome goes to outcome as 2 or 3, anything else as 1.
+  bool SaveDocument(const QVGalleryModel::SSaveArguments& arguments, int32_t& outcome);
+  bool UpdateDocumentFile() const;
+  // The value is 1.0 unless the owner read one.
+  bool ReadDocumentValue(double& value) const;
+  // Sends DocumentSaved with the document's path, then ModifiedStateChanged when the canvas
+  // is no longer modified.
+  void NotifySaved();
 
   // Pending change and snapshot.
   bool HasPendingChange() const;

@@ -58,6 +58,10 @@ const QVNamedIdentifier GradationFillColorChanged(nullptr, nullptr, 0);
 const QVNamedIdentifier MonochromeFillChanged(nullptr, nullptr, 0);
 const QVNamedIdentifier LayerImageChanged(nullptr, nullptr, 0);
 
+const QVNamedIdentifier PathKey(nullptr, nullptr, 0);
+const QVNamedIdentifier RequestModeKey(nullptr, nullptr, 0);
+const QVNamedIdentifier RequestFlagKey(nullptr, nullptr, 0);
+
 namespace {
 
 const std::array<const QVNamedIdentifier*, 52> kKinds = {

@@ -65,6 +65,12 @@ extern const QVNamedIdentifier GradationFillColorChanged;
 extern const QVNamedIdentifier MonochromeFillChanged;
 extern const QVNamedIdentifier LayerImageChanged;
 
+// Keys of the owner's request events and of DocumentSaved: the document's path (text), the
+// request mode and the request flag (unsigned 32-bit).
+extern const QVNamedIdentifier PathKey;
+extern const QVNamedIdentifier RequestModeKey;
+extern const QVNamedIdentifier RequestFlagKey;
+
 // True for exactly the kinds above.
 bool IsCanvasModelEvent(int32_t kind);
 

@@ -126,6 +126,21 @@ TEST_F(QVCanvasModelSnapshotTest, TheSnapshotCopiesTheCurrentPixelsWithTheOrigin
   EXPECT_EQ(Peek(model->GetSnapshotPixels()), 99);
 }
 
+TEST_F(QVCanvasModelSnapshotTest, TheSnapshotSharesBlockMemoryUntilOneSideWrites) {
+  Poke(ink->GetRenderOffscreen(), 5);
+  model->SetCurrentLayer(ink, 0, 0);
+  const auto live = ink->GetRenderOffscreen();
+  const auto copy = model->GetSnapshotPixels();
+  const uint8_t* liveBlock = live->LockBlock(0, false, nullptr);
+  const uint8_t* copyBlock = copy->LockBlock(0, false, nullptr);
+  EXPECT_EQ(copyBlock, liveBlock);
+  live->UnlockBlock(0, false);
+  copy->UnlockBlock(0, false);
+  // Writing the layer leaves the snapshot's block where it was.
+  Poke(live, 6);
+  EXPECT_EQ(Peek(copy), 5);
+}
+
 TEST_F(QVCanvasModelSnapshotTest, AVectorLayerKeepsOneVectorCopyAndNoPixels) {
   QVLayer::Pointer vector = QVLayer::Create(canvas);
   vector->SetOffset(SPoint{7, -2});
