@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "appcore/QVModel.h"
@@ -260,5 +261,15 @@ class QVCanvasModel : public QVModel {
   int32_t m_closeDelay = kDefaultCloseDelay;
   int32_t m_closeTimerArmed = 0;
 };
+
+// Calls a canvas-model operation through a model pointer, as undo records hold their model;
+// false, calling nothing, when the model is no canvas model.
+template <class Member, class... Arguments>
+bool CallCanvasModel(const std::shared_ptr<QVModel>& model, Member member, Arguments&&... arguments) {
+  const QVCanvasModel::Pointer canvasModel = QVCanvasModel::AsCanvasModel(model);
+  if (!canvasModel) return false;
+  ((*canvasModel).*member)(std::forward<Arguments>(arguments)...);
+  return true;
+}
 
 }  // namespace Quivane

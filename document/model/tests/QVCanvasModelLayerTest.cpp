@@ -186,5 +186,15 @@ TEST_F(QVCanvasModelLayerTest, EditTargetsFollowThePreferredTargetAndTheExplicit
   EXPECT_EQ(changed, 0);
 }
 
+TEST_F(QVCanvasModelLayerTest, RecordsReachTheCanvasModelOnlyThroughACanvasModel) {
+  const std::shared_ptr<QVModel> asModel = model;
+  EXPECT_TRUE(CallCanvasModel(asModel, &QVCanvasModel::SetLayerVisible, ink, 0));
+  EXPECT_EQ(ink->IsVisible(), 0u);
+  const auto other = std::make_shared<QVModel>();
+  EXPECT_FALSE(CallCanvasModel(other, &QVCanvasModel::SetLayerVisible, ink, 1));
+  EXPECT_FALSE(CallCanvasModel(nullptr, &QVCanvasModel::SetLayerVisible, ink, 1));
+  EXPECT_EQ(ink->IsVisible(), 0u);
+}
+
 }  // namespace
 }  // namespace Quivane
