@@ -72,6 +72,8 @@ void SnapshotTake(benchmark::State& state) {
 }
 
 void HistoryBaseline(benchmark::State& state) {
+  // Records take their merge key from the identifier registry.
+  Services services;
   for (auto _ : state) {
     std::list<std::shared_ptr<QVDoCommand>> commands;
     auto cursor = commands.end();

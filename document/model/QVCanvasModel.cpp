@@ -128,6 +128,8 @@ void QVCanvasModel::CloseCommand(CommandPointer command, int32_t keepOpen) {
 void QVCanvasModel::CancelCloseTimer() { StopCloseTimer(); }
 
 void QVCanvasModel::StopCloseTimer() {
+  // The flag follows the timer exactly: only DoCommandDeferred starts it.
+  if (m_closeTimerArmed == 0) return;
   m_closeTimer.KillTimer(kCloseTimerId);
   m_closeTimerArmed = 0;
 }

@@ -8,12 +8,12 @@ const QVNamedIdentifier NoMergeKey(nullptr, nullptr, 0);
 
 QVDoCommand::QVDoCommand() : m_mergeKey(static_cast<uint32_t>(NoMergeKey.GetID())) {}
 
-void QVDoCommand::Notify(ModelPointer, int32_t) {}
-void QVDoCommand::Redo(ModelPointer) {}
-void QVDoCommand::Undo(ModelPointer) {}
-void QVDoCommand::OnFinish(ModelPointer, int32_t) {}
-bool QVDoCommand::CanMerge(ModelPointer, Pointer) { return false; }
-void QVDoCommand::Merge(ModelPointer, Pointer) {}
+void QVDoCommand::Notify(const ModelPointer&, int32_t) {}
+void QVDoCommand::Redo(const ModelPointer&) {}
+void QVDoCommand::Undo(const ModelPointer&) {}
+void QVDoCommand::OnFinish(const ModelPointer&, int32_t) {}
+bool QVDoCommand::CanMerge(const ModelPointer&, const Pointer&) { return false; }
+void QVDoCommand::Merge(const ModelPointer&, const Pointer&) {}
 
 bool QVDoCommand::HasMergeKey() const { return m_mergeKey != static_cast<uint32_t>(NoMergeKey.GetID()); }
 

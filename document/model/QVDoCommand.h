@@ -36,14 +36,14 @@ class QVDoCommand {
   // True when an open record must be closed when the model commits pending floating work.
   virtual bool ShouldCloseOnCommit() { return false; }
   // After the change took effect: kDone, kUndone or kRedone.
-  virtual void Notify(ModelPointer model, int32_t kind);
-  virtual void Redo(ModelPointer model);
-  virtual void Undo(ModelPointer model);
+  virtual void Notify(const ModelPointer& model, int32_t kind);
+  virtual void Redo(const ModelPointer& model);
+  virtual void Undo(const ModelPointer& model);
   // Told when the model closes the record (keepOpen 0) or keeps it open for merging (1).
-  virtual void OnFinish(ModelPointer model, int32_t keepOpen);
+  virtual void OnFinish(const ModelPointer& model, int32_t keepOpen);
   // Whether the next record can be folded into this one, and the folding.
-  virtual bool CanMerge(ModelPointer model, Pointer next);
-  virtual void Merge(ModelPointer model, Pointer next);
+  virtual bool CanMerge(const ModelPointer& model, const Pointer& next);
+  virtual void Merge(const ModelPointer& model, const Pointer& next);
 
   QVString GetName() const { return m_name; }
   void SetName(const QVString& name) { m_name = name; }
@@ -52,7 +52,7 @@ class QVDoCommand {
   bool HasMergeKey() const;
   int32_t IsClosed() const { return m_closed; }
 
-  void NotifyDone(ModelPointer model) { Notify(std::move(model), kDone); }
+  void NotifyDone(const ModelPointer& model) { Notify(std::move(model), kDone); }
   void RedoAndNotify(const ModelPointer& model);
   void UndoAndNotify(const ModelPointer& model);
   // Nothing for a closed record; otherwise OnFinish, and with keepOpen 0 the record closes

@@ -24,32 +24,32 @@ bool QVDoMultiCommand::ShouldCloseOnCommit() {
   return false;
 }
 
-void QVDoMultiCommand::Notify(ModelPointer model, int32_t kind) {
+void QVDoMultiCommand::Notify(const ModelPointer& model, int32_t kind) {
   if (kind != kDone) return;
   for (const Pointer& child : m_children) {
     if (child) child->NotifyDone(model);
   }
 }
 
-void QVDoMultiCommand::Redo(ModelPointer model) {
+void QVDoMultiCommand::Redo(const ModelPointer& model) {
   for (const Pointer& child : m_children) {
     if (child) child->RedoAndNotify(model);
   }
 }
 
-void QVDoMultiCommand::Undo(ModelPointer model) {
+void QVDoMultiCommand::Undo(const ModelPointer& model) {
   for (auto child = m_children.rbegin(); child != m_children.rend(); ++child) {
     if (*child) (*child)->UndoAndNotify(model);
   }
 }
 
-void QVDoMultiCommand::OnFinish(ModelPointer model, int32_t keepOpen) {
+void QVDoMultiCommand::OnFinish(const ModelPointer& model, int32_t keepOpen) {
   for (const Pointer& child : m_children) {
     if (child) child->Finish(model, keepOpen);
   }
 }
 
-bool QVDoMultiCommand::CanMerge(ModelPointer model, Pointer next) {
+bool QVDoMultiCommand::CanMerge(const ModelPointer& model, const Pointer& next) {
   const auto other = std::dynamic_pointer_cast<QVDoMultiCommand>(next);
   if (m_children.empty() || !other || other->GetCount() != GetCount()) return false;
   for (size_t i = 0; i < m_children.size(); ++i) {
@@ -60,7 +60,7 @@ bool QVDoMultiCommand::CanMerge(ModelPointer model, Pointer next) {
   return true;
 }
 
-void QVDoMultiCommand::Merge(ModelPointer model, Pointer next) {
+void QVDoMultiCommand::Merge(const ModelPointer& model, const Pointer& next) {
   const auto other = std::dynamic_pointer_cast<QVDoMultiCommand>(next);
   for (int32_t i = 0; i < GetCount(); ++i) {
     const Pointer mine = GetAt(i);

@@ -25,14 +25,14 @@ class QVDoMultiCommand : public QVDoCommand {
 
   bool ShouldCloseOnCommit() override;
   // Only kDone reaches the children: undo and redo notify each child themselves.
-  void Notify(ModelPointer model, int32_t kind) override;
-  void Redo(ModelPointer model) override;
-  void Undo(ModelPointer model) override;
-  void OnFinish(ModelPointer model, int32_t keepOpen) override;
+  void Notify(const ModelPointer& model, int32_t kind) override;
+  void Redo(const ModelPointer& model) override;
+  void Undo(const ModelPointer& model) override;
+  void OnFinish(const ModelPointer& model, int32_t keepOpen) override;
   // Only with an equal child count and every pair mergeable, so that Merge never folds
   // some pairs and then stops.
-  bool CanMerge(ModelPointer model, Pointer next) override;
-  void Merge(ModelPointer model, Pointer next) override;
+  bool CanMerge(const ModelPointer& model, const Pointer& next) override;
+  void Merge(const ModelPointer& model, const Pointer& next) override;
 
  private:
   std::vector<Pointer> m_children;

@@ -33,18 +33,18 @@ class RecordingCommand : public QVDoCommand {
   }
 
   bool ShouldCloseOnCommit() override { return closeOnCommit; }
-  void Notify(ModelPointer, int32_t kind) override { Log("notify:" + std::to_string(kind)); }
-  void Redo(ModelPointer) override {
+  void Notify(const ModelPointer&, int32_t kind) override { Log("notify:" + std::to_string(kind)); }
+  void Redo(const ModelPointer&) override {
     Log("redo");
     if (throwOnRedo) throw std::runtime_error("redo failed");
   }
-  void Undo(ModelPointer) override {
+  void Undo(const ModelPointer&) override {
     Log("undo");
     if (throwOnUndo) throw std::runtime_error("undo failed");
   }
-  void OnFinish(ModelPointer, int32_t keepOpen) override { Log("finish:" + std::to_string(keepOpen)); }
-  bool CanMerge(ModelPointer, Pointer) override { return mergeable; }
-  void Merge(ModelPointer, Pointer next) override {
+  void OnFinish(const ModelPointer&, int32_t keepOpen) override { Log("finish:" + std::to_string(keepOpen)); }
+  bool CanMerge(const ModelPointer&, const Pointer&) override { return mergeable; }
+  void Merge(const ModelPointer&, const Pointer& next) override {
     Log("merge:" + std::dynamic_pointer_cast<RecordingCommand>(next)->m_tag);
     ++merged;
   }
