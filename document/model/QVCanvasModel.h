@@ -106,6 +106,18 @@ class QVCanvasModel : public QVModel {
   // is no longer modified.
   void NotifySaved();
 
+  // The values of the owner's request events. A getter clears its out value and answers
+  // false when the event lacks the key.
+  static bool GetPathParameter(const QVEvent& event, QVString& path);
+  static bool GetRequestModeParameter(const QVEvent& event, uint32_t& mode);
+  static void SetRequestModeParameter(QVEvent& event, uint32_t mode);
+  static bool GetRequestFlagParameter(const QVEvent& event, uint32_t& flag);
+  static void SetResultParameter(QVEvent& event, int32_t result);
+  static bool GetNameParameter(const QVEvent& event, QVString& name);
+  static bool GetPageIndexParameter(const QVEvent& event, uint32_t& index);
+  static void SetPageIndexParameter(QVEvent& event, uint32_t index);
+  static void SetStateParameter(QVEvent& event, uint32_t state);
+
   // Pending change and snapshot.
   bool HasPendingChange() const;
   bool HasFloatingPixels() const;

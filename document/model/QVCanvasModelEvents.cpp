@@ -61,6 +61,10 @@ const QVNamedIdentifier LayerImageChanged(nullptr, nullptr, 0);
 const QVNamedIdentifier PathKey(nullptr, nullptr, 0);
 const QVNamedIdentifier RequestModeKey(nullptr, nullptr, 0);
 const QVNamedIdentifier RequestFlagKey(nullptr, nullptr, 0);
+const QVNamedIdentifier ResultKey(nullptr, nullptr, 0);
+const QVNamedIdentifier NameKey(nullptr, nullptr, 0);
+const QVNamedIdentifier PageIndexKey(nullptr, nullptr, 0);
+const QVNamedIdentifier StateKey(nullptr, nullptr, 0);
 
 namespace {
 

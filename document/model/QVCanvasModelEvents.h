@@ -66,10 +66,15 @@ extern const QVNamedIdentifier MonochromeFillChanged;
 extern const QVNamedIdentifier LayerImageChanged;
 
 // Keys of the owner's request events and of DocumentSaved: the document's path (text), the
-// request mode and the request flag (unsigned 32-bit).
+// request mode and flag, the handler's result (signed: 1 or 3), a name (text), a page index
+// and a state (unsigned 32-bit).
 extern const QVNamedIdentifier PathKey;
 extern const QVNamedIdentifier RequestModeKey;
 extern const QVNamedIdentifier RequestFlagKey;
+extern const QVNamedIdentifier ResultKey;
+extern const QVNamedIdentifier NameKey;
+extern const QVNamedIdentifier PageIndexKey;
+extern const QVNamedIdentifier StateKey;
 
 // True for exactly the kinds above.
 bool IsCanvasModelEvent(int32_t kind);

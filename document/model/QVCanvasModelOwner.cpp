@@ -6,6 +6,19 @@
 
 namespace Quivane {
 
+namespace {
+
+uint32_t Key(const QVNamedIdentifier& key) { return static_cast<uint32_t>(key.GetID()); }
+
+template <class T>
+bool GetParameter(const QVEvent& event, const QVNamedIdentifier& key, T& out) {
+  if (event.GetValue(Key(key), out)) return true;
+  out = T();
+  return false;
+}
+
+}  // namespace
+
 bool QVCanvasModel::GetDocumentPath(QVString& path) const {
   const std::shared_ptr<QVGalleryModel> owner = GetOwner();
   if (!owner) return false;
@@ -46,11 +59,39 @@ void QVCanvasModel::NotifySaved() {
   QVString path;
   GetDocumentPath(path);
   QVEvent event(DocumentSaved.GetID());
-  event.SetValue(static_cast<uint32_t>(PathKey.GetID()), path);
-  event.SetValue(static_cast<uint32_t>(RequestModeKey.GetID()), uint32_t{0});
-  event.SetValue(static_cast<uint32_t>(RequestFlagKey.GetID()), uint32_t{0});
+  event.SetValue(Key(PathKey), path);
+  event.SetValue(Key(RequestModeKey), uint32_t{0});
+  event.SetValue(Key(RequestFlagKey), uint32_t{0});
   SendEvent(event);
   if (!IsModified()) SendKind(ModifiedStateChanged.GetID());
+}
+
+bool QVCanvasModel::GetPathParameter(const QVEvent& event, QVString& path) {
+  return GetParameter(event, PathKey, path);
+}
+bool QVCanvasModel::GetRequestModeParameter(const QVEvent& event, uint32_t& mode) {
+  return GetParameter(event, RequestModeKey, mode);
+}
+void QVCanvasModel::SetRequestModeParameter(QVEvent& event, uint32_t mode) {
+  event.SetValue(Key(RequestModeKey), mode);
+}
+bool QVCanvasModel::GetRequestFlagParameter(const QVEvent& event, uint32_t& flag) {
+  return GetParameter(event, RequestFlagKey, flag);
+}
+void QVCanvasModel::SetResultParameter(QVEvent& event, int32_t result) {
+  event.SetValue(Key(ResultKey), result);
+}
+bool QVCanvasModel::GetNameParameter(const QVEvent& event, QVString& name) {
+  return GetParameter(event, NameKey, name);
+}
+bool QVCanvasModel::GetPageIndexParameter(const QVEvent& event, uint32_t& index) {
+  return GetParameter(event, PageIndexKey, index);
+}
+void QVCanvasModel::SetPageIndexParameter(QVEvent& event, uint32_t index) {
+  event.SetValue(Key(PageIndexKey), index);
+}
+void QVCanvasModel::SetStateParameter(QVEvent& event, uint32_t state) {
+  event.SetValue(Key(StateKey), state);
 }
 
 }  // namespace Quivane

@@ -118,5 +118,34 @@ TEST_F(QVCanvasModelOwnerTest, NotifySavedReportsTheStateOnlyWhenNoLongerModifie
   EXPECT_EQ(ownedEvents->kinds, (std::vector<int32_t>{DocumentSaved.GetID(), ModifiedStateChanged.GetID()}));
 }
 
+TEST_F(QVCanvasModelOwnerTest, RequestValuesRoundTripAndMissingOnesReadAsCleared) {
+  QVEvent request;
+  QVCanvasModel::SetRequestModeParameter(request, 4);
+  QVCanvasModel::SetPageIndexParameter(request, 12);
+  QVCanvasModel::SetResultParameter(request, 3);
+  QVCanvasModel::SetStateParameter(request, 2);
+  request.SetValue(static_cast<uint32_t>(NameKey.GetID()), QVString("Page 3"));
+  uint32_t value = 99;
+  EXPECT_TRUE(QVCanvasModel::GetRequestModeParameter(request, value));
+  EXPECT_EQ(value, 4u);
+  EXPECT_TRUE(QVCanvasModel::GetPageIndexParameter(request, value));
+  EXPECT_EQ(value, 12u);
+  int32_t result = 0;
+  EXPECT_TRUE(request.GetValue(static_cast<uint32_t>(ResultKey.GetID()), result));
+  EXPECT_EQ(result, 3);
+  EXPECT_TRUE(request.GetUInt32(static_cast<uint32_t>(StateKey.GetID()), value));
+  EXPECT_EQ(value, 2u);
+  QVString name;
+  EXPECT_TRUE(QVCanvasModel::GetNameParameter(request, name));
+  EXPECT_EQ(Testing::TextOf(name), "Page 3");
+  // Missing keys clear the out values.
+  value = 99;
+  EXPECT_FALSE(QVCanvasModel::GetRequestFlagParameter(request, value));
+  EXPECT_EQ(value, 0u);
+  QVString path("left over");
+  EXPECT_FALSE(QVCanvasModel::GetPathParameter(request, path));
+  EXPECT_EQ(path.GetLength(), 0);
+}
+
 }  // namespace
 }  // namespace Quivane
