@@ -113,7 +113,8 @@ void QVCanvasModel::PushCommand(const CommandPointer& command) {
   const std::shared_ptr<QVModel> self = GetSharedThis();
   const CommandPointer top = m_commandStack->Current();
   const bool merge = top && top->CanMergeWith(self, command);
-  if (!merge && top) CloseCommand(top, 0);
+  // The timer is stopped already: closing the previous record is its Finish alone.
+  if (!merge && top) top->Finish(self, 0);
   command->Finish(self, command->HasMergeKey() ? 1 : 0);
   if (merge && top->MergeWith(self, command)) return;
   m_commandStack->Push(command);
@@ -166,7 +167,8 @@ void QVCanvasModel::Redo() { RedoSteps(1); }
 
 void QVCanvasModel::UndoSteps(int32_t count) {
   if (!m_commandStack) return;
-  if (!HasPendingChange()) SettlePendingChange();
+  // Settling without a pending floating layer is closing the current record.
+  if (!HasPendingChange()) CloseCommand(nullptr, 0);
   bool ran = false;
   for (int32_t i = 0; i < count; ++i) ran = Step(true) || ran;
   if (ran) SendKind(HistoryChanged.GetID());
@@ -174,7 +176,8 @@ void QVCanvasModel::UndoSteps(int32_t count) {
 
 void QVCanvasModel::RedoSteps(int32_t count) {
   if (!m_commandStack) return;
-  if (!HasPendingChange()) SettlePendingChange();
+  // Settling without a pending floating layer is closing the current record.
+  if (!HasPendingChange()) CloseCommand(nullptr, 0);
   bool ran = false;
   for (int32_t i = 0; i < count; ++i) ran = Step(false) || ran;
   if (ran) SendKind(HistoryChanged.GetID());
