@@ -37,6 +37,16 @@ TEST_F(QVCanvasModelAreaTest, AMovedOriginShiftsEveryLayerRoundedAwayFromZero) {
   EXPECT_EQ(Sql("SELECT CanvasUnit FROM Canvas;"), "3\n");
 }
 
+TEST_F(QVCanvasModelAreaTest, ALayerWithoutPixelsKeepsItsRasterAtTheCanvasOrigin) {
+  QVLayer::Pointer text = QVLayer::Create(canvas);
+  text->SetOffset(SPoint{4, 5});
+  root->AppendChild(text);
+  model->SetCanvasArea(-2.5, 1.5, 61.5, 49.5, 0);
+  EXPECT_EQ(text->GetOffset(), (SPoint{7, 3}));
+  EXPECT_EQ(text->GetRenderOffscreenOffset(), (SPoint{-7, -3}));
+  EXPECT_EQ(paper->GetOffset(), (SPoint{3, -2}));
+}
+
 TEST_F(QVCanvasModelAreaTest, AnOriginAtZeroMovesNothing) {
   model->SetCanvasArea(0, 0, 100, 40, 0);
   EXPECT_EQ(canvas->GetWidthPixels(), 100);
