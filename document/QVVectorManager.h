@@ -19,6 +19,8 @@ class QVVectorManager {
   std::shared_ptr<QVLayer> GetLayer() const { return m_layer.lock(); }
   std::shared_ptr<QVBrushStyleManager> GetBrushStyleManager() const { return m_styles.lock(); }
   int32_t GetKind() const { return m_kind; }
+  // Copies the source's objects; this holder keeps none yet, so there is nothing to take.
+  void CopyFrom(const QVVectorManager& /*source*/, bool /*clearFirst*/) {}
 
  private:
   std::weak_ptr<QVLayer> m_layer;

@@ -79,7 +79,10 @@ void QVCanvasModel::TakeSnapshot() {
       origin = current->GetRenderOrigin();
     } else if (const auto* vectors = current->FindParameter<std::shared_ptr<QVVectorManager>>(kParamVectors);
                vectors != nullptr && *vectors) {
-      m_snapshotVectors = std::make_shared<QVVectorManager>(**vectors);
+      const QVVectorManager& block = **vectors;
+      m_snapshotVectors =
+          std::make_shared<QVVectorManager>(block.GetLayer(), block.GetBrushStyleManager(), block.GetKind());
+      m_snapshotVectors->CopyFrom(block, true);
       m_snapshotOrigin = Negated(current->GetOffset());
     }
   }
