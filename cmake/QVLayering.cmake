@@ -122,3 +122,8 @@ qv_check_include(color HIDES document/canvas/QVLayerManager.h)
 qv_check_include(raster_render HIDES document/render/QVLayerRender.h)
 qv_check_include(document_layer HIDES document/render/QVLayerRender.h)
 qv_check_include(document_render SEES raster/render/QVRenderCanvas.h)
+# The canvas model stands on canvases and layers; nothing beneath it sees the model.
+qv_check_include(document_model SEES document/canvas/QVCanvas.h)
+qv_check_include(document_canvas HIDES document/model/QVCanvasModel.h)
+qv_check_include(document_layer HIDES document/model/QVDoCommand.h)
+qv_check_include(appcore HIDES document/model/QVDoCommandStack.h)

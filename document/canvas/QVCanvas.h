@@ -121,6 +121,10 @@ class QVCanvas : public QVCanvasImageSource, public QVSelectionCanvas {
   std::shared_ptr<QVMipmap> GetRootMipmap() const;
   std::shared_ptr<QVSelectArea> GetSelectArea() const override { return m_selectArea; }
   std::shared_ptr<QVResizableFloatingLayer> GetFloatingLayer() const override { return m_floatingLayer; }
+  // The operations that float pixels above the canvas install their layer here.
+  void SetFloatingLayer(std::shared_ptr<QVResizableFloatingLayer> layer) {
+    m_floatingLayer = std::move(layer);
+  }
   std::shared_ptr<QVSelectionMaskLayer> CreateLayer(int32_t width, int32_t height, int32_t pixelFormat,
                                                     int32_t channelBytes) override;
   std::shared_ptr<QVElementSchemeArray> GetDocumentSchemes() const override;

@@ -222,6 +222,9 @@ class QVLayer : public QVElement,
   void SelectRulerTarget() { m_select = (m_select & ~0x2u) | 0x4u; }
   int32_t IsUnselected() const { return (m_select & 0x6) == 0 ? 1 : 0; }
   int32_t GetEditTargetKind() const;
+  // The target a layer returns to when it becomes current: 1 itself, 2 its mask, 3 its ruler.
+  int32_t GetPreferredEditTarget() const { return m_preferredEditTarget; }
+  void SetPreferredEditTarget(int32_t target) { m_preferredEditTarget = target; }
   uint32_t IsTargetLinked() const;
   uint32_t MaskMovesWithTarget() const;
   uint32_t RulerMovesWithTarget() const;
@@ -512,6 +515,7 @@ class QVLayer : public QVElement,
   uint32_t m_usePaletteColor = 0;
   QVRGBColor m_paletteColor;
   uint32_t m_folder = 0;
+  int32_t m_preferredEditTarget = 1;
   std::weak_ptr<QVLayer> m_parent;
   std::vector<Pointer> m_children;
 };
