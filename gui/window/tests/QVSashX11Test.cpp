@@ -209,6 +209,19 @@ TEST_F(QVSashX11Test, ShiftTabReadInOneBatchKeepsItsShift) {
   EXPECT_EQ(root->GetFocusView().get(), views[2].get());
 }
 
+// The server's built-in input method does not report its state: the window's own request
+// is what it answers.
+TEST_F(QVSashX11Test, AViewOpensAndClosesTheInputMethodOfItsWindow) {
+  QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
+  const QVView::Pointer view = QVView::Create();
+  window->AddView(view);
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+  view->OpenInputMethod();
+  EXPECT_EQ(1, view->IsInputMethodOpen());
+  view->CloseInputMethod();
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+}
+
 TEST_F(QVSashX11Test, RestingOnAViewWithATipMapsTheTipWindow) {
   QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
   auto view = QVView::Create();
