@@ -241,8 +241,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual std::shared_ptr<QVCursor> GetCursor();
   virtual std::shared_ptr<QVCursor> GetCursorAt(const SPoint& point);
   virtual int32_t CanReceiveInput();
-  // A view answers the hit-test event with handlers connected to its event sender or
-  // dispatchers; without any it is not built (the base routing leaves it unanswered).
+  // A view answers the hit-test event with handlers connected to its event sender; without
+  // any it is not built (the base routing leaves it unanswered).
   virtual int32_t HitTest(const SPoint& point, int32_t& part);
   // Tell the view and every descendant that the focus or the colours changed.
   virtual void NotifyFocusChanged();
@@ -337,8 +337,6 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual void MoveNativeChild(uint32_t, const SRect&) {}
 
  private:
-  // Handlers connected to the event sender or the command dispatchers.
-  bool HasEventHandlers() const;
   // The parent while it lives, without taking a reference (two atomic operations a level):
   // the walks up the tree run for every pointer event a window routes. The tree belongs to
   // the user-interface thread, so a parent found alive stays alive during the walk.

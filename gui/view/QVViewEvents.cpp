@@ -112,12 +112,8 @@ bool IsQueryOrExecute(int32_t eventId) { return QVCommandEventParameter::IsComma
 
 }  // namespace
 
-bool QVView::HasEventHandlers() const {
-  return m_eventSender->IsConnected() || !m_commandDispatcher.IsEmpty() || !m_queryDispatcher.IsEmpty();
-}
-
 uint32_t QVView::DispatchEvent(QVEvent& event) {
-  if (HasEventHandlers()) {
+  if (m_eventSender->IsConnected() || !m_commandDispatcher.IsEmpty() || !m_queryDispatcher.IsEmpty()) {
     ViewValueRestorer restorer(event, SharedFromThis());
     const int32_t id = event.GetEventID();
     if (id == kCommandEvent.GetID()) {
@@ -260,9 +256,9 @@ int32_t QVView::HitTest(const SPoint& point, int32_t& part) {
   part = 0;
   if (m_mouseAccept == 0) return 0;
   if (point.x < 0 || point.y < 0 || point.x >= m_frame.GetWidth() || point.y >= m_frame.GetHeight()) return 0;
-  // Every view under the pointer is asked on every move: one without handlers is spared the
-  // event nothing would answer.
-  if (!HasEventHandlers()) return 1;
+  // Every view under the pointer is asked on every move: one without handlers on its event
+  // sender (the command dispatchers never see this event) is spared what nothing would answer.
+  if (!m_eventSender->IsConnected()) return 1;
   QVEvent event;
   QVHitTestEventParameter parameter;
   parameter.SetPoint(point);
