@@ -80,6 +80,7 @@ void QVView::AddChild(const Pointer& child) {
   // to the child goes, which is the older one when the child was here before.
   child->RemoveFromParent();
   child->m_parent = self;
+  child->m_parentView = this;
   if (IsAttached()) {
     child->AttachToRoot(GetRootView());
     child->Invalidate();
@@ -103,6 +104,7 @@ void QVView::RemoveFromParent() {
     DetachFromRoot(GetRootView());
   }
   m_parent.reset();
+  m_parentView = nullptr;
   auto& siblings = parent->EditChildren();
   const auto found = std::find_if(siblings.begin(), siblings.end(),
                                   [this](const Pointer& child) { return child.get() == this; });
@@ -226,19 +228,16 @@ SPoint QVView::PointFromRoot(const SPoint& point) const {
   return TopLeft(moved);
 }
 
-// Each parent link is locked once: the walk runs for every pointer event a window routes.
 SRect QVView::RectToRoot(const SRect& rect) const {
   SRect out = rect;
-  const QVView* view = this;
-  for (Pointer parent = GetParent(); parent; view = parent.get(), parent = view->GetParent())
+  for (const QVView* view = this; view->LiveParent(); view = view->LiveParent())
     out.Offset(view->m_frame.left, view->m_frame.top);
   return out;
 }
 
 SRect QVView::RectFromRoot(const SRect& rect) const {
   SRect out = rect;
-  const QVView* view = this;
-  for (Pointer parent = GetParent(); parent; view = parent.get(), parent = view->GetParent())
+  for (const QVView* view = this; view->LiveParent(); view = view->LiveParent())
     out.Offset(-view->m_frame.left, -view->m_frame.top);
   return out;
 }
@@ -331,16 +330,16 @@ void QVView::SetInputMethodCaret(const SPoint& caret) {
 }
 
 bool QVView::IsShownInTree() const {
-  if (!SharedFromThis()) return false;
-  for (const QVView* view = this; view; view = view->GetParent().get()) {
+  if (m_self.expired()) return false;
+  for (const QVView* view = this; view; view = view->LiveParent()) {
     if (!view->IsShown()) return false;
   }
   return true;
 }
 
 bool QVView::IsEnabledInTree() const {
-  if (!SharedFromThis()) return false;
-  for (const QVView* view = this; view; view = view->GetParent().get()) {
+  if (m_self.expired()) return false;
+  for (const QVView* view = this; view; view = view->LiveParent()) {
     if (!view->IsEnabled()) return false;
   }
   return true;

@@ -241,6 +241,8 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual std::shared_ptr<QVCursor> GetCursor();
   virtual std::shared_ptr<QVCursor> GetCursorAt(const SPoint& point);
   virtual int32_t CanReceiveInput();
+  // A view answers the hit-test event with handlers connected to its event sender; without
+  // any it is not built (the base routing leaves it unanswered).
   virtual int32_t HitTest(const SPoint& point, int32_t& part);
   // Tell the view and every descendant that the focus or the colours changed.
   virtual void NotifyFocusChanged();
@@ -268,6 +270,7 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   // Told the rectangle of a snapshot about to be taken of the view (a drag image).
   virtual void PrepareSnapshot(const SRect&) {}
   virtual void OnFrameChanged();
+  // Never sees a hit test on a view without connected handlers: see HitTest.
   virtual uint32_t OnEventDispatch(QVEvent& event);
   virtual void OnDraw(QVEvent& event);
   virtual void OnMouseEvent(QVEvent& event);
@@ -334,6 +337,10 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
   virtual void MoveNativeChild(uint32_t, const SRect&) {}
 
  private:
+  // The parent while it lives, without taking a reference (two atomic operations a level):
+  // the walks up the tree run for every pointer event a window routes. The tree belongs to
+  // the user-interface thread, so a parent found alive stays alive during the walk.
+  const QVView* LiveParent() const { return m_parent.expired() ? nullptr : m_parentView; }
   struct SToolTipRegion {
     SRect rect;
     SRect visiblePart;
@@ -372,6 +379,7 @@ class QVView : public virtual QVViewInterface, public boost::signals2::trackable
 
   std::weak_ptr<QVView> m_self;
   std::weak_ptr<QVView> m_parent;
+  QVView* m_parentView = nullptr;  // what m_parent names, for LiveParent
   // Shared with whoever walks the children while they may change (painting holds it for
   // the whole pass): an edit then copies the list instead of changing the walked one, so
   // a walk costs one reference instead of one per child. Never null.

@@ -256,6 +256,9 @@ int32_t QVView::HitTest(const SPoint& point, int32_t& part) {
   part = 0;
   if (m_mouseAccept == 0) return 0;
   if (point.x < 0 || point.y < 0 || point.x >= m_frame.GetWidth() || point.y >= m_frame.GetHeight()) return 0;
+  // Every view under the pointer is asked on every move: one without handlers on its event
+  // sender (the command dispatchers never see this event) is spared what nothing would answer.
+  if (!m_eventSender->IsConnected()) return 1;
   QVEvent event;
   QVHitTestEventParameter parameter;
   parameter.SetPoint(point);

@@ -314,6 +314,23 @@ int32_t QVSash::GetRootMousePosition(SPoint& out) {
   return 1;
 }
 
+void QVSash::ResetRootInputMethod(const Pointer&) {
+  if (const auto window = GetWindow()) window->CompleteComposition();
+}
+
+void QVSash::SetRootInputMethodOpen(const Pointer&, int32_t open) {
+  if (const auto window = GetWindow()) window->SetInputMethodOpen(open);
+}
+
+int32_t QVSash::GetRootInputMethodOpen(const Pointer&) {
+  const auto window = GetWindow();
+  return window ? window->IsInputMethodOpen() : 0;
+}
+
+void QVSash::RestoreRootInputMethodMode(const Pointer&) {
+  if (const auto window = GetWindow()) window->SetInputMethodNativeMode();
+}
+
 int32_t QVSash::GetRootKeyState(int32_t keyCode) {
   const auto window = GetWindow();
   SNativeWindow* native = window ? window->GetNativeWindow() : nullptr;

@@ -107,6 +107,12 @@ class QVSash : public QVView {
   int32_t SetKeyFocus(const Pointer& view) override;
   void ClearKeyFocus(const Pointer& view) override;
   void RevalidateInputOwners() override;
+  // The window's input method: the composition is cancelled by completing it, the window's
+  // only composition operation; restoring the mode re-applies native full-width conversion.
+  void ResetRootInputMethod(const Pointer& view) override;
+  void SetRootInputMethodOpen(const Pointer& view, int32_t open) override;
+  int32_t GetRootInputMethodOpen(const Pointer& view) override;
+  void RestoreRootInputMethodMode(const Pointer& view) override;
   int32_t StartRootTimer(const Pointer& view, uint32_t timerId, const QVTimeSecond& period) override;
   void StopRootTimer(const Pointer& view, uint32_t timerId) override;
   int32_t AddToolTipRect(const Pointer& view, int32_t whole, int32_t area, const SRect& rect) override;

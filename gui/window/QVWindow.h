@@ -227,6 +227,15 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   void ReleaseMouse();
   int32_t GetCaptureCount() const { return m_captureCount; }
   int32_t SetFocus();
+  // The native window's input method. The first change of the open state keeps the state
+  // found before, given back when the window is destroyed. Before creation the open state
+  // and the native mode are remembered and applied when the native window comes.
+  void SetInputMethodOpen(int32_t open);
+  int32_t IsInputMethodOpen() const;
+  void SetInputMethodNativeMode();
+  // Asks the key target whether a composition runs (input-method kind 6) and, when it
+  // answers so, completes the native one.
+  void CompleteComposition();
   // Alt 1, Shift 2, Ctrl 4, from the key state the native layer keeps.
   uint32_t GetModifierKeys() const;
   bool IsRolledUp() const;
@@ -355,6 +364,7 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   // when it takes keys; null when the captured view takes none.
   std::shared_ptr<QVView> KeyTarget() const;
   void HandleInputMethod(Legacy::SNativeImeParam& param);
+  void RestoreInputMethodOpen();
   // Gestures and mouse captures share the count; the first raises the busy counter.
   void RaiseCaptureCount();
   void LowerCaptureCount();
@@ -388,6 +398,9 @@ class QVWindow : public QVWindowInterface, public boost::signals2::trackable {
   int32_t m_showRequest = 1;
   int32_t m_pendingCapture = 0;
   int32_t m_pendingFocus = 0;
+  int32_t m_pendingInputMethodOpen = -1;  // -1: none asked for before creation
+  int32_t m_pendingInputMethodNativeMode = 0;
+  int32_t m_savedInputMethodOpen = -1;  // -1: the open state was never changed
   int32_t m_mouseTransparent = 0;
   uint8_t m_opacity = 255;
   int32_t m_minWidth = 0;

@@ -221,6 +221,14 @@ void QVWindow::ApplyRemembered() {
     m_pendingFocus = 0;
     NativeWindowSetFocus(m_native);
   }
+  if (m_pendingInputMethodOpen >= 0) {
+    SetInputMethodOpen(m_pendingInputMethodOpen);
+    m_pendingInputMethodOpen = -1;
+  }
+  if (m_pendingInputMethodNativeMode) {
+    m_pendingInputMethodNativeMode = 0;
+    NativeWindowSetImeNativeMode(m_native);
+  }
   if (m_mouseTransparent) NativeWindowSetMouseTransparent(m_native, m_mouseTransparent);
   if (m_root) {
     const SRect client = GetNativeClientRect();
@@ -264,6 +272,7 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   if (const auto main = QVWindowRegistry::GetMainWindow(); main && main.get() != this) {
     QVWindowRegistry::UpdateActivation();
   }
+  RestoreInputMethodOpen();
   if (kind == kKindDialog || kind == kKindPopup || kind == kKindModalPopup)
     QVWindowRegistry::DecrementModalCounter();
   if (m_closePending) {
@@ -275,6 +284,14 @@ void QVWindow::OnClose(SNativeCloseParam& param) {
   if (wasKeyWindow && kind != kKindApplication && !QVWindowRegistry::FindKeyWindow(true)) PostKeyRelease();
   if (kind == kKindDialog || kind == kKindModalPopup) QVWindowRegistry::UpdateEnabledState();
   m_destroyed = 1;
+}
+
+// The open state this window changed goes back to whichever window takes the keys now.
+void QVWindow::RestoreInputMethodOpen() {
+  if (m_savedInputMethodOpen < 0) return;
+  SNativeWindow* target = GetFocusWindowRecord();
+  if (!target || target == m_native) target = GetApplicationWindowRecord();
+  if (target && target != m_native) NativeWindowSetImeOpen(target, m_savedInputMethodOpen);
 }
 
 void QVWindow::OnSysCommand(SNativeSysCommandParam& param) {

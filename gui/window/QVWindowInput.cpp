@@ -208,6 +208,28 @@ void QVWindow::OnInputMethod(SNativeImeParam& param) {
   HandleInputMethod(param);
 }
 
+void QVWindow::SetInputMethodOpen(int32_t open) {
+  if (!m_native) {
+    m_pendingInputMethodOpen = open ? 1 : 0;
+    return;
+  }
+  if (m_savedInputMethodOpen < 0) m_savedInputMethodOpen = NativeWindowIsImeOpen(m_native);
+  NativeWindowSetImeOpen(m_native, open);
+}
+
+int32_t QVWindow::IsInputMethodOpen() const { return m_native ? NativeWindowIsImeOpen(m_native) : 0; }
+
+void QVWindow::SetInputMethodNativeMode() {
+  if (m_native)
+    NativeWindowSetImeNativeMode(m_native);
+  else
+    m_pendingInputMethodNativeMode = 1;
+}
+
+void QVWindow::CompleteComposition() {
+  if (m_native) NativeWindowCompleteComposition(m_native);
+}
+
 void QVWindow::HandleInputMethod(SNativeImeParam& param) {
   const int32_t id = QVInputMethodEventParameter::EventIdOfRequestKind(param.kind);
   if (id == 0 || !m_root) return;

@@ -59,6 +59,13 @@ void FrameFromClientForFlags(SRect& out, const SRect& client, uint32_t flags, ui
 void ClientFromFrameForFlags(SRect& out, const SRect& frame, uint32_t flags, uint32_t type);
 int32_t NativeWindowSetFocus(SNativeWindow* window);
 bool NativeWindowHasFocus(SNativeWindow* window);
+// The window's input method: open or closed (0 for a gone window), native full-width
+// conversion while open, and completion of a running composition, which first asks the
+// window's input-method callback (kind 6) and completes only when it sets the value.
+void NativeWindowSetImeOpen(SNativeWindow* window, int32_t open);
+int32_t NativeWindowIsImeOpen(SNativeWindow* window);
+void NativeWindowSetImeNativeMode(SNativeWindow* window);
+void NativeWindowCompleteComposition(SNativeWindow* window);
 // The record of the window of ours holding the keyboard focus, or null.
 SNativeWindow* GetFocusWindowRecord();
 // Taking the capture from another window tells that one (mouse kind 14), as does releasing it.

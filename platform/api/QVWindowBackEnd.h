@@ -97,6 +97,14 @@ class QVWindowBackEnd {
   virtual void ShowToolTip(const QVString& text, const SRect& frame) = 0;
   virtual void HideToolTip() = 0;
 
+  // The input method of a top-level surface: open (keys compose text through it) or closed,
+  // switched to native full-width conversion while open, and a running composition
+  // completed (its text committed). A surface without an input method is closed.
+  virtual void SetInputMethodOpen(uint64_t surface, bool open) = 0;
+  virtual bool IsInputMethodOpen(uint64_t surface) const = 0;
+  virtual void SetInputMethodNativeMode(uint64_t surface) = 0;
+  virtual void CompleteComposition(uint64_t surface) = 0;
+
   // The screens, the primary one first; never empty.
   virtual std::vector<SMonitor> GetMonitors() const = 0;
 

@@ -116,6 +116,25 @@ void QVHeadlessBackEnd::MinimizeSurface(uint64_t id, bool minimize) {
   if (SSurface* surface = FindMutable(id)) surface->minimized = minimize;
 }
 
+void QVHeadlessBackEnd::SetInputMethodOpen(uint64_t id, bool open) {
+  if (SSurface* surface = FindMutable(id)) surface->inputMethodOpen = open;
+}
+
+bool QVHeadlessBackEnd::IsInputMethodOpen(uint64_t id) const {
+  const SSurface* surface = Find(id);
+  return surface && surface->inputMethodOpen;
+}
+
+void QVHeadlessBackEnd::SetInputMethodNativeMode(uint64_t id) {
+  SSurface* surface = FindMutable(id);
+  if (surface && surface->inputMethodOpen)
+    surface->conversionMode = (surface->conversionMode & ~2u) | 1u | 8u;
+}
+
+void QVHeadlessBackEnd::CompleteComposition(uint64_t id) {
+  if (SSurface* surface = FindMutable(id)) ++surface->compositionsCompleted;
+}
+
 void QVHeadlessBackEnd::SetInputFocus(uint64_t id) {
   if (id == m_focus || !Find(id)) return;
   NativeWindow before = m_focus ? Find(m_focus)->window : 0;

@@ -23,6 +23,9 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
     QVString title;
     uint64_t cursor = 0;
     std::vector<uint8_t> pixels;  // 32-bit, rows of frame width
+    bool inputMethodOpen = false;
+    uint32_t conversionMode = 0;  // 1 native, 2 katakana, 8 full width
+    int32_t compositionsCompleted = 0;
   };
 
   int GetEventFd() const override { return -1; }
@@ -54,6 +57,11 @@ class QVHeadlessBackEnd : public QVWindowBackEnd {
   void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
   uint64_t GetSurfaceAt(int32_t x, int32_t y) const override { return SurfaceAt(x, y); }
   std::vector<SMonitor> GetMonitors() const override { return m_monitors; }
+  // The input method is recorded on the surface.
+  void SetInputMethodOpen(uint64_t surface, bool open) override;
+  bool IsInputMethodOpen(uint64_t surface) const override;
+  void SetInputMethodNativeMode(uint64_t surface) override;
+  void CompleteComposition(uint64_t surface) override;
   // A tip is as wide as its text at a fixed advance per unit, with a margin all round.
   void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) override;
   void ShowToolTip(const QVString& text, const SRect& frame) override;

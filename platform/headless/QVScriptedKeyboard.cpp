@@ -36,6 +36,11 @@ int64_t SideBits(uint32_t virtualKey) {
   }
 }
 
+// The modifiers the key state table holds now, as a key message carries them.
+int32_t HeldModifiers() {
+  return (IsKeyHeld(kMenu) ? 1 : 0) | (IsKeyHeld(kShift) ? 2 : 0) | (IsKeyHeld(kControl) ? 4 : 0);
+}
+
 char16_t ProbeCharacter(uint32_t virtualKey) {
   return g_keyboard != nullptr ? g_keyboard->GetCharacter(virtualKey) : 0;
 }
@@ -82,12 +87,13 @@ bool QVScriptedKeyboard::Press(NativeWindow window, uint32_t virtualKey) {
   const bool system = !control && (alt || virtualKey == kF10);
   const int64_t parameter =
       1 | SideBits(virtualKey) | (system && alt ? kKeyContextBit : 0) | (wasDown ? kKeyPreviousBit : 0);
+  const int32_t modifiers = HeldModifiers();
   if (!Post(window, system ? kMessageSysKeyDown : kMessageKeyDown, GetSidelessVirtualKey(virtualKey),
-            parameter))
+            parameter, modifiers))
     return false;
   const char16_t character = TypedCharacter(virtualKey);
   if (character == 0) return true;
-  return Post(window, system && alt ? kMessageSysChar : kMessageChar, character, parameter);
+  return Post(window, system && alt ? kMessageSysChar : kMessageChar, character, parameter, modifiers);
 }
 
 bool QVScriptedKeyboard::Release(NativeWindow window, uint32_t virtualKey) {
@@ -98,8 +104,8 @@ bool QVScriptedKeyboard::Release(NativeWindow window, uint32_t virtualKey) {
   const bool system = !control && (alt || virtualKey == kF10);
   const int64_t parameter =
       1 | SideBits(virtualKey) | (system && alt ? kKeyContextBit : 0) | kKeyPreviousBit | kKeyTransitionBit;
-  return Post(window, system ? kMessageSysKeyUp : kMessageKeyUp, GetSidelessVirtualKey(virtualKey),
-              parameter);
+  return Post(window, system ? kMessageSysKeyUp : kMessageKeyUp, GetSidelessVirtualKey(virtualKey), parameter,
+              HeldModifiers());
 }
 
 bool QVScriptedKeyboard::Commit(NativeWindow window, const QVString& text) {
@@ -108,8 +114,9 @@ bool QVScriptedKeyboard::Commit(NativeWindow window, const QVString& text) {
   return true;
 }
 
-bool QVScriptedKeyboard::Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) const {
-  return QVNativeWindowTable::Post({window, message, wParam, lParam});
+bool QVScriptedKeyboard::Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam,
+                              int32_t modifiers) const {
+  return QVNativeWindowTable::Post({window, message, wParam, lParam, modifiers});
 }
 
 // With Ctrl a letter types its control character and other keys nothing; with Shift a

@@ -31,7 +31,8 @@ class QVScriptedKeyboard {
   bool Commit(NativeWindow window, const QVString& text);
 
  private:
-  bool Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam) const;
+  bool Post(NativeWindow window, uint32_t message, uint64_t wParam, int64_t lParam,
+            int32_t modifiers = kModifiersUnreported) const;
   char16_t TypedCharacter(uint32_t virtualKey) const;
 
   std::array<char16_t, 256> m_characters{};

@@ -75,7 +75,10 @@ SNativeKeyRecord MakeNativeKeyRecord(const SNativeMessage& message) {
   // it recognisable.
   if (record.kind != SNativeKeyRecord::kUp && record.repeat == 1 && record.previousState != 0)
     record.repeat = 2;
-  record.modifiers = (IsKeyHeld(kMenu) ? 1 : 0) | (IsKeyHeld(kShift) ? 2 : 0) | (IsKeyHeld(kControl) ? 4 : 0);
+  record.modifiers =
+      message.modifiers != kModifiersUnreported
+          ? message.modifiers
+          : (IsKeyHeld(kMenu) ? 1 : 0) | (IsKeyHeld(kShift) ? 2 : 0) | (IsKeyHeld(kControl) ? 4 : 0);
   return record;
 }
 

@@ -235,6 +235,29 @@ bool NativeWindowHasFocus(SNativeWindow* window) {
   return Live(window) && BackEnd().GetFocusSurface() == window->surface;
 }
 
+void NativeWindowSetImeOpen(SNativeWindow* window, int32_t open) {
+  if (Live(window)) BackEnd().SetInputMethodOpen(window->surface, open != 0);
+}
+
+int32_t NativeWindowIsImeOpen(SNativeWindow* window) {
+  return Live(window) && BackEnd().IsInputMethodOpen(window->surface) ? 1 : 0;
+}
+
+void NativeWindowSetImeNativeMode(SNativeWindow* window) {
+  if (Live(window)) BackEnd().SetInputMethodNativeMode(window->surface);
+}
+
+void NativeWindowCompleteComposition(SNativeWindow* window) {
+  if (!Live(window) || !window->callbacks.OnInputMethod) return;
+  const NativeWindow handle = window->handle;
+  SNativeImeParam param;
+  param.kind = 6;
+  CallGuarded(window->callbacks.OnInputMethod, window, &param);
+  // The callback may have destroyed the window.
+  if (param.value != 0 && (window = NativeWindowFromHandle(handle)))
+    BackEnd().CompleteComposition(window->surface);
+}
+
 SNativeWindow* GetFocusWindowRecord() {
   SNativeWindowingState& state = WindowingState();
   if (!state.backEnd) return nullptr;

@@ -154,6 +154,31 @@ TEST(X11KeyTranslationTest, AltMakesSystemMessagesUnlessCtrlIsHeld) {
   ExpectMessage(out.messages.at(0), 0x104, 0x79, Parameter(68, false, false, false, false));
 }
 
+// The server's state is from before the event; a modifier key counts itself in after its
+// press and out after its release. Characters carry their key's modifiers.
+TEST(X11KeyTranslationTest, MessagesCarryTheModifiersHeldWithTheKey) {
+  struct SCase {
+    SX11KeyEvent event;
+    int32_t modifiers;
+  };
+  const SCase cases[] = {
+      {{.keysym = XK_Shift_L, .keycode = 50, .text = {}}, 2},
+      {{.keysym = XK_Tab, .keycode = 23, .shift = true, .text = "\t"}, 2},
+      {{.keysym = XK_Shift_L, .keycode = 50, .press = false, .shift = true, .text = {}}, 0},
+      {{.keysym = XK_Control_R, .keycode = 105, .shift = true, .text = {}}, 6},
+      {{.keysym = XK_Alt_L, .keycode = 64, .press = false, .control = true, .alt = true, .text = {}}, 4},
+      {{.keysym = XK_a, .keycode = 38, .control = true, .alt = true, .text = "a"}, 5},
+  };
+  for (const SCase& c : cases) {
+    const SX11KeyMessages out = TranslateX11Key(c.event, kWindow);
+    ASSERT_FALSE(out.messages.empty()) << c.event.keysym;
+    for (const SNativeMessage& message : out.messages)
+      EXPECT_EQ(message.modifiers, c.modifiers) << c.event.keysym;
+  }
+  SX11KeyEvent committed{.keycode = 0, .text = "x"};
+  EXPECT_EQ(TranslateX11Key(committed, kWindow).messages.at(0).modifiers, kModifiersUnreported);
+}
+
 TEST(X11KeyTranslationTest, ExtendedKeysAreMarked) {
   SX11KeyEvent rightCtrl{.keysym = XK_Control_R, .keycode = 105, .text = {}};
   SX11KeyMessages out = TranslateX11Key(rightCtrl, kWindow);

@@ -865,13 +865,34 @@ bool QVX11BackEnd::TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& ev
     for (const SNativeMessage& message : m_keyboard->Translate(event, nullptr, surface.window))
       if (message.message != kMessageChar && message.message != kMessageSysChar)
         QVNativeWindowTable::Post(message);
-  if (context->Commit(committed)) return true;
-  // A window that does not take input-method text gets the characters.
-  SX11KeyEvent text;
-  text.text = committed;
-  for (const SNativeMessage& message : TranslateX11Key(text, surface.window).messages)
-    QVNativeWindowTable::Post(message);
+  CommitText(*context, surface, committed);
   return true;
+}
+
+void QVX11BackEnd::CommitText(X11InputContext& context, const SSurface& surface, const std::string& text) {
+  if (context.Commit(text)) return;
+  // A window that does not take input-method text gets the characters.
+  SX11KeyEvent typed;
+  typed.text = text;
+  for (const SNativeMessage& message : TranslateX11Key(typed, surface.window).messages)
+    QVNativeWindowTable::Post(message);
+}
+
+void QVX11BackEnd::SetInputMethodOpen(uint64_t surface, bool open) {
+  if (X11InputContext* context = InputContextOf(surface)) context->SetOpen(open);
+}
+
+bool QVX11BackEnd::IsInputMethodOpen(uint64_t surface) const {
+  const X11InputContext* context = InputContextOf(surface);
+  return context && context->IsOpen();
+}
+
+void QVX11BackEnd::CompleteComposition(uint64_t id) {
+  X11InputContext* context = InputContextOf(id);
+  const SSurface* surface = FindSurface(id);
+  if (!context || !surface) return;
+  const std::string completed = context->Complete();
+  if (!completed.empty()) CommitText(*context, *surface, completed);
 }
 
 // The focus left this window: when it went to no window of ours, the application lost

@@ -58,6 +58,11 @@ class QVX11BackEnd : public QVWindowBackEnd {
   void GetPointerState(int32_t& x, int32_t& y, uint64_t& held) const override;
   uint64_t GetSurfaceAt(int32_t x, int32_t y) const override;
   std::vector<SMonitor> GetMonitors() const override;
+  void SetInputMethodOpen(uint64_t surface, bool open) override;
+  bool IsInputMethodOpen(uint64_t surface) const override;
+  // XIM has no conversion modes: the input method keeps its own.
+  void SetInputMethodNativeMode(uint64_t) override {}
+  void CompleteComposition(uint64_t surface) override;
   void MeasureToolTip(const QVString& text, int32_t& width, int32_t& height) override;
   void ShowToolTip(const QVString& text, const SRect& frame) override;
   void HideToolTip() override;
@@ -117,6 +122,8 @@ class QVX11BackEnd : public QVWindowBackEnd {
   // Text an input method committed with a key press goes to the window's input-method
   // handlers, or arrives as characters; false for a plain key.
   bool TranslateCommit(uint64_t id, SSurface& surface, XKeyEvent& event);
+  // Committed text to the window's input-method handlers, or as characters when it takes none.
+  void CommitText(X11InputContext& context, const SSurface& surface, const std::string& text);
   X11InputContext* InputContextOf(uint64_t id) const;
   void OpenInputMethod();
   void TranslateFocusOut(SSurface& surface);

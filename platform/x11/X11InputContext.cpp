@@ -138,6 +138,32 @@ bool X11InputContext::Commit(const std::string& utf8) {
   return taken != 0;
 }
 
+void X11InputContext::SetOpen(bool open) {
+  m_open = open;
+  XVaNestedList preedit =
+      XVaCreateNestedList(0, XNPreeditState, open ? XIMPreeditEnable : XIMPreeditDisable, nullptr);
+  XSetICValues(m_ic, XNPreeditAttributes, preedit, nullptr);
+  XFree(preedit);
+}
+
+bool X11InputContext::IsOpen() const {
+  // The user may switch the input method with its own key: its answer counts when it gives one.
+  XIMPreeditState state = XIMPreeditUnKnown;
+  XVaNestedList preedit = XVaCreateNestedList(0, XNPreeditState, &state, nullptr);
+  const bool answered = XGetICValues(m_ic, XNPreeditAttributes, preedit, nullptr) == nullptr;
+  XFree(preedit);
+  if (answered && state != XIMPreeditUnKnown) return state == XIMPreeditEnable;
+  return m_open;
+}
+
+std::string X11InputContext::Complete() {
+  if (m_preedit.empty()) return {};
+  char* text = Xutf8ResetIC(m_ic);
+  std::string completed = text ? text : "";
+  if (text) XFree(text);
+  return completed;
+}
+
 int32_t X11InputContext::GetPixelsPerInchY() const {
   int32_t x = 96, y = 96;
   GetScreenResolution(x, y);

@@ -30,6 +30,13 @@ class X11InputContext : public QVInputMethodContext {
   std::string LookUpCommit(XKeyEvent& event);
   // Hands committed text to the window's handlers; false when the window did not take it.
   bool Commit(const std::string& utf8);
+  // Whether keys compose text through the input method. One that does not report its state
+  // (the built-in one) keeps the last state asked for, closed at first.
+  void SetOpen(bool open);
+  bool IsOpen() const;
+  // Ends a running composition and gives its text, for the caller to commit; empty when
+  // none ran.
+  std::string Complete();
 
   int32_t GetPixelsPerInchY() const override;
   uint8_t GetTextCharset() const override { return 0; }
@@ -55,6 +62,7 @@ class X11InputContext : public QVInputMethodContext {
   std::u32string m_preedit;                  // in characters, as the input method counts
   std::vector<uint8_t> m_preeditAttributes;  // one per character
   int32_t m_caret = 0;
+  bool m_open = false;
 };
 
 }  // namespace Quivane::Legacy

@@ -147,6 +147,16 @@ constexpr uint32_t kVirtualKeyDelete = 0x2E;
 
 bool IsAltKey(uint32_t virtualKey) { return virtualKey == 0xA4 || virtualKey == 0xA5; }
 
+// The server's state holds the modifiers from before the event: a modifier key itself is
+// held after its press and no longer after its release.
+int32_t HeldModifiers(const SX11KeyEvent& event, uint32_t virtualKey) {
+  const auto held = [&](bool before, uint32_t leftKey) {
+    return virtualKey == leftKey || virtualKey == leftKey + 1 ? event.press : before;
+  };
+  return (held(event.alt, 0xA4) ? 1 : 0) | (held(event.shift, 0xA0) ? 2 : 0) |
+         (held(event.control, 0xA2) ? 4 : 0);
+}
+
 bool IsExtended(uint32_t keysym) {
   for (uint32_t extended : kExtendedKeysyms)
     if (extended == keysym) return true;
@@ -187,10 +197,14 @@ SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window) 
   const bool altDown = event.alt || (event.press && IsAltKey(result.virtualKey));
   const bool system = !event.control && (altDown || result.virtualKey == kVirtualKeyF10);
   const int64_t parameter = KeyParameter(event, system && altDown);
+  // Text committed without a key has no key state of its own.
+  const int32_t modifiers =
+      event.keycode != 0 ? HeldModifiers(event, result.virtualKey) : kModifiersUnreported;
   if (event.keycode != 0) {
     uint32_t message = event.press ? (system ? kMessageSysKeyDown : kMessageKeyDown)
                                    : (system ? kMessageSysKeyUp : kMessageKeyUp);
-    result.messages.push_back({window, message, GetSidelessVirtualKey(result.virtualKey), parameter});
+    result.messages.push_back(
+        {window, message, GetSidelessVirtualKey(result.virtualKey), parameter, modifiers});
   }
   // X types DEL with the Delete key, which the framework treats as a key, not a character.
   if (!event.press || event.text.empty() || result.virtualKey == kVirtualKeyDelete) return result;
@@ -203,7 +217,7 @@ SX11KeyMessages TranslateX11Key(const SX11KeyEvent& event, NativeWindow window) 
   }
   const uint32_t character = system && altDown ? kMessageSysChar : kMessageChar;
   for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.messages.push_back({window, character, text.At(i), parameter});
+    result.messages.push_back({window, character, text.At(i), parameter, modifiers});
   return result;
 }
 

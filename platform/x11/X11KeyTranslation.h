@@ -26,7 +26,8 @@ struct SX11KeyMessages {
   // The key's virtual key with Shift, Ctrl and Alt told apart by side, for the key state
   // table; the key message itself carries the sideless form. 0 for a key without one.
   uint32_t virtualKey = 0;
-  // The key message (none for committed text), then a character message per UTF-16 unit.
+  // The key message (none for committed text), then a character message per UTF-16 unit,
+  // each with the modifiers held with the key.
   std::vector<SNativeMessage> messages;
 };
 

@@ -2,6 +2,7 @@
 
 #include "appcore/input/QVMouseEventParameter.h"
 #include "foundation/QVException.h"
+#include "gui/view/QVHitTestEventParameter.h"
 #include "gui/view/QVView.h"
 #include "gui/view/tests/RecordingRootView.h"
 
@@ -119,6 +120,48 @@ TEST_F(QVViewGeometryTest, HitTestingFindsTheTopMostChildOrTheParent) {
   EXPECT_EQ(back, root->HitTestView(SPoint{50, 50}));
   root->SetHitTestChildren(false);
   EXPECT_EQ(root, root->HitTestView(SPoint{20, 20}));
+}
+
+// Views without handlers are not asked; one with a hit-test handler still answers.
+TEST_F(QVViewGeometryTest, AHitTestHandlerStillDecidesWhetherItsViewIsHit) {
+  const QVView::Pointer root = QVView::Create();
+  root->Move(SRect{0, 0, 100, 100});
+  const QVView::Pointer back = AddChildView(root, SRect{10, 10, 60, 60});
+  const QVView::Pointer front = AddChildView(root, SRect{40, 40, 90, 90});
+  SPoint asked{-1, -1};
+  int32_t hit = 0;
+  auto connection = front->GetEventSender().ConnectEvent(HitTestEvent.GetID(), [&](QVEvent& event) {
+    QVHitTestEventParameter parameter(event);
+    asked = parameter.GetPoint();
+    parameter.SetHit(hit);
+    parameter.SetPart(5);
+    parameter.WriteToEvent(event);
+    return 1u;
+  });
+  EXPECT_EQ(back, root->HitTestView(SPoint{50, 50}));
+  EXPECT_EQ((SPoint{10, 10}), asked);
+  hit = 1;
+  EXPECT_EQ(front, root->HitTestView(SPoint{50, 50}));
+  int32_t part = 0;
+  EXPECT_EQ(1, front->HitTest(SPoint{1, 1}, part));
+  EXPECT_EQ(5, part);
+  EXPECT_EQ(1, back->HitTest(SPoint{1, 1}, part));  // a view without handlers is hit in no part
+  EXPECT_EQ(0, part);
+}
+
+// A child kept alive past its parent stands alone: the walks up stop at it.
+TEST_F(QVViewGeometryTest, AChildWhoseParentIsGoneIsItsOwnTop) {
+  QVView::Pointer parent = QVView::Create();
+  const QVView::Pointer child = AddChildView(parent, SRect{10, 20, 30, 40});
+  parent->Move(SRect{5, 5, 100, 100});
+  parent->SetEnabled(false);
+  EXPECT_FALSE(child->IsEnabledInTree());
+  EXPECT_EQ((SPoint{15, 25}), child->PointToRoot(SPoint{5, 5}));
+  parent.reset();
+  EXPECT_TRUE(child->IsEnabledInTree());
+  EXPECT_TRUE(child->IsShownInTree());
+  EXPECT_EQ((SPoint{5, 5}), child->PointToRoot(SPoint{5, 5}));
+  EXPECT_EQ((SPoint{5, 5}), child->PointFromRoot(SPoint{5, 5}));
 }
 
 TEST_F(QVViewGeometryTest, TheWheelClimbsButButtonsDoNot) {

@@ -178,6 +178,50 @@ TEST_F(QVSashX11Test, TabAndShiftTabFromTheKeyboardMoveTheFocusRound) {
   XFlush(D());
 }
 
+// A quick hand presses and lets go of Shift around Tab before the program reads any of it:
+// the Tab still went down with Shift held.
+TEST_F(QVSashX11Test, ShiftTabReadInOneBatchKeepsItsShift) {
+  QVWindow::Pointer window =
+      ShowMapped({1, QVWindow::kStyleNativeFrame, 1, QVSash::kKeyboardNavigation}, SRect{0, 0, 300, 200});
+  std::vector<std::shared_ptr<KeyView>> views;
+  for (int32_t i = 0; i < 3; ++i) {
+    views.push_back(QVView::MakeShared<KeyView>());
+    window->AddView(views.back());
+    views.back()->Move(SRect{i * 50, 0, i * 50 + 40, 40});
+  }
+  ASSERT_EQ(1, views[0]->SetFocus());
+  Window focus = 0;
+  int revert = 0;
+  ASSERT_TRUE(PumpMessagesUntil([&] {
+    XGetInputFocus(D(), &focus, &revert);
+    return focus == XWindowOf(*window);
+  }));
+  const KeyCode tab = XKeysymToKeycode(D(), XK_Tab);
+  const KeyCode shift = XKeysymToKeycode(D(), XK_Shift_L);
+  XTestFakeKeyEvent(D(), shift, True, CurrentTime);
+  XTestFakeKeyEvent(D(), tab, True, CurrentTime);
+  XTestFakeKeyEvent(D(), tab, False, CurrentTime);
+  XTestFakeKeyEvent(D(), shift, False, CurrentTime);
+  // The round trip brings all four events into the connection's queue, read as one batch.
+  XSync(D(), False);
+  const auto root = window->GetRootView();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return root->GetFocusView() != views[0]; }));
+  EXPECT_EQ(root->GetFocusView().get(), views[2].get());
+}
+
+// The server's built-in input method does not report its state: the window's own request
+// is what it answers.
+TEST_F(QVSashX11Test, AViewOpensAndClosesTheInputMethodOfItsWindow) {
+  QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
+  const QVView::Pointer view = QVView::Create();
+  window->AddView(view);
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+  view->OpenInputMethod();
+  EXPECT_EQ(1, view->IsInputMethodOpen());
+  view->CloseInputMethod();
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+}
+
 TEST_F(QVSashX11Test, RestingOnAViewWithATipMapsTheTipWindow) {
   QVWindow::Pointer window = ShowMapped({1, QVWindow::kStyleNativeFrame, 1, 0}, SRect{0, 0, 300, 200});
   auto view = QVView::Create();

@@ -465,6 +465,89 @@ TEST_F(QVWindowInputTest, WithoutKeyWindowTheDispatchersAnswerInputMethodRequest
   EXPECT_EQ(0, root.Count(InputMethodEvent7));
 }
 
+// What the native side of a window's input method holds.
+const Legacy::QVHeadlessBackEnd::SSurface& InputMethodOf(const Legacy::QVHeadlessBackEnd& backEnd,
+                                                         const QVWindow& window) {
+  const Legacy::QVHeadlessBackEnd::SSurface* surface = backEnd.Find(window.GetNativeWindow()->surface);
+  EXPECT_NE(nullptr, surface);
+  return *surface;
+}
+
+TEST_F(QVWindowInputTest, ViewsOpenCloseAndSwitchTheInputMethodOfTheirWindow) {
+  QVView::Pointer view;
+  QVWindow::Pointer window = WindowWithView(0, 0, view);
+  // Native full-width conversion applies only to an open input method.
+  view->RestoreInputMethodMode();
+  EXPECT_EQ(0u, InputMethodOf(*m_backEnd, *window).conversionMode);
+  view->OpenInputMethod();
+  EXPECT_TRUE(InputMethodOf(*m_backEnd, *window).inputMethodOpen);
+  EXPECT_EQ(1, view->IsInputMethodOpen());
+  view->RestoreInputMethodMode();
+  EXPECT_EQ(9u, InputMethodOf(*m_backEnd, *window).conversionMode);
+  view->CloseInputMethod();
+  EXPECT_FALSE(InputMethodOf(*m_backEnd, *window).inputMethodOpen);
+  EXPECT_EQ(0, view->IsInputMethodOpen());
+  view->RemoveFromParent();
+  view->OpenInputMethod();
+  EXPECT_FALSE(InputMethodOf(*m_backEnd, *window).inputMethodOpen)
+      << "a view outside the window reaches none";
+}
+
+TEST_F(QVWindowInputTest, ACompositionIsCompletedOnlyWhenTheKeyTargetSaysOneRuns) {
+  QVView::Pointer view;
+  QVWindow::Pointer window = WindowWithView(0, 0, view);
+  int32_t answer = 0, asked = 0;
+  auto connection =
+      window->GetRootView()->GetEventSender().ConnectEvent(InputMethodEvent6.GetID(), [&](QVEvent& event) {
+        ++asked;
+        QVInputMethodEventParameter parameter(event);
+        parameter.SetAnswer(answer);
+        parameter.WriteToEvent(event);
+        return 1u;
+      });
+  view->ResetInputMethod();
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(0, InputMethodOf(*m_backEnd, *window).compositionsCompleted);
+  answer = 1;
+  window->CompleteComposition();
+  EXPECT_EQ(2, asked);
+  EXPECT_EQ(1, InputMethodOf(*m_backEnd, *window).compositionsCompleted);
+}
+
+TEST_F(QVWindowInputTest, InputMethodStateAskedBeforeCreationIsAppliedWhenTheWindowComes) {
+  QVWindow::Pointer window = QVWindow::Create({1, kPlain, 1, 0});
+  window->SetInputMethodOpen(1);
+  window->SetInputMethodNativeMode();
+  EXPECT_EQ(0, window->IsInputMethodOpen());
+  window->SetFrame(SRect{0, 0, 200, 200});
+  window->SetVisible(true);
+  Drain();
+  EXPECT_EQ(1, window->IsInputMethodOpen());
+  EXPECT_EQ(9u, InputMethodOf(*m_backEnd, *window).conversionMode);
+}
+
+// A window that changed the open state gives the state it found back when it goes, to the
+// window that takes the keys then.
+TEST_F(QVWindowInputTest, ADestroyedWindowGivesTheOpenStateItFoundBack) {
+  QVView::Pointer view;
+  QVWindow::Pointer focused = WindowWithView(0, 0, view);
+  QVWindow::Pointer changer = WindowWithView(300, 0, view);
+  changer->SetInputMethodOpen(1);
+  ASSERT_EQ(1, focused->SetFocus());
+  Drain();
+  Legacy::NativeWindowSetImeOpen(focused->GetNativeWindow(), 1);
+  changer->Close();
+  Drain();
+  EXPECT_EQ(0, focused->IsInputMethodOpen());
+
+  // A window that never changed it leaves the state alone.
+  QVWindow::Pointer bystander = WindowWithView(300, 0, view);
+  Legacy::NativeWindowSetImeOpen(focused->GetNativeWindow(), 1);
+  bystander->Close();
+  Drain();
+  EXPECT_EQ(1, focused->IsInputMethodOpen());
+}
+
 // ---- Gestures ----
 
 class GestureView : public QVView {
