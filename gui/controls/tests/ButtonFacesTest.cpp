@@ -14,7 +14,7 @@ using namespace ButtonFace;
 
 // Each case draws a face and, beside it, the calls the face must end in, made directly on a
 // second recorder; both must record the same fills, lines, texts and images.
-class ButtonFacesTest : public ::testing::Test {
+class ButtonFacesTest : public ControlTest {
  protected:
   ButtonFacesTest() {
     auto image = QVVOffscreen::CreateShared();
@@ -46,7 +46,7 @@ class ButtonFacesTest : public ::testing::Test {
   ControlRecorder actual;
   ControlRecorder expected;
   QVPiece piece;
-  QVFont font;
+  const QVFont font{QVString(u"DejaVu Sans"), 12.0, 0, 96.0};
   const SRect r{4, 6, 84, 30};
   const QVRGBColor face = QVRGBColor::From8(200, 210, 220);
   const QVRGBColor hover = QVRGBColor::From8(255, 0, 0);
@@ -160,6 +160,7 @@ TEST_F(ButtonFacesTest, PieceAndTextAreCentredTogether) {
   const QVString text("Open");
   Push(piece, text, kFaceFlat, kEnabled | kMnemonicShown);
   const int32_t tw = font.GetStringExtent(text, 9).width;
+  ASSERT_GT(tw, 20);
   const int32_t x = 4 + (80 - (tw + 2 * mx + 12)) / 2;
   ExpectPiece(x, 6 + (24 - 10) / 2, 1, face, 0, 255);
   ExpectText(text, SRect{x + 12 + mx, 6 + my, 84 - mx, 30 - my}, 10, 9, ink, 255);
@@ -261,6 +262,7 @@ TEST_F(ButtonFacesTest, LatchingStylesDrawPushButtonFacesWithTheStateAsLatched) 
 TEST_F(ButtonFacesTest, PreferredSizes) {
   const QVString text("Apply");
   const SSize t = font.GetStringExtent(text, 0);
+  ASSERT_GT(t.width, 20);
   const SSize hidden = font.GetStringExtent(QVString("&Apply"), 16);
   EXPECT_EQ((SRect{0, 0, 2 * mx + t.width, 2 * my + t.height}),
             CalcPushButtonSize(QVPiece(), text, kFaceBevelled, false, font));

@@ -13,8 +13,10 @@
 #include "appcore/input/QVMouseEventParameter.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/view/QVView.h"
+#include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "raster/draw/QVFontManager.h"
 #include "raster/draw/tests/RecordingGraphicContext.h"
+#include "raster/tests/OffscreenTestSupport.h"
 
 namespace Quivane {
 
@@ -85,14 +87,21 @@ class InputRoot : public QVView {
   std::weak_ptr<QVView> focus;
 };
 
-// Identifiers numbered anew and the interface fonts registered for each test.
-class ControlTest : public ::testing::Test {
+// Identifiers numbered anew and the interface fonts registered from the system fonts for
+// each test.
+class ControlTest : public SwapMemoryTest {
  protected:
   void SetUp() override {
+    SwapMemoryTest::SetUp();
     QVIdentifierRegistry::Create();
+    QVNativeFontSeam::Install(&m_fonts);
     QVFontManager::Create();
   }
-  void TearDown() override { QVFontManager::Destroy(); }
+  void TearDown() override {
+    QVFontManager::Destroy();
+    QVNativeFontSeam::Install(nullptr);
+    SwapMemoryTest::TearDown();
+  }
 
   // The application colours a draw request carries: entry i is (10 i, 10 i + 1, 10 i + 2).
   static std::shared_ptr<std::vector<QVRGBColor>> ColourTable() {
@@ -116,6 +125,11 @@ class ControlTest : public ::testing::Test {
     draw.WriteToEvent(event);
     view.DispatchEvent(event);
   }
+
+ private:
+  QVFreeTypeFontSeam m_fonts;
+
+ protected:
 
   static QVEvent Mouse(const QVNamedIdentifier& id, SPoint at, uint32_t modifiers = 0) {
     QVEvent event;
