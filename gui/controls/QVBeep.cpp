@@ -1,0 +1,11 @@
+#include "gui/controls/QVBeep.h"
+
+#include "platform/api/QVSystemDialogHost.h"
+
+namespace Quivane {
+
+void QVBeep() {
+  if (QVSystemDialogHost* host = QVSystemDialogHost::Get()) host->Beep();
+}
+
+}  // namespace Quivane
