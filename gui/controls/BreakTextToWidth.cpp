@@ -1,5 +1,7 @@
 #include "gui/controls/BreakTextToWidth.h"
 
+#include <algorithm>
+
 #include "foundation/SRange.h"
 #include "raster/draw/QVFont.h"
 
@@ -8,11 +10,13 @@ namespace Quivane {
 void BreakTextToWidth(std::vector<QVString>& lines, const QVString& text, const QVFont& font, int32_t textFlags,
                       int32_t maxWidth) {
   lines.clear();
-  if (font.GetStringExtent(text, textFlags).width <= maxWidth) {
+  const int32_t n = text.GetLength();
+  if (n == 0) {
     lines.push_back(text);
     return;
   }
-  const int32_t n = text.GetLength();
+  // No separate measure of the whole text: a text that fits comes out of the loop as its
+  // first and only line.
   std::vector<double> advances(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     advances[static_cast<size_t>(i)] = font.GetStringSizeF(QVString(text, SRange{i, 1}), textFlags).width;
