@@ -154,7 +154,7 @@ void QVTextInput::InsertText(const QVString& text) {
   if (IsReadOnly() || !CanInsert(text)) return;
   std::unique_ptr<QVTextUndo> record = CreateUndoRecord();
   const int32_t start = m_selection.start;
-  m_text.Replace(m_selection, text);
+  ReplaceRange(m_selection, text);
   ApplyLengthLimit();
   Relayout();
   SendNotification(TextChanged);
@@ -177,7 +177,7 @@ void QVTextInput::TypeText(const QVString& text) {
     record->SetKind(QVTextUndo::kTyping);
   }
   const int32_t start = m_selection.start;
-  m_text.Replace(m_selection, text);
+  ReplaceRange(m_selection, text);
   ApplyLengthLimit();
   Relayout();
   SendNotification(TextChanged);
@@ -242,6 +242,15 @@ void QVTextInput::SelectRange(const SRange& range) {
   Invalidate();
 }
 
+void QVTextInput::ReplaceRange(const SRange& range, const QVString& text) {
+  // Replacing an empty range writes nothing: an insertion goes in at the range's start.
+  if (range.length > 0) {
+    m_text.Replace(range, text);
+  } else {
+    m_text.Insert(std::clamp(range.start, 0, m_text.GetLength()), text);
+  }
+}
+
 // ---- History ----
 
 std::unique_ptr<QVTextUndo> QVTextInput::CreateUndoRecord() const {
@@ -275,7 +284,7 @@ void QVTextInput::CommitRedoRecord(std::unique_ptr<QVTextUndo> record) {
 }
 
 void QVTextInput::ApplyRecord(const QVTextUndo& record) {
-  m_text.Replace(record.GetRange(), record.GetString());
+  ReplaceRange(record.GetRange(), record.GetString());
   SetSelection(SRange{record.GetRange().start, record.GetString().GetLength()});
   m_anchor = m_selection.start;
 }

@@ -189,6 +189,8 @@ class QVTextInput {
   int32_t BeginMotion(uint32_t modifiers);
   void SetCaretOffset(int32_t offset, uint32_t modifiers);
   void DeleteSelection(int32_t kind);
+  // The text alone changes: no layout, history or notification.
+  void ReplaceRange(const SRange& range, const QVString& text);
   // The text replaced as the history's steps are made and merged.
   std::unique_ptr<QVTextUndo> CreateUndoRecord() const;
   void CommitUndoRecord(std::unique_ptr<QVTextUndo> record);
@@ -203,7 +205,9 @@ class QVTextInput {
   void ReplaceWholeText(const QVString& text);
   // Parsing and writing numbers.
   bool ParseNumber(QVRational& value) const;
-  bool HasBounds() const { return m_minimum != 0 || m_maximum != 0; }
+  // Compared through the numerators: comparing a rational with a plain integer does not
+  // return with the Boost version in use.
+  bool HasBounds() const { return m_minimum.numerator() != 0 || m_maximum.numerator() != 0; }
   QVString FormatNumber(const QVRational& value, const char* realFormat) const;
   // Layout.
   void UpdateLinePitch();
