@@ -133,7 +133,7 @@ int32_t QVTextInput::ValidateNumber(bool beep) {
   QVRational value;
   const bool parsed = ParseNumber(value);
   const auto correct = [&](const QVRational& to) {
-    if (beep) QVBeep();
+    if (beep) QVBeep(3);
     SetText(FormatNumber(to, "%.2f"));
     Invalidate();
   };
