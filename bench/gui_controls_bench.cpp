@@ -56,7 +56,8 @@ void OneAdvancePerUnit(benchmark::State& state) {
   const QVString text = LongText();
   for (auto _ : state) {
     double sum = 0.0;
-    for (int32_t i = 0; i < text.GetLength(); ++i) sum += font.GetStringSizeF(QVString(text, SRange{i, 1})).width;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+      sum += font.GetStringSizeF(QVString(text, SRange{i, 1})).width;
     benchmark::DoNotOptimize(sum);
   }
 }

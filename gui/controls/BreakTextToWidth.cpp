@@ -7,8 +7,8 @@
 
 namespace Quivane {
 
-void BreakTextToWidth(std::vector<QVString>& lines, const QVString& text, const QVFont& font, int32_t textFlags,
-                      int32_t maxWidth) {
+void BreakTextToWidth(std::vector<QVString>& lines, const QVString& text, const QVFont& font,
+                      int32_t textFlags, int32_t maxWidth) {
   lines.clear();
   const int32_t n = text.GetLength();
   if (n == 0) {

@@ -16,7 +16,7 @@ class QVFont;
 //
 // Each line is found from the units' single advances and then confirmed by measuring the
 // line and the line one unit longer, instead of measuring every shorter start in turn.
-void BreakTextToWidth(std::vector<QVString>& lines, const QVString& text, const QVFont& font, int32_t textFlags,
-                      int32_t maxWidth);
+void BreakTextToWidth(std::vector<QVString>& lines, const QVString& text, const QVFont& font,
+                      int32_t textFlags, int32_t maxWidth);
 
 }  // namespace Quivane

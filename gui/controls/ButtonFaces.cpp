@@ -22,7 +22,9 @@ constexpr int32_t kCaptionGap = 4;
 // with the end ellipsis.
 int32_t CaptionFlags(bool shown, bool hidden) { return shown ? 9 : hidden ? 17 : 1; }
 
-SRect Shrunk(const SRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy}; }
+SRect Shrunk(const SRect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+}
 
 // How the content of a face is drawn: its alpha, the piece's opacity, tint and mode.
 struct SContentLook {
@@ -40,7 +42,8 @@ void DrawPiece(QVGraphicContext& gc, const QVPiece& piece, int32_t x, int32_t y,
 }
 
 void DrawFaceContent(QVGraphicContext& gc, const SRect& r, const QVPiece& piece, const QVString& text,
-                     uint32_t flags, const SContentLook& look, const QVRGBColor& textColour, const QVFont& font) {
+                     uint32_t flags, const SContentLook& look, const QVRGBColor& textColour,
+                     const QVFont& font) {
   const int32_t textFlags =
       CaptionFlags((flags & ButtonFace::kMnemonicShown) != 0, (flags & ButtonFace::kMnemonicHidden) != 0);
   const int32_t mx = ScaleToDisplayX(3);
@@ -64,13 +67,15 @@ void DrawFaceContent(QVGraphicContext& gc, const SRect& r, const QVPiece& piece,
   const int32_t y = r.top + (r.GetHeight() - ph) / 2;
   DrawPiece(gc, piece, x, y, look);
   const SRect t = Shrunk(SRect{x + pw, r.top, r.right, r.bottom}, mx, my);
-  gc.DrawTextInRect(t.left, t.top, t.right, t.bottom, text, font, kAlignCentred, textFlags, textColour, alpha);
+  gc.DrawTextInRect(t.left, t.top, t.right, t.bottom, text, font, kAlignCentred, textFlags, textColour,
+                    alpha);
 }
 
 // Bevel, frames and glow of the bevelled and flat kinds; the look of the disabled face is
 // mixed into the colours first.
-void DrawBevelledFace(QVGraphicContext& gc, const SRect& r, int32_t kind, uint32_t flags, const QVRGBColor& face,
-                      const QVRGBColor& hover, const QVRGBColor& emphasis, const QVChannel& alpha) {
+void DrawBevelledFace(QVGraphicContext& gc, const SRect& r, int32_t kind, uint32_t flags,
+                      const QVRGBColor& face, const QVRGBColor& hover, const QVRGBColor& emphasis,
+                      const QVChannel& alpha) {
   using namespace ButtonFace;
   const bool enabled = (flags & kEnabled) != 0;
   const bool hot = (flags & kHot) != 0;
@@ -79,8 +84,8 @@ void DrawBevelledFace(QVGraphicContext& gc, const SRect& r, int32_t kind, uint32
   const bool focused = (flags & kFocused) != 0;
   const bool bevel = kind == kFaceBevelled || (enabled && (hot || pressed)) || latched || focused;
   if (!bevel) return;
-  gc.DrawBevel(r.left, r.top, r.right, r.bottom, pressed && hot, latched, enabled && (flags & kStrong) != 0, true,
-               face, alpha);
+  gc.DrawBevel(r.left, r.top, r.right, r.bottom, pressed && hot, latched, enabled && (flags & kStrong) != 0,
+               true, face, alpha);
   if ((flags & kDefaultFrame) != 0) {
     const QVRGBColor outer = focused ? emphasis : QVRGBColor::Shade(face)[3];
     const QVRGBColor inner =
@@ -90,7 +95,8 @@ void DrawBevelledFace(QVGraphicContext& gc, const SRect& r, int32_t kind, uint32
   } else if (focused) {
     gc.DrawRoundedFrame(r.left, r.top, r.right, r.bottom, emphasis, alpha);
   }
-  if (kind == kFaceBevelled && enabled && hot) gc.DrawSoftRoundedFrame(r.left, r.top, r.right, r.bottom, hover, alpha);
+  if (kind == kFaceBevelled && enabled && hot)
+    gc.DrawSoftRoundedFrame(r.left, r.top, r.right, r.bottom, hover, alpha);
 }
 
 }  // namespace
@@ -146,8 +152,8 @@ void DrawCheckBoxFace(QVGraphicContext& gc, const SRect& rect, const QVPiece& pi
     if ((flags & CheckFace::kMnemonicShown) != 0) faceFlags |= kMnemonicShown;
     if ((flags & CheckFace::kMnemonicHidden) != 0) faceFlags |= kMnemonicHidden;
     if (state == 1) faceFlags |= kLatched;
-    DrawPushButtonFace(gc, rect, piece, text, style == kCheckLatchBevelled ? kFaceBevelled : kFaceFlat, faceFlags,
-                       face, hover, emphasis, textColour, font);
+    DrawPushButtonFace(gc, rect, piece, text, style == kCheckLatchBevelled ? kFaceBevelled : kFaceFlat,
+                       faceFlags, face, hover, emphasis, textColour, font);
     return;
   }
   if (rect.IsEmpty()) return;
@@ -175,7 +181,8 @@ void DrawCheckBoxFace(QVGraphicContext& gc, const SRect& rect, const QVPiece& pi
       gc.FillRect(box.left + 4, m, box.right - 4, m + 2, textColour, alpha);
     }
   } else if (style == kCheckRadio) {
-    gc.DrawShadedEllipse(box.left, box.top, box.right, box.bottom, sunken, strong, focused, face, emphasis, alpha);
+    gc.DrawShadedEllipse(box.left, box.top, box.right, box.bottom, sunken, strong, focused, face, emphasis,
+                         alpha);
     if (glow) gc.DrawEllipseGlow(box.left, box.top, box.right, box.bottom, hover, alpha);
     if (state == 1) {
       const int32_t dx = box.GetWidth() / 3;
@@ -186,8 +193,8 @@ void DrawCheckBoxFace(QVGraphicContext& gc, const SRect& rect, const QVPiece& pi
   if (text.GetLength() != 0) {
     const int32_t textFlags =
         CaptionFlags((flags & CheckFace::kMnemonicShown) != 0, (flags & CheckFace::kMnemonicHidden) != 0);
-    gc.DrawTextInRect(box.right + kCaptionGap, rect.top, rect.right, rect.bottom, text, font, kAlignLeftMiddle,
-                      textFlags, textColour, alpha);
+    gc.DrawTextInRect(box.right + kCaptionGap, rect.top, rect.right, rect.bottom, text, font,
+                      kAlignLeftMiddle, textFlags, textColour, alpha);
   }
 }
 
@@ -206,8 +213,8 @@ SRect CalcPushButtonSize(const QVPiece& piece, const QVString& text, int32_t kin
   return {0, 0, t.width + 3 * mx + pw, 2 * my + std::max(ph, t.height)};
 }
 
-SRect CalcCheckBoxSize(const QVPiece& piece, const QVString& text, int32_t style, bool mnemonic, const QVFont& font,
-                       int32_t boxSize) {
+SRect CalcCheckBoxSize(const QVPiece& piece, const QVString& text, int32_t style, bool mnemonic,
+                       const QVFont& font, int32_t boxSize) {
   if (style == kCheckLatchBevelled || style == kCheckLatchFlat) {
     return CalcPushButtonSize(piece, text, style == kCheckLatchBevelled ? kFaceBevelled : kFaceFlat, mnemonic,
                               font);

@@ -10,7 +10,8 @@ namespace {
 template <class Control>
 std::shared_ptr<Control> FindByCommand(const QVView::Pointer& view, uint32_t command, bool includeHidden) {
   if (!view) return nullptr;
-  if (auto control = std::dynamic_pointer_cast<Control>(view); control && Control::GetCommand(view) == command) {
+  if (auto control = std::dynamic_pointer_cast<Control>(view);
+      control && Control::GetCommand(view) == command) {
     return control;
   }
   std::shared_ptr<Control> remembered;

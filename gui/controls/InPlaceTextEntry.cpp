@@ -19,15 +19,16 @@ constexpr int32_t kMargin = 5;
 constexpr uint32_t kEnterKeyBit = 0x1;
 constexpr uint32_t kKeyMaskCleared = ~0x3u;
 
-// Ends the modal loop of the window the box lies in. The command is performed through the
-// view tree first; a root view that does not hand commands to its window yet is passed by,
-// and the window is asked directly.
+// Ends the modal loop of the entry's window with the command. The window is told directly:
+// the root view does not yet hand the commands its views perform on to its window.
 void EndEntry(const QVView::Pointer& box, const QVNamedIdentifier& command) {
   const auto commandId = static_cast<uint32_t>(command.GetID());
-  if (box->PerformCommand(commandId) != 0) return;
   const auto root = std::dynamic_pointer_cast<QVSash>(box->GetRootView());
   const std::shared_ptr<QVWindow> window = root ? root->GetWindow() : nullptr;
-  if (!window) return;
+  if (!window) {
+    box->PerformCommand(commandId);
+    return;
+  }
   QVEvent execute;
   QVCommandEventParameter parameter(static_cast<uint32_t>(CommandExecuteEvent.GetID()));
   parameter.SetCommandID(commandId);
@@ -52,16 +53,20 @@ uint32_t HandleEntryKey(const std::weak_ptr<QVEditBox>& weakBox, QVEvent& event)
     return 1;
   }
   if (QVEditBox::IsSingleLine(box) != 0) return 0;
+  // A copy without Alt: the event itself goes on to the box unchanged, where the engine
+  // leaves a modified Return alone.
+  QVEvent plain(event);
   key.SetModifierKeys(0);
-  key.WriteToEvent(event);
-  box->OnKey(event);
+  key.WriteToEvent(plain);
+  box->OnKey(plain);
   return 0;
 }
 
 }  // namespace
 
-std::shared_ptr<QVWindow> CreateInPlaceEditWindow(const QVString& text, const SRect& rect, int32_t a, int32_t b,
-                                                  int32_t c, int32_t d, const std::shared_ptr<QVView>& owner) {
+std::shared_ptr<QVWindow> CreateInPlaceEditWindow(const QVString& text, const SRect& rect, int32_t a,
+                                                  int32_t b, int32_t c, int32_t d,
+                                                  const std::shared_ptr<QVView>& owner) {
   const QVWindow::Pointer window = QVWindow::Create(SWindowStyle{6, 768, 5, 2});
   const std::shared_ptr<QVEditBox> box = QVEditBox::Create();
   window->AddView(box);
@@ -83,7 +88,8 @@ std::shared_ptr<QVWindow> CreateInPlaceEditWindow(const QVString& text, const SR
   box->SetEnabled(1);
   box->SetShown(1);
   box->SetFocus();
-  window->SetFrame(SRect{rect.left - kMargin, rect.top - kMargin, rect.right + kMargin, rect.bottom + kMargin});
+  window->SetFrame(
+      SRect{rect.left - kMargin, rect.top - kMargin, rect.right + kMargin, rect.bottom + kMargin});
   window->BindView(owner);
   return window;
 }
@@ -113,8 +119,8 @@ int32_t RunInPlaceEditNumber(const std::shared_ptr<QVWindow>& window, QVRational
   return 1;
 }
 
-int32_t EditTextInPlace(QVString& out, const QVString& text, const SRect& rect, int32_t a, int32_t b, int32_t c,
-                        int32_t d, const std::shared_ptr<QVView>& owner) {
+int32_t EditTextInPlace(QVString& out, const QVString& text, const SRect& rect, int32_t a, int32_t b,
+                        int32_t c, int32_t d, const std::shared_ptr<QVView>& owner) {
   return RunInPlaceEditWindow(CreateInPlaceEditWindow(text, rect, a, b, c, d, owner), out);
 }
 

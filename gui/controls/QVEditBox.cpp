@@ -50,7 +50,9 @@ const T* Read(const QVView::Pointer& view, const QVNamedIdentifier& key) {
   return view ? view->GetValue(RecordKey(key)).Get<T>() : nullptr;
 }
 
-bool IsDecimalKind(int32_t kind) { return kind == QVTextInput::kSignedReal || kind == QVTextInput::kUnsignedReal; }
+bool IsDecimalKind(int32_t kind) {
+  return kind == QVTextInput::kSignedReal || kind == QVTextInput::kUnsignedReal;
+}
 
 QVString FormatRational(int32_t kind, const QVRational& value) {
   QVString out;
@@ -73,8 +75,8 @@ QVEditBox::QVEditBox() {
   const QVNamedIdentifier* commands[] = {&UndoCommand,  &RedoCommand,  &CutCommand,      &CopyCommand,
                                          &PasteCommand, &ClearCommand, &SelectAllCommand};
   for (const QVNamedIdentifier* command : commands) {
-    m_commandConnections.push_back(m_dispatcher.Connect(static_cast<uint32_t>(command->GetID()),
-                                                        [this](QVEvent& event) { return DispatchEvent(event); }));
+    m_commandConnections.push_back(m_dispatcher.Connect(
+        static_cast<uint32_t>(command->GetID()), [this](QVEvent& event) { return DispatchEvent(event); }));
   }
 }
 
@@ -192,7 +194,9 @@ void QVEditBox::SetRationalText(const Pointer& view, const QVRational& value) {
   SetText(view, FormatRational(GetKind(view), value));
 }
 
-void QVEditBox::SetAlignment(const Pointer& view, int32_t alignment) { Store(view, EditBoxAlignment, alignment); }
+void QVEditBox::SetAlignment(const Pointer& view, int32_t alignment) {
+  Store(view, EditBoxAlignment, alignment);
+}
 void QVEditBox::SetKind(const Pointer& view, int32_t kind) { Store(view, EditBoxKind, kind); }
 
 int32_t QVEditBox::GetKind(const Pointer& view) {
@@ -201,8 +205,12 @@ int32_t QVEditBox::GetKind(const Pointer& view) {
 }
 
 void QVEditBox::SetMaxLength(const Pointer& view, int32_t length) { Store(view, EditBoxMaxLength, length); }
-void QVEditBox::SetSelection(const Pointer& view, const SRange& range) { Store(view, EditBoxSelection, range); }
-void QVEditBox::SetSingleLine(const Pointer& view, uint32_t singleLine) { Store(view, EditBoxSingleLine, singleLine); }
+void QVEditBox::SetSelection(const Pointer& view, const SRange& range) {
+  Store(view, EditBoxSelection, range);
+}
+void QVEditBox::SetSingleLine(const Pointer& view, uint32_t singleLine) {
+  Store(view, EditBoxSingleLine, singleLine);
+}
 
 uint32_t QVEditBox::IsSingleLine(const Pointer& view) {
   const uint32_t* singleLine = Read<uint32_t>(view, EditBoxSingleLine);
@@ -288,7 +296,8 @@ void QVEditBox::SetEditBoxImeControl(bool on) { g_imeControl = on; }
 
 uint32_t QVEditBox::OnEventDispatch(QVEvent& event) {
   const int32_t id = event.GetEventID();
-  if (IsOneOfEvents(id, {&CommandQueryEvent, &CommandExecuteEvent}) && m_input.OnCommand(event) != 0) return 1;
+  if (IsOneOfEvents(id, {&CommandQueryEvent, &CommandExecuteEvent}) && m_input.OnCommand(event) != 0)
+    return 1;
   return QVView::OnEventDispatch(event);
 }
 
@@ -339,7 +348,8 @@ void QVEditBox::DrawBackground(QVEvent& event) {
   const bool writable = IsEnabledInTree() && !m_input.IsReadOnly();
   gc->FillRect(r.left, r.top, r.right, r.bottom,
                writable ? draw.GetColor(kColourField) : QVApplicationColor::Get(kReadOnlyColour), opaque);
-  const QVRGBColor& base = draw.GetColor((draw.GetDrawState() & kDrawFocused) != 0 ? kColourFocus : kColourFace);
+  const QVRGBColor& base =
+      draw.GetColor((draw.GetDrawState() & kDrawFocused) != 0 ? kColourFocus : kColourFace);
   gc->DrawShadedFrame(r.left, r.top, r.right, r.bottom, 1, false, base, opaque);
 }
 

@@ -1,10 +1,10 @@
 #include "gui/controls/QVPushButton.h"
 
 #include "appcore/QVEvent.h"
+#include "appcore/display/DisplayScale.h"
 #include "appcore/input/EventIdSet.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
-#include "appcore/display/DisplayScale.h"
 #include "gui/controls/ButtonFaces.h"
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/HandleButtonInput.h"
@@ -118,9 +118,10 @@ bool QVPushButton::GetPreferredSize(const Pointer& view, SRect& out) {
   }
   if (!button->m_sizeValid) {
     const std::shared_ptr<QVFont> font = GetControlFont();
-    button->m_preferredSize = font ? CalcPushButtonSize(button->m_piece, button->m_displayText, button->m_faceKind,
-                                                        button->GetAccessKey() != 0, *font)
-                                   : SRect{};
+    button->m_preferredSize = font
+                                  ? CalcPushButtonSize(button->m_piece, button->m_displayText,
+                                                       button->m_faceKind, button->GetAccessKey() != 0, *font)
+                                  : SRect{};
     button->m_sizeValid = true;
   }
   out = button->m_preferredSize;
@@ -178,7 +179,8 @@ int32_t QVPushButton::GetClickModifiers(const QVEvent& event) {
 }
 
 void QVPushButton::Click(QVEvent& event) {
-  if (SendCommandEvent(static_cast<uint32_t>(PushButtonClicked.GetID()), event) == 0) PerformCommand(m_command);
+  if (SendCommandEvent(static_cast<uint32_t>(PushButtonClicked.GetID()), event) == 0)
+    PerformCommand(m_command);
 }
 
 void QVPushButton::FocusIfAcceptsKeys() {
@@ -227,9 +229,9 @@ void QVPushButton::OnDraw(QVEvent& event) {
     if (state.mousePressed != 0 || state.heldKey != 0) flags |= kPressed;
     if (m_frameStyle == kFrameStyleDefault) flags |= kDefaultFrame;
     if (GetAccessKey() != 0) flags |= (drawState & kDrawMnemonics) != 0 ? kMnemonicShown : kMnemonicHidden;
-    DrawPushButtonFace(*context, GetBounds(), m_piece, m_displayText, m_faceKind, flags, draw.GetColor(kColourFace),
-                       draw.GetColor(kColourHover), draw.GetColor(kColourEmphasis), draw.GetColor(kColourText),
-                       *font);
+    DrawPushButtonFace(*context, GetBounds(), m_piece, m_displayText, m_faceKind, flags,
+                       draw.GetColor(kColourFace), draw.GetColor(kColourHover),
+                       draw.GetColor(kColourEmphasis), draw.GetColor(kColourText), *font);
   }
   QVView::OnDraw(event);
 }

@@ -25,7 +25,8 @@ std::vector<QVString> SplitAt(const QVString& text, std::u16string_view separato
   std::vector<QVString> lines;
   const std::u16string_view units = text.View();
   size_t start = 0;
-  for (size_t at = units.find(separator); at != std::u16string_view::npos; at = units.find(separator, start)) {
+  for (size_t at = units.find(separator); at != std::u16string_view::npos;
+       at = units.find(separator, start)) {
     lines.emplace_back(units.substr(start, at - start));
     start = at + separator.size();
   }
@@ -177,13 +178,13 @@ void QVStaticText::OnDraw(QVEvent& event) {
         std::vector<QVString> pieces;
         BreakTextToWidth(pieces, line, *font, wrapFlags, frame.GetWidth());
         for (const QVString& piece : pieces) {
-          gc->DrawTextInRect(frame.left, y, frame.right, y + advance, piece, *font, alignment, textFlags, colour,
-                             opaque);
+          gc->DrawTextInRect(frame.left, y, frame.right, y + advance, piece, *font, alignment, textFlags,
+                             colour, opaque);
           y += advance;
         }
       } else {
-        gc->DrawTextInRectFitted(frame.left, y, frame.right, y + advance, line, *font, alignment, textFlags, colour,
-                                 opaque);
+        gc->DrawTextInRectFitted(frame.left, y, frame.right, y + advance, line, *font, alignment, textFlags,
+                                 colour, opaque);
         y += advance;
       }
     }

@@ -47,7 +47,8 @@ class QVStaticText : public QVView {
   void RebuildDisplayText();
   SRect MeasureText(const QVFont& font) const;
   // The lines a line of the text takes: the pieces it wraps into, else the line itself.
-  void WrapLine(std::vector<QVString>& out, const QVString& line, const QVFont& font, int32_t textFlags) const;
+  void WrapLine(std::vector<QVString>& out, const QVString& line, const QVFont& font,
+                int32_t textFlags) const;
 
   QVString m_text;
   QVString m_displayText;

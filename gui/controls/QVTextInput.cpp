@@ -419,7 +419,8 @@ uint32_t QVTextInput::OnCommand(QVEvent& event) {
 
 bool QVTextInput::IsEditingKey(uint32_t key, uint32_t modifiers) const {
   if (modifiers != 0 && modifiers != kShift) return false;
-  return key == kKeyCodeReturn || (key >= kKeyBackspace && key <= kKeyDelete) || (key >= kKeyHome && key <= kKeyDown);
+  return key == kKeyCodeReturn || (key >= kKeyBackspace && key <= kKeyDelete) ||
+         (key >= kKeyHome && key <= kKeyDown);
 }
 
 uint32_t QVTextInput::OnKey(QVEvent& event) {
@@ -475,8 +476,10 @@ uint32_t QVTextInput::OnKeyDown(uint32_t key, uint32_t modifiers) {
       }
       break;
     default:  // the page keys scroll whole pages
-      if (const int32_t lines = std::max(GetContentSize().height / std::max(m_linePitch, 1) - 1, 1); lines > 0) {
-        SetScrollPosition(SPoint{m_scroll.x, m_scroll.y + (key == kKeyPageUp ? -lines : lines) * m_linePitch});
+      if (const int32_t lines = std::max(GetContentSize().height / std::max(m_linePitch, 1) - 1, 1);
+          lines > 0) {
+        SetScrollPosition(
+            SPoint{m_scroll.x, m_scroll.y + (key == kKeyPageUp ? -lines : lines) * m_linePitch});
         Invalidate();
       }
       break;
@@ -527,7 +530,8 @@ void QVTextInput::SetCaretOffset(int32_t offset, uint32_t modifiers) {
 }
 
 void QVTextInput::MoveToPreviousChar(uint32_t modifiers) {
-  if ((modifiers & kShift) == 0 && m_selection.length > 0) return SetCaretOffset(m_selection.start, modifiers);
+  if ((modifiers & kShift) == 0 && m_selection.length > 0)
+    return SetCaretOffset(m_selection.start, modifiers);
   const int32_t p = BeginMotion(modifiers);
   if (p == 0) return Invalidate();
   SetCaretOffset(p - (p >= 2 && IsPair(m_text.At(p - 2), m_text.At(p - 1)) ? 2 : 1), modifiers);
@@ -604,7 +608,8 @@ void QVTextInput::OnLeftButton(QVEvent& event) {
   const QVMouseEventParameter mouse(event);
   const SPoint point = mouse.GetPoint();
   const SRect bounds = GetViewBounds();
-  const bool inside = point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top && point.y < bounds.bottom;
+  const bool inside =
+      point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top && point.y < bounds.bottom;
   const int32_t id = event.GetEventID();
   if (IsOneOfEvents(id, {&MouseLeftDownEvent, &MouseLeftDoubleClickEvent})) {
     if (!inside || m_dragging) return;
@@ -658,20 +663,23 @@ void QVTextInput::Invalidate() const {
 }
 
 void QVTextInput::SendNotification(const QVNamedIdentifier& id) const {
-  if (const std::shared_ptr<QVView> host = GetOwnerView()) host->SendCommand(static_cast<uint32_t>(id.GetID()));
+  if (const std::shared_ptr<QVView> host = GetOwnerView())
+    host->SendCommand(static_cast<uint32_t>(id.GetID()));
 }
 
 void QVTextInput::StartCaretBlink() {
   const std::shared_ptr<QVView> host = GetOwnerView();
   if (!host || m_caretBlinking) return;
   host->KillTimer(static_cast<uint32_t>(CaretTimer.GetID()));
-  host->SetTimer(static_cast<uint32_t>(CaretTimer.GetID()), QVTimeSecond::FromMilliseconds(kBlinkMilliseconds));
+  host->SetTimer(static_cast<uint32_t>(CaretTimer.GetID()),
+                 QVTimeSecond::FromMilliseconds(kBlinkMilliseconds));
   m_caretBlinking = true;
 }
 
 void QVTextInput::StopCaretTimer() {
   m_caretBlinking = false;
-  if (const std::shared_ptr<QVView> host = GetOwnerView()) host->KillTimer(static_cast<uint32_t>(CaretTimer.GetID()));
+  if (const std::shared_ptr<QVView> host = GetOwnerView())
+    host->KillTimer(static_cast<uint32_t>(CaretTimer.GetID()));
 }
 
 SRect QVTextInput::GetViewBounds() const {

@@ -156,7 +156,8 @@ void QVTextInput::StepNumber(int32_t delta) {
   if (!ParseNumber(value)) return;
   const bool real = m_kind == kSignedReal || m_kind == kUnsignedReal;
   const bool unsignedKind = m_kind == kUnsignedReal || m_kind == kUnsignedInteger;
-  QVRational stepped = real ? value + QVRational(int64_t{delta}, int64_t{10}) : QVRational(ToInteger(value) + delta);
+  QVRational stepped =
+      real ? value + QVRational(int64_t{delta}, int64_t{10}) : QVRational(ToInteger(value) + delta);
   if (unsignedKind && stepped.numerator() < 0) {
     if (value.numerator() == 0) return;
     stepped = 0;

@@ -179,8 +179,9 @@ void QVTextInput::SetScrollPosition(const SPoint& position) {
 }
 
 void QVTextInput::ScrollCaretIntoView() {
-  const int32_t moving =
-      m_selection.length != 0 && m_selection.start == m_anchor ? m_selection.start + m_selection.length : m_selection.start;
+  const int32_t moving = m_selection.length != 0 && m_selection.start == m_anchor
+                             ? m_selection.start + m_selection.length
+                             : m_selection.start;
   const SPoint at = PositionOfOffset(moving);
   const SRect caret{at.x, at.y, at.x + m_caretWidth, at.y + m_linePitch};
   const SSize content = GetContentSize();
@@ -228,13 +229,15 @@ void QVTextInput::OnDraw(QVEvent& event) {
     const int32_t end = m_selection.start + m_selection.length;
     const int32_t first = LineOfOffset(m_selection.start);
     const int32_t last = LineOfOffset(end);
-    const QVRGBColor& colour = m_active && (draw.GetDrawState() & 1) != 0 ? m_selectionColour : m_inactiveSelectionColour;
+    const QVRGBColor& colour =
+        m_active && (draw.GetDrawState() & 1) != 0 ? m_selectionColour : m_inactiveSelectionColour;
     for (int32_t line = first; line <= last; ++line) {
       const int32_t left = line == first ? PositionOfOffset(m_selection.start).x : LineOffsetAlong(line);
       const int32_t right = line == last ? PositionOfOffset(end).x : clip.GetWidth() + m_scroll.x;
       const int32_t top = p * (line - 1);
       SRect band{origin.x + left, origin.y + top, origin.x + right, origin.y + top + p};
-      if (band.Intersect(clip) != 0) gc->FillRect(band.left, band.top, band.right, band.bottom, colour, m_opacity);
+      if (band.Intersect(clip) != 0)
+        gc->FillRect(band.left, band.top, band.right, band.bottom, colour, m_opacity);
     }
   }
   // Lines, without their line-break units.

@@ -1,8 +1,7 @@
-#include "gui/controls/BreakTextToWidth.h"
-
 #include <gtest/gtest.h>
 
 #include "foundation/SRange.h"
+#include "gui/controls/BreakTextToWidth.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 

@@ -1,9 +1,8 @@
-#include "gui/controls/ButtonFaces.h"
-
 #include <gtest/gtest.h>
 
 #include "appcore/display/DisplayScale.h"
 #include "appcore/resources/QVPiece.h"
+#include "gui/controls/ButtonFaces.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 
@@ -33,12 +32,13 @@ class ButtonFacesTest : public ControlTest {
   void Check(const QVString& text, int32_t style, uint32_t flags, int32_t state) {
     DrawCheckBoxFace(actual, r, QVPiece(), text, style, flags, state, face, hover, emphasis, ink, font);
   }
-  void ExpectText(const QVString& text, const SRect& in, int32_t alignment, int32_t flags, const QVRGBColor& colour,
-                  uint8_t alpha) {
+  void ExpectText(const QVString& text, const SRect& in, int32_t alignment, int32_t flags,
+                  const QVRGBColor& colour, uint8_t alpha) {
     expected.DrawTextInRect(in.left, in.top, in.right, in.bottom, text, font, alignment, flags, colour,
                             QVChannel::From8(alpha));
   }
-  void ExpectPiece(int32_t x, int32_t y, int32_t mode, const QVRGBColor& tint, uint8_t amount, uint8_t alpha) {
+  void ExpectPiece(int32_t x, int32_t y, int32_t mode, const QVRGBColor& tint, uint8_t amount,
+                   uint8_t alpha) {
     piece.Draw(expected, x, y, 0, 0, 12, 10, mode, tint, QVChannel::From8(amount), QVChannel::From8(alpha));
   }
   SRect Inner() const { return {r.left + mx, r.top + my, r.right - mx, r.bottom - my}; }
@@ -58,7 +58,8 @@ class ButtonFacesTest : public ControlTest {
 };
 
 TEST_F(ButtonFacesTest, BevelledFocusedDefaultButtonPressedUnderThePointer) {
-  Push(QVPiece(), QVString("OK"), kFaceBevelled, kEnabled | kStrong | kHot | kFocused | kPressed | kDefaultFrame);
+  Push(QVPiece(), QVString("OK"), kFaceBevelled,
+       kEnabled | kStrong | kHot | kFocused | kPressed | kDefaultFrame);
   expected.DrawBevel(4, 6, 84, 30, true, false, true, true, face, opaque);
   expected.DrawRoundedFrame(4, 6, 84, 30, emphasis, opaque);
   expected.DrawRoundedFrame(5, 7, 83, 29, QVRGBColor::Shade(emphasis)[1], opaque);
@@ -89,9 +90,9 @@ TEST_F(ButtonFacesTest, FlatFaceShowsABevelOnlyWhenTouchedLatchedOrFocused) {
     bool bevel;
     bool latched;
   };
-  const Case cases[] = {{kEnabled, false, false},        {kEnabled | kHot, true, false},
-                        {kEnabled | kPressed, true, false}, {kLatched, true, true},
-                        {kHot, false, false},             {kEnabled | kLatched | kHot, true, true}};
+  const Case cases[] = {
+      {kEnabled, false, false}, {kEnabled | kHot, true, false}, {kEnabled | kPressed, true, false},
+      {kLatched, true, true},   {kHot, false, false},           {kEnabled | kLatched | kHot, true, true}};
   for (const Case& c : cases) {
     actual.Clear();
     expected.Clear();
@@ -204,15 +205,15 @@ TEST_F(ButtonFacesTest, SquareCheckBoxByState) {
     const QVRGBColor f = enabled ? face : QVRGBColor::LightenSlightly(face);
     const QVRGBColor t = enabled ? ink : QVRGBColor::MixFixed96(ink, f);
     const bool hot = (c.flags & kHot) != 0;
-    expected.DrawBevel(4, 6, 28, 30, hot && (c.flags & kPressed) != 0, false, enabled && (c.flags & kStrong) != 0,
-                       true, f, opaque);
+    expected.DrawBevel(4, 6, 28, 30, hot && (c.flags & kPressed) != 0, false,
+                       enabled && (c.flags & kStrong) != 0, true, f, opaque);
     if ((c.flags & kFocused) != 0) expected.DrawRoundedFrame(4, 6, 28, 30, emphasis, opaque);
     if (enabled && hot) expected.DrawSoftRoundedFrame(4, 6, 28, 30, hover, opaque);
     if (c.state == 1) expected.DrawTick(4, 6, 28, 30, t, opaque);
     if (c.state == 2) expected.FillRect(8, 18, 24, 20, t, opaque);
-    const int32_t flags = (c.flags & CheckFace::kMnemonicShown) != 0   ? 9
+    const int32_t flags = (c.flags & CheckFace::kMnemonicShown) != 0    ? 9
                           : (c.flags & CheckFace::kMnemonicHidden) != 0 ? 17
-                                                                         : 1;
+                                                                        : 1;
     ExpectText(QVString("Snap"), SRect{box.right + 4, 6, 84, 30}, 9, flags, t, 255);
     SCOPED_TRACE(c.flags);
     ExpectSameCalls();
@@ -250,9 +251,10 @@ TEST_F(ButtonFacesTest, LatchingStylesDrawPushButtonFacesWithTheStateAsLatched) 
   for (const Case& c : cases) {
     actual.Clear();
     expected.Clear();
-    DrawCheckBoxFace(actual, r, piece, QVString("Lock"), c.style, c.checkFlags, c.state, face, hover, emphasis, ink,
-                     font);
-    DrawPushButtonFace(expected, r, piece, QVString("Lock"), c.kind, c.faceFlags, face, hover, emphasis, ink, font);
+    DrawCheckBoxFace(actual, r, piece, QVString("Lock"), c.style, c.checkFlags, c.state, face, hover,
+                     emphasis, ink, font);
+    DrawPushButtonFace(expected, r, piece, QVString("Lock"), c.kind, c.faceFlags, face, hover, emphasis, ink,
+                       font);
     SCOPED_TRACE(c.style);
     ExpectSameCalls();
     EXPECT_FALSE(actual.images.empty());

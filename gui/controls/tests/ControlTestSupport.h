@@ -42,14 +42,28 @@ class ControlRecorder : public RecordingGraphicContext {
   void DrawTextInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVString& text,
                       const QVFont&, int32_t alignment, int32_t textFlags, const QVRGBColor& colour,
                       const QVChannel& alpha) override {
-    texts.push_back({{left, top, right, bottom}, text.ToU16String(), alignment, textFlags, colour.GetRed8(),
-                     colour.GetGreen8(), colour.GetBlue8(), alpha.Get8(), false});
+    texts.push_back({{left, top, right, bottom},
+                     text.ToU16String(),
+                     alignment,
+                     textFlags,
+                     colour.GetRed8(),
+                     colour.GetGreen8(),
+                     colour.GetBlue8(),
+                     alpha.Get8(),
+                     false});
   }
   void DrawTextInRectFitted(int32_t left, int32_t top, int32_t right, int32_t bottom, const QVString& text,
                             const QVFont&, int32_t alignment, int32_t textFlags, const QVRGBColor& colour,
                             const QVChannel& alpha) override {
-    texts.push_back({{left, top, right, bottom}, text.ToU16String(), alignment, textFlags, colour.GetRed8(),
-                     colour.GetGreen8(), colour.GetBlue8(), alpha.Get8(), true});
+    texts.push_back({{left, top, right, bottom},
+                     text.ToU16String(),
+                     alignment,
+                     textFlags,
+                     colour.GetRed8(),
+                     colour.GetGreen8(),
+                     colour.GetBlue8(),
+                     alpha.Get8(),
+                     true});
   }
   void DrawImageToned(int32_t x, int32_t y, const QVVOffscreen::Pointer&, int32_t, int32_t, int32_t width,
                       int32_t height, int32_t mode, const QVRGBColor& tint, const QVChannel& tintAmount,
@@ -130,7 +144,6 @@ class ControlTest : public SwapMemoryTest {
   QVFreeTypeFontSeam m_fonts;
 
  protected:
-
   static QVEvent Mouse(const QVNamedIdentifier& id, SPoint at, uint32_t modifiers = 0) {
     QVEvent event;
     QVMouseEventParameter mouse(id.GetID());

@@ -1,5 +1,3 @@
-#include "gui/controls/QVCheckBox.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "gui/controls/ButtonFaces.h"
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/FindButtonByCommand.h"
+#include "gui/controls/QVCheckBox.h"
 #include "gui/controls/QVPushButton.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
@@ -135,8 +134,8 @@ TEST_F(QVCheckBoxTest, DrawingPassesStateAndMnemonicAsCheckFaceFlags) {
   ControlRecorder expected;
   using namespace ButtonFace;
   DrawCheckBoxFace(expected, SRect{0, 0, 100, 20}, QVPiece(), QVString("S&nap"), kCheckSquare,
-                   kEnabled | kHot | kFocused | CheckFace::kMnemonicShown, 1, Entry(5), Entry(13), Entry(14), Entry(6),
-                   *font);
+                   kEnabled | kHot | kFocused | CheckFace::kMnemonicShown, 1, Entry(5), Entry(13), Entry(14),
+                   Entry(6), *font);
   EXPECT_EQ(expected.fills, gc->fills);
   EXPECT_EQ(expected.texts, gc->texts);
   ASSERT_EQ(1u, gc->texts.size());
@@ -149,7 +148,8 @@ TEST_F(QVCheckBoxTest, PreferredSizeUsesTheScaledBox) {
   QVCheckBox::SetText(box, QVString("Snap"));
   SRect size;
   ASSERT_TRUE(QVCheckBox::GetPreferredSize(box, size));
-  EXPECT_EQ(CalcCheckBoxSize(QVPiece(), QVString("Snap"), kCheckSquare, false, *font, ScaleToDisplayY(16)), size);
+  EXPECT_EQ(CalcCheckBoxSize(QVPiece(), QVString("Snap"), kCheckSquare, false, *font, ScaleToDisplayY(16)),
+            size);
 }
 
 TEST_F(QVCheckBoxTest, OperationsOnOtherViewsAnswerDefaults) {

@@ -1,5 +1,3 @@
-#include "gui/controls/QVEditBox.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,6 +6,7 @@
 #include "appcore/QVFrameworkCommands.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/EventIdSet.h"
+#include "gui/controls/QVEditBox.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 
 namespace Quivane {
@@ -210,8 +209,9 @@ TEST_F(QVEditBoxTest, BackgroundAndFrameFollowStateAndKind) {
   expected.FillRect(0, 0, 150, 24, Entry(9), QVChannel::From8(255));
   expected.DrawShadedFrame(0, 0, 150, 24, 1, false, Entry(14), QVChannel::From8(255));
   ASSERT_GE(gc->fills.size(), expected.fills.size());
-  EXPECT_EQ(expected.fills, std::vector<RecordingGraphicContext::SFill>(
-                                gc->fills.begin(), gc->fills.begin() + static_cast<long>(expected.fills.size())));
+  EXPECT_EQ(expected.fills,
+            std::vector<RecordingGraphicContext::SFill>(
+                gc->fills.begin(), gc->fills.begin() + static_cast<long>(expected.fills.size())));
   QVApplicationColor::Create();
   QVEditBox::SetKind(box, QVTextInput::kReadOnly);
   gc->Clear();

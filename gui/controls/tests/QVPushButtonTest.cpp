@@ -1,5 +1,3 @@
-#include "gui/controls/QVPushButton.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/FindButtonByCommand.h"
 #include "gui/controls/HandleButtonInput.h"
+#include "gui/controls/QVPushButton.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 
@@ -31,10 +30,11 @@ class QVPushButtonTest : public ControlTest {
     button->Move(SRect{10, 10, 70, 34});
     root->AddChild(button);
     QVPushButton::SetCommand(button, Command());
-    root->ConnectCommand(static_cast<uint32_t>(PushButtonClicked.GetID()), [this](QVEvent& event) -> uint32_t {
-      log.push_back("clicked " + std::to_string(QVPushButton::GetClickModifiers(event)));
-      return handleClicks ? 1 : 0;
-    });
+    root->ConnectCommand(static_cast<uint32_t>(PushButtonClicked.GetID()),
+                         [this](QVEvent& event) -> uint32_t {
+                           log.push_back("clicked " + std::to_string(QVPushButton::GetClickModifiers(event)));
+                           return handleClicks ? 1 : 0;
+                         });
     root->ConnectCommandQuery(Command(), [this](QVEvent& event) -> uint32_t {
       QVCommandEventParameter command(event);
       if (command.GetEventID() == static_cast<uint32_t>(CommandExecuteEvent.GetID())) {
@@ -208,8 +208,8 @@ TEST_F(QVPushButtonTest, DrawingPassesTheStateAsFaceFlags) {
   ControlRecorder expected;
   using namespace ButtonFace;
   DrawPushButtonFace(expected, SRect{0, 0, 60, 24}, QVPiece(), QVString("&Go"), kFaceBevelled,
-                     kEnabled | kStrong | kHot | kFocused | kPressed | kDefaultFrame | kMnemonicShown, Entry(5),
-                     Entry(13), Entry(14), Entry(6), *font);
+                     kEnabled | kStrong | kHot | kFocused | kPressed | kDefaultFrame | kMnemonicShown,
+                     Entry(5), Entry(13), Entry(14), Entry(6), *font);
   EXPECT_EQ(expected.fills, gc->fills);
   EXPECT_EQ(expected.texts, gc->texts);
   ASSERT_EQ(1u, gc->texts.size());

@@ -1,8 +1,7 @@
-#include "gui/controls/QVSeparator.h"
-
 #include <gtest/gtest.h>
 
 #include "gui/controls/ControlFont.h"
+#include "gui/controls/QVSeparator.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 

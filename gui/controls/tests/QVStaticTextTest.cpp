@@ -1,10 +1,9 @@
-#include "gui/controls/QVStaticText.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "gui/controls/ControlFont.h"
+#include "gui/controls/QVStaticText.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 
@@ -20,7 +19,9 @@ class QVStaticTextTest : public ControlTest {
     font = GetControlFont();
     ASSERT_NE(nullptr, font);
   }
-  SSize Measure(const char16_t* text, int32_t flags = 0) const { return font->GetStringExtent(QVString(text), flags); }
+  SSize Measure(const char16_t* text, int32_t flags = 0) const {
+    return font->GetStringExtent(QVString(text), flags);
+  }
   std::shared_ptr<ControlRecorder> DrawLabel(int32_t state = 0) {
     auto gc = std::make_shared<ControlRecorder>();
     Draw(*label, gc, state);
@@ -38,8 +39,12 @@ TEST_F(QVStaticTextTest, DisplayTextMarksTheMnemonicAndAddsTheColon) {
     uint32_t colon;
     const char* shown;
   };
-  const Case cases[] = {{"Size", u's', 0, "&Size"},   {"A&B", u'x', 0, "A&&B(&X)"}, {"A&B", 0, 0, "A&B"},
-                        {"Name", 0, 1, "Name:"},      {"A&B", u'x', 1, "A&&B(&X):"}, {"", 0, 1, ":"},
+  const Case cases[] = {{"Size", u's', 0, "&Size"},
+                        {"A&B", u'x', 0, "A&&B(&X)"},
+                        {"A&B", 0, 0, "A&B"},
+                        {"Name", 0, 1, "Name:"},
+                        {"A&B", u'x', 1, "A&&B(&X):"},
+                        {"", 0, 1, ":"},
                         {"size", u'\uFF53', 0, "size(&\uFF33)"}};
   for (const Case& c : cases) {
     label->SetAccessKey(c.key);
@@ -57,8 +62,9 @@ TEST_F(QVStaticTextTest, MeasuresSplitAtCrLfButDrawsSplitAtLf) {
   QVStaticText::SetText(label, QVString(u"Top\r\nBottom line"));
   SRect extent;
   ASSERT_TRUE(QVStaticText::GetTextExtent(label, extent));
-  EXPECT_EQ((SRect{0, 0, Measure(u"Bottom line").width, Measure(u"Top").height + Measure(u"Bottom line").height}),
-            extent);
+  EXPECT_EQ(
+      (SRect{0, 0, Measure(u"Bottom line").width, Measure(u"Top").height + Measure(u"Bottom line").height}),
+      extent);
   const auto gc = DrawLabel();
   ASSERT_EQ(2u, gc->texts.size());
   EXPECT_EQ(u"Top\r", gc->texts[0].text);

@@ -1,10 +1,9 @@
-#include "gui/controls/QVTextInput.h"
-
 #include <gtest/gtest.h>
 
 #include "appcore/QVCommandEventParameter.h"
 #include "appcore/QVFrameworkCommands.h"
 #include "gui/controls/ControlFont.h"
+#include "gui/controls/QVTextInput.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 
 namespace Quivane {
@@ -66,7 +65,7 @@ TEST_F(QVTextInputTest, SelectionIsClampedIntoTheText) {
   struct Case {
     SRange in, out;
   };
-  const Case cases[] = {{{5, 10}, {5, 3}}, {{12, 1}, {8, 0}}, {{-3, 2}, {0, 2}},
+  const Case cases[] = {{{5, 10}, {5, 3}}, {{12, 1}, {8, 0}},  {{-3, 2}, {0, 2}},
                         {{2, -5}, {2, 0}}, {{-1, -1}, {0, 0}}, {{1, 7}, {1, 7}}};
   for (const Case& c : cases) {
     input.SetSelection(c.in);
@@ -183,14 +182,11 @@ TEST_F(QVTextInputTest, KindsFilterTypedCharacters) {
     const char16_t* typed;
     const char16_t* kept;
   };
-  const Case cases[] = {{QVTextInput::kSignedInteger, u"-1-2a.3", u"-123"},
-                        {QVTextInput::kUnsignedInteger, u"-12.3", u"123"},
-                        {QVTextInput::kSignedReal, u"-1.2.5-", u"-1.25"},
-                        {QVTextInput::kUnsignedReal, u"1.2.5-", u"1.25"},
-                        {QVTextInput::kName, u"a*b/c?d", u"abcd"},
-                        {QVTextInput::kFileName, u".a:b\\c.d", u"abc.d"},
-                        {QVTextInput::kPassword, u"pw\u00E9!", u"pw!"},
-                        {QVTextInput::kReadOnly, u"abc", u""}};
+  const Case cases[] = {
+      {QVTextInput::kSignedInteger, u"-1-2a.3", u"-123"}, {QVTextInput::kUnsignedInteger, u"-12.3", u"123"},
+      {QVTextInput::kSignedReal, u"-1.2.5-", u"-1.25"},   {QVTextInput::kUnsignedReal, u"1.2.5-", u"1.25"},
+      {QVTextInput::kName, u"a*b/c?d", u"abcd"},          {QVTextInput::kFileName, u".a:b\\c.d", u"abc.d"},
+      {QVTextInput::kPassword, u"pw\u00E9!", u"pw!"},     {QVTextInput::kReadOnly, u"abc", u""}};
   for (const Case& c : cases) {
     input.SetKind(c.kind);
     input.SetText(QVString());
@@ -251,13 +247,11 @@ TEST_F(QVTextInputTest, StepsFollowTheShownDecimalsAndTheBounds) {
     int32_t delta;
     const char16_t* result;
   };
-  const Case cases[] = {{QVTextInput::kSignedReal, "1.25", 1, u"1.35"},
-                        {QVTextInput::kSignedReal, "1.5", 1, u"1.6"},
-                        {QVTextInput::kSignedReal, "3", 1, u"3.10"},
-                        {QVTextInput::kUnsignedInteger, "0", -1, u"0"},
-                        {QVTextInput::kUnsignedInteger, "1", -1, u"0"},
-                        {QVTextInput::kUnsignedReal, "0.05", -1, u"0.00"},
-                        {QVTextInput::kSignedInteger, "-4", -1, u"-5"}};
+  const Case cases[] = {
+      {QVTextInput::kSignedReal, "1.25", 1, u"1.35"}, {QVTextInput::kSignedReal, "1.5", 1, u"1.6"},
+      {QVTextInput::kSignedReal, "3", 1, u"3.10"},    {QVTextInput::kUnsignedInteger, "0", -1, u"0"},
+      {QVTextInput::kUnsignedInteger, "1", -1, u"0"}, {QVTextInput::kUnsignedReal, "0.05", -1, u"0.00"},
+      {QVTextInput::kSignedInteger, "-4", -1, u"-5"}};
   for (const Case& c : cases) {
     input.SetKind(c.kind);
     input.SetText(QVString(c.text));
