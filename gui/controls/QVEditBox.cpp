@@ -10,6 +10,7 @@
 #include "appcore/input/EventIdSet.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVKeyboardEventParameter.h"
+#include "foundation/RationalOperations.h"
 #include "raster/draw/QVGraphicContext.h"
 
 namespace Quivane {
@@ -57,15 +58,12 @@ bool IsDecimalKind(int32_t kind) {
 QVString FormatRational(int32_t kind, const QVRational& value) {
   QVString out;
   if (IsDecimalKind(kind)) {
-    QVString::FormatOne(out, QVString("%.2f"),
-                        static_cast<double>(value.numerator()) / static_cast<double>(value.denominator()));
+    QVString::FormatOne(out, QVString("%.2f"), RationalToDouble(value));
   } else {
-    QVString::FormatOne(out, QVString("%d"), value.numerator() / value.denominator());
+    QVString::FormatOne(out, QVString("%d"), RationalToInteger(value));
   }
   return out;
 }
-
-int64_t IntegerPart(const QVRational& value) { return value.numerator() / value.denominator(); }
 
 }  // namespace
 
@@ -248,11 +246,11 @@ bool QVEditBox::GetIntValue(const Pointer& view, int64_t& out) {
   QVRational value;
   if (!QVString::ToRational(value, text)) value = 0;
   // A number typed past the 32-bit range is held at its end instead of wrapping around.
-  int64_t number = std::clamp<int64_t>(IntegerPart(value), std::numeric_limits<int32_t>::min(),
+  int64_t number = std::clamp<int64_t>(RationalToInteger(value), std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max());
   QVRational bound;
-  if (GetMaximum(view, bound)) number = std::min(number, IntegerPart(bound));
-  if (GetMinimum(view, bound)) number = std::max(number, IntegerPart(bound));
+  if (GetMaximum(view, bound)) number = std::min(number, RationalToInteger(bound));
+  if (GetMinimum(view, bound)) number = std::max(number, RationalToInteger(bound));
   out = number;
   return true;
 }

@@ -205,9 +205,7 @@ class QVTextInput {
   void ReplaceWholeText(const QVString& text);
   // Parsing and writing numbers.
   bool ParseNumber(QVRational& value) const;
-  // Compared through the numerators: comparing a rational with a plain integer does not
-  // return with the Boost version in use.
-  bool HasBounds() const { return m_minimum.numerator() != 0 || m_maximum.numerator() != 0; }
+  bool HasBounds() const;
   QVString FormatNumber(const QVRational& value, const char* realFormat) const;
   // Layout.
   void UpdateLinePitch();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "appcore/input/QVKeyboardEventParameter.h"
+#include "foundation/RationalOperations.h"
 #include "gui/controls/QVBeep.h"
 #include "gui/controls/QVTextInput.h"
 #include "gui/view/QVView.h"
@@ -15,12 +16,6 @@ bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 bool IsRefusedInName(char16_t unit) {
   return std::u16string_view(u"\"*,/;<>?|").find(unit) != std::u16string_view::npos;
 }
-
-double ToDouble(const QVRational& value) {
-  return static_cast<double>(value.numerator()) / static_cast<double>(value.denominator());
-}
-
-int64_t ToInteger(const QVRational& value) { return value.numerator() / value.denominator(); }
 
 }  // namespace
 
@@ -99,6 +94,8 @@ void QVTextInput::ApplyLengthLimit() {
   }
 }
 
+bool QVTextInput::HasBounds() const { return RationalSign(m_minimum) != 0 || RationalSign(m_maximum) != 0; }
+
 bool QVTextInput::ParseNumber(QVRational& value) const {
   value = 0;
   return m_text.GetLength() != 0 && QVString::ToRational(value, m_text);
@@ -107,9 +104,9 @@ bool QVTextInput::ParseNumber(QVRational& value) const {
 QVString QVTextInput::FormatNumber(const QVRational& value, const char* realFormat) const {
   QVString out;
   if (m_kind == kSignedReal || m_kind == kUnsignedReal) {
-    QVString::FormatOne(out, QVString(realFormat), ToDouble(value));
+    QVString::FormatOne(out, QVString(realFormat), RationalToDouble(value));
   } else {
-    QVString::FormatOne(out, QVString("%d"), ToInteger(value));
+    QVString::FormatOne(out, QVString("%d"), RationalToInteger(value));
   }
   return out;
 }
@@ -120,9 +117,11 @@ void QVTextInput::ClampNumber() {
   if (!ParseNumber(value)) return;
   const bool real = m_kind == kSignedReal || m_kind == kUnsignedReal;
   QVRational bound = value;
-  if (real ? ToDouble(value) > ToDouble(m_maximum) : ToInteger(value) > ToInteger(m_maximum)) {
+  if (real ? RationalToDouble(value) > RationalToDouble(m_maximum)
+           : RationalToInteger(value) > RationalToInteger(m_maximum)) {
     bound = m_maximum;
-  } else if (real ? ToDouble(value) < ToDouble(m_minimum) : ToInteger(value) < ToInteger(m_minimum)) {
+  } else if (real ? RationalToDouble(value) < RationalToDouble(m_minimum)
+                  : RationalToInteger(value) < RationalToInteger(m_minimum)) {
     bound = m_minimum;
   }
   if (bound != value) m_text = FormatNumber(bound, "%8.2f");
@@ -156,10 +155,9 @@ void QVTextInput::StepNumber(int32_t delta) {
   if (!ParseNumber(value)) return;
   const bool real = m_kind == kSignedReal || m_kind == kUnsignedReal;
   const bool unsignedKind = m_kind == kUnsignedReal || m_kind == kUnsignedInteger;
-  QVRational stepped =
-      real ? value + QVRational(int64_t{delta}, int64_t{10}) : QVRational(ToInteger(value) + delta);
-  if (unsignedKind && stepped.numerator() < 0) {
-    if (value.numerator() == 0) return;
+  QVRational stepped = real ? value + MakeRational(delta, 10) : QVRational(RationalToInteger(value) + delta);
+  if (unsignedKind && RationalSign(stepped) < 0) {
+    if (RationalSign(value) == 0) return;
     stepped = 0;
   }
   if (HasBounds()) {
