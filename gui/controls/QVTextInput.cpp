@@ -615,28 +615,101 @@ void QVTextInput::OnLeftButton(QVEvent& event) {
     if (!inside || m_dragging) return;
     m_dragging = true;
     host->SetCapture();
-    host->SetFocus();
     const int32_t offset = OffsetAtPosition(ViewToContent(point));
+    if (id == MouseLeftDoubleClickEvent.GetID()) {
+      // A double-click selects the word, and the drag that follows grows by whole words.
+      m_selectingWords = true;
+      const SRange word = WordRangeAt(offset);
+      if (word == m_selection) return;
+      m_anchor = word.start;
+      return SelectAndShow(word);
+    }
+    host->SetFocus();
     if ((mouse.GetModifierKeys() & kShift) != 0) {
-      BeginMotion(kShift);
-      SetCaretOffset(offset, kShift);
-    } else {
-      SetCaretOffset(offset, 0);
+      ExtendToClick(offset);
+    } else if (!(m_selection == SRange{offset, 0})) {
+      m_anchor = offset;
+      SelectAndShow(SRange{offset, 0});
     }
     m_caretShown = true;
     StopCaretTimer();
   } else if (id == MouseLeftUpEvent.GetID() && m_dragging) {
     host->ReleaseCapture();
     m_dragging = false;
+    m_selectingWords = false;
     StartCaretBlink();
   }
 }
 
+void QVTextInput::ExtendToClick(int32_t c) {
+  const int32_t s = m_selection.start;
+  const int32_t e = s + m_selection.length;
+  // The end farther from the click stays.
+  if (c < s || (c <= e && c - s < e - c)) {
+    m_anchor = e;
+    SelectAndShow(SRange{c, e - c});
+  } else {
+    m_anchor = s;
+    SelectAndShow(SRange{s, c - s});
+  }
+}
+
+void QVTextInput::SelectAndShow(const SRange& range) {
+  SetSelection(range);
+  ScrollCaretIntoView();
+  SendNotification(TextSelectionChanged);
+  CloseTypingRun();
+  Invalidate();
+}
+
 void QVTextInput::OnMouseMove(QVEvent& event) {
   if (!m_dragging || event.GetEventID() != MouseMoveEvent.GetID()) return;
-  const int32_t offset = OffsetAtPosition(ViewToContent(QVMouseEventParameter(event).GetPoint()));
-  if (offset == m_selection.start + (m_selection.start == m_anchor ? m_selection.length : 0)) return;
-  SetCaretOffset(offset, kShift);
+  int32_t c = OffsetAtPosition(ViewToContent(QVMouseEventParameter(event).GetPoint()));
+  if (m_selectingWords) {
+    const SRange word = WordRangeAt(c);
+    c = m_anchor < c ? word.start + word.length : word.start;
+  }
+  SRange range = m_anchor < c ? SRange{m_anchor, c - m_anchor} : SRange{c, m_anchor - c};
+  if (m_anchor >= c && m_selectingWords) range.length += WordRangeAt(m_anchor).length;
+  if (range == m_selection) return;
+  SelectAndShow(range);
+}
+
+int32_t QVTextInput::CharacterClass(char16_t c) {
+  if (c == u'\n' || c == u'\f' || c == u'\r') return 1;
+  if (c == u' ' || c == u'\t') return 2;
+  if (c < 0x20 || c == 0x7F) return 0;
+  if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+      (c >= 0xC0 && c <= 0x24F)) {
+    return 3;
+  }
+  if ((c >= 0x21 && c <= 0x7E) || (c >= 0xA0 && c <= 0x2AF)) return 4;
+  if (c >= 0xFF66 && c <= 0xFF9F) return 5;
+  if (c >= 0x3041 && c <= 0x3096) return 6;
+  if ((c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC) return 7;
+  if ((c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+      (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xF900 && c <= 0xFAFF)) {
+    return 8;
+  }
+  if (c == 0x3000) return 9;
+  if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A)) return 10;
+  return c >= 0x2000 ? 11 : 12;
+}
+
+SRange QVTextInput::WordRangeAt(int32_t offset) const {
+  const int32_t length = m_text.GetLength();
+  if (offset >= length) return {length, 0};
+  offset = std::max(offset, 0);
+  const int32_t k = CharacterClass(m_text.At(offset));
+  if (k == 0 || k == 4 || k == 12) return {offset, 1};
+  if (k == 1)
+    return {offset,
+            m_text.At(offset) == u'\r' && offset + 1 < length && m_text.At(offset + 1) == u'\n' ? 2 : 1};
+  int32_t start = offset;
+  int32_t end = offset + 1;
+  while (start > 0 && CharacterClass(m_text.At(start - 1)) == k) --start;
+  while (end < length && CharacterClass(m_text.At(end)) == k) ++end;
+  return {start, end - start};
 }
 
 void QVTextInput::OnMouseWheel(QVEvent& event) {

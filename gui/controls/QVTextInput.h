@@ -172,6 +172,9 @@ class QVTextInput {
   void Backspace();
   void DeleteForward();
   void SelectRange(const SRange& range);
+  // The run of units of the same class around an offset (a word, a run of blanks); a
+  // punctuation or control unit alone; (length, 0) past the end.
+  SRange WordRangeAt(int32_t offset) const;
 
   // ---- Caret motion (modifier Shift extends the selection) ----
   void MoveToPreviousChar(uint32_t modifiers);
@@ -188,6 +191,10 @@ class QVTextInput {
   // The moving end after Shift handling; Shift with an empty selection anchors at the caret.
   int32_t BeginMotion(uint32_t modifiers);
   void SetCaretOffset(int32_t offset, uint32_t modifiers);
+  // Shift+click: the selection grows or shrinks to the click, keeping its farther end.
+  void ExtendToClick(int32_t offset);
+  void SelectAndShow(const SRange& range);
+  static int32_t CharacterClass(char16_t unit);
   void DeleteSelection(int32_t kind);
   // The text alone changes: no layout, history or notification.
   void ReplaceRange(const SRange& range, const QVString& text);
@@ -236,6 +243,7 @@ class QVTextInput {
   bool m_active = true;
   bool m_caretShown = false;
   bool m_dragging = false;
+  bool m_selectingWords = false;
   int32_t m_linePitch = 1;
   std::vector<int32_t> m_lineStarts{0};
   SRange m_selection;

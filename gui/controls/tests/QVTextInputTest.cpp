@@ -397,3 +397,82 @@ TEST_F(QVTextInputTest, EditCommandsAnswerQueriesFromTheCanOperations) {
 
 }  // namespace
 }  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+// The engine hosted by a root view 200 x 30 that takes capture and focus.
+class QVTextInputMouseTest : public QVTextInputTest {
+ protected:
+  void SetUp() override {
+    QVTextInputTest::SetUp();
+    host = QVView::MakeShared<InputRoot>();
+    host->Move(SRect{0, 0, 200, 30});
+    input.SetOwnerView(host);
+    input.SetFrame(SRect{0, 0, 200, 30});
+  }
+  void Mouse(const QVNamedIdentifier& id, int32_t offset, uint32_t modifiers = 0) {
+    // Just inside the unit at the offset, on the first line, in view coordinates.
+    const SPoint at = input.PositionOfOffset(offset);
+    QVEvent event = ControlTest::Mouse(id, SPoint{at.x + 3 + 1, 3 + 2}, modifiers);
+    if (&id == &MouseMoveEvent) {
+      input.OnMouseMove(event);
+    } else {
+      input.OnLeftButton(event);
+    }
+  }
+
+  std::shared_ptr<InputRoot> host;
+};
+
+TEST_F(QVTextInputMouseTest, DoubleClickSelectsAWordAndTheDragGrowsByWords) {
+  input.SetText(QVString("abc def ghi"));
+  Mouse(MouseLeftDownEvent, 1);
+  Mouse(MouseLeftUpEvent, 1);
+  EXPECT_EQ((SRange{1, 0}), input.GetSelection());
+  Mouse(MouseLeftDoubleClickEvent, 1);
+  EXPECT_EQ((SRange{0, 3}), input.GetSelection());
+  EXPECT_EQ(host->capture.lock(), host);
+  Mouse(MouseMoveEvent, 5);
+  EXPECT_EQ((SRange{0, 7}), input.GetSelection());
+  Mouse(MouseLeftUpEvent, 5);
+  EXPECT_EQ(nullptr, host->capture.lock());
+  // After the button is up a drag no longer extends anything.
+  Mouse(MouseMoveEvent, 9);
+  EXPECT_EQ((SRange{0, 7}), input.GetSelection());
+}
+
+TEST_F(QVTextInputMouseTest, ShiftClickKeepsTheFartherEnd) {
+  input.SetText(QVString("abcdefghij"));
+  struct Case {
+    int32_t at;
+    SRange selection;
+  };
+  const Case cases[] = {{3, {3, 5}}, {7, {2, 5}}, {0, {0, 8}}, {9, {2, 7}}};
+  for (const Case& c : cases) {
+    input.SelectRange(SRange{2, 6});
+    Mouse(MouseLeftDownEvent, c.at, kModifierShift);
+    Mouse(MouseLeftUpEvent, c.at);
+    EXPECT_EQ(c.selection, input.GetSelection()) << c.at;
+  }
+  // A plain drag from a click selects between the two points.
+  Mouse(MouseLeftDownEvent, 2);
+  Mouse(MouseMoveEvent, 6);
+  Mouse(MouseLeftUpEvent, 6);
+  EXPECT_EQ((SRange{2, 4}), input.GetSelection());
+}
+
+TEST_F(QVTextInputMouseTest, WordRanges) {
+  input.SetSingleLine(0);
+  input.SetText(QVString(u"ab  \u3042\u3044\u30A2,\r\nx"));
+  struct Case {
+    int32_t at;
+    SRange word;
+  };
+  const Case cases[] = {{0, {0, 2}}, {2, {2, 2}}, {4, {4, 2}},  {6, {6, 1}},
+                        {7, {7, 1}}, {8, {8, 2}}, {11, {11, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(c.word, input.WordRangeAt(c.at)) << c.at;
+}
+
+}  // namespace
+}  // namespace Quivane
