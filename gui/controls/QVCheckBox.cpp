@@ -3,7 +3,9 @@
 #include "appcore/QVEvent.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/records/QVResourceRecord.h"
 #include "gui/controls/ButtonFaces.h"
+#include "gui/controls/ButtonLayout.h"
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/HandleButtonInput.h"
 #include "gui/controls/QVPushButton.h"
@@ -40,6 +42,23 @@ void QVCheckBox::OnCreated() {
   SetStyle(self, kCheckSquare);
   // The constructor's mixed state makes this a change: one CheckBoxStateChanged at creation.
   SetCheckState(self, 0);
+}
+
+void QVCheckBox::LoadFromResource(QVResourceRecord& record,
+                                  const std::shared_ptr<QVResourceLookup>& resources) {
+  if (!record.IsTypeName(QVString("QVCheckBox"))) {
+    QVView::LoadFromResource(record, resources);
+    return;
+  }
+  QVView::LoadFromResource(*record.OpenRecord(1), resources);
+  const Pointer self = SharedFromThis();
+  const SButtonLayout layout = SButtonLayout::Read(record, resources);
+  m_command = layout.command;
+  if (layout.text) SetText(self, *layout.text);
+  if (layout.piece) SetPiece(self, *layout.piece);
+  if (const int32_t style = record.ReadInt32(6); style != 0) SetStyle(self, style);
+  SetCheckState(self, record.ReadInt32(7));
+  if ((record.ReadInt32(8) & 1) != 0) m_manualToggle = 1;
 }
 
 void QVCheckBox::SetText(const Pointer& view, const QVString& text) {

@@ -45,6 +45,11 @@ class QVCheckBox : public QVView {
   static void UpdateCheckFromCommand(const Pointer& view);
   static QVString GetDisplayText(const Pointer& view);
 
+  // Its own record "QVCheckBox": items 1 to 5 as for the push button, 6 the style, 7 the
+  // check state (always applied), 8 bit 0 the manual toggle; a record of another name is
+  // the view part itself.
+  void LoadFromResource(QVResourceRecord& record,
+                        const std::shared_ptr<QVResourceLookup>& resources) override;
   void OnCreated() override;
   void FocusIfAcceptsKeys() override;
   void OnDraw(QVEvent& event) override;

@@ -5,7 +5,9 @@
 #include "appcore/input/EventIdSet.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVMouseEventParameter.h"
+#include "appcore/records/QVResourceRecord.h"
 #include "gui/controls/ButtonFaces.h"
+#include "gui/controls/ButtonLayout.h"
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/HandleButtonInput.h"
 #include "raster/draw/MnemonicLabel.h"
@@ -20,6 +22,7 @@ const QVNamedIdentifier kClickModifiersKey(nullptr, nullptr, 0);
 namespace {
 
 constexpr int32_t kFrameStyleDefault = 2;
+constexpr uint16_t kInt32FieldType = 6;
 constexpr int32_t kDrawStrong = 0x1;
 constexpr int32_t kDrawFocused = 0x2;
 constexpr int32_t kDrawMnemonics = 0x8;
@@ -41,6 +44,24 @@ void QVPushButton::OnCreated() {
   const Pointer self = SharedFromThis();
   SetFaceKind(self, kFaceBevelled);
   SetFrameStyle(self, 1);
+}
+
+void QVPushButton::LoadFromResource(QVResourceRecord& record,
+                                    const std::shared_ptr<QVResourceLookup>& resources) {
+  if (!record.IsTypeName(QVString("QVPushButton"))) {
+    QVView::LoadFromResource(record, resources);
+    return;
+  }
+  QVView::LoadFromResource(*record.OpenRecord(1), resources);
+  const Pointer self = SharedFromThis();
+  const SButtonLayout layout = SButtonLayout::Read(record, resources);
+  m_command = layout.command;
+  if (layout.text) SetText(self, *layout.text);
+  if (layout.piece) SetPiece(self, *layout.piece);
+  if (const int32_t kind = record.ReadInt32(6); kind != 0) SetFaceKind(self, kind);
+  if (const int32_t style = record.ReadInt32(7); style != 0) SetFrameStyle(self, style);
+  if (record.GetFieldType(8) == kInt32FieldType)
+    SetEllipsis(self, static_cast<uint32_t>(record.ReadInt32(8)));
 }
 
 void QVPushButton::SetText(const Pointer& view, const QVString& text) {

@@ -62,6 +62,11 @@ class QVPushButton : public QVView {
   static bool IsKeyHeld(const Pointer& view) { return GetHeldKey(view) != 0; }
   static int32_t GetClickModifiers(const QVEvent& event);
 
+  // Its own record "QVPushButton": item 1 the view part, 2 the command, 3 the caption's
+  // string, 4 a piece, 5 a standard piece, 6 the face kind, 7 the frame style, 8 (an
+  // integer) the ellipsis flags; a record of another name is the view part itself.
+  void LoadFromResource(QVResourceRecord& record,
+                        const std::shared_ptr<QVResourceLookup>& resources) override;
   void OnCreated() override;
   void FocusIfAcceptsKeys() override;
   void OnDraw(QVEvent& event) override;

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "appcore/input/QVDrawEventParameter.h"
+#include "appcore/records/QVResourceLookup.h"
+#include "appcore/records/QVResourceRecord.h"
 #include "foundation/SRange.h"
 #include "gui/controls/BreakTextToWidth.h"
 #include "gui/controls/ControlFont.h"
+#include "gui/controls/ReadLayoutNumber.h"
 #include "raster/draw/MnemonicLabel.h"
 #include "raster/draw/QVFont.h"
 #include "raster/draw/QVGraphicContext.h"
@@ -51,6 +54,25 @@ QVStaticText::QVStaticText() {
 }
 
 std::shared_ptr<QVStaticText> QVStaticText::Create() { return MakeShared<QVStaticText>(); }
+
+void QVStaticText::LoadFromResource(QVResourceRecord& record,
+                                    const std::shared_ptr<QVResourceLookup>& resources) {
+  if (!record.IsTypeName(QVString("QVStaticText"))) {
+    QVView::LoadFromResource(record, resources);
+    return;
+  }
+  QVView::LoadFromResource(*record.OpenRecord(1), resources);
+  const Pointer self = SharedFromThis();
+  if (const uint32_t textId = ReadLayoutNumber(record, 2); textId != 0 && resources) {
+    QVString text;
+    resources->GetString(text, textId);
+    SetText(self, text);
+  }
+  if (const int32_t horizontal = record.ReadInt32(3); horizontal != 0)
+    SetHorizontalAlignment(self, horizontal);
+  if (const int32_t vertical = record.ReadInt32(4); vertical != 0) SetVerticalAlignment(self, vertical);
+  SetColonFlag(self, static_cast<uint32_t>(record.ReadInt32(5)));
+}
 
 void QVStaticText::SetText(const Pointer& view, const QVString& text) {
   QVStaticText* label = As(view);

@@ -38,6 +38,10 @@ class QVStaticText : public QVView {
   static bool GetTextExtent(const Pointer& view, SRect& out);
   static QVString GetDisplayText(const Pointer& view);
 
+  // Its own record "QVStaticText": item 1 the view part, 2 the text's string id, 3 and 4 the
+  // alignments (0 keeps them), 5 the colon flag; a record of another name is the view part.
+  void LoadFromResource(QVResourceRecord& record,
+                        const std::shared_ptr<QVResourceLookup>& resources) override;
   void Move(const SRect& frame) override;
   void OnDraw(QVEvent& event) override;
   void OnAccessKeyChanged(uint16_t key) override;
