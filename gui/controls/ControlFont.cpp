@@ -8,7 +8,7 @@ namespace Quivane {
 
 const QVNamedIdentifier& kControlFont = FontKeyDefaultGui;
 
-std::shared_ptr<QVFont> GetControlFont() {
+std::shared_ptr<QVFont> FindControlFont() {
   try {
     return QVFont::GetSystemFont(static_cast<uint32_t>(kControlFont.GetID()));
   } catch (const QVException&) {

@@ -37,6 +37,18 @@ QVCheckBox::QVCheckBox() {
 
 std::shared_ptr<QVCheckBox> QVCheckBox::Create() { return MakeShared<QVCheckBox>(); }
 
+std::shared_ptr<QVCheckBox> QVCheckBox::Create(const QVString& text) {
+  const std::shared_ptr<QVCheckBox> box = Create();
+  SetText(box, text);
+  return box;
+}
+
+void QVCheckBox::ComputeSizeHints() {
+  SRect size;
+  GetPreferredSize(SharedFromThis(), size);
+  SetPreferredSize(SSize{size.GetWidth(), size.GetHeight()});
+}
+
 void QVCheckBox::OnCreated() {
   const Pointer self = SharedFromThis();
   SetStyle(self, kCheckSquare);
@@ -133,7 +145,7 @@ bool QVCheckBox::GetPreferredSize(const Pointer& view, SRect& out) {
     return false;
   }
   if (!box->m_sizeValid) {
-    const std::shared_ptr<QVFont> font = GetControlFont();
+    const std::shared_ptr<QVFont> font = FindControlFont();
     box->m_preferredSize = font ? CalcCheckBoxSize(box->m_piece, box->m_displayText, box->m_style,
                                                    box->GetAccessKey() != 0, *font, ScaleToDisplayY(kBoxSize))
                                 : SRect{};
@@ -179,7 +191,7 @@ void QVCheckBox::OnAccessKeyChanged(uint16_t key) {
 void QVCheckBox::OnDraw(QVEvent& event) {
   const QVDrawEventParameter draw(event);
   const std::shared_ptr<QVGraphicContext>& context = draw.GetGraphicContext();
-  const std::shared_ptr<QVFont> font = context ? GetControlFont() : nullptr;
+  const std::shared_ptr<QVFont> font = context ? FindControlFont() : nullptr;
   if (font) {
     using namespace ButtonFace;
     const Pointer self = SharedFromThis();

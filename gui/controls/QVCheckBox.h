@@ -27,6 +27,7 @@ class QVCheckBox : public QVView {
  public:
   QVCheckBox();
   static std::shared_ptr<QVCheckBox> Create();
+  static std::shared_ptr<QVCheckBox> Create(const QVString& text);
 
   static void SetText(const Pointer& view, const QVString& text);
   static bool GetText(const Pointer& view, QVString& out);
@@ -40,7 +41,9 @@ class QVCheckBox : public QVView {
   static int32_t GetCheckState(const Pointer& view);
   static void SetChecked(const Pointer& view, bool checked) { SetCheckState(view, checked ? 1 : 0); }
   static bool IsChecked(const Pointer& view) { return GetCheckState(view) == 1; }
+  bool IsChecked() const { return m_checkState == 1; }
   static bool GetPreferredSize(const Pointer& view, SRect& out);
+  using QVView::GetPreferredSize;
   static void UpdateEnabledFromCommand(const Pointer& view);
   static void UpdateCheckFromCommand(const Pointer& view);
   static QVString GetDisplayText(const Pointer& view);
@@ -51,6 +54,8 @@ class QVCheckBox : public QVView {
   void LoadFromResource(QVResourceRecord& record,
                         const std::shared_ptr<QVResourceLookup>& resources) override;
   void OnCreated() override;
+  // Publishes the preferred size to the layout of its parent.
+  void ComputeSizeHints() override;
   void FocusIfAcceptsKeys() override;
   void OnDraw(QVEvent& event) override;
   void OnMouseEvent(QVEvent& event) override;

@@ -40,6 +40,23 @@ QVPushButton::QVPushButton() {
 
 std::shared_ptr<QVPushButton> QVPushButton::Create() { return MakeShared<QVPushButton>(); }
 
+std::shared_ptr<QVPushButton> QVPushButton::Create(const QVString& text, uint16_t mnemonic, bool ellipsis,
+                                                   uint32_t command, int32_t kind) {
+  const std::shared_ptr<QVPushButton> button = Create();
+  SetText(button, text);
+  button->SetAccessKey(mnemonic);
+  SetEllipsis(button, ellipsis ? 1 : 0);
+  SetCommand(button, command);
+  SetFrameStyle(button, kind == 2 ? kFrameStyleDefault : 1);
+  return button;
+}
+
+void QVPushButton::ComputeSizeHints() {
+  SRect size;
+  GetPreferredSize(SharedFromThis(), size);
+  SetPreferredSize(SSize{size.GetWidth(), size.GetHeight()});
+}
+
 void QVPushButton::OnCreated() {
   const Pointer self = SharedFromThis();
   SetFaceKind(self, kFaceBevelled);
@@ -138,7 +155,7 @@ bool QVPushButton::GetPreferredSize(const Pointer& view, SRect& out) {
     return false;
   }
   if (!button->m_sizeValid) {
-    const std::shared_ptr<QVFont> font = GetControlFont();
+    const std::shared_ptr<QVFont> font = FindControlFont();
     button->m_preferredSize = font
                                   ? CalcPushButtonSize(button->m_piece, button->m_displayText,
                                                        button->m_faceKind, button->GetAccessKey() != 0, *font)
@@ -237,7 +254,7 @@ void QVPushButton::OnAccessKeyChanged(uint16_t key) {
 void QVPushButton::OnDraw(QVEvent& event) {
   const QVDrawEventParameter draw(event);
   const std::shared_ptr<QVGraphicContext>& context = draw.GetGraphicContext();
-  const std::shared_ptr<QVFont> font = context ? GetControlFont() : nullptr;
+  const std::shared_ptr<QVFont> font = context ? FindControlFont() : nullptr;
   if (font) {
     using namespace ButtonFace;
     const Pointer self = SharedFromThis();

@@ -36,6 +36,10 @@ class QVPushButton : public QVView {
 
   QVPushButton();
   static std::shared_ptr<QVPushButton> Create();
+  // A dialog's button: its caption, mnemonic, ellipsis and command, drawn with the default
+  // button's double frame for kind 2.
+  static std::shared_ptr<QVPushButton> Create(const QVString& text, uint16_t mnemonic, bool ellipsis,
+                                              uint32_t command, int32_t kind);
 
   static void SetText(const Pointer& view, const QVString& text);
   static void SetPiece(const Pointer& view, const QVPiece& piece);
@@ -48,6 +52,7 @@ class QVPushButton : public QVView {
   static void SetCommand(const Pointer& view, uint32_t command);
   static uint32_t GetCommand(const Pointer& view);
   static bool GetPreferredSize(const Pointer& view, SRect& out);
+  using QVView::GetPreferredSize;
   static void UpdateEnabledFromCommand(const Pointer& view);
   // The caption as drawn: the text with its mnemonic marked and the ellipsis.
   static QVString GetDisplayText(const Pointer& view);
@@ -68,6 +73,8 @@ class QVPushButton : public QVView {
   void LoadFromResource(QVResourceRecord& record,
                         const std::shared_ptr<QVResourceLookup>& resources) override;
   void OnCreated() override;
+  // Publishes the preferred size to the layout of its parent.
+  void ComputeSizeHints() override;
   void FocusIfAcceptsKeys() override;
   void OnDraw(QVEvent& event) override;
   void OnMouseEvent(QVEvent& event) override;

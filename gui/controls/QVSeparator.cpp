@@ -56,7 +56,7 @@ void QVSeparator::SetFont(const Pointer& view, const std::shared_ptr<QVFont>& fo
 
 std::shared_ptr<QVFont> QVSeparator::GetFont(const Pointer& view) {
   const QVSeparator* separator = As(view);
-  return separator && separator->m_font ? separator->m_font : GetControlFont();
+  return separator && separator->m_font ? separator->m_font : FindControlFont();
 }
 
 int32_t QVSeparator::DrawCaption(QVGraphicContext& gc, const SRect& r, const QVRGBColor& colour) {

@@ -55,6 +55,18 @@ QVStaticText::QVStaticText() {
 
 std::shared_ptr<QVStaticText> QVStaticText::Create() { return MakeShared<QVStaticText>(); }
 
+std::shared_ptr<QVStaticText> QVStaticText::Create(const QVString& text) {
+  const std::shared_ptr<QVStaticText> label = Create();
+  SetText(label, text);
+  return label;
+}
+
+void QVStaticText::ComputeSizeHints() {
+  SRect extent;
+  GetTextExtent(SharedFromThis(), extent);
+  SetPreferredSize(SSize{extent.GetWidth(), extent.GetHeight()});
+}
+
 void QVStaticText::LoadFromResource(QVResourceRecord& record,
                                     const std::shared_ptr<QVResourceLookup>& resources) {
   if (!record.IsTypeName(QVString("QVStaticText"))) {
@@ -116,7 +128,7 @@ void QVStaticText::SetColonFlag(const Pointer& view, uint32_t flag) {
   label->OnAccessKeyChanged(label->GetAccessKey());
 }
 
-std::shared_ptr<QVFont> QVStaticText::GetFont(const Pointer&) { return GetControlFont(); }
+std::shared_ptr<QVFont> QVStaticText::GetFont(const Pointer&) { return FindControlFont(); }
 
 QVString QVStaticText::GetDisplayText(const Pointer& view) {
   const QVStaticText* label = As(view);

@@ -22,6 +22,7 @@ class QVStaticText : public QVView {
  public:
   QVStaticText();
   static std::shared_ptr<QVStaticText> Create();
+  static std::shared_ptr<QVStaticText> Create(const QVString& text);
 
   static void SetText(const Pointer& view, const QVString& text);
   static bool GetText(const Pointer& view, QVString& out);
@@ -43,6 +44,8 @@ class QVStaticText : public QVView {
   void LoadFromResource(QVResourceRecord& record,
                         const std::shared_ptr<QVResourceLookup>& resources) override;
   void Move(const SRect& frame) override;
+  // Publishes the text's extent as the preferred size.
+  void ComputeSizeHints() override;
   void OnDraw(QVEvent& event) override;
   void OnAccessKeyChanged(uint16_t key) override;
 

@@ -71,7 +71,7 @@ QVClipboard* Clipboard() {
 }  // namespace
 
 QVTextInput::QVTextInput() {
-  if (const std::shared_ptr<QVFont> font = GetControlFont()) m_font = *font;
+  if (const std::shared_ptr<QVFont> font = FindControlFont()) m_font = *font;
   UpdateLinePitch();
 }
 

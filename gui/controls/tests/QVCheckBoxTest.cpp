@@ -127,7 +127,7 @@ TEST_F(QVCheckBoxTest, DrawingPassesStateAndMnemonicAsCheckFaceFlags) {
   box->SetAccessKey(u'n');
   QVCheckBox::SetChecked(box, true);
   QVPushButton::SetHover(box, true);
-  const auto font = GetControlFont();
+  const auto font = FindControlFont();
   ASSERT_NE(nullptr, font);
   auto gc = std::make_shared<ControlRecorder>();
   Draw(*box, gc, 0x2 | 0x8);
@@ -143,7 +143,7 @@ TEST_F(QVCheckBoxTest, DrawingPassesStateAndMnemonicAsCheckFaceFlags) {
 }
 
 TEST_F(QVCheckBoxTest, PreferredSizeUsesTheScaledBox) {
-  const auto font = GetControlFont();
+  const auto font = FindControlFont();
   ASSERT_NE(nullptr, font);
   QVCheckBox::SetText(box, QVString("Snap"));
   SRect size;

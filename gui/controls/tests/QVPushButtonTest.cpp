@@ -9,7 +9,9 @@
 #include "gui/controls/ControlFont.h"
 #include "gui/controls/FindButtonByCommand.h"
 #include "gui/controls/HandleButtonInput.h"
+#include "gui/controls/QVCheckBox.h"
 #include "gui/controls/QVPushButton.h"
+#include "gui/controls/QVStaticText.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 #include "raster/draw/QVFont.h"
 
@@ -201,7 +203,7 @@ TEST_F(QVPushButtonTest, DrawingPassesTheStateAsFaceFlags) {
   button->SetAccessKey(u'g');
   Send(Mouse(MouseEnterEvent, inside));
   Press(inside);
-  const auto font = GetControlFont();
+  const auto font = FindControlFont();
   ASSERT_NE(nullptr, font);
   auto gc = std::make_shared<ControlRecorder>();
   Draw(*button, gc, 0x1 | 0x2 | 0x8);
@@ -224,7 +226,7 @@ TEST_F(QVPushButtonTest, DrawingPassesTheStateAsFaceFlags) {
 }
 
 TEST_F(QVPushButtonTest, PreferredSizeIsCachedUntilTheCaptionChanges) {
-  const auto font = GetControlFont();
+  const auto font = FindControlFont();
   ASSERT_NE(nullptr, font);
   QVPushButton::SetText(button, QVString("Apply"));
   SRect size;
@@ -278,6 +280,43 @@ TEST_F(QVPushButtonTest, FindPushButtonByCommandPrefersShownAndEnabledMatches) {
   EXPECT_EQ(hidden, FindPushButtonByCommand(hidden, Command(), false));
   EXPECT_EQ(nullptr, FindPushButtonByCommand(root, Command() + 1000, true));
   EXPECT_EQ(nullptr, FindPushButtonByCommand(nullptr, Command(), true));
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+class DialogControlsTest : public ControlTest {};
+
+TEST_F(DialogControlsTest, DialogCreatorsSetTheControlsUpAndPublishTheirSizes) {
+  const auto font = FindControlFont();
+  ASSERT_NE(nullptr, font);
+  const auto button = QVPushButton::Create(QVString("Save"), u's', true, 77, 2);
+  EXPECT_EQ(QVString("&Save..."), QVPushButton::GetDisplayText(button));
+  EXPECT_EQ(77u, QVPushButton::GetCommand(button));
+  EXPECT_EQ(2, QVPushButton::GetFrameStyle(button));
+  EXPECT_EQ(1, QVPushButton::GetFrameStyle(QVPushButton::Create(QVString("No"), 0, false, 78, 3)));
+  const SRect buttonSize = CalcPushButtonSize(QVPiece(), QVString("&Save..."), kFaceBevelled, true, *font);
+  EXPECT_EQ((SSize{buttonSize.GetWidth(), buttonSize.GetHeight()}), button->GetPreferredSize());
+
+  const auto box = QVCheckBox::Create(QVString("Again"));
+  QVString text;
+  QVCheckBox::GetText(box, text);
+  EXPECT_EQ(QVString("Again"), text);
+  EXPECT_FALSE(box->IsChecked());
+  QVCheckBox::SetChecked(box, true);
+  EXPECT_TRUE(box->IsChecked());
+  SRect boxSize;
+  QVCheckBox::GetPreferredSize(box, boxSize);
+  EXPECT_EQ((SSize{boxSize.GetWidth(), boxSize.GetHeight()}), box->GetPreferredSize());
+
+  const auto label = QVStaticText::Create(QVString("Two\nlines"));
+  SRect extent;
+  QVStaticText::GetTextExtent(label, extent);
+  EXPECT_GT(extent.GetHeight(), font->GetStringExtent(QVString("Two")).height);
+  EXPECT_EQ((SSize{extent.GetWidth(), extent.GetHeight()}), label->GetPreferredSize());
 }
 
 }  // namespace

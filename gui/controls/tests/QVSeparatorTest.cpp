@@ -98,11 +98,11 @@ TEST_F(QVSeparatorTest, DisabledCaptionIsDimmedAndTheFontFallsBackToTheControlFo
   separator->SetEnabled(0);
   const QVRGBColor dimmed = QVRGBColor::MixFixed96(Entry(6), Entry(5));
   EXPECT_EQ(dimmed.GetBlue8(), DrawIt()->texts.at(0).blue);
-  EXPECT_EQ(GetControlFont(), QVSeparator::GetFont(separator));
+  EXPECT_EQ(FindControlFont(), QVSeparator::GetFont(separator));
   auto own = std::make_shared<QVFont>(QVString(u"DejaVu Sans"), 20.0, 0, 96.0);
   QVSeparator::SetFont(separator, own);
   EXPECT_EQ(own, QVSeparator::GetFont(separator));
-  EXPECT_EQ(GetControlFont(), QVSeparator::GetFont(QVView::Create()));
+  EXPECT_EQ(FindControlFont(), QVSeparator::GetFont(QVView::Create()));
 }
 
 }  // namespace

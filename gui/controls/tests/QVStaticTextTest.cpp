@@ -16,7 +16,7 @@ class QVStaticTextTest : public ControlTest {
     ControlTest::SetUp();
     label = QVStaticText::Create();
     label->Move(SRect{0, 0, 300, 60});
-    font = GetControlFont();
+    font = FindControlFont();
     ASSERT_NE(nullptr, font);
   }
   SSize Measure(const char16_t* text, int32_t flags = 0) const {

@@ -21,7 +21,7 @@ class QVTextInputTest : public ControlTest {
   // The engine is made before the fonts are registered: it is given the control font.
   void SetUp() override {
     ControlTest::SetUp();
-    const std::shared_ptr<QVFont> font = GetControlFont();
+    const std::shared_ptr<QVFont> font = FindControlFont();
     ASSERT_NE(nullptr, font);
     input.SetFont(*font);
   }
