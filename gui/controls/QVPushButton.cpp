@@ -47,7 +47,8 @@ std::shared_ptr<QVPushButton> QVPushButton::Create(const QVString& text, uint16_
   button->SetAccessKey(mnemonic);
   SetEllipsis(button, ellipsis ? 1 : 0);
   SetCommand(button, command);
-  SetFrameStyle(button, kind == 2 ? kFrameStyleDefault : 1);
+  button->m_kind = kind;
+  SetFrameStyle(button, kind == kKindDefault ? kFrameStyleDefault : 1);
   return button;
 }
 

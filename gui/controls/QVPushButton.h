@@ -34,12 +34,17 @@ class QVPushButton : public QVView {
     int32_t heldKey = 0;
   };
 
+  // The role of a dialog's button: the default one is drawn with the double frame.
+  enum : int32_t { kKindPlain = 1, kKindDefault = 2, kKindCancel = 3 };
+
   QVPushButton();
   static std::shared_ptr<QVPushButton> Create();
-  // A dialog's button: its caption, mnemonic, ellipsis and command, drawn with the default
-  // button's double frame for kind 2.
+  // A dialog's button: its caption, mnemonic, ellipsis, command and role.
   static std::shared_ptr<QVPushButton> Create(const QVString& text, uint16_t mnemonic, bool ellipsis,
                                               uint32_t command, int32_t kind);
+  uint32_t GetCommandID() const { return m_command; }
+  int32_t GetKind() const { return m_kind; }
+  const QVString& GetShownLabel() const { return m_displayText; }
 
   static void SetText(const Pointer& view, const QVString& text);
   static void SetPiece(const Pointer& view, const QVPiece& piece);
@@ -98,6 +103,7 @@ class QVPushButton : public QVView {
   bool m_sizeValid = false;
   SRect m_preferredSize;
   uint32_t m_clickModifiers = 0;
+  int32_t m_kind = kKindPlain;
 };
 
 }  // namespace Quivane

@@ -87,10 +87,12 @@ void QVStaticText::LoadFromResource(QVResourceRecord& record,
 }
 
 void QVStaticText::SetText(const Pointer& view, const QVString& text) {
-  QVStaticText* label = As(view);
-  if (!label) return;
-  label->m_text = text;
-  label->OnAccessKeyChanged(label->GetAccessKey());
+  if (QVStaticText* label = As(view)) label->SetText(text);
+}
+
+void QVStaticText::SetText(const QVString& text) {
+  m_text = text;
+  OnAccessKeyChanged(GetAccessKey());
 }
 
 bool QVStaticText::GetText(const Pointer& view, QVString& out) {

@@ -26,6 +26,9 @@ class QVStaticText : public QVView {
 
   static void SetText(const Pointer& view, const QVString& text);
   static bool GetText(const Pointer& view, QVString& out);
+  // The same on the label itself.
+  void SetText(const QVString& text);
+  const QVString& GetText() const { return m_text; }
   // 1 left, 2 centre, 3 right; 1 top, 2 middle, 3 bottom; other values as left and top.
   static void SetHorizontalAlignment(const Pointer& view, int32_t alignment);
   static void SetVerticalAlignment(const Pointer& view, int32_t alignment);

@@ -297,7 +297,12 @@ TEST_F(DialogControlsTest, DialogCreatorsSetTheControlsUpAndPublishTheirSizes) {
   EXPECT_EQ(QVString("&Save..."), QVPushButton::GetDisplayText(button));
   EXPECT_EQ(77u, QVPushButton::GetCommand(button));
   EXPECT_EQ(2, QVPushButton::GetFrameStyle(button));
-  EXPECT_EQ(1, QVPushButton::GetFrameStyle(QVPushButton::Create(QVString("No"), 0, false, 78, 3)));
+  EXPECT_EQ(QVPushButton::kKindDefault, button->GetKind());
+  EXPECT_EQ(77u, button->GetCommandID());
+  EXPECT_EQ(QVString("&Save..."), button->GetShownLabel());
+  const auto cancel = QVPushButton::Create(QVString("No"), 0, false, 78, QVPushButton::kKindCancel);
+  EXPECT_EQ(1, QVPushButton::GetFrameStyle(cancel));
+  EXPECT_EQ(QVPushButton::kKindCancel, cancel->GetKind());
   const SRect buttonSize = CalcPushButtonSize(QVPiece(), QVString("&Save..."), kFaceBevelled, true, *font);
   EXPECT_EQ((SSize{buttonSize.GetWidth(), buttonSize.GetHeight()}), button->GetPreferredSize());
 
@@ -312,7 +317,9 @@ TEST_F(DialogControlsTest, DialogCreatorsSetTheControlsUpAndPublishTheirSizes) {
   QVCheckBox::GetPreferredSize(box, boxSize);
   EXPECT_EQ((SSize{boxSize.GetWidth(), boxSize.GetHeight()}), box->GetPreferredSize());
 
-  const auto label = QVStaticText::Create(QVString("Two\nlines"));
+  const auto label = QVStaticText::Create(QVString("Two"));
+  label->SetText(QVString("Two\nlines"));
+  EXPECT_EQ(QVString("Two\nlines"), label->GetText());
   SRect extent;
   QVStaticText::GetTextExtent(label, extent);
   EXPECT_GT(extent.GetHeight(), font->GetStringExtent(QVString("Two")).height);
