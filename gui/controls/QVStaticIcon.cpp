@@ -7,6 +7,7 @@
 #include "appcore/resources/QVResource.h"
 #include "foundation/QVException.h"
 #include "foundation/QVString.h"
+#include "gui/controls/ReadLayoutNumber.h"
 #include "gui/controls/StandardPieces.h"
 #include "raster/QVChannel.h"
 
@@ -20,15 +21,6 @@ constexpr int32_t kEnabledMode = 1;
 constexpr int32_t kDisabledMode = 2;
 constexpr uint8_t kDisabledTintAmount = 64;
 constexpr uint32_t kTintColour = 5;
-constexpr uint16_t kIdFieldType = 7;
-
-// Items 2 and 3 are plain 32-bit integers; layouts written with identifier fields, as
-// resource ids usually are, mean the same number.
-uint32_t ReadNumber(QVResourceRecord& record, int32_t position) {
-  if (record.GetFieldType(position) == kIdFieldType) return record.ReadID(position);
-  return static_cast<uint32_t>(record.ReadInt32(position));
-}
-
 }  // namespace
 
 std::shared_ptr<QVStaticIcon> QVStaticIcon::Create() {
@@ -53,14 +45,14 @@ void QVStaticIcon::LoadFromResource(QVResourceRecord& record,
   }
   QVView::LoadFromResource(*record.OpenRecord(1), resources);
   const auto resource = std::dynamic_pointer_cast<QVResource>(resources);
-  if (const uint32_t pieceId = ReadNumber(record, 2); pieceId != 0) {
+  if (const uint32_t pieceId = ReadLayoutNumber(record, 2); pieceId != 0) {
     // Pieces are kept by resources only; a layout read without one cannot name any.
     if (!resource) ThrowQVException(2);
     QVPiece piece;
     QVResource::GetPiece(piece, pieceId, resource);
     SetIconPiece(piece);
   }
-  if (const uint32_t reference = ReadNumber(record, 3); reference != 0 && resources) {
+  if (const uint32_t reference = ReadLayoutNumber(record, 3); reference != 0 && resources) {
     if (const uint32_t identifier = resources->GetCommandID(reference); identifier != 0) {
       QVPiece piece;
       GetStandardPiece(piece, identifier);

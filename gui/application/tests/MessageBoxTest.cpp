@@ -19,6 +19,7 @@
 #include "platform/fonts/QVFreeTypeFontSeam.h"
 #include "platform/posix/QVNativeWindowTable.h"
 #include "raster/QVVOffscreen.h"
+#include "raster/draw/QVFontManager.h"
 
 namespace Quivane {
 namespace {
@@ -39,6 +40,8 @@ class MessageBoxTest : public WindowTest {
                                             QVString(u"0D3B1C7E-5A2F-4B86-9E41-7C2D8A6F3B10"), 0, nullptr);
     ASSERT_NE(m_application, nullptr);
     QVNativeFontSeam::Install(&m_fonts);
+    // Controls measure their labels in the interface font the font manager serves.
+    QVFontManager::Create();
     InstallResourceServices();
     CreateResourceManager();
     SetUpStandardPieces();
@@ -54,6 +57,7 @@ class MessageBoxTest : public WindowTest {
     QVNativeWindowTable::Unregister(m_actions);
     TearDownStandardPieces();
     DestroyResourceManager();
+    QVFontManager::Destroy();
     QVNativeFontSeam::Install(nullptr);
     Legacy::QVNativeApplication::Destroy(m_application);
     WindowTest::TearDown();

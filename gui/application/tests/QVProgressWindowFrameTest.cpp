@@ -13,6 +13,8 @@
 #include "gui/controls/QVStaticText.h"
 #include "gui/view/QVView.h"
 #include "gui/window/tests/WindowTestFixture.h"
+#include "platform/fonts/QVFreeTypeFontSeam.h"
+#include "raster/draw/QVFontManager.h"
 
 namespace Quivane {
 namespace {
@@ -28,6 +30,9 @@ class QVProgressWindowFrameTest : public WindowTest {
     m_application = Legacy::QVNativeApplication::Create(
         callbacks, QVString(u"0D3B1C7E-5A2F-4B86-9E41-7C2D8A6F3B12"), 0, nullptr);
     ASSERT_NE(m_application, nullptr);
+    // The entry's cancel button measures its label in the interface font.
+    QVNativeFontSeam::Install(&m_fonts);
+    QVFontManager::Create();
     CreateBusySignals();
     ApplicationTextTable::Create();
     ApplicationTextTable::Set(ApplicationTextTable::ApplicationTitleKey, QVString(u"Fennivale"));
@@ -38,6 +43,8 @@ class QVProgressWindowFrameTest : public WindowTest {
     QVProgressWindow::Destroy();
     ApplicationTextTable::Destroy();
     DestroyBusySignals();
+    QVFontManager::Destroy();
+    QVNativeFontSeam::Install(nullptr);
     Legacy::QVNativeApplication::Destroy(m_application);
     WindowTest::TearDown();
   }
@@ -48,6 +55,7 @@ class QVProgressWindowFrameTest : public WindowTest {
 
   std::shared_ptr<QVProgressWindowFrame> frame;
   Legacy::QVNativeApplication* m_application = nullptr;
+  QVFreeTypeFontSeam m_fonts;
 };
 
 TEST_F(QVProgressWindowFrameTest, TwoEntriesStackInOneWindowWhichGoesWithTheLast) {
