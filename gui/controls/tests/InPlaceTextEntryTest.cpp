@@ -89,7 +89,8 @@ TEST_F(InPlaceTextEntryTest, ReturnConfirmsWithTheText) {
   QVString out;
   EXPECT_EQ(1, RunInPlaceEditWindow(window, out));
   EXPECT_FALSE(timedOut);
-  EXPECT_EQ(QVString("abold"), out);
+  // The box took the focus with its whole text selected: typing replaced it.
+  EXPECT_EQ(QVString("ab"), out);
 }
 
 TEST_F(InPlaceTextEntryTest, CancelAnswersZeroWithAnEmptyText) {
