@@ -114,3 +114,11 @@ qv_check_include(document_layer HIDES document/canvas/QVCanvas.h)
 qv_check_include(db_images HIDES document/canvas/QVCanvas.h)
 qv_check_include(raster_selection HIDES document/canvas/QVCanvas.h)
 qv_check_include(color HIDES document/canvas/QVLayerManager.h)
+# The menu model lies beneath the plug-in managers that build menus and the toolkit's menu
+# views that show them; the pop-up menus lie beneath the application object.
+qv_check_include(appcore_menu HIDES gui/menu/QVMenuView.h)
+qv_check_include(appcore_menu HIDES appcore/plugins/QVExtensionModule.h)
+qv_check_include(appcore_plugins SEES appcore/menu/QVMenu.h)
+qv_check_include(gui_menu SEES appcore/menu/QVMenuItem.h)
+qv_check_include(gui_menu HIDES gui/application/QVApplication.h)
+qv_check_include(gui_application SEES gui/menu/QVMainMenu.h)
