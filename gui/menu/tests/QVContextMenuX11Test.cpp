@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/QVCommandDispatcher.h"
+#include "appcore/QVCommandEventParameter.h"
+#include "appcore/QVEvent.h"
 #include "appcore/menu/QVMenu.h"
 #include "appcore/menu/QVMenuItem.h"
 #include "gui/menu/QVContextMenu.h"
@@ -261,6 +264,57 @@ TEST_F(QVContextMenuX11Test, ASubMenuWithoutRoomOnTheRightOpensToTheLeft) {
   EXPECT_EQ(subBands.size(), 1u);
   Settle();
   EXPECT_EQ(WindowAt(sub.left + 5, sub.top + 5), SRect{}) << "both windows closed";
+}
+
+TEST_F(QVContextMenuX11Test, TheArrowKeysMoveFromTheHoveredItemAndReturnChooses) {
+  WhileOpen([&] {
+    const SRect shown = WindowAt(305, 205);
+    const auto bands = InkBands(shown);
+    if (bands.size() == 3) {
+      MoveTo(shown.left + shown.GetWidth() / 2, (bands[0].first + bands[0].second) / 2);
+      Key(XK_Down);
+      Key(XK_Down);
+      Key(XK_Up);
+      Key(XK_Return);
+    }
+    EscapeLater(shown);
+  });
+  uint32_t command = 0;
+  EXPECT_EQ(QVContextMenu::TrackPopupMenu(command, ThreeItems(), nullptr, SPoint{300, 200}), 1);
+  EXPECT_EQ(command, kBravo);
+}
+
+TEST_F(QVContextMenuX11Test, InPerformModeTheChainAnswersAndRunsTheCommandAfterThePopUpCloses) {
+  QVCommandDispatcher chain(0, 0, 0);
+  int executed = 0;
+  bool windowGoneFirst = false;
+  QVConnection connection = chain.Connect(kCharlie, [&](QVEvent& event) {
+    QVCommandEventParameter parameter(event);
+    if (event.GetEventID() == CommandQueryEvent.GetID()) {
+      parameter.SetEnabled(1);
+      parameter.WriteToEvent(event);
+      return 1u;
+    }
+    ++executed;
+    XSync(D(), False);
+    windowGoneFirst = WindowAt(305, 205) == SRect{};
+    return 1u;
+  });
+  // The items themselves say disabled: in perform mode the chain's answer counts.
+  auto menu = ThreeItems();
+  for (int32_t i = 0; i < 3; ++i) menu->GetItem(i)->SetEnabled(0);
+  std::vector<std::pair<int, int>> bands;
+  WhileOpen([&] {
+    const SRect shown = WindowAt(305, 205);
+    bands = InkBands(shown);
+    // Only Charlie is enabled by the chain: Alpha and Bravo are drawn grey.
+    if (bands.size() == 1) Click(shown.left + shown.GetWidth() / 2, (bands[0].first + bands[0].second) / 2);
+    EscapeLater(shown);
+  });
+  QVContextMenu::TrackPopupMenuAndPerform(menu, nullptr, SPoint{300, 200});
+  EXPECT_EQ(bands.size(), 1u);
+  EXPECT_EQ(executed, 1);
+  EXPECT_TRUE(windowGoneFirst);
 }
 
 }  // namespace
