@@ -13,6 +13,28 @@ namespace Quivane {
 
 namespace {
 
+// Sub-menus nest through records and through menu ids, and an id may name a menu that
+// holds it: deeper than this the data is taken as damaged instead of running the stack out.
+constexpr int32_t kMaxMenuDepth = 32;
+
+// Counts the menus being read on this thread, one level per nested menu.
+class MenuDepthGuard {
+ public:
+  MenuDepthGuard() {
+    if (Depth() >= kMaxMenuDepth) ThrowQVException(1);
+    ++Depth();
+  }
+  ~MenuDepthGuard() { --Depth(); }
+  MenuDepthGuard(const MenuDepthGuard&) = delete;
+  MenuDepthGuard& operator=(const MenuDepthGuard&) = delete;
+
+ private:
+  static int32_t& Depth() {
+    thread_local int32_t depth = 0;
+    return depth;
+  }
+};
+
 void CheckIndex(int32_t index, size_t limit) {
   if (index < 0 || static_cast<size_t>(index) >= limit) ThrowQVException(2);
 }
@@ -123,6 +145,7 @@ void QVMenu::LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QV
 
 QVMenu::Pointer QVMenu::ReadFromResource(QVResourceRecord& record,
                                          const std::shared_ptr<QVResource>& resource) {
+  const MenuDepthGuard guard;
   auto menu = std::make_shared<QVMenu>();
   menu->LoadFromResource(record, resource);
   return menu;

@@ -47,6 +47,7 @@ class QVMenu {
   // Reads a "QVMenu" record; another record leaves the menu as it is.
   void LoadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResource>& resource);
   // A new menu from a "QVMenu" record: the reader the resource uses for its menus.
+  // QVException 1 for sub-menus nested more than 32 deep, as a menu that holds itself is.
   static Pointer ReadFromResource(QVResourceRecord& record, const std::shared_ptr<QVResource>& resource);
   // Asks the view about the command of every item, sub-menus included, and takes its
   // answers; a command nobody answers leaves its item disabled and unchecked. Nothing

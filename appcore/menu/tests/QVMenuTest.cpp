@@ -144,6 +144,25 @@ TEST_F(QVMenuTest, ResourceItemsReadTheirFieldsAndFlags) {
   EXPECT_NE(QVResource::GetMenu((2 << 16) | 1, resource), menu) << "a new menu on every call";
 }
 
+TEST_F(QVMenuTest, AMenuThatHoldsItselfIsRefusedAsDamaged) {
+  auto resource = ResourceOver(m_folder, WrittenBytes(R"(group 2 {
+    menu 1 "QVMenu" { 1 int 1  2 record "QVList" { 1 record "QVMenuItem" { 1 id 10  8 id 0x20001 } } } })"));
+  EXPECT_EQ(CodeOf([&] { QVResource::GetMenu((2 << 16) | 1, resource); }), 1);
+  // A chain of 32 menus, each the sub-menu of the one before, is read whole.
+  std::string chain = "group 3 {";
+  for (int index = 1; index <= 32; ++index) {
+    chain += " menu " + std::to_string(index) +
+             R"( "QVMenu" { 1 int 1  2 record "QVList" { 1 record "QVMenuItem" {)";
+    if (index < 32) chain += " 8 id " + std::to_string((3 << 16) | (index + 1));
+    chain += " } } }";
+  }
+  auto deep = ResourceOver(m_folder, WrittenBytes(chain + " }"), "deep");
+  QVMenu::Pointer menu = QVResource::GetMenu((3 << 16) | 1, deep);
+  int32_t levels = 0;
+  for (; menu && menu->GetItemCount() == 1; menu = menu->GetItem(0)->GetSubMenu()) ++levels;
+  EXPECT_EQ(levels, 32);
+}
+
 TEST_F(QVMenuTest, AnotherRecordLeavesTheMenuEmpty) {
   auto resource = ResourceOver(m_folder, WrittenBytes(R"(group 2 { menu 1 "QVOther" { 1 int 3 } })"));
   EXPECT_EQ(QVResource::GetMenu((2 << 16) | 1, resource)->GetItemCount(), 0);
