@@ -127,3 +127,12 @@ qv_check_include(document_model SEES document/canvas/QVCanvas.h)
 qv_check_include(document_canvas HIDES document/model/QVCanvasModel.h)
 qv_check_include(document_layer HIDES document/model/QVDoCommand.h)
 qv_check_include(appcore HIDES document/model/QVDoCommandStack.h)
+# The menu model lies beneath the plug-in managers that build menus and the toolkit's menu
+# views that show them; the pop-up menus lie beneath the application object.
+qv_check_include(appcore_menu HIDES gui/menu/QVMenuView.h)
+qv_check_include(appcore_menu HIDES appcore/plugins/QVExtensionModule.h)
+qv_check_include(appcore_plugins SEES appcore/menu/QVMenu.h)
+qv_check_include(gui_menu SEES appcore/menu/QVMenuItem.h)
+qv_check_include(gui_menu HIDES gui/application/QVApplication.h)
+qv_check_include(gui_application SEES gui/menu/QVMainMenu.h)
+qv_check_include(gui_placement HIDES gui/window/QVWindow.h)

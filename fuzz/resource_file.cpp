@@ -18,6 +18,7 @@
 #include "appcore/SPoint.h"
 #include "appcore/SRect.h"
 #include "appcore/SSize.h"
+#include "appcore/menu/QVMenu.h"
 #include "appcore/resources/QVImportResourceStream.h"
 #include "appcore/resources/QVPiece.h"
 #include "appcore/resources/QVResource.h"
@@ -95,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QVString path;
   FromSystemPath(path, InputPath());
   auto resource = std::make_shared<QVResource>(path);
+  QVResource::SetMenuReader([](QVImportResourceStream& record, const QVResource::Pointer& owner) {
+    return QVMenu::ReadFromResource(record, owner);
+  });
   QVResource::SetImageDecoder([](QVImportStream& stream, int64_t position, int32_t length) {
     if (position + length > stream.GetLength()) std::abort();
     return std::shared_ptr<QVVOffscreen>();
@@ -108,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       QVPiece piece;
       Tolerate([&] { QVResource::GetPiece(piece, (group << 16) | item, resource); });
       Tolerate([&] { QVResource::GetCursor((group << 16) | item, resource); });
+      Tolerate([&] { QVResource::GetMenu((group << 16) | item, resource); });
     }
     for (uint32_t kind : {2u, 4u, 5u, 7u, 8u, 9u, 10u}) {
       int budget = kRecordBudget;

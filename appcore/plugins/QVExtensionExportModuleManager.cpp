@@ -1,6 +1,7 @@
 #include "appcore/plugins/QVExtensionExportModuleManager.h"
 
-#include "appcore/plugins/QVMenu.h"
+#include "appcore/menu/QVMenu.h"
+#include "appcore/menu/QVMenuItem.h"
 #include "foundation/QVException.h"
 #include "foundation/QVFilePath.h"
 
@@ -9,8 +10,8 @@ namespace {
 
 QVExtensionExportModuleManager* g_manager = nullptr;
 
-// The view flag word of every export menu item.
-constexpr uint32_t kExportItemViewFlags = 1;
+// Every export menu item can be chosen.
+constexpr int32_t kExportItemEnabled = 1;
 
 }  // namespace
 
@@ -29,9 +30,11 @@ std::shared_ptr<QVMenu> QVExtensionExportModuleManager::BuildExportMenu(const QV
     if (extensions.empty() || !extensions.front()) continue;
     QVString text;
     QVString::Format(text, itemFormat, module->GetName(), *extensions.front());
-    menu->AddItem(text, id, kExportItemViewFlags);
+    auto item = QVMenuItem::CreateItem(0, text, static_cast<uint32_t>(id));
+    item->SetEnabled(kExportItemEnabled);
+    menu->AppendItem(item);
   }
-  return menu->GetItems().empty() ? nullptr : menu;
+  return menu->GetItemCount() == 0 ? nullptr : menu;
 }
 
 int32_t QVExtensionExportModuleManager::ExportFile(const std::shared_ptr<QVCanvasInterface>& document,

@@ -18,6 +18,9 @@
 #include "appcore/factories/QVViewFactory.h"
 #include "appcore/factories/QVWindowAttachmentFactory.h"
 #include "appcore/factories/QVWindowFactory.h"
+#include "appcore/menu/QVMenu.h"
+#include "appcore/resources/QVImportResourceStream.h"
+#include "appcore/resources/QVResource.h"
 #include "appcore/resources/QVResourceManager.h"
 #include "foundation/services/DataFormatRegistry.h"
 #include "foundation/services/ProcessorFeatures.h"
@@ -74,7 +77,18 @@ void InstallFrameworkServiceHooks(QVFrameworkServices& services) {
       &QVWindowAttachmentFactory::Destroy);
   Set(
       services, S::kWindowFactory, [] { QVWindowFactory::Create(); }, &QVWindowFactory::Destroy);
-  Set(services, S::kResourceManager, &CreateResourceManager, &DestroyResourceManager);
+  Set(
+      services, S::kResourceManager,
+      [] {
+        CreateResourceManager();
+        QVResource::SetMenuReader([](QVImportResourceStream& record, const QVResource::Pointer& resource) {
+          return QVMenu::ReadFromResource(record, resource);
+        });
+      },
+      [] {
+        QVResource::SetMenuReader(nullptr);
+        DestroyResourceManager();
+      });
   Set(services, S::kFontManager, &QVFontManager::Create, &QVFontManager::Destroy);
   Set(services, S::kCursorTable, &QVCursorTable::Create, &QVCursorTable::Destroy);
   Set(services, S::kStandardPieces, &SetUpStandardPieces, &TearDownStandardPieces);

@@ -23,6 +23,7 @@
 #include "gui/application/FrameworkServiceHooks.h"
 #include "gui/application/QVApplicationWindowLayer.h"
 #include "gui/application/QVModalBracket.h"
+#include "gui/menu/QVMainMenu.h"
 #include "gui/transfer/QVClipboard.h"
 #include "gui/view/QVDisplayEventParameter.h"
 #include "gui/window/QVWindowRegistry.h"
@@ -128,8 +129,8 @@ int32_t QVApplication::Run() {
   return result;
 }
 
-void QVApplication::SetMainMenu(const std::shared_ptr<Legacy::QVComposableMainMenu>& mainMenu) {
-  m_mainMenu = mainMenu;
+void QVApplication::SetMainMenu(const std::shared_ptr<QVMainMenu>& mainMenu) {
+  m_mainMenu = mainMenu ? std::make_shared<QVMainMenu>(*mainMenu) : nullptr;
   QVNativeApplication::SetMainMenu(m_nativeApplication, m_mainMenu);
 }
 

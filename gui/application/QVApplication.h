@@ -11,7 +11,6 @@ namespace Quivane {
 
 namespace Legacy {
 class QVNativeApplication;
-class QVComposableMainMenu;
 struct SNativeStartRecord;
 struct SNativeQuitRecord;
 struct SNativeOpenFileRecord;
@@ -27,6 +26,7 @@ class QVBibliography;
 class QVCommandShortcut;
 class QVEvent;
 class QVEventSender;
+class QVMainMenu;
 class QVVault;
 
 // The framework's application object, one per process. Run hands the platform layer a
@@ -60,8 +60,9 @@ class QVApplication : public boost::signals2::trackable {
   QVEventSender* GetEventSender() const { return m_eventSender.get(); }
   std::shared_ptr<QVBibliography> GetShelfRegistry() const { return m_shelfRegistry; }
   const std::shared_ptr<QVVault>& GetVault() const { return m_vault; }
-  // The menu and shortcuts are kept here and handed to the platform layer.
-  void SetMainMenu(const std::shared_ptr<Legacy::QVComposableMainMenu>& mainMenu);
+  // The menu and shortcuts are kept here and handed to the platform layer. The main menu is
+  // kept as a deep copy: later changes to the caller's menu count once it is handed over again.
+  void SetMainMenu(const std::shared_ptr<QVMainMenu>& mainMenu);
   void SetShortcutTable(const std::shared_ptr<QVCommandShortcut>& table);
   // The hooks of the start-up and shutdown lists; an application may replace them before Run.
   QVFrameworkServices& GetServices() { return m_services; }
@@ -105,7 +106,7 @@ class QVApplication : public boost::signals2::trackable {
   std::shared_ptr<QVCommandShortcut> m_shortcutTable;
   std::shared_ptr<QVEventSender> m_eventSender;
   std::shared_ptr<QVBibliography> m_shelfRegistry;
-  std::shared_ptr<Legacy::QVComposableMainMenu> m_mainMenu;
+  std::shared_ptr<QVMainMenu> m_mainMenu;
   std::shared_ptr<QVVault> m_vault;
   QVFrameworkServices m_services;
 };

@@ -5,12 +5,13 @@
 
 #include "ExtensionTestSupport.h"
 #include "PlugInTestSupport.h"
+#include "appcore/menu/QVMenu.h"
+#include "appcore/menu/QVMenuItem.h"
 #include "appcore/plugins/ExportModuleServices.h"
 #include "appcore/plugins/OrleskPlugInHost.h"
 #include "appcore/plugins/QVExtensionExportModuleManager.h"
 #include "appcore/plugins/QVExtensionFilterModuleManager.h"
 #include "appcore/plugins/QVExtensionImportModuleManager.h"
-#include "appcore/plugins/QVMenu.h"
 #include "appcore/plugins/QVPlugInString.h"
 #include "appcore/plugins/SColorProfileSettings.h"
 #include "foundation/QVException.h"
@@ -191,10 +192,13 @@ TEST_F(QVExtensionModuleManagerTest, TheExportMenuHasAnItemPerModuleWithAnExtens
   std::shared_ptr<QVMenu> menu = GetExportModuleManager().BuildExportMenu(QVString("%s (.%s)"));
   ASSERT_NE(menu, nullptr);
   // "Beta:" gives one empty extension, which is a first extension too.
-  ASSERT_EQ(menu->GetItems().size(), 2u);
-  for (const QVMenu::SItem& item : menu->GetItems()) {
-    EXPECT_EQ(item.viewFlags, 1u);
-    EXPECT_EQ(item.text, QVString(item.commandId == CommandOf("e1") ? "Alpha (.al)" : "Beta (.)"));
+  ASSERT_EQ(menu->GetItemCount(), 2);
+  for (int32_t i = 0; i < menu->GetItemCount(); ++i) {
+    std::shared_ptr<QVMenuItem> item = menu->GetItem(i);
+    EXPECT_EQ(item->IsEnabled(), 1);
+    EXPECT_EQ(
+        item->GetText(),
+        QVString(static_cast<int32_t>(item->GetCommandID()) == CommandOf("e1") ? "Alpha (.al)" : "Beta (.)"));
   }
   QVString text;
   GetExportModuleManager().GetExportFilterText(text, nullptr);

@@ -13,9 +13,13 @@
 #include "appcore/application/QVBibliography.h"
 #include "appcore/input/QVApplicationStateEventParameter.h"
 #include "appcore/input/QVDeviceEventParameter.h"
+#include "appcore/menu/QVMenu.h"
+#include "appcore/menu/QVMenuItem.h"
 #include "appcore/shortcuts/QVCommandShortcut.h"
 #include "foundation/QVJobSubmission.h"
 #include "gui/application/tests/ApplicationTestFixture.h"
+#include "gui/menu/QVComposableMenuModel.h"
+#include "gui/menu/QVMainMenu.h"
 #include "gui/view/QVDisplayEventParameter.h"
 #include "platform/posix/QVInterProcessFolder.h"
 #include "platform/posix/QVSingleInstance.h"
@@ -256,6 +260,38 @@ TEST_F(ApplicationTest, TheShortcutTableAndTheMainMenuReachThePlatformLayer) {
   QVNativeApplication::SetMenuSink(nullptr);
   EXPECT_EQ(handed, (std::vector<std::pair<bool, const QVCommandShortcut*>>{{false, table.get()},
                                                                             {false, table.get()}}));
+}
+
+TEST_F(ApplicationTest, TheApplicationKeepsACopyOfTheMainMenuItHandsOn) {
+  std::vector<std::vector<std::u16string>> composed;
+  QVNativeApplication::SetMenuSink([&composed](const std::shared_ptr<Legacy::QVComposableMenu>& menu,
+                                               const std::shared_ptr<QVCommandShortcut>&) {
+    std::vector<std::u16string> texts;
+    if (const auto model = std::dynamic_pointer_cast<QVComposableMenuModel>(menu)) {
+      for (int32_t i = 0; i < model->GetModel()->GetItemCount(); ++i)
+        texts.push_back(model->GetModel()->GetItem(i)->GetText().ToU16String());
+    }
+    composed.push_back(texts);
+  });
+  auto file = std::make_shared<QVMenu>();
+  file->AppendItem(QVMenuItem::CreateItem(0, QVString(u"Open"), 0));
+  auto bar = std::make_shared<QVMenu>();
+  bar->AppendItem(QVMenuItem::CreateSubMenuItem(458772, QVString(u"File"), file));
+  auto mainMenu = std::make_shared<QVMainMenu>();
+  mainMenu->SetMenu(bar);
+  mainMenu->SetSlot(1, 458772);
+  TestApplication* application = Make();
+  application->onStart = [&](TestApplication& self) {
+    self.SetMainMenu(mainMenu);
+    // Changed after the hand-over, the application's own menu is not what the platform sees
+    // when the shortcuts hand the menu on again.
+    file->GetItem(0)->SetText(QVString(u"changed"));
+    self.SetShortcutTable(std::make_shared<QVCommandShortcut>());
+    PostQuit(0);
+  };
+  EXPECT_EQ(application->Run(), 1);
+  QVNativeApplication::SetMenuSink(nullptr);
+  EXPECT_EQ(composed, (std::vector<std::vector<std::u16string>>{{u"Open"}, {u"Open"}}));
 }
 
 TEST_F(ApplicationTest, HandlersDoNotSeeTheViewValueWhichComesBackEvenAfterAnException) {
