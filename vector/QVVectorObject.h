@@ -144,8 +144,8 @@ class QVVectorObject {
   // Reads the record at `position` into a new object appended to `list`, and advances
   // position past it. Inconsistent framing, non-finite coordinates or the end of the data
   // throw QVException 1; the object being read is then removed again.
-  static QVVectorObject* Deserialize(QVImportStream& stream, int64_t& position, int64_t length,
-                                     QVVectorOwner* owner, QVVectorList<QVVectorObject>& list);
+  static QVVectorObject* Deserialize(const QVData& data, int64_t& position, QVVectorOwner* owner,
+                                     QVVectorList<QVVectorObject>& list);
   // The records of every object of the list, back to back ("VectorData"); empty for none.
   static std::shared_ptr<QVData> SerializeObjects(const QVVectorList<QVVectorObject>& list);
   // Appends the objects of a value to the list; errors as Deserialize, the whole objects
