@@ -1,5 +1,6 @@
 // The binary record of vector objects: big-endian, framed by stored sizes and offsets so
 // that a reader steps over kind data longer than it knows.
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -114,25 +115,18 @@ std::shared_ptr<QVDataStream> BufferOf(QVData bytes) {
 }  // namespace
 
 std::shared_ptr<QVData> QVVectorObject::Serialize() const {
-  // The kind data of the object, then of every node back to back: all nodes of an object are
-  // of one class, so the first node's share measures each node's.
   auto objectKind = NewBuffer();
-  auto nodeKinds = NewBuffer();
-  uint32_t kindSize = 0;
   {
     QVExportStream stream(objectKind);
     WriteKindData(stream);
     stream.Flush();
   }
-  if (const QVVectorCurve* first = GetFirstCurve()) {
-    QVExportStream stream(nodeKinds);
-    first->WriteKindData(stream);
-    kindSize = static_cast<uint32_t>(stream.GetLength());
-    for (const QVVectorCurve* node = first->next; node != nullptr; node = node->next)
-      node->WriteKindData(stream);
-    stream.Flush();
-    assert(nodeKinds->GetLength() == int64_t{kindSize} * GetCurveCount());
-  }
+  // All nodes of an object are of one class: the first node's kind data measures every node's.
+  auto nodeKinds = NewBuffer();
+  QVExportStream kinds(nodeKinds);
+  const QVVectorCurve* first = GetFirstCurve();
+  if (first != nullptr) first->WriteKindData(kinds);
+  const auto kindSize = static_cast<uint32_t>(kinds.GetPosition());
   const auto count = static_cast<uint32_t>(GetCurveCount());
   const uint32_t curveDataOffset = count > 0 ? kCurveFields : 0;
   const uint32_t curveSize = count > 0 ? kCurveFields + kindSize : 0;
@@ -148,12 +142,25 @@ std::shared_ptr<QVData> QVVectorObject::Serialize() const {
   assert(out == start + kObjectFields);
   std::memcpy(out, objectKind->GetBuffer(), headerSize - kObjectFields);
   out += headerSize - kObjectFields;
-  const uint8_t* kinds = nodeKinds->GetBuffer();
-  for (const QVVectorCurve* node = GetFirstCurve(); node != nullptr; node = node->next) {
-    out = PutNode(out, *node);
-    std::memcpy(out, kinds, kindSize);
-    out += kindSize;
-    kinds += kindSize;
+  // The nodes go in runs, each node visited once: its fixed fields straight into the record,
+  // its kind data into the stream's buffer, which fills the gaps once the run is complete and
+  // still cached. A run's kind data fits the buffer, so the stream never flushes.
+  const int64_t run = std::max<int64_t>(1, nodeKinds->GetBufferSizeHint() / std::max<uint32_t>(kindSize, 1));
+  uint8_t* runStart = out;
+  int64_t inRun = 0;
+  for (const QVVectorCurve* node = first; node != nullptr; node = node->next) {
+    if (node != first) node->WriteKindData(kinds);
+    out = PutNode(out, *node) + kindSize;
+    if (++inRun < run && node->next != nullptr) continue;
+    assert(kinds.GetPosition() == int64_t{kindSize} * inRun);
+    if (kindSize > 0) {
+      const uint8_t* gathered = kinds.GetBuffer();
+      for (int64_t i = 0; i < inRun; ++i)
+        std::memcpy(runStart + i * curveSize + kCurveFields, gathered + i * kindSize, kindSize);
+      kinds.SetPosition(0);
+    }
+    runStart = out;
+    inRun = 0;
   }
   assert(out == start + data->GetSize());
   return data;
