@@ -105,7 +105,7 @@ void GetNode(const uint8_t* in, QVVectorCurve& node) {
 
 std::shared_ptr<QVDataStream> NewBuffer() { return std::make_shared<QVDataStream>(); }
 
-// A reader over a copy of the bytes (sharing their storage).
+// A stream over the bytes, sharing their storage.
 std::shared_ptr<QVDataStream> BufferOf(QVData bytes) {
   auto buffer = NewBuffer();
   buffer->SwapData(bytes);
@@ -166,8 +166,8 @@ std::shared_ptr<QVData> QVVectorObject::Serialize() const {
   return data;
 }
 
-QVVectorObject* QVVectorObject::Deserialize(const QVData& data, int64_t& position, QVVectorOwner* owner,
-                                            QVVectorList<QVVectorObject>& list) {
+QVVectorObject* QVVectorObject::Deserialize(const QVData& data, QVImportStream& stream, int64_t& position,
+                                            QVVectorOwner* owner, QVVectorList<QVVectorObject>& list) {
   const int64_t start = position;
   const int64_t length = data.GetSize();
   // The five sizes that frame the record, then the fixed fields of the object.
@@ -197,29 +197,17 @@ QVVectorObject* QVVectorObject::Deserialize(const QVData& data, int64_t& positio
     object->m_main = GetColour(record + 40);
     object->m_sub = GetColour(record + 52);
     object->m_opacity = GetDouble(record + 64);
-    {
-      // Kind data read beyond the header runs off the end of its bytes.
-      QVImportStream stream(
-          BufferOf(QVData(record + objectDataOffset, static_cast<int32_t>(headerSize - objectDataOffset))));
-      object->ReadKindData(stream);
-    }
-    if (curveCount > 0) {
-      // Every node's kind data, gathered back to back, through one stream; a node's reader
-      // that takes more than its share fails as one that leaves its record.
-      const int64_t kindSize = curveSize - curveDataOffset;
-      QVData kinds;
-      uint8_t* gathered = kinds.SetSize(static_cast<int32_t>(kindSize * curveCount));
-      for (int64_t i = 0; i < curveCount; ++i)
-        std::memcpy(gathered + i * kindSize, record + headerSize + i * curveSize + curveDataOffset, kindSize);
-      QVImportStream stream(BufferOf(kinds));
-      for (int64_t i = 0; i < curveCount; ++i) {
-        QVVectorCurve* node = object->AppendCurve();
-        GetNode(record + headerSize + i * curveSize, *node);
-        const int64_t end = (i + 1) * kindSize;
-        stream.SetPosition(i * kindSize);
-        node->ReadKindData(stream, end);
-        if (stream.GetPosition() > end) ThrowQVException(kBadData);
-      }
+    stream.SetPosition(start + objectDataOffset);
+    object->ReadKindData(stream);
+    if (stream.GetPosition() > start + headerSize) ThrowQVException(kBadData);
+    for (int64_t i = 0; i < curveCount; ++i) {
+      const int64_t recordStart = start + headerSize + i * curveSize;
+      const int64_t recordEnd = recordStart + curveSize;
+      QVVectorCurve* node = object->AppendCurve();
+      GetNode(data.GetBuffer() + recordStart, *node);
+      stream.SetPosition(recordStart + curveDataOffset);
+      node->ReadKindData(stream, recordEnd);
+      if (stream.GetPosition() > recordEnd) ThrowQVException(kBadData);
     }
   } catch (...) {
     // Only whole objects stay in the list.
@@ -245,8 +233,9 @@ std::shared_ptr<QVData> QVVectorObject::SerializeObjects(const QVVectorList<QVVe
 
 void QVVectorObject::LoadObjects(const QVData& data, QVVectorOwner* owner,
                                  QVVectorList<QVVectorObject>& list) {
+  QVImportStream stream(BufferOf(data));
   int64_t position = 0;
-  while (position < data.GetSize()) Deserialize(data, position, owner, list);
+  while (position < data.GetSize()) Deserialize(data, stream, position, owner, list);
 }
 
 }  // namespace Quivane
