@@ -254,6 +254,13 @@ TEST(QVSplineIntersectionTest, TwoPointWindowCrossesACubicInsideTheSegment) {
       EXPECT_NEAR(crossing.t1, expectedT, 1e-3) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;
       EXPECT_NEAR(crossing.t2, reference[0].t2, 1e-2);
     }
+    // A straight line through the same point takes its spline parameter the same way.
+    const SPointD across{c.cubic[3].x - c.cubic[0].x, c.cubic[3].y - c.cubic[0].y};
+    std::vector<SCurveCrossing> lineCrossings;
+    ASSERT_TRUE(QVSplineSegment::IntersectLine(w, SPointD{expected.x - across.x, expected.y - across.y},
+                                               SPointD{expected.x + across.x, expected.y + across.y},
+                                               lineCrossings));
+    for (const SCurveCrossing& crossing : lineCrossings) EXPECT_NEAR(crossing.t1, expectedT, 1e-3);
   }
 }
 
