@@ -143,8 +143,8 @@ std::shared_ptr<QVData> QVVectorObject::Serialize() const {
   std::memcpy(out, objectKind->GetBuffer(), headerSize - kObjectFields);
   out += headerSize - kObjectFields;
   // The nodes go in runs, each node visited once: its fixed fields straight into the record,
-  // its kind data into the stream's buffer, which fills the gaps once the run is complete and
-  // still cached. A run's kind data fits the buffer, so the stream never flushes.
+  // its kind data into the stream, from which it fills the gaps once the run is complete and
+  // still cached. Every run is written from the stream's start, so its bytes stay few and hot.
   const int64_t run = std::max<int64_t>(1, nodeKinds->GetBufferSizeHint() / std::max<uint32_t>(kindSize, 1));
   uint8_t* runStart = out;
   int64_t inRun = 0;
@@ -154,7 +154,8 @@ std::shared_ptr<QVData> QVVectorObject::Serialize() const {
     if (++inRun < run && node->next != nullptr) continue;
     assert(kinds.GetPosition() == int64_t{kindSize} * inRun);
     if (kindSize > 0) {
-      const uint8_t* gathered = kinds.GetBuffer();
+      kinds.Flush();
+      const uint8_t* gathered = nodeKinds->GetBuffer();
       for (int64_t i = 0; i < inRun; ++i)
         std::memcpy(runStart + i * curveSize + kCurveFields, gathered + i * kindSize, kindSize);
       kinds.SetPosition(0);
