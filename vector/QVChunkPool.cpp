@@ -1,6 +1,5 @@
 #include "vector/QVChunkPool.h"
 
-#include <cassert>
 #include <limits>
 
 #include "foundation/QVAllocException.h"
@@ -47,20 +46,6 @@ void QVChunkPool::Grow() {
   }
   m_chunkCount += m_nextCount;
   if (m_nextCount <= std::numeric_limits<int32_t>::max() / 2) m_nextCount *= 2;
-}
-
-void* QVChunkPool::Allocate() {
-  if (m_free == nullptr) Grow();
-  SFreeChunk* chunk = m_free;
-  m_free = chunk->next;
-  return chunk;
-}
-
-void QVChunkPool::Free(void* chunk) {
-  assert(chunk != nullptr);
-  auto* freed = static_cast<SFreeChunk*>(chunk);
-  freed->next = m_free;
-  m_free = freed;
 }
 
 }  // namespace Quivane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,9 +26,20 @@ class QVChunkPool {
 
   // A chunk of at least the chunk size, aligned for any object. When a new block cannot be
   // had the allocator's exception (QVAllocException 400) leaves the pool unchanged.
-  void* Allocate();
+  // Inline: loading a long path takes one chunk a node.
+  void* Allocate() {
+    if (m_free == nullptr) Grow();
+    SFreeChunk* chunk = m_free;
+    m_free = chunk->next;
+    return chunk;
+  }
   // The chunk goes to the front of the free list: the next Allocate returns it.
-  void Free(void* chunk);
+  void Free(void* chunk) {
+    assert(chunk != nullptr);
+    auto* freed = static_cast<SFreeChunk*>(chunk);
+    freed->next = m_free;
+    m_free = freed;
+  }
 
   void SetBlockSource(BlockAllocate allocate, BlockFree free);
   int32_t GetBlockCount() const { return static_cast<int32_t>(m_blocks.size()); }

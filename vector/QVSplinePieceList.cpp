@@ -1,5 +1,6 @@
 #include "vector/QVSplinePieceList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -12,6 +13,10 @@ namespace Quivane {
 namespace {
 
 constexpr double kFlatness = 0.1;
+// Solving keeps one of two roots closer than this (a crossing on the node where the two
+// quadratics meet is found by both), and the kept one may lie this far outside the piece
+// that asks for it.
+constexpr double kRootSlack = 1e-8;
 
 double SquaredDistance(SPointD a, SPointD b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
@@ -77,9 +82,19 @@ double QVSplinePieceList::ParameterOf(SPointD p, const SSplineNode& a, const SSp
   const int32_t count = std::fabs(b.point.x - a.point.x) > std::fabs(b.point.y - a.point.y)
                             ? QVSplineSegment::SolveX(window_, p.x, others, t)
                             : QVSplineSegment::SolveY(window_, p.y, others, t);
+  // The root inside the piece, else the one nearest to it within the slack, moved onto it.
+  double nearest = 0.0;
+  double gap = kRootSlack;
+  bool found = false;
   for (int32_t i = 0; i < count; ++i) {
-    if (t[i] >= a.t && t[i] <= b.t) return t[i];
+    const double outside = std::max({a.t - t[i], t[i] - b.t, 0.0});
+    if (found ? outside < gap : outside <= gap) {
+      nearest = std::clamp(t[i], a.t, b.t);
+      gap = outside;
+      found = true;
+    }
   }
+  if (found) return nearest;
   return SquaredDistance(p, window_.p[3]) > SquaredDistance(p, window_.p[2]) ? 0.0 : 1.0;
 }
 

@@ -44,7 +44,7 @@ class QVSplinePieceList {
   // Splits the piece that starts at node `index` at its middle parameter.
   void SplitPiece(size_t index);
   // The parameter of a crossing point p found on the chord of the piece from a to b; the
-  // nearer segment end when solving finds none inside the piece.
+  // nearer segment end when solving finds none inside the piece (or a rounding error away).
   double ParameterOf(SPointD p, const SSplineNode& a, const SSplineNode& b) const;
   // Whether the piece that starts at `index` must be split and may not be any more.
   bool Exhausted(size_t index) const {

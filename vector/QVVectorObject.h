@@ -141,10 +141,11 @@ class QVVectorObject {
 
   // The binary record (big-endian).
   std::shared_ptr<QVData> Serialize() const;
-  // Reads the record at `position` into a new object appended to `list`, and advances
-  // position past it. Inconsistent framing, non-finite coordinates or the end of the data
-  // throw QVException 1; the object being read is then removed again.
-  static QVVectorObject* Deserialize(QVImportStream& stream, int64_t& position, int64_t length,
+  // Reads the record at `position` of `data` into a new object appended to `list`, and
+  // advances position past it; the kind data comes through `stream`, a reader of the same
+  // bytes. Inconsistent framing, non-finite coordinates or the end of the data throw
+  // QVException 1; the object being read is then removed again.
+  static QVVectorObject* Deserialize(const QVData& data, QVImportStream& stream, int64_t& position,
                                      QVVectorOwner* owner, QVVectorList<QVVectorObject>& list);
   // The records of every object of the list, back to back ("VectorData"); empty for none.
   static std::shared_ptr<QVData> SerializeObjects(const QVVectorList<QVVectorObject>& list);

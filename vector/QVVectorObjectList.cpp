@@ -14,6 +14,7 @@
 #include "foundation/QVException.h"
 #include "raster/SAffineMatrix.h"
 #include "raster/brush/QVBrushStyleManager.h"
+#include "vector/QVVectorObjectDrawer.h"
 
 namespace Quivane {
 namespace {
@@ -22,6 +23,8 @@ const QVString kTable(u"VectorObjectList");
 const QVString kData(u"VectorData");
 // Rows keyed by their canvas and layer.
 constexpr uint32_t kOwnedByCanvasAndLayer = 7;
+// The level that list drawing targets: the full-size image, not a reduction.
+constexpr int32_t kFullSizeLevel = 0;
 
 std::shared_ptr<QVElementScheme> FindScheme(const std::shared_ptr<QVElement>& owner) {
   const std::shared_ptr<QVElementScheme> ownerScheme = owner ? owner->GetScheme() : nullptr;
@@ -288,6 +291,23 @@ void QVVectorObjectList::CollectSelected(std::vector<QVVectorObject*>& objects) 
 void QVVectorObjectList::CollectWithSelectedNodes(std::vector<QVVectorObject*>& objects) const {
   for (QVVectorObject* object = GetFirst(); object != nullptr; object = object->next) {
     if (object->flags & QVVectorObject::kNodesSelected) objects.push_back(object);
+  }
+}
+
+void QVVectorObjectList::DrawWith(QVVectorObjectDrawer& drawer, const std::shared_ptr<QVVOffscreen>& source,
+                                  const SRect& area, int32_t mode) const {
+  for (const QVVectorObject* object = GetFirst(); object != nullptr; object = object->next) {
+    std::shared_ptr<QVVOffscreen> result;
+    drawer.DrawObject(*object, source, result, kFullSizeLevel, area, mode);
+  }
+}
+
+void QVVectorObjectList::DrawWithAlternate(QVVectorObjectDrawer& drawer,
+                                           const std::shared_ptr<QVVOffscreen>& source, const SRect& area,
+                                           int32_t mode) const {
+  for (const QVVectorObject* object = GetFirst(); object != nullptr; object = object->next) {
+    std::shared_ptr<QVVOffscreen> result;
+    drawer.DrawObjectInColour(*object, object->GetMainColor(), source, result, kFullSizeLevel, area, mode);
   }
 }
 

@@ -15,6 +15,8 @@ namespace Quivane {
 class QVBrushStyleManager;
 class QVDB;
 class QVElementSchemeArray;
+class QVVOffscreen;
+class QVVectorObjectDrawer;
 struct SAffineMatrix;
 
 // The vector objects of one kind of a vector layer, in drawing order: a document element
@@ -90,6 +92,12 @@ class QVVectorObjectList : public QVElement {
                            std::vector<int32_t>& indices) const;
   void CollectSelected(std::vector<QVVectorObject*>& objects) const;
   void CollectWithSelectedNodes(std::vector<QVVectorObject*>& objects) const;
+  // Runs the drawer over every object in order, each drawn at the full-size level into a
+  // result of its own; the alternate pass draws each object in its main colour.
+  void DrawWith(QVVectorObjectDrawer& drawer, const std::shared_ptr<QVVOffscreen>& source, const SRect& area,
+                int32_t mode) const;
+  void DrawWithAlternate(QVVectorObjectDrawer& drawer, const std::shared_ptr<QVVOffscreen>& source,
+                         const SRect& area, int32_t mode) const;
 
  private:
   QVVectorObject* AppendCopy(QVVectorOwner* owner, const QVVectorObject& source, QVVectorObject* before);

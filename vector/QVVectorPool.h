@@ -26,7 +26,9 @@ class QVVectorPool : public QVVectorPoolBase<Base> {
 
   Base* Create() override {
     void* chunk = m_chunks.Allocate();
-    return new (chunk) T();
+    // Default-initialised: every member of a pooled class has its own initialiser, and the
+    // zero fill that `T()` adds first would write each chunk twice.
+    return new (chunk) T;
   }
   void Release(Base* element) override {
     T* typed = static_cast<T*>(element);

@@ -206,5 +206,63 @@ TEST(QVSplineIntersectionTest, NonFinitePointsEndTheSearch) {
   }
 }
 
+// A spline drawn through only two points repeats each end as its neighbours: the segment is
+// the straight chord. Crossings with cubics across it are checked against a reference built
+// here: the chord against a dense polyline of the cubic, and the spline parameter of that
+// point by dense sampling of the segment.
+TEST(QVSplineIntersectionTest, TwoPointWindowCrossesACubicInsideTheSegment) {
+  struct Case {
+    SPointD a;
+    SPointD b;
+    SPointD cubic[4];
+  };
+  const Case cases[] = {
+      {{0, 0}, {100, 0}, {{40, -30}, {45, -10}, {55, 10}, {60, 30}}},
+      {{10, 10}, {10, 90}, {{-20, 40}, {0, 45}, {20, 55}, {40, 60}}},
+      {{0, 0}, {80, 60}, {{20, 50}, {30, 40}, {50, 20}, {60, 10}}},
+      {{100, 20}, {0, 20}, {{30, 0}, {35, 15}, {25, 25}, {30, 40}}},
+      {{5, 5}, {25, 5}, {{12, -10}, {14, 0}, {16, 10}, {18, 20}}},
+  };
+  for (const Case& c : cases) {
+    SSplineWindow w;
+    for (int i = 0; i < 3; ++i) w.p[i] = c.a;
+    for (int i = 3; i < 6; ++i) w.p[i] = c.b;
+    const std::vector<SPointD> cubic(c.cubic, c.cubic + 4);
+    const auto chord = [&](double t) {
+      return SPointD{c.a.x + (c.b.x - c.a.x) * t, c.a.y + (c.b.y - c.a.y) * t};
+    };
+    const auto reference = DenseCrossings(
+        chord, [&](double t) { return DeCasteljau(cubic, t); }, 2000);
+    ASSERT_EQ(reference.size(), 1u);
+    const SPointD expected = reference[0].point;
+    double expectedT = 0;
+    double nearest = std::numeric_limits<double>::max();
+    for (int i = 0; i <= 100000; ++i) {
+      const double t = i / 100000.0;
+      const double d = Distance(QVSplineSegment::PointAt(w, t), expected);
+      if (d < nearest) {
+        nearest = d;
+        expectedT = t;
+      }
+    }
+    std::vector<SCurveCrossing> crossings;
+    ASSERT_TRUE(
+        QVSplineSegment::IntersectBezier(w, c.cubic[0], c.cubic[1], c.cubic[2], c.cubic[3], crossings));
+    ASSERT_EQ(Distinct(crossings).size(), 1u);
+    for (const SCurveCrossing& crossing : crossings) {
+      EXPECT_LT(Distance(crossing.point, expected), 0.05);
+      EXPECT_NEAR(crossing.t1, expectedT, 1e-3) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;
+      EXPECT_NEAR(crossing.t2, reference[0].t2, 1e-2);
+    }
+    // A straight line through the same point takes its spline parameter the same way.
+    const SPointD across{c.cubic[3].x - c.cubic[0].x, c.cubic[3].y - c.cubic[0].y};
+    std::vector<SCurveCrossing> lineCrossings;
+    ASSERT_TRUE(QVSplineSegment::IntersectLine(w, SPointD{expected.x - across.x, expected.y - across.y},
+                                               SPointD{expected.x + across.x, expected.y + across.y},
+                                               lineCrossings));
+    for (const SCurveCrossing& crossing : lineCrossings) EXPECT_NEAR(crossing.t1, expectedT, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace Quivane

@@ -2,9 +2,11 @@
 
 #include "CurveReference.h"
 #include "VectorTestSupport.h"
+#include "raster/QVVOffscreen.h"
 #include "raster/SAffineMatrix.h"
 #include "vector/QVVectorBezierCurve.h"
 #include "vector/QVVectorCubicBezierCurve.h"
+#include "vector/QVVectorObjectDrawer.h"
 #include "vector/QVVectorObjectList.h"
 
 namespace Quivane {
@@ -129,6 +131,92 @@ TEST_F(QVVectorObjectListTest, TransformGivesLinesScaledStylesAndNewBounds) {
   // The axis-aligned line was snapped to pixel centres (1.5 is an odd count of half pixels).
   EXPECT_NEAR(stroke->GetFirstCurve()->x - std::floor(stroke->GetFirstCurve()->x), 0.499, 1e-9);
   EXPECT_EQ(changed, stroke->GetBounds());
+}
+
+// Records every call and leaves a result behind, which the next object must not see.
+class RecordingDrawer : public QVVectorObjectDrawer {
+ public:
+  struct Call {
+    const QVVectorObject* object;
+    bool coloured;
+    QVRGBColor colour;
+    const QVVOffscreen* source;
+    bool resultWasEmpty;
+    int32_t level;
+    SRect area;
+    int32_t mode;
+  };
+
+  void DrawObject(const QVVectorObject& object, const std::shared_ptr<QVVOffscreen>& source,
+                  std::shared_ptr<QVVOffscreen>& result, int32_t level, const SRect& area,
+                  int32_t mode) override {
+    calls.push_back({&object, false, QVRGBColor(), source.get(), result == nullptr, level, area, mode});
+    result = QVVOffscreen::CreateShared();
+  }
+  void DrawObjectInColour(const QVVectorObject& object, const QVRGBColor& colour,
+                          const std::shared_ptr<QVVOffscreen>& source, std::shared_ptr<QVVOffscreen>& result,
+                          int32_t level, const SRect& area, int32_t mode) override {
+    calls.push_back({&object, true, colour, source.get(), result == nullptr, level, area, mode});
+    result = QVVOffscreen::CreateShared();
+  }
+
+  std::vector<Call> calls;
+};
+
+TEST_F(QVVectorObjectListTest, DrawWithRunsTheDrawerOverEveryObjectInOrder) {
+  const auto list = Strokes({0, 1, 2});
+  const auto source = QVVOffscreen::CreateShared();
+  const SRect area{-5, -5, 50, 40};
+  RecordingDrawer drawer;
+  list->DrawWith(drawer, source, area, 3);
+  ASSERT_EQ(drawer.calls.size(), 3u);
+  const QVVectorObject* expected = list->GetFirst();
+  for (const RecordingDrawer::Call& call : drawer.calls) {
+    EXPECT_EQ(call.object, expected);
+    EXPECT_FALSE(call.coloured);
+    EXPECT_EQ(call.source, source.get());
+    EXPECT_TRUE(call.resultWasEmpty);
+    EXPECT_EQ(call.level, 0);
+    EXPECT_EQ(call.area, area);
+    EXPECT_EQ(call.mode, 3);
+    expected = expected->next;
+  }
+  RecordingDrawer none;
+  NewList()->DrawWith(none, source, area, 0);
+  NewList()->DrawWithAlternate(none, source, area, 0);
+  EXPECT_TRUE(none.calls.empty());
+}
+
+// The alternate pass hands each object's shown colour: a balloon of a group shows its head's.
+TEST_F(QVVectorObjectListTest, DrawWithAlternateGivesEachObjectItsMainColour) {
+  auto list = QVVectorObjectList::CreateEmpty(nullptr, owner.GetMemoryManager().GetBalloonPool());
+  const uint32_t balloon = TestVectorOwner::KindBits(QVVectorObject::kBalloon);
+  auto* head = static_cast<QVVectorBalloon*>(list->CreateObject(&owner, balloon));
+  auto* member = static_cast<QVVectorBalloon*>(list->CreateObject(&owner, balloon));
+  auto* alone = static_cast<QVVectorBalloon*>(list->CreateObject(&owner, balloon));
+  const QVRGBColor red = QVRGBColor::FromRaw(0xFFFFFFFF, 0, 0);
+  const QVRGBColor blue = QVRGBColor::FromRaw(0, 0, 0xFFFFFFFF);
+  head->SetMainColor(red);
+  alone->SetMainColor(blue);
+  member->SetBalloonFlags(QVVectorBalloon::kJoined);
+  ASSERT_EQ(member->GetHead(), head);
+  const auto source = QVVOffscreen::CreateShared();
+  RecordingDrawer drawer;
+  list->DrawWithAlternate(drawer, source, SRect{0, 0, 8, 8}, 1);
+  ASSERT_EQ(drawer.calls.size(), 3u);
+  const QVVectorObject* objects[] = {head, member, alone};
+  const QVRGBColor colours[] = {red, red, blue};
+  for (int i = 0; i < 3; ++i) {
+    const RecordingDrawer::Call& call = drawer.calls[static_cast<size_t>(i)];
+    EXPECT_EQ(call.object, objects[i]);
+    EXPECT_TRUE(call.coloured);
+    EXPECT_TRUE(call.colour.IsEqual(colours[i])) << i;
+    EXPECT_EQ(call.source, source.get());
+    EXPECT_TRUE(call.resultWasEmpty);
+    EXPECT_EQ(call.level, 0);
+    EXPECT_EQ(call.area, (SRect{0, 0, 8, 8}));
+    EXPECT_EQ(call.mode, 1);
+  }
 }
 
 TEST(QVVectorSubSegmentTest, TakeSubSegmentMatchesDeCasteljau) {

@@ -107,6 +107,55 @@ void ExpectSameNodes(const QVVectorObject& a, const QVVectorObject& b) {
   }
 }
 
+double F64At(const QVData& data, int32_t offset) {
+  return std::bit_cast<double>((uint64_t{U32At(data, offset)} << 32) | U32At(data, offset + 4));
+}
+
+// Long paths are written in runs of nodes: every node, on either side of a run's end, keeps
+// its own fields and kind data in its own record.
+TEST(QVVectorStorageTest, LongPathsKeepEveryNodeInPlace) {
+  for (const uint32_t kind : {QVVectorObject::kBezier, QVVectorObject::kCubic}) {
+    TestVectorOwner owner;
+    QVVectorStroke* stroke = owner.NewStroke(kind);
+    constexpr int kNodes = 10000;
+    for (int i = 0; i < kNodes; ++i) {
+      QVVectorCurve* node = stroke->AppendCurve();
+      node->x = i;
+      node->y = -i;
+      node->SetControlPoint(SPointD{i + 0.5, i * 2.0}, 0);
+      node->SetControlPoint(SPointD{i + 0.25, i * 3.0}, 1);
+      node->plotSeed = i * 7;
+    }
+    const auto data = stroke->Serialize();
+    const uint32_t header = U32At(*data, 0);
+    const uint32_t curveSize = U32At(*data, 8);
+    ASSERT_EQ(U32At(*data, 12), 88u);
+    ASSERT_EQ(data->GetSize(), static_cast<int32_t>(header + curveSize * kNodes));
+    for (int i = 0; i < kNodes; ++i) {
+      const auto at = static_cast<int32_t>(header + curveSize * static_cast<uint32_t>(i));
+      ASSERT_EQ(F64At(*data, at), i);
+      ASSERT_EQ(F64At(*data, at + 8), -i);
+      ASSERT_EQ(U32At(*data, at + 80), static_cast<uint32_t>(i * 7));
+      ASSERT_EQ(F64At(*data, at + 88), i + 0.5);
+      ASSERT_EQ(F64At(*data, at + 96), i * 2.0);
+      if (kind == QVVectorObject::kCubic) ASSERT_EQ(F64At(*data, at + 112), i * 3.0) << i;
+    }
+    TestVectorOwner reader;
+    auto& list = reader.ListFor(QVVectorObject::kStroke);
+    QVVectorObject::LoadObjects(*data, &reader, list);
+    ASSERT_EQ(list.GetCount(), 1);
+    int i = 0;
+    for (const QVVectorCurve* node = list.GetFirst()->GetFirstCurve(); node != nullptr;
+         node = node->next, ++i) {
+      SPointD control;
+      ASSERT_TRUE(node->GetControlPoint(control, 0));
+      ASSERT_EQ(node->x, i);
+      ASSERT_EQ(control, (SPointD{i + 0.5, i * 2.0}));
+    }
+    EXPECT_EQ(i, kNodes);
+  }
+}
+
 TEST(QVVectorStorageTest, ListsRoundTripInOrderWithoutSelection) {
   for (const uint32_t kind : {0u, QVVectorObject::kBezier, QVVectorObject::kCubic, QVVectorObject::kSpline}) {
     TestVectorOwner owner;
