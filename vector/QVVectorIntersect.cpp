@@ -10,6 +10,7 @@
 #include "foundation/services/PointRounding.h"
 #include "raster/QVVOffscreen.h"
 #include "raster/QVVOffscreenAccessor.h"
+#include "raster/brush/QVBrushStyle.h"
 #include "vector/QVVectorCurve.h"
 #include "vector/QVVectorObject.h"
 
@@ -30,6 +31,21 @@ int32_t DirectionBetween(SPoint from, SPoint to) {
   if (from.x < to.x) return from.y < to.y ? 7 : (from.y > to.y ? 1 : 0);
   if (from.x > to.x) return from.y < to.y ? 5 : (from.y > to.y ? 3 : 4);
   return from.y < to.y ? 6 : 2;
+}
+
+bool Overlap(const SRect& a, const SRect& b) {
+  return a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+}
+
+SRect Shifted(SRect rect, SPoint offset) {
+  rect.Offset(offset.x, offset.y);
+  return rect;
+}
+
+// Composite modes that only take paint away; their strokes on other layers cut nothing.
+bool IsErasingStroke(const QVVectorObject& object) {
+  const auto style = object.GetBrushStyle();
+  return style && (style->GetCompositeMode() == 27 || style->GetCompositeMode() == 35);
 }
 
 }  // namespace
@@ -326,6 +342,94 @@ void QVVectorIntersect::InitCurveCrossing(SVectorCutPoint& record, int32_t hasDi
   const SPointD tangent = other.TangentAt(otherT);
   record.sideA = SPointD{point.x + tangent.x, point.y + tangent.y};
   record.sideB = SPointD{point.x - tangent.x, point.y - tangent.y};
+}
+
+int32_t QVVectorIntersect::IntersectProbes(QVVectorCurve& curve, bool same, int32_t shape,
+                                           const std::vector<SVectorEndSegment>& probes,
+                                           std::vector<SCurveHit>& hits, std::vector<SVectorCutPoint>& out,
+                                           std::vector<bool>& met) {
+  int32_t found = 0;
+  for (size_t i = 0; i < probes.size(); ++i) {
+    if (!Overlap(probes[i].bounds, curve.bounds)) continue;
+    if (probes[i].Intersect(curve, same, shape, hits, out) != 0) {
+      met[i] = true;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int32_t QVVectorIntersect::IntersectObjects(QVVectorObject& a, QVVectorObject& b, SPoint offset, int32_t shape,
+                                            std::vector<SVectorCutPoint>& out) {
+  const bool same = &a == &b;
+  const SPointD shift{static_cast<double>(offset.x), static_cast<double>(offset.y)};
+  std::vector<SVectorEndSegment> probes;
+  if (!b.IsClosed()) {
+    b.BuildEndGapSegments(true, shift, probes);
+    b.BuildEndGapSegments(false, shift, probes);
+  }
+  std::vector<SCurveHit> hits;
+  int32_t found = 0;
+  bool secondLook = false;
+  for (QVVectorCurve* curve = a.GetFirstCurve(); curve != nullptr; curve = curve->next) {
+    const QVVectorCurve* following = curve->GetNext();
+    QVVectorCurve* first = same ? (curve->next != nullptr ? curve->next->next : nullptr) : b.GetFirstCurve();
+    const SRect reach = Shifted(curve->bounds, SPoint{-offset.x, -offset.y});
+    for (QVVectorCurve* other = first; other != nullptr; other = other->next) {
+      if (!Overlap(other->bounds, reach) || other == following || other->GetNext() == curve) continue;
+      hits.clear();
+      curve->IntersectWith(*other, shift, hits);
+      for (const SCurveHit& hit : hits) {
+        SVectorCutPoint record;
+        InitCurveCrossing(record, shape, hit.point, curve, hit.t1, *other, hit.t2);
+        out.push_back(record);
+        if (same) {
+          InitCurveCrossing(record, shape, hit.point, other, hit.t2, *curve, hit.t1);
+          out.push_back(record);
+        }
+        found = 1;
+      }
+    }
+    std::vector<bool> met(probes.size(), false);
+    found |= IntersectProbes(*curve, same, shape, probes, hits, out, met);
+    // A centre probe that met the curve without both of its side probes: the end meets the
+    // curve at a grazing angle.
+    for (size_t centre = 2; centre < probes.size(); centre += 3) {
+      if (met[centre] && !(met[centre - 2] && met[centre - 1])) secondLook = true;
+    }
+  }
+  hits.clear();
+  if (secondLook) {
+    std::vector<SVectorEndSegment> sides;
+    for (size_t i = 0; i < probes.size(); ++i) {
+      if (i % 3 == 2) continue;
+      sides.push_back(probes[i]);
+      sides.back().Triple();
+    }
+    std::vector<bool> met(sides.size(), false);
+    for (QVVectorCurve* curve = a.GetFirstCurve(); curve != nullptr; curve = curve->next) {
+      found |= IntersectProbes(*curve, same, shape, sides, hits, out, met);
+    }
+  }
+  return found;
+}
+
+int32_t QVVectorIntersect::FindLineCrossings(QVVectorObject& a, int32_t shape,
+                                             const std::vector<SVectorCrossingSource>& sources,
+                                             std::vector<SVectorCutPoint>& out) {
+  int32_t found = 0;
+  for (const SVectorCrossingSource& source : sources) {
+    const bool own = source.owner == a.GetOwner();
+    for (QVVectorObject* list : {source.strokes, source.fills, source.balloons}) {
+      const bool strokes = list == source.strokes;
+      for (QVVectorObject* b = list; b != nullptr; b = b->next) {
+        if (!Overlap(Shifted(b->GetBounds(), source.offset), a.GetBounds())) continue;
+        if (strokes && !own && IsErasingStroke(*b)) continue;
+        found |= IntersectObjects(a, *b, source.offset, shape, out);
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace Quivane

@@ -7,7 +7,9 @@
 #include "appcore/SPoint.h"
 #include "appcore/SPointD.h"
 #include "appcore/SRect.h"
+#include "vector/SVectorCrossingSource.h"
 #include "vector/SVectorCutPoint.h"
+#include "vector/SVectorEndSegment.h"
 
 namespace Quivane {
 
@@ -50,6 +52,15 @@ class QVVectorIntersect {
   int32_t FindCrossings(QVVectorObject& object, int32_t shape, int32_t& inside,
                         std::vector<SVectorCutPoint>& out) const;
 
+  // Kind-2 records on a's curves where a meets b (moved by offset) or b's end probes; the
+  // region takes no part. With a == b, the self-crossings, each on both curves.
+  static int32_t IntersectObjects(QVVectorObject& a, QVVectorObject& b, SPoint offset, int32_t shape,
+                                  std::vector<SVectorCutPoint>& out);
+  // IntersectObjects of a with the strokes, fills and balloons of every source that reach a's
+  // bounds; strokes of other layers drawn with composite mode 27 or 35 take no part.
+  static int32_t FindLineCrossings(QVVectorObject& a, int32_t shape, const std::vector<SVectorCrossingSource>& sources,
+                                   std::vector<SVectorCutPoint>& out);
+
   // 1 when mask pixel (x, y) exists and the top bit of its value is set.
   int32_t IsMaskPixelSet(int32_t x, int32_t y) const;
   // Walks the mask's boundary `steps` steps each way from the cell of the inside point,
@@ -75,6 +86,10 @@ class QVVectorIntersect {
   SPointD SideVector(const QVVectorCurve& curve, double t, SPointD point, SPointD previous,
                      int32_t state) const;
   void ReleaseMask();
+  // Tests every curve of a against the probes; `met` notes per probe whether any record came.
+  static int32_t IntersectProbes(QVVectorCurve& curve, bool same, int32_t shape,
+                                 const std::vector<SVectorEndSegment>& probes, std::vector<SCurveHit>& hits,
+                                 std::vector<SVectorCutPoint>& out, std::vector<bool>& met);
 
   std::shared_ptr<QVVOffscreen> m_mask;
   std::unique_ptr<QVVOffscreenAccessor> m_accessor;

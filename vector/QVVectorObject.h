@@ -23,6 +23,7 @@ class QVTMSplineInfo;
 class QVVectorDraw;
 class QVVectorOwner;
 struct SAffineMatrix;
+struct SVectorEndSegment;
 struct SProjectiveTransform;
 
 // Base of the vector objects of a layer (strokes, fills, balloons, rulers): one path of
@@ -122,6 +123,10 @@ class QVVectorObject {
   void UpdateNodeBounds(QVVectorCurve& node);
   // The first node whose segment the point editing has selected; null when none.
   QVVectorCurve* FindSelectedSegment() const;
+  // Three probes at the first (atStart) or last point, shifted by offset: beside the line
+  // on each side, one unit behind the end to as far past it as the line is wide, and one
+  // from the end outwards. None for fewer than two nodes.
+  void BuildEndGapSegments(bool atStart, SPointD offset, std::vector<SVectorEndSegment>& out) const;
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }
