@@ -359,8 +359,8 @@ int32_t QVVectorIntersect::IntersectProbes(QVVectorCurve& curve, bool same, int3
   return found;
 }
 
-int32_t QVVectorIntersect::IntersectObjects(QVVectorObject& a, QVVectorObject& b, SPoint offset, int32_t shape,
-                                            std::vector<SVectorCutPoint>& out) {
+int32_t QVVectorIntersect::IntersectObjects(QVVectorObject& a, QVVectorObject& b, SPoint offset,
+                                            int32_t shape, std::vector<SVectorCutPoint>& out) {
   const bool same = &a == &b;
   const SPointD shift{static_cast<double>(offset.x), static_cast<double>(offset.y)};
   std::vector<SVectorEndSegment> probes;

@@ -58,7 +58,8 @@ class QVVectorIntersect {
                                   std::vector<SVectorCutPoint>& out);
   // IntersectObjects of a with the strokes, fills and balloons of every source that reach a's
   // bounds; strokes of other layers drawn with composite mode 27 or 35 take no part.
-  static int32_t FindLineCrossings(QVVectorObject& a, int32_t shape, const std::vector<SVectorCrossingSource>& sources,
+  static int32_t FindLineCrossings(QVVectorObject& a, int32_t shape,
+                                   const std::vector<SVectorCrossingSource>& sources,
                                    std::vector<SVectorCutPoint>& out);
 
   // 1 when mask pixel (x, y) exists and the top bit of its value is set.

@@ -23,6 +23,7 @@ class QVTMSplineInfo;
 class QVVectorDraw;
 class QVVectorOwner;
 struct SAffineMatrix;
+struct SSplinePointEntry;
 struct SVectorEndSegment;
 struct SProjectiveTransform;
 
@@ -127,6 +128,12 @@ class QVVectorObject {
   // on each side, one unit behind the end to as far past it as the line is wide, and one
   // from the end outwards. None for fewer than two nodes.
   void BuildEndGapSegments(bool atStart, SPointD offset, std::vector<SVectorEndSegment>& out) const;
+  // Spline objects only: a node per entry, each entry rewritten to its node (parameter 0)
+  // or, when too close to a node, to where it lies; markFixed makes the nodes corners.
+  // AddSplinePoints adds nodes until the line keeps its former shape within tolerance;
+  // InsertSplinePoints adds only the requested ones.
+  void AddSplinePoints(std::vector<SSplinePointEntry>& entries, double tolerance, bool markFixed);
+  void InsertSplinePoints(std::vector<SSplinePointEntry>& entries, bool markFixed);
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }

@@ -6,11 +6,15 @@
 
 namespace Quivane {
 
-void QVVectorObject::BuildEndGapSegments(bool atStart, SPointD offset, std::vector<SVectorEndSegment>& out) const {
+void QVVectorObject::BuildEndGapSegments(bool atStart, SPointD offset,
+                                         std::vector<SVectorEndSegment>& out) const {
   if (GetCurveCount() < 2) return;
-  const auto shifted = [&](const QVVectorCurve& node) { return SPointD{node.x + offset.x, node.y + offset.y}; };
+  const auto shifted = [&](const QVVectorCurve& node) {
+    return SPointD{node.x + offset.x, node.y + offset.y};
+  };
   const QVVectorCurve* end = atStart ? GetFirstCurve() : GetLastCurve();
-  const bool extended = (end->flags & (atStart ? QVVectorCurve::kStartExtension : QVVectorCurve::kEndExtension)) != 0;
+  const bool extended =
+      (end->flags & (atStart ? QVVectorCurve::kStartExtension : QVVectorCurve::kEndExtension)) != 0;
   const QVVectorCurve* anchor = extended ? (atStart ? end->next : end->previous) : end;
   const SPointD k = shifted(*anchor);
   SPointD d;

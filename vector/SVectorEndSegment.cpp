@@ -7,13 +7,16 @@ namespace Quivane {
 SVectorEndSegment::SVectorEndSegment(SPointD from, SPointD to, int32_t atStart)
     : p(from), q(to), bounds(SRectD::FromPoints(from, to).GetEnclosingRect()), start(atStart) {}
 
-void SVectorEndSegment::Triple() { *this = SVectorEndSegment({2 * p.x - q.x, 2 * p.y - q.y}, {2 * q.x - p.x, 2 * q.y - p.y}, start); }
+void SVectorEndSegment::Triple() {
+  *this = SVectorEndSegment({2 * p.x - q.x, 2 * p.y - q.y}, {2 * q.x - p.x, 2 * q.y - p.y}, start);
+}
 
 int32_t SVectorEndSegment::Intersect(QVVectorCurve& curve, bool sameObject, int32_t shape,
                                      std::vector<SCurveHit>& hits, std::vector<SVectorCutPoint>& out) const {
   if (sameObject) {
     if (start != 0 && (curve.previous == nullptr || curve.previous->previous == nullptr)) return 0;
-    if (start == 0 && (curve.next == nullptr || curve.next->next == nullptr || curve.next->next->next == nullptr))
+    if (start == 0 &&
+        (curve.next == nullptr || curve.next->next == nullptr || curve.next->next->next == nullptr))
       return 0;
   }
   hits.clear();

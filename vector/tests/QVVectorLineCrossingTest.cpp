@@ -11,7 +11,8 @@ namespace {
 
 QVVectorStroke* Line(TestVectorOwner& owner, std::initializer_list<SPointD> points,
                      const std::shared_ptr<QVBrushStyle>& style = nullptr, bool closed = false) {
-  QVVectorStroke* stroke = owner.NewStroke(QVVectorObject::kStraight | (closed ? QVVectorObject::kClosed : 0));
+  QVVectorStroke* stroke =
+      owner.NewStroke(QVVectorObject::kStraight | (closed ? QVVectorObject::kClosed : 0));
   AddPoints(*stroke, points);
   if (style) {
     stroke->SetBrushStyle(style);
@@ -104,7 +105,8 @@ TEST(QVVectorLineCrossingTest, AnEndStoppingShortMeetsTheLineThroughItsProbes) {
   for (const SVectorCutPoint& cut : cuts) ExpectPoint(cut.point, {10, 0});
   // A line that stops 2.5 units short meets nothing.
   cuts.clear();
-  EXPECT_EQ(QVVectorIntersect::IntersectObjects(*a, *Line(owner, {{10, 10}, {10, 2.5}}, Style()), {}, 0, cuts), 0);
+  EXPECT_EQ(
+      QVVectorIntersect::IntersectObjects(*a, *Line(owner, {{10, 10}, {10, 2.5}}, Style()), {}, 0, cuts), 0);
 }
 
 TEST(QVVectorLineCrossingTest, ErasingStrokesOfOtherLayersTakeNoPart) {
