@@ -269,6 +269,7 @@ void QVVectorManager::TransformObjects(const Transformer& transformer, bool sele
     for (QVVectorObject* object = list->GetFirst(); object != nullptr; object = object->next) {
       if (selectedOnly && !IsSelected(object)) continue;
       transformer(*object, 1.0, styles.get());
+      object->UpdateCornerTips();
       object->UpdateBounds(bounds);
     }
   }

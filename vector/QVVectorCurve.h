@@ -119,6 +119,10 @@ class QVVectorCurve {
   void SetSelectionBits(uint32_t bits, bool on);
   void ClearSelection(bool updateOwner);
   void SetCornerTip(double length, SPointD direction);
+  // Makes the node a corner and gives it the pointed outer corner of the line's outline
+  // there, or none where the turn is too gentle (with the threshold) or the edges do not
+  // meet; a node without predecessor is neither corner nor tipped.
+  void ComputeCornerTip(bool useThreshold);
   // Everything but the selection, then the kind's data.
   void CopyFrom(const QVVectorCurve& other);
   void Offset(int32_t dx, int32_t dy);

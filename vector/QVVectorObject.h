@@ -134,6 +134,9 @@ class QVVectorObject {
   // InsertSplinePoints adds only the requested ones.
   void AddSplinePoints(std::vector<SSplinePointEntry>& entries, double tolerance, bool markFixed);
   void InsertSplinePoints(std::vector<SSplinePointEntry>& entries, bool markFixed);
+  // Recomputes the corner tips: in corner mode of every corner, else of the nodes that ask
+  // for one, the others losing theirs. Fills have none.
+  void UpdateCornerTips();
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }

@@ -450,6 +450,26 @@ TEST(QVVectorManagerTest, TransformersReshapeObjectsOrTheirDrawnCopies) {
   EXPECT_EQ(bounds.right, fill->GetBounds().right);
 }
 
+TEST(QVVectorManagerTest, ObjectsRunThroughATransformerGetTheirCornerTipsAgain) {
+  auto manager = Manager(0);
+  QVVectorObject* stroke = manager->CreateStroke(QVVectorObject::kStraight);
+  stroke->SetBrushStyle(std::make_shared<QVBrushStyle>());
+  stroke->SetWidth(10);
+  AddPoints(*stroke, {{0, 0}, {20, 0}, {20, 20}});
+  QVVectorCurve* middle = stroke->GetFirstCurve()->next;
+  middle->flags |= QVVectorCurve::kTipWanted;
+  // The transformer bends the line back on itself: the tip it had no longer fits.
+  middle->SetCornerTip(1, SPointD{0, 1});
+  const QVVectorManager::Transformer straighten = [](QVVectorObject& object, double, QVBrushStyleManager*) {
+    object.GetLastCurve()->x = 40;
+    object.GetLastCurve()->y = 0;
+  };
+  SRect bounds;
+  manager->TransformObjects(straighten, false, bounds);
+  // A straight run has no outer corner: the edges never meet.
+  EXPECT_EQ(middle->flags & QVVectorCurve::kTipValid, 0u);
+}
+
 TEST(QVVectorManagerTest, EarlierColumnFormLoadsEachBufferGiven) {
   auto source = Manager(0);
   AddPoints(*source->CreateStroke(0), {{4, 4}});
