@@ -137,6 +137,10 @@ class QVVectorObject {
   // Recomputes the corner tips: in corner mode of every corner, else of the nodes that ask
   // for one, the others losing theirs. Fills have none.
   void UpdateCornerTips();
+  // Splits segments longer than maximumLength (halving them, a refused split passed over;
+  // spline objects take the evenly spaced points in one insertion), so that a mesh or
+  // perspective mapping bends them smoothly. The object may be replaced.
+  static void Subdivide(QVVectorObject*& object, double maximumLength);
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }
