@@ -46,6 +46,12 @@ class QVVectorObject {
   static constexpr uint32_t kSelected = 0x1000000;
   static constexpr uint32_t kNodesSelected = 0x2000000;
   static constexpr uint32_t kStoredMask = 0xFFFFFF;
+  // Result bits of CutPathAt: cut; the path was closed; snapped to the node; snapped to its
+  // segment's end (alone: the node has no segment).
+  static constexpr uint32_t kCutDone = 0x1;
+  static constexpr uint32_t kCutClosed = 0x10;
+  static constexpr uint32_t kCutAtStart = 0x100;
+  static constexpr uint32_t kCutAtEnd = 0x200;
 
   QVVectorObject() = default;
   QVVectorObject(const QVVectorObject&) = delete;
@@ -141,6 +147,14 @@ class QVVectorObject {
   // spline objects take the evenly spaced points in one insertion), so that a mesh or
   // perspective mapping bends them smoothly. The object may be replaced.
   static void Subdivide(QVVectorObject*& object, double maximumLength);
+  // Colours, opacity, width and styles of other.
+  void CopyStyleFrom(const QVVectorObject& other);
+  // Cuts a stroke's or ruler's path at the point nearest to `point` on the node's segment
+  // (snapped to a node close by): an open path splits in two, the second part a new
+  // object right after this one (reported through created); a closed path opens there.
+  // A cut at an open path's own end changes nothing. Returns the kCut bits; 0 for other
+  // objects.
+  uint32_t CutPathAt(QVVectorCurve* node, SPointD point, QVVectorObject** created);
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }
