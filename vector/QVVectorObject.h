@@ -147,6 +147,9 @@ class QVVectorObject {
   // spline objects take the evenly spaced points in one insertion), so that a mesh or
   // perspective mapping bends them smoothly. The object may be replaced.
   static void Subdivide(QVVectorObject*& object, double maximumLength);
+  // Makes the selected inner nodes (and those after a selected segment) corners or smooth,
+  // then recomputes tips and bounds (into accumulated) when the shape changed.
+  static void ApplyCornerState(QVVectorObject*& object, bool makeCorner, SRect& accumulated);
   // Colours, opacity, width and styles of other.
   void CopyStyleFrom(const QVVectorObject& other);
   // Cuts a stroke's or ruler's path at the point nearest to `point` on the node's segment

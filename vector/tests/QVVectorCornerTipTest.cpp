@@ -108,5 +108,35 @@ TEST(QVVectorCornerTipTest, FillsKeepTheirNodesAndTransformsRecomputeTips) {
   EXPECT_LT(middle->tipDirectionX * toLast.x + middle->tipDirectionY * toLast.y, 0);
 }
 
+TEST(QVVectorCornerTipTest, SelectedInnerNodesBecomeCornersOrSmooth) {
+  TestVectorOwner owner;
+  QVVectorStroke* quad = owner.NewStroke(QVVectorObject::kBezier);
+  AddPoints(*quad, {{0, 0}, {20, 10}, {40, 0}, {60, 0}});
+  QVVectorCurve* first = quad->GetFirstCurve();
+  QVVectorCurve* second = first->next;
+  QVVectorCurve* third = second->next;
+  first->SetControlPoint({10, 20}, 0);
+  second->SetControlPoint({30, 20}, 0);
+  second->flags |= QVVectorCurve::kCorner | QVVectorCurve::kTipWanted;
+  second->SetSelectionBits(QVVectorCurve::kSelected, true);
+  first->SetSelectionBits(QVVectorCurve::kSelected, true);  // an end: never changed
+  SRect changed;
+  QVVectorObject* object = quad;
+  QVVectorObject::ApplyCornerState(object, false, changed);
+  // Between the incoming handle (10, 20) and the outgoing one (30, 20).
+  EXPECT_EQ(second->x, 20);
+  EXPECT_EQ(second->y, 20);
+  EXPECT_EQ(second->flags & (QVVectorCurve::kCorner | QVVectorCurve::kTipWanted), 0u);
+  EXPECT_EQ(second->GetSelection(), QVVectorCurve::kPointSelected);
+  EXPECT_EQ(first->x, 0);
+  EXPECT_EQ(quad->GetBounds(), changed);
+  // The segment after the second node is selected: the third node becomes a corner.
+  second->SetSelectionBits(QVVectorCurve::kPointSelected, false);
+  second->SetSelectionBits(QVVectorCurve::kSegmentSelected, true);
+  QVVectorObject::ApplyCornerState(object, true, changed);
+  EXPECT_NE(third->flags & QVVectorCurve::kCorner, 0u);
+  EXPECT_EQ(second->flags & QVVectorCurve::kCorner, 0u);
+}
+
 }  // namespace
 }  // namespace Quivane
