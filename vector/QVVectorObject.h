@@ -150,6 +150,10 @@ class QVVectorObject {
   // Makes the selected inner nodes (and those after a selected segment) corners or smooth,
   // then recomputes tips and bounds (into accumulated) when the shape changed.
   static void ApplyCornerState(QVVectorObject*& object, bool makeCorner, SRect& accumulated);
+  // The path point nearest to `point` closer than reach, within reach of the first (fromStart)
+  // or last node, searched from that end up to a corner or about reach along the path.
+  bool FindNearestNearEnd(SPointD point, double reach, bool fromStart, SPointD& nearest, QVVectorCurve** node,
+                          double* t) const;
   // Colours, opacity, width and styles of other.
   void CopyStyleFrom(const QVVectorObject& other);
   // Cuts a stroke's or ruler's path at the point nearest to `point` on the node's segment

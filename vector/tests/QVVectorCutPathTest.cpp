@@ -84,5 +84,38 @@ TEST(QVVectorCutPathTest, AClosedPathOpensAtTheCut) {
   ExpectPoints(*triangle, {{0, 0}, {10, 0}, {0, 10}, {0, 0}});
 }
 
+TEST(QVVectorCutPathTest, NearestPointsNearAnEndStayWithinReachAndBeforeCorners) {
+  TestVectorOwner owner;
+  QVVectorStroke* path = Path(owner, {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+  const struct {
+    SPointD point;
+    double reach;
+    bool fromStart;
+    bool found;
+    SPointD nearest;
+  } cases[] = {
+      {{5, 1}, 8, true, true, {5, 0}},
+      {{15, 1}, 8, true, false, {}},  // on the line, but 15 from the first point
+      {{25, 1}, 8, false, true, {25, 0}},
+      {{12, 1}, 20, true, true, {12, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << " " << c.fromStart);
+    SPointD nearest;
+    QVVectorCurve* node = nullptr;
+    double t = -1;
+    ASSERT_EQ(path->FindNearestNearEnd(c.point, c.reach, c.fromStart, nearest, &node, &t), c.found);
+    if (!c.found) continue;
+    EXPECT_NEAR(nearest.x, c.nearest.x, 1e-9);
+    EXPECT_NEAR(nearest.y, c.nearest.y, 1e-9);
+    EXPECT_NEAR(node->PointAt(t).x, nearest.x, 1e-9);
+  }
+  // Walking on from the start never enters a corner: the nearest point stays before it.
+  path->GetFirstCurve()->next->flags |= QVVectorCurve::kCorner;
+  SPointD nearest;
+  ASSERT_TRUE(path->FindNearestNearEnd({12, 1}, 20, true, nearest, nullptr, nullptr));
+  EXPECT_NEAR(nearest.x, 10, 1e-9);
+}
+
 }  // namespace
 }  // namespace Quivane
