@@ -263,12 +263,23 @@ QVVectorObjectList& QVVectorManager::Ensure(const SListPair& pair) {
   return **pair.mine;
 }
 
+void QVVectorManager::SubdivideAll(double maximumLength, SRect& bounds) {
+  for (QVVectorObjectList* list : Lists()) {
+    for (QVVectorObject* object = list->GetFirst(); object != nullptr; object = object->next) {
+      bounds.Union(object->GetBounds());
+      QVVectorObject::Subdivide(object, maximumLength);
+      object->UpdateBounds(bounds);
+    }
+  }
+}
+
 void QVVectorManager::TransformObjects(const Transformer& transformer, bool selectedOnly, SRect& bounds) {
   const auto styles = GetBrushStyleManager();
   for (QVVectorObjectList* list : Lists()) {
     for (QVVectorObject* object = list->GetFirst(); object != nullptr; object = object->next) {
       if (selectedOnly && !IsSelected(object)) continue;
       transformer(*object, 1.0, styles.get());
+      object->UpdateCornerTips();
       object->UpdateBounds(bounds);
     }
   }

@@ -117,6 +117,9 @@ class QVVectorManager : public QVVectorOwner {
   // scaleStyleByMatrix).
   void Transform(const SAffineMatrix& matrix, double lineScale, bool selectedOnly, bool keepCurveData,
                  bool scaleStyleByMatrix, SRect& bounds);
+  // Every object of every list with no segment longer than maximumLength (unless a split is
+  // refused); old and new bounds go into bounds.
+  void SubdivideAll(double maximumLength, SRect& bounds);
   // The transformer on every (or every selected) object at line scale 1; old and new bounds
   // go into bounds.
   void TransformObjects(const Transformer& transformer, bool selectedOnly, SRect& bounds);

@@ -119,6 +119,13 @@ class QVVectorCurve {
   void SetSelectionBits(uint32_t bits, bool on);
   void ClearSelection(bool updateOwner);
   void SetCornerTip(double length, SPointD direction);
+  // Makes the node a corner and gives it the pointed outer corner of the line's outline
+  // there, or none where the turn is too gentle (with the threshold) or the edges do not
+  // meet; a node without predecessor is neither corner nor tipped.
+  void ComputeCornerTip(bool useThreshold);
+  // Makes the node a corner, or smooth (dropping its tip; a Bezier node moves between its
+  // neighbouring handles); changed tells whether the path's shape needs recomputing.
+  void SetCorner(bool makeCorner, bool& changed);
   // Everything but the selection, then the kind's data.
   void CopyFrom(const QVVectorCurve& other);
   void Offset(int32_t dx, int32_t dy);

@@ -23,6 +23,8 @@ class QVTMSplineInfo;
 class QVVectorDraw;
 class QVVectorOwner;
 struct SAffineMatrix;
+struct SSplinePointEntry;
+struct SVectorEndSegment;
 struct SProjectiveTransform;
 
 // Base of the vector objects of a layer (strokes, fills, balloons, rulers): one path of
@@ -44,6 +46,12 @@ class QVVectorObject {
   static constexpr uint32_t kSelected = 0x1000000;
   static constexpr uint32_t kNodesSelected = 0x2000000;
   static constexpr uint32_t kStoredMask = 0xFFFFFF;
+  // Result bits of CutPathAt: cut; the path was closed; snapped to the node; snapped to its
+  // segment's end (alone: the node has no segment).
+  static constexpr uint32_t kCutDone = 0x1;
+  static constexpr uint32_t kCutClosed = 0x10;
+  static constexpr uint32_t kCutAtStart = 0x100;
+  static constexpr uint32_t kCutAtEnd = 0x200;
 
   QVVectorObject() = default;
   QVVectorObject(const QVVectorObject&) = delete;
@@ -122,6 +130,38 @@ class QVVectorObject {
   void UpdateNodeBounds(QVVectorCurve& node);
   // The first node whose segment the point editing has selected; null when none.
   QVVectorCurve* FindSelectedSegment() const;
+  // Three probes at the first (atStart) or last point, shifted by offset: beside the line
+  // on each side, one unit behind the end to as far past it as the line is wide, and one
+  // from the end outwards. None for fewer than two nodes.
+  void BuildEndGapSegments(bool atStart, SPointD offset, std::vector<SVectorEndSegment>& out) const;
+  // Spline objects only: a node per entry, each entry rewritten to its node (parameter 0)
+  // or, when too close to a node, to where it lies; markFixed makes the nodes corners.
+  // AddSplinePoints adds nodes until the line keeps its former shape within tolerance;
+  // InsertSplinePoints adds only the requested ones.
+  void AddSplinePoints(std::vector<SSplinePointEntry>& entries, double tolerance, bool markFixed);
+  void InsertSplinePoints(std::vector<SSplinePointEntry>& entries, bool markFixed);
+  // Recomputes the corner tips: in corner mode of every corner, else of the nodes that ask
+  // for one, the others losing theirs. Fills have none.
+  void UpdateCornerTips();
+  // Splits segments longer than maximumLength (halving them, a refused split passed over;
+  // spline objects take the evenly spaced points in one insertion), so that a mesh or
+  // perspective mapping bends them smoothly. The object may be replaced.
+  static void Subdivide(QVVectorObject*& object, double maximumLength);
+  // Makes the selected inner nodes (and those after a selected segment) corners or smooth,
+  // then recomputes tips and bounds (into accumulated) when the shape changed.
+  static void ApplyCornerState(QVVectorObject*& object, bool makeCorner, SRect& accumulated);
+  // The path point nearest to `point` closer than reach, within reach of the first (fromStart)
+  // or last node, searched from that end up to a corner or about reach along the path.
+  bool FindNearestNearEnd(SPointD point, double reach, bool fromStart, SPointD& nearest, QVVectorCurve** node,
+                          double* t) const;
+  // Colours, opacity, width and styles of other.
+  void CopyStyleFrom(const QVVectorObject& other);
+  // Cuts a stroke's or ruler's path at the point nearest to `point` on the node's segment
+  // (snapped to a node close by): an open path splits in two, the second part a new
+  // object right after this one (reported through created); a closed path opens there.
+  // A cut at an open path's own end changes nothing. Returns the kCut bits; 0 for other
+  // objects.
+  uint32_t CutPathAt(QVVectorCurve* node, SPointD point, QVVectorObject** created);
 
   // The path.
   QVVectorCurve* GetFirstCurve() const { return m_curves.GetFirst(); }

@@ -234,7 +234,10 @@ void QVVectorObjectList::TransformObjects(const SAffineMatrix& matrix, double sc
     if (selectedOnly && !(object->flags & QVVectorObject::kSelected)) continue;
     object->Transform(matrix, scale);
     if (brushes) {
-      if (!keepAsIs) object->SnapNodesToPixels();
+      if (!keepAsIs) {
+        object->SnapNodesToPixels();
+        object->UpdateCornerTips();
+      }
       const auto style = object->GetBrushStyle();
       if (style && styles != nullptr)
         object->SetBrushStyle(styles->RegisterScaledStyle(*style, scale, angle));

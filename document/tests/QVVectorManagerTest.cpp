@@ -450,6 +450,53 @@ TEST(QVVectorManagerTest, TransformersReshapeObjectsOrTheirDrawnCopies) {
   EXPECT_EQ(bounds.right, fill->GetBounds().right);
 }
 
+TEST(QVVectorManagerTest, ObjectsRunThroughATransformerGetTheirCornerTipsAgain) {
+  auto manager = Manager(0);
+  QVVectorObject* stroke = manager->CreateStroke(QVVectorObject::kStraight);
+  stroke->SetBrushStyle(std::make_shared<QVBrushStyle>());
+  stroke->SetWidth(10);
+  AddPoints(*stroke, {{0, 0}, {20, 0}, {20, 20}});
+  QVVectorCurve* middle = stroke->GetFirstCurve()->next;
+  middle->flags |= QVVectorCurve::kTipWanted;
+  // The transformer bends the line back on itself: the tip it had no longer fits.
+  middle->SetCornerTip(1, SPointD{0, 1});
+  const QVVectorManager::Transformer straighten = [](QVVectorObject& object, double, QVBrushStyleManager*) {
+    object.GetLastCurve()->x = 40;
+    object.GetLastCurve()->y = 0;
+  };
+  SRect bounds;
+  manager->TransformObjects(straighten, false, bounds);
+  // A straight run has no outer corner: the edges never meet.
+  EXPECT_EQ(middle->flags & QVVectorCurve::kTipValid, 0u);
+}
+
+TEST(QVVectorManagerTest, SubdivideAllLeavesNoSegmentAboveTheMaximum) {
+  auto manager = Manager(0);
+  QVVectorObject* straight = manager->CreateStroke(QVVectorObject::kStraight);
+  AddPoints(*straight, {{0, 0}, {100, 0}, {100, 7}});
+  QVVectorObject* spline = manager->CreateStroke(QVVectorObject::kSpline);
+  AddPoints(*spline, {{0, 50}, {60, 90}, {120, 50}});
+  QVVectorObject* fill = manager->CreateFill(QVVectorObject::kStraight);
+  AddPoints(*fill, {{0, 0}, {30, 0}, {0, 30}});
+  const double lengthBefore = straight->GetLength();
+  SRect bounds;
+  manager->SubdivideAll(10, bounds);
+  for (QVVectorObject* object : {straight, spline, fill}) {
+    for (const QVVectorCurve* node = object->GetFirstCurve(); node != nullptr; node = node->next) {
+      EXPECT_LE(node->GetSegmentLength(), 10 + 1e-9);
+    }
+  }
+  // Halving keeps the straight path where it was: 100 in 16 pieces, 7 left whole.
+  EXPECT_EQ(straight->GetCurveCount(), 18);
+  EXPECT_NEAR(straight->GetLength(), lengthBefore, 1e-9);
+  EXPECT_GT(spline->GetCurveCount(), 3);
+  EXPECT_EQ(fill->GetCurveCount(), 16);  // the closing side of 42.4 in 8 pieces, the others in 4
+  EXPECT_GE(bounds.right, 120);
+  // A maximum of zero changes nothing.
+  manager->SubdivideAll(0, bounds);
+  EXPECT_EQ(straight->GetCurveCount(), 18);
+}
+
 TEST(QVVectorManagerTest, EarlierColumnFormLoadsEachBufferGiven) {
   auto source = Manager(0);
   AddPoints(*source->CreateStroke(0), {{4, 4}});

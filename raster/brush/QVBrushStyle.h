@@ -30,6 +30,9 @@ class QVBrushStyle {
   // Base rotation in degrees.
   double GetAngle() const { return m_angle; }
   void SetAngle(double degrees) { m_angle = degrees; }
+  // How the style's dabs combine with the layer (the brush engine's composite code).
+  int32_t GetCompositeMode() const { return m_compositeMode; }
+  void SetCompositeMode(int32_t mode) { m_compositeMode = mode; }
   // Factor applied to the line width.
   double GetScale() const { return m_scale; }
   void SetScale(double scale) { m_scale = scale; }
@@ -39,7 +42,7 @@ class QVBrushStyle {
   // count).
   virtual bool IsEquivalent(const QVBrushStyle& other) const {
     return typeid(*this) == typeid(other) && m_flags == other.m_flags && m_angle == other.m_angle &&
-           m_scale == other.m_scale;
+           m_scale == other.m_scale && m_compositeMode == other.m_compositeMode;
   }
 
   // Radius of the footprint at a point: the effective size times the record's size factor,
@@ -61,6 +64,7 @@ class QVBrushStyle {
   uint32_t m_flags = 0;
   double m_angle = 0;
   double m_scale = 1;
+  int32_t m_compositeMode = 0;
 };
 
 }  // namespace Quivane
