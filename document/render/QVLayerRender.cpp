@@ -103,6 +103,10 @@ int32_t QVLayerRender::IsLayerRendered(const QVLayer& layer) const {
   return IsExcludedLayer(layer) != 0 ? 0 : layer.IsVisibleInCanvas();
 }
 
+int32_t QVLayerRender::HasOwnComposition(const QVLayer& layer) {
+  return layer.IsFolder() != 0 && layer.IsPassThrough() != 0 ? 1 : 0;
+}
+
 int32_t QVLayerRender::HasClippedLayerAbove(const QVLayer& folder, int32_t index, int32_t groupOpen) const {
   if (index < 0 || index >= folder.GetChildCount()) return 0;
   if (groupOpen == 0) {

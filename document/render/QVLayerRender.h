@@ -115,6 +115,9 @@ class QVLayerRender {
   int32_t HasClippedLayerAbove(const QVLayer& folder, int32_t index, int32_t groupOpen) const;
   int32_t IsExcludedLayer(const QVLayer& layer) const;
   int32_t IsLayerRendered(const QVLayer& layer) const;
+  // 1 when what the layer's own cache holds depends on its clipping: a pass-through folder
+  // starts from its backdrop unless it is clipped.
+  static int32_t HasOwnComposition(const QVLayer& layer);
 
   // Blending of one layer's pixels into an open target accessor (canvas rectangle of the level).
   void RenderLayerPixels(QVLayer& layer, QVVOffscreen& levelOffscreen, QVVOffscreenAccessor& target,
