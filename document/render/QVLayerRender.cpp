@@ -471,7 +471,7 @@ void QVLayerRender::ComposeBufferBlock(QVVOffscreen& buffer, QVVOffscreenAccesso
 bool QVLayerRender::IsPainted(const QVLayer& layer, bool mask) const {
   if (layer.TestLayerType(mask ? 0x2 : 0x1) != 0) return true;
   const std::shared_ptr<QVRenderFloatingLayer> floating = m_floating.lock();
-  return floating && floating->IsActive() &&
+  return floating && floating->IsActive() != 0 &&
          (mask ? floating->CarriesMask(layer) : floating->CarriesPixels(layer));
 }
 

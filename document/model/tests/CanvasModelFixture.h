@@ -14,11 +14,14 @@
 
 namespace Quivane::Testing {
 
-// A floating layer whose state the test sets; it counts its commits and can fail them.
+// A floating layer whose state the test sets; it counts its commits and can fail them, and
+// carries the pixels of the one layer it is given.
 class TestFloatingLayer : public QVFloatingLayer {
  public:
   SRect MoveBy(const SPoint&) override { return SRect{}; }
   int32_t IsActive() const override { return active; }
+  bool CarriesPixels(const QVLayer& layer) const override { return &layer == carried; }
+  bool CarriesMask(const QVLayer& /*layer*/) const override { return false; }
   bool HasPixels() const override { return pixels; }
   SRect GetBounds() const override { return bounds; }
   void Commit(const SRect&, const std::shared_ptr<QVProgress>&) override {
@@ -32,6 +35,7 @@ class TestFloatingLayer : public QVFloatingLayer {
   bool failCommit = false;
   SRect bounds{5, 6, 25, 36};
   int commits = 0;
+  const QVLayer* carried = nullptr;
 };
 
 // A 64 x 48 canvas whose root holds, bottom to top: "Paper", folder "Group" (a canvas-sized

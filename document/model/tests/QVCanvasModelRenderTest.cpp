@@ -6,7 +6,9 @@
 
 #include "document/canvas/QVLayerManager.h"
 #include "document/model/tests/CanvasModelFixture.h"
+#include "document/render/QVCanvasRenderSource.h"
 #include "document/render/QVLayerRender.h"
+#include "document/render/RefreshLayerArea.h"
 #include "raster/QVBlockRender.h"
 #include "raster/mipmap/QVMipmap.h"
 #include "raster/tests/PixelPoke.h"
@@ -20,12 +22,24 @@ constexpr int32_t kHeight = 270;
 
 // Every block a recording layer was composed into, with the layer.
 std::vector<std::pair<const QVLayer*, SRect>> g_composed;
+int32_t g_drawCount = 0;
 
 void RecordComposition(QVLayer& layer, const SRect& rect, int32_t /*opacity*/,
                        QVVOffscreenAccessor& /*target*/, QVBlockRender& /*compositor*/, double /*scale*/,
                        int32_t /*composite*/, int32_t /*clipped*/, int32_t /*usesMask*/,
                        const QVLayer::MipmapPointer& /*mipmap*/) {
   g_composed.emplace_back(&layer, rect);
+}
+
+// A layer kind drawing its level 0 in opaque red.
+void DrawRed(QVLayer& layer, const SRect& rect, const std::shared_ptr<QVProgress>& /*progress*/) {
+  ++g_drawCount;
+  QVVOffscreen& pixels = *layer.GetRenderOffscreen();
+  SRect area = rect;
+  area.Intersect(pixels.GetBounds());
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) PokePixel(pixels, x, y, 255, {255, 0, 0});
+  pixels.MarkRectUpToDate(rect);
 }
 
 // The model fixture's layers stay; the composition runs on a canvas of several blocks with a
@@ -35,6 +49,7 @@ class QVCanvasModelRenderTest : public Testing::CanvasModelTest {
   void SetUp() override {
     CanvasModelTest::SetUp();
     g_composed.clear();
+    g_drawCount = 0;
     big = PixelCanvas(kWidth, kHeight);
     manager = big->GetLayerManager();
     bigRoot = manager->GetRootFolder();
@@ -156,6 +171,51 @@ TEST_F(QVCanvasModelRenderTest, AModelEditMarksExactlyTheBlocksTheRendererThenCo
   EXPECT_EQ(ComposedFor(inRoot), rootOnly);
   EXPECT_EQ(PixelProbe(*bigRoot->GetRenderOffscreen()).Image(15, 265, 1), 255u);
   EXPECT_EQ(PixelProbe(*bigRoot->GetRenderOffscreen()).Image(15, 265, 0), 255u);
+}
+
+TEST_F(QVCanvasModelRenderTest, APendingFloatingLayersPixelsShowOnTheDisplay) {
+  Patch(bigRoot, {0, 0, kWidth, kHeight}, 255, 255, 255);
+  // A layer its kind draws in red; the floating layer has put blue pixels into its level 0.
+  const QVLayer::Pointer generated = QVLayer::CreateRasterLayer(big, kWidth, kHeight, {0, 0, 0}, 1);
+  generated->SetLayerTypeFlags(0x1, 0);
+  generated->SetParameter<DrawLayerAreaHook>(kHookDrawPixels, &DrawRed);
+  bigRoot->AppendChild(generated);
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 10; ++x) PokePixel(*generated->GetRenderOffscreen(), x, y, 255, {0, 0, 255});
+  auto floating = std::make_shared<Testing::TestFloatingLayer>();
+  floating->carried = generated.get();
+  big->SetFloatingLayer(floating);
+
+  const QVMipmap::Pointer display = QVMipmap::Create(nullptr);
+  const QVVOffscreen::Pointer base = QVVOffscreen::CreateShared();
+  base->Create(kWidth, kHeight, 1, QVVOffscreen::kFourChannel);
+  display->SetBaseOffscreen(base);
+  display->AllocateLevels(kWidth, kHeight, 0);
+  QVCanvasRenderSource source(big);
+  const auto show = [&] {
+    Stale(generated);
+    Stale(bigRoot);
+    display->InvalidateAll(false);
+    QVBlockRender compositor;
+    source.ComposeBlock({0, 0, 16, 16}, compositor, 100, nullptr, display, nullptr);
+    return PixelProbe(*base);
+  };
+
+  const PixelProbe pending = show();
+  EXPECT_EQ(g_drawCount, 0);
+  EXPECT_EQ(pending.Alpha(4, 4), 255u);
+  EXPECT_EQ(pending.Image(4, 4, 0), 0u);
+  EXPECT_EQ(pending.Image(4, 4, 2), 255u);
+  // Where the floating layer put nothing, its level 0 is empty: the paper shows.
+  EXPECT_EQ(pending.Image(40, 40, 1), 255u);
+
+  // Once the floating layer is no longer active the kind draws the layer again.
+  floating->active = 0;
+  const PixelProbe ended = show();
+  EXPECT_GT(g_drawCount, 0);
+  EXPECT_EQ(ended.Image(4, 4, 0), 255u);
+  EXPECT_EQ(ended.Image(4, 4, 2), 0u);
+  EXPECT_EQ(ended.Image(40, 40, 1), 0u);
 }
 
 }  // namespace
