@@ -207,25 +207,16 @@ QVLayerRender::LayerPointer QVLayerRenderForRefer::GetSingleReferenceLayer() con
   return single;
 }
 
-int32_t QVLayerRenderForRefer::GetCanvasWidth() const {
-  const LayerPointer& root = m_canvas->GetLayerManager()->GetRootFolder();
-  return root && root->GetRenderOffscreen() ? static_cast<int32_t>(root->GetRenderOffscreen()->GetWidth())
-                                            : 0;
-}
+int32_t QVLayerRenderForRefer::GetCanvasWidth() const { return m_canvas->GetWidthPixels(); }
 
-int32_t QVLayerRenderForRefer::GetCanvasHeight() const {
-  const LayerPointer& root = m_canvas->GetLayerManager()->GetRootFolder();
-  return root && root->GetRenderOffscreen() ? static_cast<int32_t>(root->GetRenderOffscreen()->GetHeight())
-                                            : 0;
-}
+int32_t QVLayerRenderForRefer::GetCanvasHeight() const { return m_canvas->GetHeightPixels(); }
 
-int32_t QVLayerRenderForRefer::GetChannelBytes() const {
-  const LayerPointer& root = m_canvas->GetLayerManager()->GetRootFolder();
-  return root && root->GetRenderOffscreen() ? root->GetRenderOffscreen()->GetBlockData().ChannelBytes : 1;
-}
+int32_t QVLayerRenderForRefer::GetChannelBytes() const { return m_canvas->GetChannelBytes(); }
 
 int32_t QVLayerRenderForRefer::CollectLayers(int32_t renderFlags, int32_t purpose) {
-  return Prepare(*m_canvas->GetLayerManager(), renderFlags, purpose);
+  // A canvas opened without its layer tree has nothing to refer to.
+  const std::shared_ptr<QVLayerManager>& manager = m_canvas->GetLayerManager();
+  return manager ? Prepare(*manager, renderFlags, purpose) : 0;
 }
 
 int32_t QVLayerRenderForRefer::GetSingleLayer(SFillReferenceLayer& out) {
@@ -252,8 +243,10 @@ void QVLayerRenderForRefer::UpdateLayerRect(const SRect& rect, bool mask) {
 }
 
 void QVLayerRenderForRefer::RenderBlock(QVVOffscreen& target, const SRect& rect) {
+  const std::shared_ptr<QVLayerManager>& manager = m_canvas->GetLayerManager();
+  if (!manager) return;
   QVBlockRender compositor;
-  RenderReferenceBlock(*m_canvas->GetLayerManager(), target, rect, compositor);
+  RenderReferenceBlock(*manager, target, rect, compositor);
 }
 
 }  // namespace Quivane

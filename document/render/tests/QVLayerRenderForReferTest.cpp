@@ -136,6 +136,8 @@ TEST_F(QVLayerRenderForReferTest, TheCurrentRasterLayerIsTheSingleReference) {
   manager->SetCurrentLayer(ink, 1, selectionChanged);
   QVLayerRenderForRefer reference(canvas);
   ASSERT_EQ(reference.Prepare(*manager, QVLayerRenderForRefer::kCurrentLayer, 0), 1);
+  EXPECT_EQ(reference.GetCanvasWidth(), kWidth);
+  EXPECT_EQ(reference.GetCanvasHeight(), kHeight);
   ASSERT_NE(reference.FindEntry(*ink), nullptr);
   EXPECT_EQ(reference.FindEntry(*ink)->chosen, 1);
   ASSERT_NE(reference.FindEntry(*root), nullptr);
