@@ -19,7 +19,6 @@ class QVElement;
 class QVEvent;
 class QVFloatingLayer;
 class QVLayer;
-class QVLayerBlender;
 class QVSelectArea;
 class QVVOffscreen;
 class QVVectorManager;
@@ -65,8 +64,6 @@ class QVCanvasModel : public QVModel {
   // Passes the element's modified notification on and sends ModifiedStateChanged when the
   // canvas's modified state changed with it.
   void NotifyModified(const std::shared_ptr<QVElement>& element);
-  // Re-composition of folders after layer state changes; none by default.
-  void SetLayerBlender(std::shared_ptr<QVLayerBlender> blender) { m_blender = std::move(blender); }
 
   // History. A record is handed over after its change was made: it is notified (kind 0),
   // merged into the open record before it or pushed, and HistoryChanged is sent.
@@ -261,7 +258,6 @@ class QVCanvasModel : public QVModel {
 
   CanvasPointer m_canvas;
   std::weak_ptr<QVGalleryModel> m_owner;
-  std::shared_ptr<QVLayerBlender> m_blender;
   std::shared_ptr<QVVOffscreen> m_snapshotPixels;
   std::shared_ptr<QVVectorManager> m_snapshotVectors;
   SPoint m_snapshotOrigin;

@@ -5,7 +5,7 @@
 #include "document/model/QVCanvasModel.h"
 #include "document/model/QVCanvasModelEvents.h"
 #include "document/model/QVCanvasModelLayerEventParameter.h"
-#include "document/model/QVLayerBlender.h"
+#include "document/render/QVLayerRender.h"
 
 namespace Quivane {
 
@@ -154,10 +154,12 @@ void QVCanvasModel::SendLayerImageChanged(const LayerPointer& layer) {
 
 // Flag setters.
 
+// Folders re-compose by marking: the blocks of their caches that the change meets go stale
+// up to the root, and the renderer composes exactly those when they are next shown.
 bool QVCanvasModel::RecomposeParent(const LayerPointer& layer) {
   const LayerPointer parent = layer ? layer->GetParent() : nullptr;
-  if (!m_blender || !parent) return false;
-  m_blender->BlendRect(parent, parent->GetRenderBounds(), layer, 1);
+  if (!parent) return false;
+  parent->PropagateChildChange(parent->GetRenderBounds(), layer.get(), 1);
   return true;
 }
 
@@ -169,9 +171,9 @@ bool QVCanvasModel::ApplyLayerFlag(const SLayerFlag& flag, const LayerPointer& l
   // A layer may refuse the change (locks): then nothing changed and nothing is reported.
   if ((flag.get(*layer) != 0) != wanted) return false;
   NotifyModified(layer);
-  if (flag.recompose == Recompose::OwnThenParent && m_blender && m_blender->HasOwnComposition(*layer)) {
-    m_blender->BlendRect(layer, layer->GetRenderBounds(), nullptr, 0);
-  }
+  // The layer's own cache first, its parent's (which goes on up) after.
+  if (flag.recompose == Recompose::OwnThenParent && QVLayerRender::HasOwnComposition(*layer) != 0)
+    layer->PropagateChildChange(layer->GetRenderBounds(), nullptr, 0);
   if (flag.recompose != Recompose::None) RecomposeParent(layer);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "appcore/SRect.h"
+#include "document/render/QVRenderFloatingLayer.h"
 #include "raster/selection/QVResizableFloatingLayer.h"
 
 namespace Quivane {
@@ -12,10 +13,11 @@ class QVProgress;
 
 // What the canvas model needs of a canvas's floating layer (pixels being moved, transformed
 // or pasted above the canvas): whether it is active, whether it holds pixels, its bounds,
-// and its commit into the layer below. The floating layer operations implement it.
-class QVFloatingLayer : public QVResizableFloatingLayer {
+// and its commit into the layer below. The floating layer operations implement it. While
+// active it also tells the renderer which layers' pixels and masks it carries: those show
+// what the floating layer put into their level 0.
+class QVFloatingLayer : public QVResizableFloatingLayer, public QVRenderFloatingLayer {
  public:
-  virtual int32_t IsActive() const = 0;
   virtual bool HasPixels() const = 0;
   // The canvas rectangle the floating pixels cover.
   virtual SRect GetBounds() const = 0;

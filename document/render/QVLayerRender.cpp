@@ -95,12 +95,20 @@ int32_t QVLayerRender::UsesLayerMask(const QVLayer& layer) const {
   return layer.GetMaskMipmap() && layer.IsVisibleFlag2() != 0 ? 1 : 0;
 }
 
+int32_t QVLayerRender::GetComposeOpacity(const QVLayer& layer) const {
+  return ClampOpacity(layer.GetOpacity());
+}
+
 int32_t QVLayerRender::IsExcludedLayer(const QVLayer& layer) const {
   return m_excluded.count(RenderClassOf(layer)) != 0 ? 1 : 0;
 }
 
 int32_t QVLayerRender::IsLayerRendered(const QVLayer& layer) const {
   return IsExcludedLayer(layer) != 0 ? 0 : layer.IsVisibleInCanvas();
+}
+
+int32_t QVLayerRender::HasOwnComposition(const QVLayer& layer) {
+  return layer.IsFolder() != 0 && layer.IsPassThrough() != 0 ? 1 : 0;
 }
 
 int32_t QVLayerRender::HasClippedLayerAbove(const QVLayer& folder, int32_t index, int32_t groupOpen) const {
@@ -114,7 +122,8 @@ int32_t QVLayerRender::HasClippedLayerAbove(const QVLayer& folder, int32_t index
   for (int32_t i = index + 1; i < folder.GetChildCount(); ++i) {
     const LayerPointer above = folder.GetChild(i);
     if (above->IsClipping() == 0 || !above->GetClippingBase()) return 0;
-    if (above->IsVisibleInCanvas() != 0 && RenderClassOf(*above) == 0) return 1;
+    const uint32_t visible = m_ownVisibility != 0 ? above->IsVisible() : above->IsVisibleInCanvas();
+    if (visible != 0 && RenderClassOf(*above) == 0) return 1;
   }
   return 0;
 }
@@ -142,10 +151,10 @@ void QVLayerRender::ComposeFolderBlock(const LayerPointer& folder, const SRect& 
     const LayerPointer child = folder->GetChild(i);
     const int32_t continues = i + 1 < count ? HasClippedLayerAbove(*folder, i, state) : 0;
     if (IsLayerRendered(*child) != 0) {
-      int32_t opacity = ClampOpacity(child->GetOpacity());
+      int32_t opacity = GetComposeOpacity(*child);
       int32_t composite = child->GetComposite();
       if (continues != 0 && state == 0) {
-        if (const QVLayer::MipmapPointer groupMipmap = child->GetClipGroupMipmap()) {
+        if (const QVLayer::MipmapPointer groupMipmap = GetGroupMipmap(*child)) {
           buffer = groupMipmap->GetLevelOffscreenForScale(scale).get();
           if (buffer != nullptr) {
             // A whole block is dropped rather than cleared: a dropped block costs nothing.
@@ -176,8 +185,7 @@ void QVLayerRender::ComposeFolderBlock(const LayerPointer& folder, const SRect& 
     if (continues == 0 && state != 0) {
       if (state == 2 && group && buffer != nullptr) {
         group->End();
-        ComposeBufferBlock(*buffer, writer, compositor, rect, ClampOpacity(base->GetOpacity()),
-                           base->GetComposite());
+        ComposeBufferBlock(*buffer, writer, compositor, rect, GetComposeOpacity(*base), base->GetComposite());
       }
       group.reset();
       base.reset();
@@ -190,7 +198,7 @@ void QVLayerRender::ComposeFolderBlock(const LayerPointer& folder, const SRect& 
 void QVLayerRender::RenderLayer(const LayerPointer& layer, const SRect& rect, int32_t opacity,
                                 QVVOffscreenAccessor& target, QVBlockRender& compositor, double scale,
                                 int32_t composite, int32_t clipped) {
-  const QVLayer::MipmapPointer mipmap = layer->GetRenderMipmap();
+  const QVLayer::MipmapPointer mipmap = GetCompositionMipmap(*layer);
   int32_t level = 0;
   QVVOffscreen::Pointer levelOffscreen;
   if (mipmap) {
@@ -467,7 +475,7 @@ void QVLayerRender::ComposeBufferBlock(QVVOffscreen& buffer, QVVOffscreenAccesso
 bool QVLayerRender::IsPainted(const QVLayer& layer, bool mask) const {
   if (layer.TestLayerType(mask ? 0x2 : 0x1) != 0) return true;
   const std::shared_ptr<QVRenderFloatingLayer> floating = m_floating.lock();
-  return floating && floating->IsActive() &&
+  return floating && floating->IsActive() != 0 &&
          (mask ? floating->CarriesMask(layer) : floating->CarriesPixels(layer));
 }
 

@@ -86,6 +86,9 @@ class QVLayerRender {
 
   // The canvas's floating layer while one is in use; the display sets it when it binds.
   void SetFloatingLayer(std::weak_ptr<QVRenderFloatingLayer> floating) { m_floating = std::move(floating); }
+  // With the switch on, the clipping-group test asks each layer's own visibility bit instead
+  // of its visibility in the canvas (a reference of visible layers only decides it itself).
+  void SetOwnVisibility(int32_t on) { m_ownVisibility = on; }
 
   // The layer colours (parameters 10 to 12, or white for a one-bit layer drawn in colour);
   // each colour is written only when its flag comes back 1.
@@ -114,7 +117,11 @@ class QVLayerRender {
                    int32_t clipped);
   int32_t HasClippedLayerAbove(const QVLayer& folder, int32_t index, int32_t groupOpen) const;
   int32_t IsExcludedLayer(const QVLayer& layer) const;
-  int32_t IsLayerRendered(const QVLayer& layer) const;
+  // Whether a child takes part when its folder composes.
+  virtual int32_t IsLayerRendered(const QVLayer& layer) const;
+  // 1 when what the layer's own cache holds depends on its clipping: a pass-through folder
+  // starts from its backdrop unless it is clipped.
+  static int32_t HasOwnComposition(const QVLayer& layer);
 
   // Blending of one layer's pixels into an open target accessor (canvas rectangle of the level).
   void RenderLayerPixels(QVLayer& layer, QVVOffscreen& levelOffscreen, QVVOffscreenAccessor& target,
@@ -166,12 +173,25 @@ class QVLayerRender {
   // The layer colours and the colour type (which may change the opacity) of one drawing.
   void ResolveColors(QVLayer& layer, int32_t level, SLayerBlendSettings& settings) const;
 
+ protected:
+  // Where a folder composes its children and a clipping group its layers, and the opacity a
+  // child composes with: the layer's own caches and opacity unless a renderer keeps its own.
+  virtual QVLayer::MipmapPointer GetCompositionMipmap(const QVLayer& layer) const {
+    return layer.GetRenderMipmap();
+  }
+  virtual QVLayer::MipmapPointer GetGroupMipmap(const QVLayer& base) const {
+    return base.GetClipGroupMipmap();
+  }
+  virtual int32_t GetComposeOpacity(const QVLayer& layer) const;
+
+ private:
   // Painted pixels (mask), or carried by the floating layer: level 0 is the truth.
   bool IsPainted(const QVLayer& layer, bool mask) const;
 
   std::weak_ptr<QVRenderFloatingLayer> m_floating;
   std::weak_ptr<QVLayer> m_currentLayer;
   std::set<int32_t> m_excluded;
+  int32_t m_ownVisibility = 0;
 };
 
 // One layer alone into a whole offscreen at full size, at its canvas position.

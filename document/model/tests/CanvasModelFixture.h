@@ -7,18 +7,21 @@
 #include "document/canvas/tests/CanvasTestDocument.h"
 #include "document/model/QVCanvasModel.h"
 #include "document/model/QVFloatingLayer.h"
-#include "document/model/QVLayerBlender.h"
 #include "document/model/tests/ModelTestSupport.h"
 #include "foundation/QVAllocException.h"
 #include "foundation/QVIdentifierRegistry.h"
+#include "raster/QVVOffscreen.h"
 
 namespace Quivane::Testing {
 
-// A floating layer whose state the test sets; it counts its commits and can fail them.
+// A floating layer whose state the test sets; it counts its commits and can fail them, and
+// carries the pixels of the one layer it is given.
 class TestFloatingLayer : public QVFloatingLayer {
  public:
   SRect MoveBy(const SPoint&) override { return SRect{}; }
   int32_t IsActive() const override { return active; }
+  bool CarriesPixels(const QVLayer& layer) const override { return &layer == carried; }
+  bool CarriesMask(const QVLayer& /*layer*/) const override { return false; }
   bool HasPixels() const override { return pixels; }
   SRect GetBounds() const override { return bounds; }
   void Commit(const SRect&, const std::shared_ptr<QVProgress>&) override {
@@ -32,28 +35,11 @@ class TestFloatingLayer : public QVFloatingLayer {
   bool failCommit = false;
   SRect bounds{5, 6, 25, 36};
   int commits = 0;
+  const QVLayer* carried = nullptr;
 };
 
-// Records every re-composition as (folder, child, mode).
-class TestBlender : public QVLayerBlender {
- public:
-  struct SCall {
-    QVLayer* folder;
-    QVLayer* child;
-    int32_t mode;
-  };
-  void BlendRect(const std::shared_ptr<QVLayer>& folder, const SRect&, const std::shared_ptr<QVLayer>& child,
-                 int32_t mode) override {
-    calls.push_back({folder.get(), child.get(), mode});
-  }
-  bool HasOwnComposition(const QVLayer&) const override { return ownComposition; }
-
-  std::vector<SCall> calls;
-  bool ownComposition = false;
-};
-
-// A 64 x 48 canvas whose root holds, bottom to top: "Paper", folder "Group" with "Ink" and
-// "Tone", and "Sky"; its model with an event log and a recording blender.
+// A 64 x 48 canvas whose root holds, bottom to top: "Paper", folder "Group" (a canvas-sized
+// cache) with "Ink" and "Tone", and "Sky"; its model with an event log.
 class CanvasModelTest : public CanvasDocumentTest {
  protected:
   void SetUp() override {
@@ -62,13 +48,15 @@ class CanvasModelTest : public CanvasDocumentTest {
     canvas = PixelCanvas(64, 48);
     root = canvas->GetLayerManager()->GetRootFolder();
     paper = AddLayer(canvas, root, "Paper");
-    group = AddFolder(canvas, root, "Group");
+    group = QVLayer::CreateFolder(canvas, 64, 48, 1);
+    group->SetName(QVString("Group"));
+    root->AppendChild(group);
     ink = AddLayer(canvas, group, "Ink");
     tone = AddLayer(canvas, group, "Tone");
     sky = AddLayer(canvas, root, "Sky");
     model = QVCanvasModel::Create(canvas);
-    model->SetLayerBlender(blender);
     events = std::make_unique<EventLog>(*model);
+    MarkAllComposed();
   }
   void TearDown() override {
     events.reset();
@@ -83,10 +71,23 @@ class CanvasModelTest : public CanvasDocumentTest {
     DestroyApplicationFolderRegistry();
   }
 
+  // Every block of the folder's cache composed, as the renderer leaves it.
+  static void MarkComposed(const QVLayer::Pointer& folder) {
+    QVVOffscreen& cache = *folder->GetRenderOffscreen();
+    cache.MarkRectUpToDate(cache.GetBounds());
+  }
+  // True when some block of the folder's cache waits to be composed again.
+  static bool IsStale(const QVLayer::Pointer& folder) {
+    const QVVOffscreen& cache = *folder->GetRenderOffscreen();
+    return cache.IsRectUpToDate(cache.GetBounds()) == 0;
+  }
+  void MarkAllComposed() {
+    for (const QVLayer::Pointer& folder : {root, group}) MarkComposed(folder);
+  }
+
   QVCanvas::Pointer canvas;
   QVLayer::Pointer root, paper, group, ink, tone, sky;
   QVCanvasModel::Pointer model;
-  std::shared_ptr<TestBlender> blender = std::make_shared<TestBlender>();
   std::unique_ptr<EventLog> events;
 };
 

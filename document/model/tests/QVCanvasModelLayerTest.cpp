@@ -28,7 +28,8 @@ TEST_F(QVCanvasModelLayerTest, VisibilityOfAVisibleLayerOrOfTheRootChangesNothin
   model->SetLayerVisible(ink, 1);
   model->SetLayerVisible(root, 0);
   EXPECT_TRUE(events->kinds.empty());
-  EXPECT_TRUE(blender->calls.empty());
+  EXPECT_FALSE(IsStale(group));
+  EXPECT_FALSE(IsStale(root));
   EXPECT_NE(root->IsVisible(), 0u);
   model->SetLayerVisible(ink, 0);
   EXPECT_EQ(ink->IsVisible(), 0u);
@@ -36,10 +37,9 @@ TEST_F(QVCanvasModelLayerTest, VisibilityOfAVisibleLayerOrOfTheRootChangesNothin
   EXPECT_EQ(events->kinds,
             (std::vector<int32_t>{ModifiedStateChanged.GetID(), LayerVisibilityChanged.GetID()}));
   EXPECT_EQ(Layers().back(), ink.get());
-  ASSERT_EQ(blender->calls.size(), 1u);
-  EXPECT_EQ(blender->calls[0].folder, group.get());
-  EXPECT_EQ(blender->calls[0].child, ink.get());
-  EXPECT_EQ(blender->calls[0].mode, 1);
+  // The folder holding the layer composes again, and so does every folder above it.
+  EXPECT_TRUE(IsStale(group));
+  EXPECT_TRUE(IsStale(root));
   EXPECT_TRUE(model->IsModified());
 }
 
@@ -135,17 +135,31 @@ TEST_F(QVCanvasModelLayerTest, ARefusedLockBitIsNeitherReportedNorCounted) {
 }
 
 TEST_F(QVCanvasModelLayerTest, TheClipSetterComposesTheLayersOwnAreaBeforeTheParents) {
-  blender->ownComposition = true;
   model->SetLayerClipped(tone, 1);
-  ASSERT_EQ(blender->calls.size(), 2u);
-  EXPECT_EQ(blender->calls[0].folder, tone.get());
-  EXPECT_EQ(blender->calls[0].child, nullptr);
-  EXPECT_EQ(blender->calls[0].mode, 0);
-  EXPECT_EQ(blender->calls[1].folder, group.get());
-  EXPECT_EQ(blender->calls[1].child, tone.get());
+  EXPECT_TRUE(IsStale(group));
+  EXPECT_TRUE(IsStale(root));
   EXPECT_EQ(events->kinds.back(), LayerClipChanged.GetID());
   // The layer manager was fitted: the layer below became a clipping base.
   EXPECT_NE(ink->GetClipGroupOffscreen(), nullptr);
+}
+
+TEST_F(QVCanvasModelLayerTest, ClippingComposesAgainOnlyAFolderWhoseOwnCacheDependsOnIt) {
+  struct SCase {
+    int32_t composite;
+    bool ownStale;
+  };
+  // A pass-through folder starts from its backdrop unless clipped; a normal one never does.
+  for (const SCase& c : {SCase{QVLayer::kCompositePassThrough, true}, SCase{0, false}}) {
+    const QVLayer::Pointer folder = QVLayer::CreateFolder(canvas, 64, 48, 1);
+    folder->SetComposite(c.composite);
+    group->AppendChild(folder);
+    MarkAllComposed();
+    MarkComposed(folder);
+    model->SetLayerClipped(folder, 1);
+    EXPECT_EQ(IsStale(folder), c.ownStale) << c.composite;
+    EXPECT_TRUE(IsStale(group)) << c.composite;
+    EXPECT_TRUE(IsStale(root)) << c.composite;
+  }
 }
 
 TEST_F(QVCanvasModelLayerTest, MovingTheCurrentLayerRecomposesShownMaskAreasUpToTheRoot) {
@@ -154,14 +168,11 @@ TEST_F(QVCanvasModelLayerTest, MovingTheCurrentLayerRecomposesShownMaskAreasUpTo
     layer->SetMaskingFlag2(1);
   }
   model->SetCurrentLayer(paper, 1, 0);
-  blender->calls.clear();
+  MarkAllComposed();
   events->Clear();
   model->SetCurrentLayer(ink, 1, 0);
-  ASSERT_EQ(blender->calls.size(), 2u);
-  EXPECT_EQ(blender->calls[0].folder, group.get());
-  EXPECT_EQ(blender->calls[0].child, ink.get());
-  EXPECT_EQ(blender->calls[1].folder, root.get());
-  EXPECT_EQ(blender->calls[1].child, group.get());
+  EXPECT_TRUE(IsStale(group));
+  EXPECT_TRUE(IsStale(root));
   EXPECT_EQ(events->kinds,
             (std::vector<int32_t>{LayerMaskDisplayChanged.GetID(), CurrentLayerChanged.GetID()}));
 }

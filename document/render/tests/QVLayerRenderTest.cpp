@@ -316,10 +316,10 @@ TEST_F(QVLayerRenderTest, LevelZeroHooksRunOncePerStaleBlock) {
 class CarryingFloatingLayer : public QVRenderFloatingLayer {
  public:
   explicit CarryingFloatingLayer(const QVLayer* carried) : m_carried(carried) {}
-  bool IsActive() const override { return active; }
+  int32_t IsActive() const override { return active; }
   bool CarriesPixels(const QVLayer& layer) const override { return &layer == m_carried; }
   bool CarriesMask(const QVLayer& /*layer*/) const override { return false; }
-  bool active = true;
+  int32_t active = 1;
 
  private:
   const QVLayer* m_carried;
@@ -337,7 +337,7 @@ TEST_F(QVLayerRenderTest, ALayerTheFloatingLayerCarriesRunsNoHooks) {
   EXPECT_TRUE(g_drawn.empty());
   // Only the reduced level was rebuilt from what level 0 holds.
   EXPECT_EQ(Differences(50, RootLevel(50).GetBounds()), "");
-  floating->active = false;
+  floating->active = 0;
   root->GetRenderMipmap()->InvalidateAll(false);
   RenderAll(renderer, 50);
   // Now the kind draws level 0: once, over the level's block taken back to level 0.
