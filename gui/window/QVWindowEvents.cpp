@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "appcore/QVBusyCounter.h"
 #include "appcore/QVCloseEventParameter.h"
@@ -488,6 +490,10 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
   int32_t state = 0;
   if (m_activeLook) state = QVWindowRegistry::IsCurrentWindow(*this) ? 5 : 1;
   if (m_keyboardCue) state |= 8;
+  // Views take their colours from the event by index; one copy serves the whole paint, so a
+  // view that swaps an entry for its children (and puts it back) changes no other window.
+  auto colours = std::make_shared<std::vector<QVRGBColor>>();
+  QVApplicationColor::GetColorList(*colours);
   for (const SRect& rect : rects) {
     context->SetClipRect(rect);
     if (!(GetBehaviour() & kBehaviourNoBackground))
@@ -499,6 +505,7 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
     draw.SetGraphicContext(context);
     draw.SetUpdateRect(rect);
     draw.SetDrawState(state);
+    draw.SetColorTable(colours);
     draw.WriteToEvent(event);
     try {
       m_root->DispatchEvent(event);

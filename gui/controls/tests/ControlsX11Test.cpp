@@ -10,7 +10,6 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/input/QVDrawEventParameter.h"
-#include "appcore/input/QVKeyboardEventParameter.h"
 #include "foundation/QVIdentifierRegistry.h"
 #include "gui/controls/QVCheckBox.h"
 #include "gui/controls/QVEditBox.h"
@@ -37,8 +36,8 @@ namespace {
 using namespace Legacy;
 using Colour = std::vector<int>;
 
-// A window at (20, 20) holding a focused default button, a check box and a decimal edit box
-// with bounds 0 to 10; the pointer rests outside the window.
+// A window at (20, 20) with keyboard navigation, holding a focused default button, a check box
+// and a decimal edit box with bounds 0 to 10; the pointer rests outside the window.
 class ControlsX11Test : public X11WindowTest {
  protected:
   void SetUp() override {
@@ -49,7 +48,7 @@ class ControlsX11Test : public X11WindowTest {
     QVFontManager::Create();
     QVPointerInput::SetDoubleClickTime(60000);
     XTestFakeMotionEvent(D(), 0, 600, 500, CurrentTime);
-    window = QVWindow::Create(SWindowStyle{1, 0, 1, 0});
+    window = QVWindow::Create(SWindowStyle{1, 0, 1, QVSash::kKeyboardNavigation});
     window->SetFrame(SRect{20, 20, 320, 180});
     button = QVPushButton::Create();
     QVPushButton::SetText(button, QVString("OK"));
@@ -154,13 +153,15 @@ TEST_F(ControlsX11Test, FocusedDefaultButtonShowsItsDoubleFrameAndCutCorner) {
   window->InvalidateRect(SRect{0, 0, 300, 160});
   ASSERT_TRUE(PumpUntil([&] { return probe->draws > 0; }));
   // The faces take their colours and the focus mark from the window's paint.
-  if (!probe->hasColours || !probe->asksFocus) {
-    GTEST_SKIP() << "the window's paint passes no colour table or focus request to its views yet";
-  }
+  EXPECT_TRUE(probe->hasColours);
+  EXPECT_TRUE(probe->asksFocus);
+  // The window's frame puts its client view, and so the button, inside the root: pixels are
+  // read at the button's own coordinates.
+  const SPoint at = button->PointToRoot(SPoint{});
   const Colour outer{129, 192, 224};
-  EXPECT_TRUE(PumpUntil([&] { return Pixel(11, 10) == outer; }));
-  EXPECT_EQ((Colour{144, 199, 227}), Pixel(12, 11));
-  EXPECT_EQ((Colour{244, 247, 252}), Pixel(10, 10));
+  EXPECT_TRUE(PumpUntil([&] { return Pixel(at.x + 1, at.y) == outer; }));
+  EXPECT_EQ((Colour{144, 199, 227}), Pixel(at.x + 2, at.y + 1));
+  EXPECT_EQ((Colour{244, 247, 252}), Pixel(at.x, at.y));
 }
 
 TEST_F(ControlsX11Test, ClicksSpaceAndThePressMovedOut) {
@@ -194,20 +195,11 @@ TEST_F(ControlsX11Test, ADecimalTypedPastTheMaximumIsHeldAtItWhenTheFocusMovesOn
   for (const KeySym key : {XK_1, XK_2, XK_period, XK_5}) Tap(key);
   XFlush(D());
   ASSERT_TRUE(PumpUntil([&] { return EditText() == QVString("12.5"); })) << EditText().GetLength();
-  // The focus moves on to the check box; the box checks its number as it loses the focus.
-  bool told = false;
-  const QVConnection lost = edit->GetEventSender().ConnectEvent(FocusOutEvent.GetID(), [&](QVEvent&) {
-    told = true;
-    return 0u;
-  });
-  MoveTo(30, 60);
-  Button(true);
-  Button(false);
+  // Tab moves the focus on, round to the button; the box checks its number as it loses the focus.
+  Tap(XK_Tab);
   XFlush(D());
-  ASSERT_TRUE(PumpUntil([&] { return check->HasFocus(); }));
-  if (!PumpUntil([&] { return told; }))
-    GTEST_SKIP() << "the root view does not tell views of focus changes yet";
-  EXPECT_TRUE(PumpUntil([&] { return EditText() == QVString("10.00"); }));
+  ASSERT_TRUE(PumpUntil([&] { return button->HasFocus(); }));
+  EXPECT_TRUE(PumpUntil([&] { return EditText() == QVString("10.00"); })) << EditText().GetLength();
 }
 
 }  // namespace

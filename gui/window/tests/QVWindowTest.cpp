@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "appcore/QVEvent.h"
 #include "appcore/QVEventSender.h"
 #include "appcore/QVFrameworkCommands.h"
+#include "appcore/colors/QVApplicationColor.h"
 #include "appcore/display/DisplayScale.h"
 #include "appcore/input/QVDrawEventParameter.h"
 #include "appcore/input/QVToolTipEventParameter.h"
@@ -189,6 +191,36 @@ TEST_F(QVWindowTest, NoBackgroundBehaviourLeavesUndrawnPixelsAlone) {
     window->Close();
     Drain();
   }
+}
+
+// A view that keeps the colour table its last draw event carried.
+class ColourTableView : public QVView {
+ public:
+  void OnDraw(QVEvent& event) override { table = QVDrawEventParameter(event).GetColorTable(); }
+  std::shared_ptr<std::vector<QVRGBColor>> table;
+};
+
+TEST_F(QVWindowTest, EveryPaintHandsTheViewsTheApplicationColoursAsTheyAreThen) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  auto view = QVView::MakeShared<ColourTableView>();
+  view->Move(SRect{0, 0, 50, 50});
+  window->AddView(view);
+  const QVRGBColor face = QVRGBColor::From8(12, 34, 56);
+  QVApplicationColor::Set(5, face);
+  window->InvalidateRect(SRect{0, 0, 50, 50});
+  Drain();
+  ASSERT_TRUE(view->table);
+  ASSERT_EQ(static_cast<size_t>(QVApplicationColor::kCount), view->table->size());
+  EXPECT_TRUE(face.IsEqual((*view->table)[5]));
+  // A view that changes its copy changes neither the application's colours nor the next paint.
+  (*view->table)[5] = QVRGBColor::From8(1, 2, 3);
+  EXPECT_TRUE(face.IsEqual(QVApplicationColor::Get(5)));
+  const QVRGBColor changed = QVRGBColor::From8(200, 100, 0);
+  QVApplicationColor::Set(13, changed);
+  window->InvalidateRect(SRect{0, 0, 50, 50});
+  Drain();
+  EXPECT_TRUE(face.IsEqual((*view->table)[5]));
+  EXPECT_TRUE(changed.IsEqual((*view->table)[13]));
 }
 
 TEST_F(QVWindowTest, PostedEventsArriveOnceInPerThreadOrder) {
