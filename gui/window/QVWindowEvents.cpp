@@ -487,6 +487,8 @@ void QVWindow::OnPaint(SNativePaintParam& param) {
     m_backingImage->SetupFourChannel(width, height, 1);
   auto context = std::make_shared<QVVOffscreenGraphicContext>();
   context->SetTarget(m_backingImage);
+  // Toned images follow the interface scheme's shade.
+  context->SetToneLevel(QVApplicationColor::GetShade());
   int32_t state = 0;
   if (m_activeLook) state = QVWindowRegistry::IsCurrentWindow(*this) ? 5 : 1;
   if (m_keyboardCue) state |= 8;

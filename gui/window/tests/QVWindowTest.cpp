@@ -196,8 +196,13 @@ TEST_F(QVWindowTest, NoBackgroundBehaviourLeavesUndrawnPixelsAlone) {
 // A view that keeps the colour table its last draw event carried.
 class ColourTableView : public QVView {
  public:
-  void OnDraw(QVEvent& event) override { table = QVDrawEventParameter(event).GetColorTable(); }
+  void OnDraw(QVEvent& event) override {
+    const QVDrawEventParameter draw(event);
+    table = draw.GetColorTable();
+    toneLevel = draw.GetGraphicContext()->GetToneLevel();
+  }
   std::shared_ptr<std::vector<QVRGBColor>> table;
+  int32_t toneLevel = 0;
 };
 
 TEST_F(QVWindowTest, EveryPaintHandsTheViewsTheApplicationColoursAsTheyAreThen) {
@@ -221,6 +226,18 @@ TEST_F(QVWindowTest, EveryPaintHandsTheViewsTheApplicationColoursAsTheyAreThen) 
   Drain();
   EXPECT_TRUE(face.IsEqual((*view->table)[5]));
   EXPECT_TRUE(changed.IsEqual((*view->table)[13]));
+  EXPECT_EQ(0, view->toneLevel);
+}
+
+TEST_F(QVWindowTest, PaintTonesImagesByTheApplicationShade) {
+  QVWindow::Pointer window = Shown({1, 0, 1, 0});
+  auto view = QVView::MakeShared<ColourTableView>();
+  view->Move(SRect{0, 0, 50, 50});
+  window->AddView(view);
+  QVApplicationColor::SetShade(-40);
+  window->InvalidateRect(SRect{0, 0, 50, 50});
+  Drain();
+  EXPECT_EQ(-40, view->toneLevel);
 }
 
 TEST_F(QVWindowTest, PostedEventsArriveOnceInPerThreadOrder) {
