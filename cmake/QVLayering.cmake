@@ -122,6 +122,9 @@ qv_check_include(color HIDES document/canvas/QVLayerManager.h)
 qv_check_include(raster_render HIDES document/render/QVLayerRender.h)
 qv_check_include(document_layer HIDES document/render/QVLayerRender.h)
 qv_check_include(document_render SEES raster/render/QVRenderCanvas.h)
+# Canvases refresh their preview through a composer the renderer installs, never by including it.
+qv_check_include(document_canvas HIDES document/render/CanvasBlockComposer.h)
+qv_check_include(document_render SEES document/canvas/QVCanvas.h)
 # The canvas model stands on canvases and layers; nothing beneath it sees the model.
 qv_check_include(document_model SEES document/canvas/QVCanvas.h)
 qv_check_include(document_canvas HIDES document/model/QVCanvasModel.h)

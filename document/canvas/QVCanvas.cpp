@@ -1,8 +1,10 @@
 #include "document/canvas/QVCanvas.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "appcore/UnitConversion.h"
 #include "color/QVColorManagement.h"
@@ -43,6 +45,12 @@ QVCanvas::ColorManagementPointer CopySettings(const QVColorManagement& from, boo
   from.GetAdjustment(enabled, curves, levels);
   copy->SetAdjustment(enabled, curves, levels);
   return copy;
+}
+
+// Set at start-up on the user-interface thread, which is also the only one that refreshes.
+QVCanvas::BlockComposer& Composer() {
+  static QVCanvas::BlockComposer composer;
+  return composer;
 }
 
 }  // namespace
@@ -215,6 +223,40 @@ int32_t QVCanvas::GetUsedPixelFormats() const {
   for (QVLayer::Pointer layer; walk.Next(layer);)
     if (!layer->TestLayerType(kInternalLayer)) formats |= layer->GetPixelFormat();
   return formats;
+}
+
+void QVCanvas::SetBlockComposer(BlockComposer composer) { Composer() = std::move(composer); }
+
+void QVCanvas::RefreshMipmapLevels(int32_t first, int32_t end) {
+  const std::shared_ptr<QVMipmap> mipmap = GetRootMipmap();
+  const BlockComposer& composer = Composer();
+  if (!m_layerManager || !mipmap || !composer) return;
+  end = std::min(end, mipmap->GetLevelCount());
+  for (int32_t level = std::max(first, 0); level < end; ++level) {
+    const QVVOffscreen::Pointer offscreen = mipmap->GetLevelOffscreen(level);
+    for (int32_t block = 0; offscreen && block < offscreen->GetBlockCount(); ++block) {
+      if (offscreen->IsBlockUpToDate(block)) continue;
+      SRect rect = offscreen->GetBlockRect(block);
+      rect.Intersect(offscreen->GetBounds());
+      composer(*m_layerManager, rect, GetLevelScalePercent(level));
+    }
+  }
+}
+
+void QVCanvas::RefreshPreview(int32_t flag) {
+  const std::shared_ptr<QVMipmap> mipmap = GetRootMipmap();
+  if (!m_layerManager || !mipmap) return;
+  RefreshMipmapLevels(0, flag ? 1 : mipmap->GetLevelCount());
+}
+
+void QVCanvas::RefreshPreviewForSize(int32_t size) {
+  const std::shared_ptr<QVMipmap> mipmap = GetRootMipmap();
+  const int32_t shorter = std::min(GetWidthPixels(), GetHeightPixels());
+  if (!m_layerManager || !mipmap || shorter <= 0) return;
+  const double percent = static_cast<double>(int64_t{size} * 100) / shorter;
+  int32_t level = mipmap->GetLevelCount() - 1;
+  while (level > 0 && percent > GetLevelScalePercent(level)) --level;
+  RefreshMipmapLevels(std::max(level, 0), mipmap->GetLevelCount());
 }
 
 std::shared_ptr<QVMipmap> QVCanvas::GetRootMipmap() const {

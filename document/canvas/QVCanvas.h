@@ -2,11 +2,13 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "appcore/SLength.h"
+#include "appcore/SRect.h"
 #include "document/QVCanvasImageSource.h"
 #include "document/canvas/SDefaultColor.h"
 #include "document/layer/QVLayer.h"
@@ -77,6 +79,20 @@ class QVCanvas : public QVCanvasImageSource, public QVSelectionCanvas {
   // Status bit 1 or 2; otherwise the node's answer while it exists, else the owner's.
   int IsLocked() override;
   void Lock() override { m_statusFlags |= kStatusElementLocked; }
+
+  // Composes one block of the root folder's render mip-map from the layer tree at a scale in
+  // percent. The layer renderer lies above the canvas, so it installs itself at start-up;
+  // until then refreshing composes nothing. An empty function removes it.
+  using BlockComposer = std::function<void(QVLayerManager& manager, const SRect& block, double scale)>;
+  static void SetBlockComposer(BlockComposer composer);
+
+  // Preview refresh of the root's render mip-map: every block of levels first to end - 1 that
+  // is not up to date is composed. With the flag only level 0, else all levels. For a preview
+  // edge in pixels, the smallest level still at least that large and all smaller ones.
+  // Nothing without a layer tree.
+  void RefreshMipmapLevels(int32_t first, int32_t end);
+  void RefreshPreview(int32_t flag);
+  void RefreshPreviewForSize(int32_t size);
 
   // Size. Pixel sizes round half away from zero, with a bias of 1e-8 towards it.
   const SLength& GetWidth() const { return m_width; }
