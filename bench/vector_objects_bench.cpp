@@ -37,6 +37,7 @@ class BenchOwner : public QVVectorOwner {
     object->Initialize(this, flags | QVVectorObject::kStroke);
     return object;
   }
+  void RemoveObject(QVVectorObject* object) override { m_list.Remove(object); }
   QVVectorList<QVVectorObject>& List() { return m_list; }
 
  private:
