@@ -1,10 +1,12 @@
 // Vector paths and objects beside plain code doing the same work: pooled nodes against new
 // and delete of the same class, the binary records of a long stroke against a bare big-endian
 // encode and decode of the same fields, and a partial redraw of one node against the full
-// pass over the whole stroke.
+// pass over the whole stroke. Smoothing a noisy stroke of ten times the nodes is set beside the
+// same stroke shape at a tenth of the length, to show the work grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "vector/QVVectorBezierCurve.h"
 #include "vector/QVVectorMemoryManager.h"
 #include "vector/QVVectorOwner.h"
+#include "vector/QVVectorSmooth.h"
 #include "vector/QVVectorStroke.h"
 
 namespace {
@@ -37,6 +40,7 @@ class BenchOwner : public QVVectorOwner {
     object->Initialize(this, flags | QVVectorObject::kStroke);
     return object;
   }
+  void RemoveObject(QVVectorObject* object) override { m_list.Remove(object); }
   QVVectorList<QVVectorObject>& List() { return m_list; }
 
  private:
@@ -178,8 +182,37 @@ void Render_PartialOneNode(benchmark::State& state) {
   for (auto _ : state) stroke->Render(plot);
 }
 
+// A wavy hand-drawn line with jitter, one node every half unit.
+void NoisyStroke(BenchOwner& owner, int nodes) {
+  QVVectorObject* stroke = owner.InsertObject(QVVectorObject::kStraight, nullptr);
+  uint32_t seed = 12345;
+  for (int i = 0; i < nodes; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    QVVectorCurve* node = stroke->AppendCurve();
+    node->x = i * 0.5;
+    node->y = 40 * std::sin(i * 0.004) + ((seed >> 16) % 1000) / 1000.0 * 0.6 - 0.3;
+  }
+}
+
+void SmoothNoisy(benchmark::State& state, int nodes) {
+  BenchOwner owner;
+  for (auto _ : state) {
+    state.PauseTiming();
+    owner.List().Clear();
+    NoisyStroke(owner, nodes);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(QVVectorSmooth().SmoothObject(owner.List().GetFirst(), 5, 2.5, false));
+  }
+}
+
+// The baseline: the same stroke shape with a tenth of the nodes.
+void Smooth_Baseline(benchmark::State& state) { SmoothNoisy(state, 1000); }
+void Smooth_TenTimesLonger(benchmark::State& state) { SmoothNoisy(state, 10000); }
+
 }  // namespace
 
+BENCHMARK(Smooth_Baseline)->Name("SmoothNoisyStroke/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(Smooth_TenTimesLonger)->Name("SmoothNoisyStroke/Nodes1e4")->Unit(benchmark::kMillisecond);
 BENCHMARK(NodePool_Baseline)->Name("BezierNodes1e6/Baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(NodePool_Pool)->Name("BezierNodes1e6/PoolCreateRelease")->Unit(benchmark::kMillisecond);
 BENCHMARK(Storage_Baseline)->Name("StoreQuadNodes1e5/Baseline")->Unit(benchmark::kMillisecond);

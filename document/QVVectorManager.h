@@ -87,7 +87,7 @@ class QVVectorManager : public QVVectorOwner {
   // A head balloon that goes takes the joined flag (0x2) off the balloon after it.
   void RemoveBalloon(QVVectorObject* object);
   void RemoveRuler(QVVectorObject* object);
-  void RemoveObject(QVVectorObject* object);
+  void RemoveObject(QVVectorObject* object) override;
   void RemoveAllObjects();
   // Ascending positions of the lists before the call; the rulers are not touched.
   void RemoveObjectsAt(const IndexList& strokes, const IndexList& fills, const IndexList& balloons);

@@ -26,6 +26,7 @@ class FuzzOwner : public QVVectorOwner {
     static_cast<void>(before);
     return nullptr;
   }
+  void RemoveObject(QVVectorObject* object) override { static_cast<void>(object); }
 
  private:
   QVVectorMemoryManager m_pools;

@@ -527,17 +527,17 @@ int32_t QVVectorCurve::IntersectSegment(SPointD p1, SPointD p2, std::vector<SCur
 }
 
 int32_t QVVectorCurve::SampleCoarse(int32_t mode, SPointD* out) const {
-  const QVVectorCurve* start = this;
+  const QVVectorCurve* end = GetNext();
   if (mode == 1) {
-    start = GetNext();
-    if (start == nullptr) return 0;
+    // The span this node would have with its successor gone.
+    if (end == nullptr) return 0;
+    end = end->GetNext();
   }
-  const QVVectorCurve* end = start->GetNext();
   if (end == nullptr) {
-    out[0] = start->GetPoint();
+    out[0] = GetPoint();
     return 1;
   }
-  return start->SampleSegment(*end, mode, 4.0, false, 0, 1, out);
+  return SampleSegment(*end, mode, 4.0, false, 0, 1, out);
 }
 
 int32_t QVVectorCurve::Sample(double step, bool subdivide, SPointD* out) const {

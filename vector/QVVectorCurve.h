@@ -148,7 +148,8 @@ class QVVectorCurve {
   int32_t IntersectSegment(SPointD p1, SPointD p2, std::vector<SCurveHit>& out) const;
   int32_t Sample(double step, bool subdivide, SPointD* out) const;
   int32_t SampleRange(double step, bool subdivide, double t0, double t1, SPointD* out) const;
-  // Chords of 4 units, no subdivision; mode 1 samples the segment after this one.
+  // Chords of 4 units, no subdivision; mode 1 samples the span to the node after the next one,
+  // as it would run with the next node gone.
   int32_t SampleCoarse(int32_t mode, SPointD* out) const;
   int32_t GetSubdivisionCount(double step) const;
   void EmitSamples(QVVectorDraw& drawer) const;

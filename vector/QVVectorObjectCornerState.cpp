@@ -1,5 +1,6 @@
 #include "vector/QVVectorCurve.h"
 #include "vector/QVVectorObject.h"
+#include "vector/QVVectorSmooth.h"
 
 namespace Quivane {
 
@@ -39,6 +40,13 @@ void QVVectorObject::ApplyCornerState(QVVectorObject*& object, bool makeCorner, 
       node->SetSelectionBits(QVVectorCurve::kSelected, false);
       node->SetSelectionBits(QVVectorCurve::kPointSelected, true);
     }
+  }
+  if (!makeCorner && (object->flags & kStraight)) {
+    // Smooth nodes need curved spans: a polyline becomes a spline through the same nodes,
+    // whose shape and bounds are new even when no node changed.
+    accumulated.Union(object->GetBounds());
+    object = QVVectorSmooth().Respline(object);
+    anyChanged = true;
   }
   if (anyChanged) {
     object->UpdateCornerTips();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "vector/QVVectorObject.h"
+#include "vector/QVVectorSmooth.h"
 #include "vector/SSplinePointEntry.h"
 
 namespace Quivane {
@@ -37,6 +38,7 @@ void QVVectorObject::Subdivide(QVVectorObject*& object, double maximumLength) {
     }
     return;
   }
+  if (object->flags & kStraight) object = QVVectorSmooth().Respline(object);
   for (QVVectorCurve* node = object->GetFirstCurve(); node != nullptr; node = node->next) {
     while (node->GetNext() != nullptr && node->GetSegmentLength() > maximumLength) {
       if (node->SplitAt(0.5, 0.5) == nullptr) break;

@@ -22,6 +22,8 @@ class QVVectorOwner {
   // A new object of the class the flags name, before `before` (appended for null); null when
   // the holder's kind has no list of that class.
   virtual QVVectorObject* InsertObject(uint32_t flags, QVVectorObject* before) = 0;
+  // Unlinks the object from its list and destroys it.
+  virtual void RemoveObject(QVVectorObject* object) = 0;
 };
 
 }  // namespace Quivane

@@ -472,29 +472,37 @@ TEST(QVVectorManagerTest, ObjectsRunThroughATransformerGetTheirCornerTipsAgain) 
 
 TEST(QVVectorManagerTest, SubdivideAllLeavesNoSegmentAboveTheMaximum) {
   auto manager = Manager(0);
-  QVVectorObject* straight = manager->CreateStroke(QVVectorObject::kStraight);
-  AddPoints(*straight, {{0, 0}, {100, 0}, {100, 7}});
-  QVVectorObject* spline = manager->CreateStroke(QVVectorObject::kSpline);
-  AddPoints(*spline, {{0, 50}, {60, 90}, {120, 50}});
-  QVVectorObject* fill = manager->CreateFill(QVVectorObject::kStraight);
-  AddPoints(*fill, {{0, 0}, {30, 0}, {0, 30}});
-  const double lengthBefore = straight->GetLength();
+  AddPoints(*manager->CreateStroke(QVVectorObject::kStraight), {{0, 0}, {100, 0}, {100, 7}});
+  AddPoints(*manager->CreateStroke(QVVectorObject::kSpline), {{0, 50}, {60, 90}, {120, 50}});
+  AddPoints(*manager->CreateFill(QVVectorObject::kStraight), {{0, 0}, {30, 0}, {0, 30}});
   SRect bounds;
   manager->SubdivideAll(10, bounds);
+  // Straight-segment objects are replaced by splines through their nodes before the split.
+  QVVectorObject* straight = manager->GetStrokeList()->GetFirst();
+  QVVectorObject* spline = straight->next;
+  QVVectorObject* fill = manager->GetFillList()->GetFirst();
   for (QVVectorObject* object : {straight, spline, fill}) {
+    EXPECT_TRUE(object->flags & QVVectorObject::kSpline);
     for (const QVVectorCurve* node = object->GetFirstCurve(); node != nullptr; node = node->next) {
       EXPECT_LE(node->GetSegmentLength(), 10 + 1e-9);
     }
   }
-  // Halving keeps the straight path where it was: 100 in 16 pieces, 7 left whole.
-  EXPECT_EQ(straight->GetCurveCount(), 18);
-  EXPECT_NEAR(straight->GetLength(), lengthBefore, 1e-9);
+  const auto hasNode = [](const QVVectorObject* object, SPointD point) {
+    for (const QVVectorCurve* node = object->GetFirstCurve(); node != nullptr; node = node->next) {
+      if (node->GetPoint() == point) return true;
+    }
+    return false;
+  };
+  for (SPointD point : {SPointD{0, 0}, SPointD{100, 0}, SPointD{100, 7}})
+    EXPECT_TRUE(hasNode(straight, point));
+  for (SPointD point : {SPointD{0, 0}, SPointD{30, 0}, SPointD{0, 30}}) EXPECT_TRUE(hasNode(fill, point));
+  EXPECT_EQ(straight->flags & QVVectorObject::kStraight, 0u);
   EXPECT_GT(spline->GetCurveCount(), 3);
-  EXPECT_EQ(fill->GetCurveCount(), 16);  // the closing side of 42.4 in 8 pieces, the others in 4
   EXPECT_GE(bounds.right, 120);
   // A maximum of zero changes nothing.
+  const int32_t count = straight->GetCurveCount();
   manager->SubdivideAll(0, bounds);
-  EXPECT_EQ(straight->GetCurveCount(), 18);
+  EXPECT_EQ(manager->GetStrokeList()->GetFirst()->GetCurveCount(), count);
 }
 
 TEST(QVVectorManagerTest, EarlierColumnFormLoadsEachBufferGiven) {

@@ -37,6 +37,7 @@ class TestVectorOwner : public QVVectorOwner {
     object->Initialize(this, flags | KindBits(flags));
     return object;
   }
+  void RemoveObject(QVVectorObject* object) override { ListFor(object->flags).Remove(object); }
 
   QVVectorList<QVVectorObject>& ListFor(uint32_t flags) {
     if (flags & QVVectorObject::kStroke) return m_strokes;
