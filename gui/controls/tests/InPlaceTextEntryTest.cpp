@@ -49,14 +49,16 @@ class InPlaceTextEntryTest : public WindowTest {
                    const std::function<void(std::shared_ptr<QVEditBox>)>& keys) {
     // Posting and timers need the native window, made when the window is first shown.
     window->SetVisible(true);
-    m_probe = window->GetEventSender().ConnectEvent(kProbeEvent.GetID(), [window, keys](QVEvent&) {
-      keys(GetInPlaceEditBox(window));
+    // The handlers hold the window weakly: a window owning handlers that own it is never freed.
+    const std::weak_ptr<QVWindow> weak = window;
+    m_probe = window->GetEventSender().ConnectEvent(kProbeEvent.GetID(), [weak, keys](QVEvent&) {
+      if (const auto shown = weak.lock()) keys(GetInPlaceEditBox(shown));
       return 1u;
     });
     window->PostEvent(QVEvent(kProbeEvent.GetID()));
-    window->SetTimerCallback([this, window](QVEvent&) {
+    window->SetTimerCallback([this, weak](QVEvent&) {
       timedOut = true;
-      window->EndModalLoop(0);
+      if (const auto shown = weak.lock()) shown->EndModalLoop(0);
     });
     window->StartTimer(QVTimeSecond::FromSeconds(5));
   }
