@@ -80,6 +80,7 @@ class QVEditBox : public QVView {
   void OnMouseWheel(QVEvent& event) override { m_input.OnMouseWheel(event); }
   void OnKey(QVEvent& event) override { m_input.OnKey(event); }
   void OnKeyFocus(QVEvent& event) override;
+  void OnInputMethodEvent(QVEvent& event) override { m_input.OnInputMethod(event); }
   void OnTimerEvent(QVEvent& event) override { m_input.OnTimer(event); }
   void NotifyFocusChanged() override;
   int32_t FilterKey(const QVEvent& event) override { return m_input.PassesKeyOn(event) ? 1 : 0; }

@@ -589,6 +589,7 @@ void QVTextInput::MoveToLineEnd(uint32_t modifiers) {
 
 void QVTextInput::OnFocus(QVEvent& event) {
   if (event.GetEventID() == FocusOutEvent.GetID()) {
+    FinishComposition();
     ValidateNumber(false);
     m_caretShown = false;
     if (m_selection.length != 0) SetSelection(SRange{0, 0});

@@ -146,6 +146,8 @@ class QVTextInput {
   void OnTimer(QVEvent& event);
   // Answers and performs the seven edit commands; 0 for any other event.
   uint32_t OnCommand(QVEvent& event);
+  // Performs or answers one of the twelve input-method events and writes the answer back.
+  void OnInputMethod(QVEvent& event);
   // Whether a key may go on to the window's shortcut handling.
   bool PassesKeyOn(const QVEvent& event) const;
 
@@ -175,6 +177,23 @@ class QVTextInput {
   // The run of units of the same class around an offset (a word, a run of blanks); a
   // punctuation or control unit alone; (length, 0) past the end.
   SRange WordRangeAt(int32_t offset) const;
+
+  // ---- Input-method composition ----
+  // The composition is ordinary text in place, replaced on every update; a whole composition
+  // is one undo step. `clauses` holds (length, style) unit pairs, style 2 the converted clause.
+  uint32_t UpdateComposition(const QVString& text, const QVString& clauses, const SRange& cursor);
+  uint32_t CommitComposition(const QVString& text, const SRange& range);
+  // The composition stays as typed text.
+  uint32_t EndComposition();
+  // The composition text is removed.
+  uint32_t CancelComposition();
+  void FinishComposition();
+  bool IsInputMethodEnabled() const { return !IsReadOnly(); }
+  bool IsComposing() const { return m_composition.length > 0; }
+  const SRange& GetCompositionRange() const { return m_composition; }
+  const QVString& GetClauses() const { return m_clauses; }
+  // The clause being converted when the caret ends the composition, else the selection.
+  SRange GetTargetRange() const;
 
   // ---- Caret motion (modifier Shift extends the selection) ----
   void MoveToPreviousChar(uint32_t modifiers);
@@ -206,6 +225,11 @@ class QVTextInput {
   void ApplyRecord(const QVTextUndo& record);
   int32_t TopUndoKind() const { return m_undo.empty() ? QVTextUndo::kClosed : m_undo.back()->GetKind(); }
   void CloseTypingRun();
+  // Gives the newest record a kind and stretches it to the end of `range` when given.
+  bool ExtendTopRecord(int32_t kind, const SRange* range);
+  void PopUndoRecord() { m_undo.pop_back(); }
+  // What the text-query event answers for a range clipped into the text.
+  bool TextOfRange(int32_t start, int32_t length, QVString& text) const;
   void ApplyLengthLimit();
   void ClampNumber();
   bool FitsLengthLimit(const SRange& range, const QVString& text) const;
@@ -262,6 +286,8 @@ class QVTextInput {
   int32_t m_lineGap = 3;
   int32_t m_caretWidth = 2;
   bool m_caretBlinking = false;
+  SRange m_composition{0, 0};
+  QVString m_clauses;
   std::vector<std::unique_ptr<QVTextUndo>> m_undo;
   std::vector<std::unique_ptr<QVTextUndo>> m_redo;
   int32_t m_savedDepth = 0;

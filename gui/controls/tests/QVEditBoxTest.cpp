@@ -6,6 +6,7 @@
 #include "appcore/QVFrameworkCommands.h"
 #include "appcore/colors/QVApplicationColor.h"
 #include "appcore/input/EventIdSet.h"
+#include "appcore/input/QVInputMethodEventParameter.h"
 #include "gui/controls/QVEditBox.h"
 #include "gui/controls/tests/ControlTestSupport.h"
 
@@ -45,6 +46,19 @@ class QVEditBoxTest : public ControlTest {
     QVEditBox::SetMinimum(box, QVRational(minimum));
     QVEditBox::SetMaximum(box, QVRational(maximum));
   }
+  // Sends input-method event kind `kind` to the box and returns the answer written back.
+  QVInputMethodEventParameter Ime(int32_t kind, const QVString& text = QVString(),
+                                  const QVString& clauses = QVString(), SRange range = SRange{0, 0}) {
+    QVInputMethodEventParameter parameter(QVInputMethodEventParameter::EventIdOfRequestKind(kind));
+    parameter.SetText(text);
+    parameter.SetSecondText(clauses);
+    parameter.SetRange(range.start, range.length);
+    QVEvent event;
+    parameter.WriteToEvent(event);
+    box->DispatchEvent(event);
+    return QVInputMethodEventParameter(event);
+  }
+  QVTextInput& Input() const { return *QVEditBox::GetTextInput(box); }
   QVString Text() const {
     QVString text;
     QVEditBox::GetText(box, text);
@@ -221,6 +235,139 @@ TEST_F(QVEditBoxTest, BackgroundAndFrameFollowStateAndKind) {
   ASSERT_FALSE(gc->fills.empty());
   EXPECT_EQ(readOnly.GetRed8(), gc->fills[0].red);
   EXPECT_EQ(readOnly.GetBlue8(), gc->fills[0].blue);
+}
+
+}  // namespace
+}  // namespace Quivane
+
+namespace Quivane {
+namespace {
+
+constexpr int32_t kCommit = 1, kUpdate = 2, kEnd = 3, kCancel = 4, kEnabled = 5, kComposing = 6, kRange = 7,
+                  kFont = 8, kText = 11, kTarget = 12;
+const QVString kKana(u"\u304b\u306a");
+const QVString kKanji(u"\u4eee\u540d");
+
+// Clause pairs of (length, style) units.
+QVString Clauses(std::initializer_list<char16_t> pairs) {
+  return QVString(std::u16string_view(pairs.begin(), pairs.size()));
+}
+
+TEST_F(QVEditBoxTest, ACompositionShownThenCommittedIsOneUndoStep) {
+  QVEditBox::SetText(box, QVString("abcd"));
+  QVEditBox::SetSelection(box, SRange{1, 2});
+  EXPECT_EQ(1, Ime(kUpdate, QVString(u"\u304b"), Clauses({1, 3}), SRange{1, 0}).GetAnswer());
+  Ime(kUpdate, kKana, Clauses({2, 3}), SRange{2, 0});
+  QVString shown("a");
+  shown.Append(kKana);
+  shown.Append(QVString("d"));
+  EXPECT_EQ(shown, Text());
+  EXPECT_EQ(1, Ime(kComposing).GetAnswer());
+  int32_t first = -1, second = -1;
+  Ime(kRange).GetRange(first, second);
+  EXPECT_EQ(1, first);
+  EXPECT_EQ(2, second);
+  EXPECT_EQ((SRange{3, 0}), Input().GetSelection());
+
+  EXPECT_EQ(1, Ime(kCommit, kKanji).GetAnswer());
+  QVString committed("a");
+  committed.Append(kKanji);
+  committed.Append(QVString("d"));
+  EXPECT_EQ(committed, Text());
+  EXPECT_EQ(0, Ime(kComposing).GetAnswer());
+  EXPECT_EQ((SRange{3, 0}), Input().GetSelection());
+  ASSERT_EQ(1u, Input().Undo());
+  EXPECT_EQ(QVString("abcd"), Text());
+  EXPECT_FALSE(Input().CanUndo());
+  ASSERT_EQ(1u, Input().Redo());
+  EXPECT_EQ(committed, Text());
+}
+
+TEST_F(QVEditBoxTest, AnUpdateWithTheSameTextOnlyMovesTheCaret) {
+  QVEditBox::SetText(box, QVString("xy"));
+  QVEditBox::SetSelection(box, SRange{2, 0});
+  Ime(kUpdate, kKana, Clauses({2, 3}), SRange{2, 0});
+  Ime(kUpdate, kKana, Clauses({1, 2, 1, 1}), SRange{0, 1});
+  EXPECT_EQ((SRange{2, 1}), Input().GetSelection());
+  EXPECT_EQ(Clauses({1, 2, 1, 1}), Input().GetClauses());
+  // Still one step: undoing it leaves the text as it was before the composition.
+  Ime(kEnd);
+  ASSERT_EQ(1u, Input().Undo());
+  EXPECT_EQ(QVString("xy"), Text());
+  EXPECT_FALSE(Input().CanUndo());
+}
+
+TEST_F(QVEditBoxTest, CancellingACompositionRemovesItsText) {
+  QVEditBox::SetText(box, QVString("ab"));
+  QVEditBox::SetSelection(box, SRange{1, 0});
+  Ime(kUpdate, kKana, Clauses({2, 3}), SRange{2, 0});
+  EXPECT_EQ(1, Ime(kCancel).GetAnswer());
+  EXPECT_EQ(QVString("ab"), Text());
+  EXPECT_EQ((SRange{1, 0}), Input().GetSelection());
+  EXPECT_FALSE(Input().CanUndo());
+  // Begun over a selection, the cancel leaves the selection removed; undo puts it back in
+  // place without touching the text after it.
+  QVEditBox::SetText(box, QVString("abcd"));
+  QVEditBox::SetSelection(box, SRange{1, 2});
+  Ime(kUpdate, kKana, Clauses({2, 3}), SRange{2, 0});
+  Ime(kCancel);
+  EXPECT_EQ(QVString("ad"), Text());
+  ASSERT_EQ(1u, Input().Undo());
+  EXPECT_EQ(QVString("abcd"), Text());
+}
+
+TEST_F(QVEditBoxTest, LosingTheFocusKeepsTheComposedText) {
+  Focus(true);
+  Ime(kUpdate, kKana, Clauses({2, 3}), SRange{2, 0});
+  Focus(false);
+  EXPECT_EQ(kKana, Text());
+  EXPECT_FALSE(Input().IsComposing());
+  ASSERT_EQ(1u, Input().Undo());
+  EXPECT_EQ(QVString(), Text());
+}
+
+TEST_F(QVEditBoxTest, TheTargetRangeIsTheConvertingClauseWhenTheCaretEndsTheComposition) {
+  QVEditBox::SetText(box, QVString("x"));
+  QVEditBox::SetSelection(box, SRange{1, 0});
+  Ime(kUpdate, QVString("abcd"), Clauses({1, 1, 2, 2, 1, 3}), SRange{4, 0});
+  int32_t first = -1, second = -1;
+  Ime(kTarget).GetRange(first, second);
+  EXPECT_EQ(2, first);
+  EXPECT_EQ(2, second);
+  Ime(kUpdate, QVString("abcd"), Clauses({1, 1, 2, 2, 1, 3}), SRange{1, 0});
+  Ime(kTarget).GetRange(first, second);
+  EXPECT_EQ(2, first);
+  EXPECT_EQ(0, second);
+}
+
+TEST_F(QVEditBoxTest, TheTextQueryClipsItsRangeToTheText) {
+  QVEditBox::SetText(box, QVString("hello"));
+  EXPECT_EQ(0, Ime(kText, QVString(), QVString(), SRange{5, 3}).GetAnswer());
+  const QVInputMethodEventParameter tail = Ime(kText, QVString(), QVString(), SRange{3, 5});
+  EXPECT_EQ(1, tail.GetAnswer());
+  EXPECT_EQ(QVString("lo"), tail.GetText());
+  EXPECT_EQ(0, Ime(kText, QVString(), QVString(), SRange{6, 1}).GetAnswer());
+  EXPECT_EQ(1, Ime(kFont).GetAnswer());
+}
+
+TEST_F(QVEditBoxTest, AReadOnlyBoxRefusesTheInputMethod) {
+  QVEditBox::SetText(box, QVString("ab"));
+  EXPECT_EQ(1, Ime(kEnabled).GetAnswer());
+  QVEditBox::SetKind(box, QVTextInput::kReadOnly);
+  EXPECT_EQ(0, Ime(kEnabled).GetAnswer());
+  EXPECT_EQ(1, Ime(kCommit, kKanji).GetAnswer());
+  EXPECT_EQ(QVString("ab"), Text());
+}
+
+TEST_F(QVEditBoxTest, ACommitPastTheMaximumLengthInsertsNothingAndEndsTheComposition) {
+  QVEditBox::SetText(box, QVString("abc"));
+  QVEditBox::SetMaxLength(box, 4);
+  QVEditBox::SetSelection(box, SRange{3, 0});
+  Ime(kUpdate, QVString("x"), Clauses({1, 3}), SRange{1, 0});
+  Ime(kCommit, QVString("xyz"));
+  EXPECT_EQ(QVString("abc"), Text());
+  EXPECT_FALSE(Input().IsComposing());
+  EXPECT_EQ((SRange{3, 0}), Input().GetSelection());
 }
 
 }  // namespace
