@@ -192,6 +192,8 @@ class QVTextInput {
   bool IsComposing() const { return m_composition.length > 0; }
   const SRange& GetCompositionRange() const { return m_composition; }
   const QVString& GetClauses() const { return m_clauses; }
+  // Where a range's text stands, in window coordinates, for the input method's windows.
+  SRect GetRangeWindowRect(const SRange& range) const;
   // The clause being converted when the caret ends the composition, else the selection.
   SRange GetTargetRange() const;
 

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cmath>
 
 #include "appcore/QVEvent.h"
 #include "appcore/input/QVInputMethodEventParameter.h"
 #include "gui/controls/QVTextInput.h"
+#include "gui/view/QVView.h"
 
 namespace Quivane {
 
@@ -17,6 +19,7 @@ enum InputMethodKind : int32_t {
   kInputMethodComposingQuery = 6,
   kInputMethodCompositionRangeQuery = 7,
   kInputMethodFontQuery = 8,
+  kInputMethodRectQuery = 9,
   kInputMethodTextQuery = 11,
   kInputMethodTargetRangeQuery = 12,
 };
@@ -59,6 +62,9 @@ void QVTextInput::OnInputMethod(QVEvent& event) {
     case kInputMethodFontQuery:
       parameter.SetFont(m_font);
       break;
+    case kInputMethodRectQuery:
+      parameter.SetRectangle(GetRangeWindowRect(RangeOf(parameter)));
+      break;
     case kInputMethodTextQuery: {
       const SRange range = RangeOf(parameter);
       QVString text;
@@ -85,6 +91,23 @@ bool QVTextInput::TextOfRange(int32_t start, int32_t length, QVString& text) con
   if (clipped <= 0) return false;
   text = QVString(m_text, SRange{start, clipped});
   return true;
+}
+
+SRect QVTextInput::GetRangeWindowRect(const SRange& range) const {
+  SPoint corner = ContentToView(PositionOfOffset(range.start));
+  const int32_t advance = MeasureUnits(range.start, range.length);
+  SSize size{advance, m_linePitch};
+  if (IsVertical()) {
+    corner.x -= 2 * m_inset.x + m_linePitch + 1;
+    size = SSize{m_linePitch, advance};
+  } else {
+    corner.y += m_inset.y;
+  }
+  if (const std::shared_ptr<QVView> owner = m_owner.lock()) {
+    const SPointD window = owner->ConvertToWindow(SPointD{double(corner.x), double(corner.y)});
+    corner = SPoint{static_cast<int32_t>(std::floor(window.x)), static_cast<int32_t>(std::floor(window.y))};
+  }
+  return SRect{corner.x, corner.y, corner.x + size.width, corner.y + size.height};
 }
 
 SRange QVTextInput::GetTargetRange() const {

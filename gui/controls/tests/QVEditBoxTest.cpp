@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "appcore/QVCommandDispatcher.h"
@@ -244,7 +245,7 @@ namespace Quivane {
 namespace {
 
 constexpr int32_t kCommit = 1, kUpdate = 2, kEnd = 3, kCancel = 4, kEnabled = 5, kComposing = 6, kRange = 7,
-                  kFont = 8, kText = 11, kTarget = 12;
+                  kFont = 8, kRect = 9, kText = 11, kTarget = 12;
 const QVString kKana(u"\u304b\u306a");
 const QVString kKanji(u"\u4eee\u540d");
 
@@ -348,6 +349,25 @@ TEST_F(QVEditBoxTest, TheTextQueryClipsItsRangeToTheText) {
   EXPECT_EQ(QVString("lo"), tail.GetText());
   EXPECT_EQ(0, Ime(kText, QVString(), QVString(), SRange{6, 1}).GetAnswer());
   EXPECT_EQ(1, Ime(kFont).GetAnswer());
+}
+
+TEST_F(QVEditBoxTest, TheRectangleQueryAnswersInWindowCoordinates) {
+  // The box stands at (10, 10) in its window with a 2-pixel border; the text starts inside a
+  // 3-pixel inset, a single line centred in the height left, and the rectangle's top is
+  // pushed down by the inset once more.
+  QVEditBox::SetText(box, QVString("abc"));
+  const int32_t left = 10 + 2 + 3;
+  const int32_t centring = std::max((Input().GetContentSize().height - Input().GetLinePitch()) / 2, 0);
+  const QVFont& font = Input().GetFontRef();
+  const int32_t before = font.GetStringSize(QVString("a")).width;
+  const int32_t width = font.GetStringSize(QVString("bc")).width;
+  const QVInputMethodEventParameter answer = Ime(kRect, QVString(), QVString(), SRange{1, 2});
+  EXPECT_EQ(1, answer.GetAnswer());
+  const SRect& rect = answer.GetRectangle();
+  EXPECT_EQ(left + before, rect.left);
+  EXPECT_EQ(left + centring + 3, rect.top);
+  EXPECT_EQ(width, rect.right - rect.left);
+  EXPECT_EQ(Input().GetLinePitch(), rect.bottom - rect.top);
 }
 
 TEST_F(QVEditBoxTest, AReadOnlyBoxRefusesTheInputMethod) {
