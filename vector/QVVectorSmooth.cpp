@@ -103,9 +103,7 @@ QVVectorObject* QVVectorSmooth::Respline(QVVectorObject* object) {
     Prepare(cornerMode);
     if (cornerMode) m_result->UpdateCornerTips();
   } catch (...) {
-    if (m_result != nullptr) m_source->GetOwner()->RemoveObject(m_result);
-    m_result = nullptr;
-    m_sourceOf.clear();
+    AbandonResult();
     throw;
   }
   QVVectorObject* result = m_result;
@@ -136,14 +134,19 @@ QVVectorObject* QVVectorSmooth::Smooth(int32_t level, bool cornerMode, bool stro
     }
     if (cornerMode) m_result->UpdateCornerTips();
   } catch (...) {
-    if (m_result != nullptr) m_source->GetOwner()->RemoveObject(m_result);
-    m_result = nullptr;
-    m_sourceOf.clear();
+    AbandonResult();
     throw;
   }
   QVVectorObject* result = m_result;
   ReplaceSource();
   return result;
+}
+
+// A result left half-built by a failure leaves its owner again, so the source stays alone.
+void QVVectorSmooth::AbandonResult() {
+  if (m_result != nullptr) m_source->GetOwner()->RemoveObject(m_result);
+  m_result = nullptr;
+  m_sourceOf.clear();
 }
 
 void QVVectorSmooth::ReplaceSource() {

@@ -67,6 +67,7 @@ class QVVectorSmooth {
   void MergeCloseCorners();
   double Reach(const QVVectorCurve& node) const;
   void TrimEnd(bool atStart, double f);
+  void AbandonResult();
   void ReplaceSource();
 
   std::multimap<QVVectorCurve*, QVVectorCurve*> m_sourceOf;
