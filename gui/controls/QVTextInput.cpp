@@ -150,18 +150,22 @@ bool QVTextInput::CanInsert(const QVString& text) const { return FitsLengthLimit
 
 // ---- Editing ----
 
+void QVTextInput::AfterTextEdit(const SRange& selection) {
+  Relayout();
+  SendNotification(TextChanged);
+  SetSelection(selection);
+  m_anchor = m_selection.start;
+  ScrollCaretIntoView();
+  SendNotification(TextSelectionChanged);
+}
+
 void QVTextInput::InsertText(const QVString& text) {
   if (IsReadOnly() || !CanInsert(text)) return;
   std::unique_ptr<QVTextUndo> record = CreateUndoRecord();
   const int32_t start = m_selection.start;
   ReplaceRange(m_selection, text);
   ApplyLengthLimit();
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{start + text.GetLength(), 0});
-  m_anchor = m_selection.start;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{start + text.GetLength(), 0});
   CloseTypingRun();
   CommitUndoRecord(std::move(record));
   m_redo.clear();
@@ -179,12 +183,7 @@ void QVTextInput::TypeText(const QVString& text) {
   const int32_t start = m_selection.start;
   ReplaceRange(m_selection, text);
   ApplyLengthLimit();
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{start + text.GetLength(), 0});
-  m_anchor = m_selection.start;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{start + text.GetLength(), 0});
   if (extending) {
     FitRecordRange(*m_undo.back());
   } else {
@@ -199,12 +198,7 @@ void QVTextInput::DeleteSelection(int32_t kind) {
   std::unique_ptr<QVTextUndo> record = CreateUndoRecord();
   record->SetKind(kind);
   m_text.Delete(m_selection);
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{m_selection.start, 0});
-  m_anchor = m_selection.start;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{m_selection.start, 0});
   CommitUndoRecord(std::move(record));
   m_redo.clear();
   Invalidate();

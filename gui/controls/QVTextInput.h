@@ -233,6 +233,9 @@ class QVTextInput {
   // What the text-query event answers for a range clipped into the text.
   bool TextOfRange(int32_t start, int32_t length, QVString& text) const;
   void ApplyLengthLimit();
+  // After the text changed: lays it out, announces it, puts the selection (and the anchor at
+  // its start) where the edit left it and brings the caret into view.
+  void AfterTextEdit(const SRange& selection);
   void ClampNumber();
   bool FitsLengthLimit(const SRange& range, const QVString& text) const;
   void ReplaceWholeText(const QVString& text);

@@ -165,12 +165,7 @@ uint32_t QVTextInput::CommitComposition(const QVString& text, const SRange& rang
   if (!FitsLengthLimit(target, filtered)) filtered = QVString();
   ReplaceRange(target, filtered);
   ApplyLengthLimit();
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{target.start + filtered.GetLength(), 0});
-  m_anchor = m_selection.start;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{target.start + filtered.GetLength(), 0});
   CloseTypingRun();
   if (composing) {
     // The step now covers the committed text and still holds what the composition replaced;
@@ -206,12 +201,7 @@ uint32_t QVTextInput::CancelComposition() {
   m_composition = SRange{0, 0};
   m_clauses = QVString();
   m_text.Delete(composition);
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{composition.start, 0});
-  m_anchor = m_selection.start;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{composition.start, 0});
   CloseTypingRun();
   if (TopUndoKind() == QVTextUndo::kComposition) {
     // The composition took the place of the selection it began over, and is now gone: the

@@ -186,12 +186,7 @@ void QVTextInput::ReplaceWholeText(const QVString& text) {
   std::unique_ptr<QVTextUndo> record = CreateUndoRecord();
   m_text = text;
   ApplyLengthLimit();
-  Relayout();
-  SendNotification(TextChanged);
-  SetSelection(SRange{0, m_text.GetLength()});
-  m_anchor = 0;
-  ScrollCaretIntoView();
-  SendNotification(TextSelectionChanged);
+  AfterTextEdit(SRange{0, m_text.GetLength()});
   CloseTypingRun();
   CommitUndoRecord(std::move(record));
   m_redo.clear();
